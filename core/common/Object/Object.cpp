@@ -1,0 +1,83 @@
+#include "core/common/Object/Object.h"
+
+#include "core/common/Object/Tracer.h"
+
+namespace {
+std::atomic<int64_t> gLiveObjects{0};
+}
+
+int64_t ZorLiveObjectCount()
+{
+    return gLiveObjects.load(std::memory_order_relaxed);
+}
+
+CZorObject::CZorObject() noexcept
+{
+    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+}
+
+CZorObject::~CZorObject()
+{
+    gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* CZorObject::QueryInterface(uint64_t iid)
+{
+    if (iid == IZorBase::kIid || iid == IZorClassId::kIid || iid == IZorComparable::kIid)
+        return static_cast<IZorComparable*>(this);
+    return nullptr;
+}
+
+void CZorObject::AddRef()
+{
+    count_.fetch_add(1, std::memory_order_relaxed);
+}
+
+int64_t CZorObject::Release()
+{
+    const int64_t count = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count != 0)
+        return count;
+    // The dead mark keeps references taken and dropped during destruction
+    // from reaching zero a second time.
+    const uint64_t mark = (GetClassId() & ~uint64_t{0xff}) | 0x80;
+    count_.store(static_cast<int64_t>(mark), std::memory_order_relaxed);
+    Delete();
+    return 0;
+}
+
+uint64_t CZorObject::GetClassId()
+{
+    ZOR_TRACE();
+    return kClassId;
+}
+
+int64_t CZorObject::Compare(IZorClassId* other)
+{
+    ZOR_TRACE();
+    if (other) {
+        other->AddRef();
+        IZorClassId* id = static_cast<IZorClassId*>(other->QueryInterface(IZorClassId::kIid));
+        if (!id) {
+            other->Release();
+            other = nullptr;
+        } else {
+            const uint64_t mine = GetClassId();
+            const uint64_t theirs = id->GetClassId();
+            other->Release();
+            if (mine != theirs)
+                return static_cast<int64_t>(mine - theirs);
+            other = id;
+        }
+    }
+    // One class without an order of its own: objects sort by address, after null.
+    const auto self = reinterpret_cast<intptr_t>(this);
+    const auto that = reinterpret_cast<intptr_t>(other);
+    return static_cast<int64_t>(self - that) / 8;
+}
+
+uint64_t CZorObject::Hash()
+{
+    ZOR_TRACE();
+    return reinterpret_cast<uintptr_t>(this);
+}

@@ -1,0 +1,65 @@
+// ZorTracer::Print, the one way code reports a condition it does not expect,
+// and ZOR_TRACE, the standard "*** line file ***" line.
+#pragma once
+
+#include "platform/Text/Format.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where trace lines go. The trace log installs itself here; until then, and
+// whenever no sink is installed, lines go to standard error.
+class IZorTraceSink {
+public:
+    // One formatted message, without line prefix or line end.
+    virtual void WriteTraceLine(std::u16string_view message) = 0;
+
+protected:
+    ~IZorTraceSink() = default;
+};
+
+class ZorTracer {
+public:
+    // Formats like XZorString::Format and writes one line. Never fails toward
+    // the caller; a format that cannot be formatted still yields a line.
+    template <class... Args>
+    static void Print(std::u16string_view format, const Args&... args) noexcept
+    {
+        const std::array<zor::platform::FormatArg, sizeof...(Args)> list{zor::platform::FormatArg(args)...};
+        PrintV(format, list);
+    }
+    static void PrintV(std::u16string_view format, std::span<const zor::platform::FormatArg> args) noexcept;
+
+    // The standard line for an unexpected condition at a source line.
+    static void TraceLine(unsigned line, const char16_t* file) noexcept;
+
+    // Installs a sink and returns the one it replaces (null: standard error).
+    static IZorTraceSink* SetSink(IZorTraceSink* sink) noexcept;
+};
+
+// Relative source path: the build maps each target's folder away from __FILE__.
+#define ZOR_TRACE() ZorTracer::TraceLine(__LINE__, u"" __FILE__)
+
+// Collects every trace line written while it lives, from any thread; for tests.
+class ZorTraceCapture final : public IZorTraceSink {
+public:
+    ZorTraceCapture() noexcept;
+    ~ZorTraceCapture();
+    ZorTraceCapture(const ZorTraceCapture&) = delete;
+    ZorTraceCapture& operator=(const ZorTraceCapture&) = delete;
+
+    void WriteTraceLine(std::u16string_view message) override;
+    size_t Count() const;
+    std::vector<std::u16string> Lines() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::u16string> lines_;
+    IZorTraceSink* previous_;
+};
