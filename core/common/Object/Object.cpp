@@ -2,9 +2,28 @@
 
 #include "core/common/Object/Tracer.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace {
+
 std::atomic<int64_t> gLiveObjects{0};
+
+// Nothing in the program has a way back from exhausted memory, so it stops at
+// once rather than writing through a failed allocation.
+[[noreturn]] void OutOfMemory()
+{
+    std::set_new_handler(nullptr);  // a failing trace below must not come back here
+    try {
+        ZorTracer::Print(u"*** out of memory ***");
+    } catch (...) {
+    }
+    std::abort();
 }
+
+const bool gNewHandlerInstalled = (std::set_new_handler(OutOfMemory), true);
+
+} // namespace
 
 int64_t ZorLiveObjectCount()
 {

@@ -1,0 +1,41 @@
+// What the wait needs of the network layer's sockets: their descriptor and
+// the kind of readiness to wait for. The network layer implements these.
+#pragma once
+
+#include "core/common/System/Synchronization/Waitable.h"
+
+#include <cstdint>
+
+// A socket descriptor.
+using ZorScSocket = int;
+
+// Has no id of its own, so it cannot be asked for: objects are reached as
+// IZorScWaitableHandle, which answers its slot as well.
+struct IZorScHandle : IZorWaitable {
+    using Extends = IZorWaitable;
+
+    // The object's socket (a connection answers with the socket it holds).
+    virtual ZorScSocket GetSocket() = 0;
+
+protected:
+    ~IZorScHandle() = default;
+};
+
+struct IZorScWaitableHandle : IZorScHandle {
+    static constexpr uint64_t kIid = 0xbde217ff52de627c;
+    using Extends = IZorWaitable;
+
+    static constexpr uint32_t kWaitReadable = 1;
+    static constexpr uint32_t kWaitWritable = 2;
+
+    // kWaitReadable waits until readable, any other value until writable.
+    virtual uint32_t GetWaitMode() = 0;
+
+protected:
+    ~IZorScWaitableHandle() = default;
+};
+
+// The peer reset the connection; extended code = 10054.
+inline constexpr uint64_t ZorScErrConnectionReset = 0xc010c3ec;
+// Any other socket failure; extended code = the socket error.
+inline constexpr uint64_t ZorScErrSocketFailed = 0xc012a456;
