@@ -1,0 +1,59 @@
+// The sequence interfaces: read-only, settable with a fixed length, and growable.
+// Elements are references to any interface (or null); the array owns one
+// reference per non-null element. Index errors are traced, never reported.
+#pragma once
+
+#include "core/common/Object/Interfaces.h"
+#include "core/common/Object/Ptr.h"
+
+#include <cstdint>
+
+struct IZorArray : IZorBase {
+    static constexpr uint64_t kIid = 0x31b58d2e;
+    using Extends = IZorBase;
+
+    virtual uint64_t GetCount() = 0;
+    // The element with a reference for the receiver; null past the end (traced).
+    virtual void Get(CZorPtr<IZorBase>& out, uint64_t index) = 0;
+
+protected:
+    ~IZorArray() = default;
+};
+
+struct IZorArrayM : IZorArray {
+    static constexpr uint64_t kIid = 0x43de99d2;
+    using Extends = IZorArray;
+
+    virtual void Set(uint64_t index, IZorBase* element) = 0;
+    // The element at `from` ends at `to`; those between shift toward `from`.
+    virtual void Move(uint64_t from, uint64_t to) = 0;
+    virtual void Swap(uint64_t i, uint64_t j) = 0;
+
+protected:
+    ~IZorArrayM() = default;
+};
+
+struct IZorArrayV : IZorArrayM {
+    static constexpr uint64_t kIid = 0x8cce8139;
+    using Extends = IZorArrayM;
+
+    virtual void Insert(uint64_t index, IZorBase* element) = 0;
+    virtual void RemoveAt(uint64_t index) = 0;
+    virtual void Clear() = 0;
+    virtual void Append(IZorBase* element) = 0;
+    virtual void AppendAll(IZorArray* source) = 0;
+
+protected:
+    ~IZorArrayV() = default;
+};
+
+// Element i asked for interface I: null when the slot is empty, out of range
+// (traced by the array) or of another kind.
+template <class I>
+CZorPtr<I> ZorArrayGetAs(IZorArray* array, uint64_t index)
+{
+    CZorPtr<IZorBase> element;
+    if (array)
+        array->Get(element, index);
+    return CZorPtr<I>::Query(element);
+}
