@@ -1,0 +1,123 @@
+#include "core/common/Interaction/InterThread/InterThreadQueue.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
+#include "core/common/System/Synchronization/SynchronizedSection.h"
+
+#include <utility>
+
+CZorPtr<IZorRc> CZorRpcInterThreadQueue::Create(CZorPtr<CZorRpcInterThreadQueue>& out)
+{
+    out = nullptr;
+    auto queue = ZorNew<CZorRpcInterThreadQueue>();
+    if (CZorPtr<IZorRc> rc = ZorWinCreateMutex(queue->mutex_))
+        return rc;
+    if (CZorPtr<IZorRc> rc = ZorWinCreateEvent(false, queue->event_))
+        return rc;
+    out = std::move(queue);
+    return nullptr;
+}
+
+CZorRpcInterThreadQueue::~CZorRpcInterThreadQueue()
+{
+    AnswerDropped(pending_, ZOR_SITE("InterThreadQueue.cpp:Destroyed"));
+}
+
+void CZorRpcInterThreadQueue::AnswerDropped(Calls& calls, uint64_t site)
+{
+    for (const CZorPtr<CZorRpcItCall>& call : calls)
+        call->AnswerDropped(site);
+    calls.clear();
+}
+
+CZorPtr<IZorRc> CZorRpcInterThreadQueue::Call(uint64_t procedureId, IZorBase* params, CZorPtr<IZorRpcServerCall>& out)
+{
+    out = nullptr;
+    CZorPtr<CZorRpcItCall> call;
+    if (CZorPtr<IZorRc> rc = CZorRpcItCall::Create(procedureId, params, call)) {
+        ZOR_TRACE();
+        return rc;
+    }
+
+    bool refused = false;
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    if (closed_.load(std::memory_order_relaxed)) {
+        refused = true;
+    } else {
+        if (CZorPtr<IZorRc> rc = event_->Set()) {
+            ZOR_TRACE();
+            return rc;
+        }
+        pending_.push_back(call);
+    }
+    XZorSync::Leave(guard);
+
+    // Nobody will ever take it; its caller learns so at once.
+    if (refused)
+        call->AnswerDropped(ZOR_SITE("InterThreadQueue.cpp:PostedAfterClose"));
+    out.Assign(call->AsServerCall());
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CZorRpcInterThreadQueue::Close()
+{
+    Calls dropped;
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    closed_.store(true, std::memory_order_relaxed);
+    dropped.swap(pending_);
+    XZorSync::Leave(guard);
+
+    AnswerDropped(dropped, ZOR_SITE("InterThreadQueue.cpp:Close"));
+    // Wakes the server so that it finds the queue closed.
+    if (CZorPtr<IZorRc> rc = event_->Set()) {
+        ZOR_TRACE();
+        return rc;
+    }
+    return nullptr;
+}
+
+void CZorRpcInterThreadQueue::GetWaitable(CZorPtr<IZorWaitable>& out)
+{
+    out = event_;
+}
+
+bool CZorRpcInterThreadQueue::TakeNext(CZorPtr<IZorRpcClientCall>& out)
+{
+    out = nullptr;
+    CZorPtr<CZorRpcItCall> taken;
+    if (!TakeNextCall(taken))
+        return false;
+    out.Assign(taken->AsClientCall());
+    return true;
+}
+
+bool CZorRpcInterThreadQueue::TakeNextCall(CZorPtr<CZorRpcItCall>& out)
+{
+    out = nullptr;
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    if (closed_.load(std::memory_order_relaxed)) {
+        // Close empties the queue and refuses later posts, so nothing should
+        // wait here; whatever does is answered rather than left behind.
+        if (!pending_.empty()) {
+            Calls dropped;
+            dropped.swap(pending_);
+            XZorSync::Leave(guard);
+            AnswerDropped(dropped, ZOR_SITE("InterThreadQueue.cpp:TakeFromClosed"));
+        }
+        return false;
+    }
+    if (pending_.empty())
+        return false;
+    out = std::move(pending_.front());
+    pending_.pop_front();
+    if (pending_.empty()) {
+        if (const CZorPtr<IZorRc> rc = event_->Reset())
+            ZOR_TRACE();
+    }
+    XZorSync::Leave(guard);
+    return true;
+}
