@@ -1,0 +1,178 @@
+// The bucket table both hash maps are built on: a prime-sized table of
+// buckets, each a sorted CZorPrimitiveArray searched by bisection, with the
+// maps' growth and shrink rules. Entries are plain records of raw references;
+// the table owns one reference per non-null pointer in them and releases them
+// through the traits.
+//
+// Traits supply
+//     using Entry = ...;                 // trivially copyable
+//     using Key = ...;                   // what a lookup passes
+//     static uint64_t BucketOf(Key key, uint64_t buckets);
+//     static int64_t Order(const Entry& entry, Key key);   // entry against key
+//     static Key KeyOf(const Entry& entry);
+//     static void Release(Entry& entry);  // drops the entry's references
+#pragma once
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Map/PrimeNumber.h"
+#include "core/common/Sets/PrimitiveArray.h"
+
+#include <cstdint>
+#include <vector>
+
+template <class Traits>
+class ZorMapTable {
+public:
+    using Entry = typename Traits::Entry;
+    using Key = typename Traits::Key;
+    using Bucket = CZorPrimitiveArray<Entry>;
+
+    struct Place {
+        uint64_t bucket;
+        uint64_t index;  // of the entry, or where it would be inserted
+        bool found;
+    };
+
+    explicit ZorMapTable(uint64_t requested) : buckets_(ZorMapBucketCount(requested)) {}
+    ~ZorMapTable() { ReleaseAll(); }
+    ZorMapTable(const ZorMapTable&) = delete;
+    ZorMapTable& operator=(const ZorMapTable&) = delete;
+
+    uint64_t Count() const noexcept { return count_; }
+    uint64_t BucketCount() const noexcept { return buckets_.size(); }
+    uint64_t BucketSize(uint64_t bucket) const noexcept
+    {
+        return bucket < buckets_.size() ? buckets_[bucket].Count() : 0;
+    }
+    Bucket& BucketAt(uint64_t bucket) noexcept { return buckets_[bucket]; }
+
+    // The entry at a position, or null when there is none (no trace: the
+    // cursor decides what an empty position means).
+    Entry* EntryAt(uint64_t bucket, int64_t index) noexcept
+    {
+        if (bucket >= buckets_.size() || index < 0 || static_cast<uint64_t>(index) >= buckets_[bucket].Count())
+            return nullptr;
+        return buckets_[bucket].Data() + index;
+    }
+
+    Place Find(Key key) noexcept { return FindIn(Traits::BucketOf(key, buckets_.size()), key); }
+
+    // Bisects one bucket; negative order moves right, positive left.
+    Place FindIn(uint64_t bucket, Key key) noexcept
+    {
+        Bucket& entries = buckets_[bucket];
+        uint64_t low = 0;
+        uint64_t high = entries.Count();
+        while (low < high) {
+            const uint64_t middle = low + (high - low) / 2;
+            const int64_t order = Traits::Order(entries.Data()[middle], key);
+            if (order < 0)
+                low = middle + 1;
+            else if (order > 0)
+                high = middle;
+            else
+                return {bucket, middle, true};
+        }
+        return {bucket, low, false};
+    }
+
+    // Stores an entry (whose references the table takes over) at a place
+    // Find reported as free.
+    void InsertAt(const Place& place, const Entry& entry) noexcept
+    {
+        *buckets_[place.bucket].InsertAt(place.index) = entry;
+        ++count_;
+    }
+
+    // Takes the entry out and hands its references to the caller.
+    Entry TakeAt(const Place& place) noexcept
+    {
+        Bucket& entries = buckets_[place.bucket];
+        const Entry entry = entries.Data()[place.index];
+        entries.RemoveAt(place.index);
+        --count_;
+        return entry;
+    }
+
+    // Appends behind a bucket's last entry, for loaders that read entries in
+    // stored order and check that order themselves.
+    void Append(uint64_t bucket, const Entry& entry) noexcept
+    {
+        Bucket& entries = buckets_[bucket];
+        *entries.InsertAt(entries.Count()) = entry;
+        ++count_;
+    }
+
+    void GrowAfterInsert() noexcept
+    {
+        if (28 * BucketCount() < count_)
+            Resize(2 * BucketCount());
+    }
+    void ShrinkAfterRemove() noexcept
+    {
+        if (count_ < 4 * BucketCount())
+            Resize(BucketCount() / 2);
+    }
+
+    // Moves every entry to the table a requested size n calls for.
+    void Resize(uint64_t n) noexcept
+    {
+        const uint64_t c = ZorMapBucketCount(n);
+        if (c == BucketCount())
+            return;
+        std::vector<Bucket> old(c);
+        old.swap(buckets_);
+        uint64_t moved = 0;
+        for (Bucket& entries : old) {
+            for (uint64_t i = 0; i < entries.Count(); ++i) {
+                Entry& entry = entries.Data()[i];
+                const Key key = Traits::KeyOf(entry);
+                const Place place = FindIn(Traits::BucketOf(key, c), key);
+                if (place.found) {
+                    // Two keys that were distinct now compare equal: the
+                    // first one stays, the later one is dropped.
+                    ZOR_TRACE();
+                    Traits::Release(entry);
+                    continue;
+                }
+                *buckets_[place.bucket].InsertAt(place.index) = entry;
+                ++moved;
+            }
+            while (entries.Count() > 0)
+                entries.TakeLast();
+            entries.Free();
+        }
+        if (moved != count_)
+            ZOR_TRACE();
+        count_ = moved;
+    }
+
+    // Releases every entry, each bucket from its last entry, and returns to one bucket.
+    void Clear() noexcept
+    {
+        ReleaseAll();
+        if (count_ != 0)
+            ZOR_TRACE();
+        count_ = 0;
+        Resize(1);
+    }
+
+    // Room in one bucket for an entry count a loader has checked against its input.
+    void Reserve(uint64_t bucket, uint64_t entries) noexcept { buckets_[bucket].Reserve(entries); }
+
+private:
+    void ReleaseAll() noexcept
+    {
+        for (Bucket& entries : buckets_) {
+            while (entries.Count() > 0) {
+                Entry entry = entries.TakeLast();
+                --count_;
+                Traits::Release(entry);
+            }
+            entries.Free();
+        }
+    }
+
+    std::vector<Bucket> buckets_;
+    uint64_t count_ = 0;
+};

@@ -1,0 +1,147 @@
+// Helpers for tests that write stored bytes and read them back: a byte
+// builder for crafted input, writers and readers over buffers, a registry of
+// the loaders these tests need, and a check of a first-hand return code.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/Media/BufferStream.h"
+#include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
+#include "core/common/Sets/Arrays/Array.h"
+#include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/Values/Buffers/BufferV.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/String.h"
+#include "platform/Text/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zor_binstd_test {
+
+using ByteVector = std::vector<unsigned char>;
+
+// Little-endian bytes, put together field by field.
+struct Bytes {
+    ByteVector bytes;
+
+    Bytes& U64(uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        return *this;
+    }
+    Bytes& Byte(unsigned char value)
+    {
+        bytes.push_back(value);
+        return *this;
+    }
+    Bytes& Null() { return U64(ZorClassIdNull); }
+    Bytes& Integer(int64_t value) { return U64(CZorInteger::kClassId).U64(static_cast<uint64_t>(value)); }
+};
+
+inline ByteVector BufferBytes(IZorBuffer* buffer)
+{
+    return ByteVector(buffer->GetData(), buffer->GetData() + buffer->GetSize());
+}
+
+// A writer into a fresh buffer; Bytes() gives what it has written so far.
+class Writer {
+public:
+    Writer()
+        : buffer_(ZorNew<CZorBufferV>()),
+          stream_(ZorNew<CZorBufferStreamO>(static_cast<IZorBufferV*>(buffer_.Get()))),
+          out_(ZorNew<CZorBinStdToDataOConverter>(static_cast<IZorBinaryStreamO*>(stream_.Get())))
+    {
+    }
+    IZorDataStreamO& Out() { return *out_; }
+    ByteVector Bytes() { return BufferBytes(buffer_.Get()); }
+
+private:
+    CZorPtr<CZorBufferV> buffer_;
+    CZorPtr<CZorBufferStreamO> stream_;
+    CZorPtr<CZorBinStdToDataOConverter> out_;
+};
+
+// A reader over a copy of the given bytes.
+inline CZorPtr<IZorDataStreamI> ReaderOver(const ByteVector& bytes)
+{
+    auto buffer = CZorBufferV::NewSized(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buffer->GetWritableData(), bytes.data(), bytes.size());
+    const auto stream = ZorNew<CZorBufferStreamI>(static_cast<IZorBufferV*>(buffer.Get()));
+    return CZorPtr<IZorDataStreamI>(ZorNew<CZorBinStdToDataIConverter>(static_cast<IZorBinaryStreamI*>(stream.Get())));
+}
+
+template <class T>
+void AddLoader(XZorIntegerMap::Builder& b)
+{
+    const auto loader = ZorNew<CZorClassLoader<T>>();
+    b->Set(T::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
+}
+
+// The loaders of the containers and values these tests store.
+inline CZorPtr<IZorIntegerMap> TestRegistry()
+{
+    XZorIntegerMap::Builder b;
+    XZorIntegerMap::New(b);
+    AddLoader<CZorIntegerMap>(b);
+    AddLoader<CZorIntegerMapV>(b);
+    AddLoader<CZorObjectMap>(b);
+    AddLoader<CZorObjectMapV>(b);
+    AddLoader<CZorArray>(b);
+    AddLoader<CZorInteger>(b);
+    AddLoader<CZorString>(b);
+    AddLoader<CZorBufferV>(b);
+    CZorPtr<IZorIntegerMap> registry;
+    XZorIntegerMap::Freeze(b, registry);
+    return registry;
+}
+
+// rc is a first-hand code with exactly this site, error id and extended code.
+inline ::testing::AssertionResult FailedWith(const CZorPtr<IZorRc>& rc, uint64_t site, uint64_t errorId,
+                                             uint64_t extCode)
+{
+    if (!rc)
+        return ::testing::AssertionFailure() << "succeeded";
+    const auto ex = CZorPtr<IZorRcEx>::Query(rc);
+    const std::string text = zor::platform::Utf16ToUtf8(ZorRcText(rc.Get()));
+    if (!ex)
+        return ::testing::AssertionFailure() << text << " is passed on, not first-hand";
+    if (ex->GetSiteId() != site || ex->GetErrorId() != errorId || ex->GetExtCode() != extCode)
+        return ::testing::AssertionFailure() << text;
+    return ::testing::AssertionSuccess();
+}
+
+// The note of a first-hand code, empty when there is none.
+inline std::u16string NoteOf(const CZorPtr<IZorRc>& rc)
+{
+    const auto ex = CZorPtr<IZorRcEx>::Query(rc);
+    if (!ex)
+        return {};
+    CZorPtr<IZorString> note;
+    ex->GetNote(note);
+    return std::u16string(XZorString::View(note));
+}
+
+inline std::u16string Text(const CZorPtr<IZorString>& s)
+{
+    return std::u16string(XZorString::View(s));
+}
+
+inline CZorPtr<IZorString> NewString(const char16_t* text)
+{
+    XZorString::Builder b;
+    XZorString::FromText(b, text);
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
+
+} // namespace zor_binstd_test
