@@ -83,12 +83,13 @@ TEST_F(SyncWait, UnlimitedWaitsEndOnlyWhenSignalled)
     for (const Row row : {Row{0, true}, Row{-5, true}, Row{0x3780000000000000, false}, Row{INT64_MAX, false}}) {
         SCOPED_TRACE(row.timeout);
         const auto event = NewEvent(false);
+        // Taken before the setter starts, so its 20 ms fall inside the wait.
+        const auto start = Clock::now();
         std::thread setter([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_FALSE(event->Set());
         });
         ZorWaitParams params = Params(row.timeout, row.infinite);
-        const auto start = Clock::now();
         EXPECT_FALSE(XZorWinWaitFor::Wait(params, event.Get()));
         EXPECT_TRUE(params.signalled);
         EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
