@@ -1,5 +1,6 @@
 #include "core/common/Object/Tracer.h"
 
+#include "core/common/System/TraceLog/TraceLog.h"
 #include "platform/Text/CodePage.h"
 
 #include <algorithm>
@@ -29,20 +30,25 @@ void ZorTracer::PrintV(std::u16string_view format, std::span<const zor::platform
 {
     try {
         std::u16string message;
-        zor::platform::FormatAppend(message, format, args);
+        const bool formatted = zor::platform::FormatAppend(message, format, args);
         if (tInsideTrace) {
             WriteToStandardError(message);
             return;
         }
         tInsideTrace = true;
+        bool sunk = false;
         {
             std::lock_guard lock(gSinkMutex);
-            if (gSink)
+            if (gSink) {
                 gSink->WriteTraceLine(message);
-            else
-                WriteToStandardError(message);
+                sunk = true;
+            }
         }
         tInsideTrace = false;
+        // Outside the sink lock: the log waits for other processes, and a
+        // line traced from inside its own work comes back here.
+        if (!sunk)
+            ZorTraceLog::WriteLine(message, formatted);
     } catch (...) {
         tInsideTrace = false;
     }

@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-// Where trace lines go. The trace log installs itself here; until then, and
-// whenever no sink is installed, lines go to standard error.
+// Where trace lines go instead of the trace log, while a sink is installed.
 class IZorTraceSink {
 public:
     // One formatted message, without line prefix or line end.
@@ -38,7 +37,7 @@ public:
     // The standard line for an unexpected condition at a source line.
     static void TraceLine(unsigned line, const char16_t* file) noexcept;
 
-    // Installs a sink and returns the one it replaces (null: standard error).
+    // Installs a sink and returns the one it replaces (null: the trace log).
     static IZorTraceSink* SetSink(IZorTraceSink* sink) noexcept;
 };
 
