@@ -1,0 +1,56 @@
+#include "numerics/Registry.h"
+
+#include "core/common/Serialization/ClassLoader.h"
+#include "core/common/tests/FakeDataStream.h"
+#include "core/common/tests/LeakCheck.h"
+#include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
+#include "numerics/tests/MatrixSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class RegistryTest : public ZorLeakCheckTest {};
+
+CZorPtr<IZorClassLoader> LoaderFor(IZorIntegerMap* map, uint64_t classId)
+{
+    CZorPtr<IZorBase> value;
+    bool found = false;
+    map->Get(value, classId, &found);
+    EXPECT_TRUE(found) << std::hex << classId;
+    return CZorPtr<IZorClassLoader>::Query(value);
+}
+
+TEST_F(RegistryTest, HoldsTheMatrixLoadersUnderTheirClassIds)
+{
+    CZorPtr<IZorIntegerMap> map;
+    ZorLabRegisterClasses(map);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->GetCount(), 2u);
+
+    struct Entry {
+        uint64_t classId;
+        uint64_t loaderClassId;
+    };
+    for (const Entry& e : {Entry{0xadb53385, 0xf43ba975}, Entry{0x88ab462e, 0xcf31bc1e}}) {
+        const auto loader = LoaderFor(map.Get(), e.classId);
+        ASSERT_TRUE(loader);
+        EXPECT_EQ(loader->GetLoadedClassId(), e.classId);
+        EXPECT_EQ(CZorPtr<IZorClassId>::Query(loader)->GetClassId(), e.loaderClassId);
+    }
+
+    // A registered loader reads what the class wrote.
+    const auto symmetric = ZorNew<CZorLabSymmetricMatrix>(2);
+    symmetric->Set(0, 1, 3);
+    const auto stream = ZorNew<CZorFakeDataStream>();
+    ASSERT_FALSE(CZorPtr<IZorDataStreamable>::Query(static_cast<IZorLabMatrix*>(symmetric.Get()))->Serialize(*stream));
+    CZorPtr<IZorBase> read;
+    ASSERT_FALSE(LoaderFor(map.Get(), 0x88ab462e)->Load(*stream, map.Get(), read));
+    const auto matrix = CZorPtr<IZorLabMatrix>::Query(read);
+    ASSERT_TRUE(matrix);
+    EXPECT_EQ(ZorTestElements(matrix.Get()), (std::vector<double>{0, 3, 3, 0}));
+}
+
+} // namespace
