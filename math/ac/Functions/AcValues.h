@@ -1,0 +1,107 @@
+// The value interfaces of function objects: what each kind of formula
+// evaluates to, and how it differentiates.
+//
+// Evaluate follows the protocol of ZorAcEvaluationContext: on failure the
+// context holds the code and the result is the safe value (0, false, null).
+// An absent operand is legal wherever these meet: a null real function is
+// zero, a null bool false, a null vector the zero vector.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "math/ac/Functions/AcFunction.h"
+#include "math/ac/Functions/EvaluationContext.h"
+
+#include <cstdint>
+
+struct IZorArray;
+struct IZorBlockRealM;
+struct IZorDate;
+struct IZorString;
+
+struct IZorAcrValue : IZorAcFunction {
+    static constexpr uint64_t kIid = 0x765ca4ab1bd7da49;
+    using Extends = IZorAcFunction;
+
+    // 0 on failure.
+    virtual double Evaluate(ZorAcEvaluationContext& context) = 0;
+    // A new tree, the derivative with respect to the variable; the receiver
+    // is unchanged. The variable is recognized by structural comparison.
+    virtual void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcrValue>& out) = 0;
+
+protected:
+    ~IZorAcrValue() = default;
+};
+
+struct IZorAcbValue : IZorAcFunction {
+    static constexpr uint64_t kIid = 0xa4d367e48725186b;
+    using Extends = IZorAcFunction;
+
+    // false on failure.
+    virtual bool Evaluate(ZorAcEvaluationContext& context) = 0;
+
+protected:
+    ~IZorAcbValue() = default;
+};
+
+struct IZorAcStringVariable : IZorAcFunction {
+    static constexpr uint64_t kIid = 0xfa0ef8ef108dd5e7;
+    using Extends = IZorAcFunction;
+
+    // out is null on failure.
+    virtual void Evaluate(ZorAcEvaluationContext& context, CZorPtr<IZorString>& out) = 0;
+
+protected:
+    ~IZorAcStringVariable() = default;
+};
+
+struct IZorAcDateValue : IZorAcFunction {
+    static constexpr uint64_t kIid = 0x664e56c685fe29c7;
+    using Extends = IZorAcFunction;
+
+    // out is null on failure.
+    virtual void Evaluate(ZorAcEvaluationContext& context, CZorPtr<IZorDate>& out) = 0;
+
+protected:
+    ~IZorAcDateValue() = default;
+};
+
+struct IZorAcVector : IZorAcFunction {
+    static constexpr uint64_t kIid = 0x1553615abda0d693;
+    using Extends = IZorAcFunction;
+
+    virtual uint64_t Dimension() = 0;
+    // Sets every element of the caller's block: coordinate i below the
+    // dimension, 0 beyond it. On failure the block may be partly filled.
+    virtual void Evaluate(IZorBlockRealM* block, ZorAcEvaluationContext& context) = 0;
+    // Null for the zero vector.
+    virtual void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcVector>& out) = 0;
+
+protected:
+    ~IZorAcVector() = default;
+};
+
+// The vector built from real coordinates.
+struct IZorAcVectorSet : IZorAcVector {
+    static constexpr uint64_t kIid = 0x6cf24d0d2a013525;
+    using Extends = IZorAcVector;
+
+    // Null for an absent coordinate.
+    virtual void Coordinate(uint64_t index, CZorPtr<IZorAcrValue>& out) = 0;
+
+protected:
+    ~IZorAcVectorSet() = default;
+};
+
+// A set has no value of its own; it is iterated through Elements.
+struct IZorAcSet : IZorAcFunction {
+    static constexpr uint64_t kIid = 0x579c118db8e2f488;
+    using Extends = IZorAcFunction;
+
+    // The same array as Operands.
+    virtual void Elements(CZorPtr<IZorArray>& out) = 0;
+    // A member compares 0 with the object under ZorComparable::Compare.
+    virtual bool Contains(IZorBase* object) = 0;
+
+protected:
+    ~IZorAcSet() = default;
+};
