@@ -1,0 +1,52 @@
+// One shared data cache per kind of user in a process. The first Acquire
+// creates the cache with its caller's parameters, later ones share it and
+// their parameters are ignored; the last Release drops the holder's
+// reference, so a later Acquire starts a fresh cache.
+//
+// A holder is a static object of the module that uses it:
+//     constinit XZorDataCacheHolder gSeriesCache;
+// Each user calls Acquire once when it starts and Release once when it
+// stops, and keeps the cache reference from Acquire until then.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Sets/DataCache/DataCache.h"
+#include "core/common/System/Synchronization/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+
+class XZorDataCacheHolder {
+public:
+    struct Params {
+        int64_t maximumAge;  // microseconds
+        uint64_t maximumCount;
+        bool countLimited;
+        bool aging;
+    };
+
+    constexpr XZorDataCacheHolder() noexcept = default;
+    XZorDataCacheHolder(const XZorDataCacheHolder&) = delete;
+    XZorDataCacheHolder& operator=(const XZorDataCacheHolder&) = delete;
+    // A cache still held at exit is released here.
+    ~XZorDataCacheHolder();
+
+    // out is emptied first and receives the shared cache on success. Fails
+    // when the holder's lock or the new cache's own lock cannot be had; the
+    // caller is then not counted as a user.
+    [[nodiscard]] CZorPtr<IZorRc> Acquire(const Params& params, CZorPtr<IZorDataCache>& out);
+    // True when no user is left (also, traced, for a Release without a
+    // matching Acquire); false while users remain or when the holder's lock
+    // cannot be had.
+    bool Release();
+
+private:
+    // The holder's lock, made on first use; it guards cache_ and users_.
+    [[nodiscard]] CZorPtr<IZorRc> Lock(CZorPtr<IZorMutex>& out);
+
+    CZorPtr<IZorDataCache> cache_;
+    uint64_t users_ = 0;
+    // Owns one reference once set; set once and never changed after.
+    std::atomic<IZorMutex*> lock_{nullptr};
+};
