@@ -224,29 +224,9 @@ CZorPtr<IZorRc> CZorIntegerMap::ReadBody(IZorDataStreamI& in, IZorIntegerMap* re
     return nullptr;
 }
 
-template <class Map>
-CZorPtr<IZorRc> CZorIntegerMap::LoadAs(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out,
-                                       uint64_t bucketCountSite)
-{
-    uint64_t stored = 0;
-    if (auto rc = in.ReadUInteger(stored))
-        return rc;
-    // Checked before the count is used at all: the prime test and the table
-    // would otherwise run on whatever the bytes say.
-    if (!ZorMapStoredBucketCountValid(stored, in.GetRemaining()))
-        return ZorRcNew(bucketCountSite, ZorErrBadData, stored);
-    const auto map = ZorNew<Map>(stored);
-    if (map->GetBucketCount() != stored)
-        return ZorRcNew(bucketCountSite, ZorErrBadData, stored);
-    if (auto rc = map->ReadBody(in, registry))
-        return rc;
-    out.Assign(static_cast<IZorIntegerMap*>(map.Get()));
-    return nullptr;
-}
-
 CZorPtr<IZorRc> CZorIntegerMap::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    return LoadAs<CZorIntegerMap>(in, registry, out, kMapBucketCountSite);
+    return ZorMapLoad<CZorIntegerMap, IZorIntegerMap>(in, registry, out, kMapBucketCountSite);
 }
 
 // ----------------------------------------------------------- CZorIntegerMapV
@@ -260,32 +240,24 @@ void* CZorIntegerMapV::QueryInterface(uint64_t iid)
 
 CZorPtr<IZorRc> CZorIntegerMapV::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    return LoadAs<CZorIntegerMapV>(in, registry, out, kMapVBucketCountSite);
+    return ZorMapLoad<CZorIntegerMapV, IZorIntegerMap>(in, registry, out, kMapVBucketCountSite);
 }
 
 // ----------------------------------------------------- CZorIntegerMapCursor
 
 void CZorIntegerMapCursor::Reset()
 {
-    bucket_ = 0;
-    entry_ = -1;
+    place_.Reset();
 }
 
 bool CZorIntegerMapCursor::Next()
 {
-    while (bucket_ < map_->GetBucketCount()) {
-        ++entry_;
-        if (static_cast<uint64_t>(entry_) < map_->GetBucketSize(bucket_))
-            return true;
-        entry_ = -1;
-        ++bucket_;
-    }
-    return false;
+    return place_.Next(*map_);
 }
 
 uint64_t CZorIntegerMapCursor::GetKey()
 {
-    const auto* entry = map_->EntryAt(bucket_, entry_);
+    const auto* entry = map_->EntryAt(place_.bucket, place_.entry);
     if (!entry) {
         ZOR_TRACE();
         return 0;
@@ -295,7 +267,7 @@ uint64_t CZorIntegerMapCursor::GetKey()
 
 void CZorIntegerMapCursor::GetValue(CZorPtr<IZorBase>& out)
 {
-    const auto* entry = map_->EntryAt(bucket_, entry_);
+    const auto* entry = map_->EntryAt(place_.bucket, place_.entry);
     if (!entry) {
         ZOR_TRACE();
         out.Reset();

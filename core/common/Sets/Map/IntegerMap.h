@@ -78,9 +78,8 @@ public:
 protected:
     ~CZorIntegerMap() override = default;
 
-    template <class Map>
-    static CZorPtr<IZorRc> LoadAs(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out,
-                                  uint64_t bucketCountSite);
+    template <class Map, class Interface>
+    friend CZorPtr<IZorRc> ZorMapLoad(IZorDataStreamI&, IZorIntegerMap*, CZorPtr<IZorBase>&, uint64_t);
 
 private:
     [[nodiscard]] CZorPtr<IZorRc> ReadBody(IZorDataStreamI& in, IZorIntegerMap* registry);
@@ -123,8 +122,7 @@ private:
     ~CZorIntegerMapCursor() override = default;
 
     CZorPtr<CZorIntegerMap> map_;
-    uint64_t bucket_ = 0;
-    int64_t entry_ = -1;
+    ZorMapCursorPlace place_;
 };
 
 // Builders: a CZorPtr<CZorIntegerMap> holding the only reference to a map under

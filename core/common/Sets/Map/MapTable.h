@@ -1,4 +1,5 @@
-// The bucket table both hash maps are built on: a prime-sized table of
+// The bucket table both hash maps are built on, with their shared cursor
+// place and loader: a prime-sized table of
 // buckets, each a sorted CZorPrimitiveArray searched by bisection, with the
 // maps' growth and shrink rules. Entries are plain records of raw references;
 // the table owns one reference per non-null pointer in them and releases them
@@ -13,7 +14,10 @@
 //     static void Release(Entry& entry);  // drops the entry's references
 #pragma once
 
+#include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/Stream.h"
 #include "core/common/Sets/Map/PrimeNumber.h"
 #include "core/common/Sets/PrimitiveArray.h"
 
@@ -176,3 +180,49 @@ private:
     std::vector<Bucket> buckets_;
     uint64_t count_ = 0;
 };
+
+// A cursor's place among a map's buckets; before the first entry after Reset.
+struct ZorMapCursorPlace {
+    uint64_t bucket = 0;
+    int64_t entry = -1;
+
+    void Reset() noexcept
+    {
+        bucket = 0;
+        entry = -1;
+    }
+    // Moves to the next entry of map, whose buckets may have changed since.
+    template <class Map>
+    bool Next(Map& map) noexcept
+    {
+        while (bucket < map.GetBucketCount()) {
+            ++entry;
+            if (static_cast<uint64_t>(entry) < map.GetBucketSize(bucket))
+                return true;
+            entry = -1;
+            ++bucket;
+        }
+        return false;
+    }
+};
+
+// Reads a stored map of class Map (its bucket count, then its body) and hands
+// it out as Interface. The count is checked before it is used at all: the
+// prime search and the table would otherwise run on whatever the bytes say.
+template <class Map, class Interface>
+[[nodiscard]] CZorPtr<IZorRc> ZorMapLoad(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out,
+                                         uint64_t bucketCountSite)
+{
+    uint64_t stored = 0;
+    if (auto rc = in.ReadUInteger(stored))
+        return rc;
+    if (!ZorMapStoredBucketCountValid(stored, in.GetRemaining()))
+        return ZorRcNew(bucketCountSite, ZorErrBadData, stored);
+    const auto map = ZorNew<Map>(stored);
+    if (map->GetBucketCount() != stored)
+        return ZorRcNew(bucketCountSite, ZorErrBadData, stored);
+    if (auto rc = map->ReadBody(in, registry))
+        return rc;
+    out.Assign(static_cast<Interface*>(map.Get()));
+    return nullptr;
+}

@@ -231,29 +231,9 @@ CZorPtr<IZorRc> CZorObjectMap::ReadBody(IZorDataStreamI& in, IZorIntegerMap* reg
     return nullptr;
 }
 
-template <class Map>
-CZorPtr<IZorRc> CZorObjectMap::LoadAs(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out,
-                                      uint64_t bucketCountSite)
-{
-    uint64_t stored = 0;
-    if (auto rc = in.ReadUInteger(stored))
-        return rc;
-    // Checked before the count is used at all: the prime test and the table
-    // would otherwise run on whatever the bytes say.
-    if (!ZorMapStoredBucketCountValid(stored, in.GetRemaining()))
-        return ZorRcNew(bucketCountSite, ZorErrBadData, stored);
-    const auto map = ZorNew<Map>(stored);
-    if (map->GetBucketCount() != stored)
-        return ZorRcNew(bucketCountSite, ZorErrBadData, stored);
-    if (auto rc = map->ReadBody(in, registry))
-        return rc;
-    out.Assign(static_cast<IZorObjectMap*>(map.Get()));
-    return nullptr;
-}
-
 CZorPtr<IZorRc> CZorObjectMap::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    return LoadAs<CZorObjectMap>(in, registry, out, kMapBucketCountSite);
+    return ZorMapLoad<CZorObjectMap, IZorObjectMap>(in, registry, out, kMapBucketCountSite);
 }
 
 // ------------------------------------------------------------ CZorObjectMapV
@@ -267,32 +247,24 @@ void* CZorObjectMapV::QueryInterface(uint64_t iid)
 
 CZorPtr<IZorRc> CZorObjectMapV::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    return LoadAs<CZorObjectMapV>(in, registry, out, kMapVBucketCountSite);
+    return ZorMapLoad<CZorObjectMapV, IZorObjectMap>(in, registry, out, kMapVBucketCountSite);
 }
 
 // ------------------------------------------------------ CZorObjectMapCursor
 
 void CZorObjectMapCursor::Reset()
 {
-    bucket_ = 0;
-    entry_ = -1;
+    place_.Reset();
 }
 
 bool CZorObjectMapCursor::Next()
 {
-    while (bucket_ < map_->GetBucketCount()) {
-        ++entry_;
-        if (static_cast<uint64_t>(entry_) < map_->GetBucketSize(bucket_))
-            return true;
-        entry_ = -1;
-        ++bucket_;
-    }
-    return false;
+    return place_.Next(*map_);
 }
 
 const CZorObjectMap::Entry* CZorObjectMapCursor::Current()
 {
-    const auto* entry = map_->EntryAt(bucket_, entry_);
+    const auto* entry = map_->EntryAt(place_.bucket, place_.entry);
     if (!entry)
         ZOR_TRACE();
     return entry;

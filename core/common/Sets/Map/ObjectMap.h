@@ -89,9 +89,8 @@ public:
 protected:
     ~CZorObjectMap() override = default;
 
-    template <class Map>
-    static CZorPtr<IZorRc> LoadAs(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out,
-                                  uint64_t bucketCountSite);
+    template <class Map, class Interface>
+    friend CZorPtr<IZorRc> ZorMapLoad(IZorDataStreamI&, IZorIntegerMap*, CZorPtr<IZorBase>&, uint64_t);
 
 private:
     [[nodiscard]] CZorPtr<IZorRc> ReadBody(IZorDataStreamI& in, IZorIntegerMap* registry);
@@ -135,8 +134,7 @@ private:
     const CZorObjectMap::Entry* Current();
 
     CZorPtr<CZorObjectMap> map_;
-    uint64_t bucket_ = 0;
-    int64_t entry_ = -1;
+    ZorMapCursorPlace place_;
 };
 
 // Builders: a CZorPtr<CZorObjectMap> holding the only reference to a map under
