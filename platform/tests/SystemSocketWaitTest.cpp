@@ -1,5 +1,6 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/System/SocketWait.h"
+#include "platform/tests/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 
@@ -16,61 +17,10 @@ namespace {
 
 using Kind = SocketWaitOutcome::Kind;
 
-class Socket {
-public:
-    explicit Socket(int fd = -1) : fd_(fd) {}
-    Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Socket& operator=(Socket&& other) noexcept
-    {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-        return *this;
-    }
-    ~Socket() { Close(); }
-    void Close()
-    {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-sockaddr_in Loopback(uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-}
-
-// A loopback socket bound to a free port; listening only when asked, so that
-// a bound one that does not listen is a port that refuses connections.
-Socket BoundSocket(bool listening, uint16_t& port)
-{
-    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address = Loopback(0);
-    EXPECT_EQ(::bind(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size), 0);
-    port = ntohs(address.sin_port);
-    if (listening) {
-        EXPECT_EQ(::listen(socket.fd(), 4), 0);
-    }
-    return socket;
-}
-
-Socket ConnectNonBlocking(uint16_t port)
-{
-    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const sockaddr_in address = Loopback(port);
-    const int result = ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    EXPECT_TRUE(result == 0 || errno == EINPROGRESS) << "errno " << errno;
-    return socket;
-}
+using zor_test::BoundSocket;
+using zor_test::ConnectNonBlocking;
+using zor_test::Loopback;
+using zor_test::Socket;
 
 struct Connection {
     Socket client;
