@@ -1,0 +1,24 @@
+#include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
+
+CZorAcbConstant::CZorAcbConstant(bool value) noexcept : value_(value)
+{
+    SetStructure(kClassId + (value ? 1 : 0), 1);
+}
+
+void CZorAcbConstant::Text(CZorPtr<IZorString>& out)
+{
+    CZorPtr<CZorString> b;
+    XZorString::FromText(b, value_ ? u"true" : u"false");
+    XZorString::Freeze(b, out);
+}
+
+int64_t CZorAcbConstant::CompareSameClass(CZorObject& other)
+{
+    const bool theirs = static_cast<CZorAcbConstant&>(other).value_;
+    return static_cast<int64_t>(value_) - static_cast<int64_t>(theirs);
+}
+
+CZorPtr<IZorAcbValue> MakeBoolConstant(bool value)
+{
+    return ZorNew<CZorAcbConstant>(value);
+}
