@@ -4,6 +4,7 @@
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
+#include "numerics/Minimization/MinDiscrete/MinDiscreteRestartPoint.h"
 
 namespace {
 
@@ -22,5 +23,6 @@ void ZorLabRegisterClasses(CZorPtr<IZorIntegerMap>& out)
     XZorIntegerMap::New(b);
     Register<CZorLabMatrix>(b);
     Register<CZorLabSymmetricMatrix>(b);
+    Register<CZorLabMinDiscreteRestartPoint>(b);
     XZorIntegerMap::Freeze(b, out);
 }

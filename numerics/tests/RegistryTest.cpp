@@ -23,18 +23,19 @@ CZorPtr<IZorClassLoader> LoaderFor(IZorIntegerMap* map, uint64_t classId)
     return CZorPtr<IZorClassLoader>::Query(value);
 }
 
-TEST_F(RegistryTest, HoldsTheMatrixLoadersUnderTheirClassIds)
+TEST_F(RegistryTest, HoldsTheMatrixAndRestartPointLoadersUnderTheirClassIds)
 {
     CZorPtr<IZorIntegerMap> map;
     ZorLabRegisterClasses(map);
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->GetCount(), 2u);
+    EXPECT_EQ(map->GetCount(), 3u);
 
     struct Entry {
         uint64_t classId;
         uint64_t loaderClassId;
     };
-    for (const Entry& e : {Entry{0xadb53385, 0xf43ba975}, Entry{0x88ab462e, 0xcf31bc1e}}) {
+    for (const Entry& e : {Entry{0xadb53385, 0xf43ba975}, Entry{0x88ab462e, 0xcf31bc1e},
+                           Entry{0xd8c16b922f861d8c, 0xd8c16b92760c937c}}) {
         const auto loader = LoaderFor(map.Get(), e.classId);
         ASSERT_TRUE(loader);
         EXPECT_EQ(loader->GetLoadedClassId(), e.classId);
