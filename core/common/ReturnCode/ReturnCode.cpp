@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/System/ProcessReferences.h"
 
 #include <string>
 
@@ -178,10 +179,14 @@ namespace {
 IZorRc* UnknownValueRc()
 {
     // Built on first use, which the initializer below puts before main, so a
-    // static initializer elsewhere that asks early still finds it.
-    static const CZorPtr<IZorRc> shared =
-        ZorRcNew(ZorAcUnknownValueSiteId, ZorAcUnknownValueErrorId, ZorAcUnknownValueExtCode);
-    return shared.Get();
+    // static initializer elsewhere that asks early still finds it. Its
+    // process-wide slot owns it and releases it at exit in the slots' order.
+    static IZorRc* const shared = [] {
+        const auto rc = ZorRcNew(ZorAcUnknownValueSiteId, ZorAcUnknownValueErrorId, ZorAcUnknownValueExtCode);
+        ZorProcessReferenceSet(ZorProcessReference::UnknownValueRc, rc.Get());
+        return rc.Get();
+    }();
+    return shared;
 }
 
 [[maybe_unused]] IZorRc* const gUnknownValueRcBeforeMain = UnknownValueRc();

@@ -1,0 +1,68 @@
+#include "project/storage/Environment/ExecutionEnvironment.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "platform/System/ProcessorCount.h"
+#include "project/storage/Settings/ProgramSettings.h"
+
+namespace {
+
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+
+} // namespace
+
+CQmxxInterface::CQmxxInterface() : zone_(XZorTimeZone::NewNorthAmerica(CZorTimeZoneNorthAmerica::kEst))
+{
+    XZorIntegerMap::Builder b;
+    XZorIntegerMapV::New(b);
+    XZorIntegerMapV::Freeze(b, dates_);
+    if (ZorWinCreateMutex(datesLock_))
+        ZOR_TRACE();
+}
+
+void CQmxxInterface::SetStopLevel(uint64_t level)
+{
+    uint64_t current = stopLevel_.load(std::memory_order_acquire);
+    // Two raisers at once both win only as far as the higher of them: a
+    // plain store could let the lower overwrite the higher.
+    while (level > current && !stopLevel_.compare_exchange_weak(current, level, std::memory_order_acq_rel)) {
+    }
+}
+
+uint64_t CQmxxInterface::GetProcessorCount()
+{
+    uint64_t count = zor::platform::ProcessorCount();
+    if (count == 0 || count > 0x7fffffff) {
+        ZOR_TRACE();
+        count = 1;
+    }
+    // Unsigned, so that a negative setting never caps.
+    const auto cap = static_cast<uint64_t>(QmxxGetCoreSize());
+    return cap != 0 && cap < count ? cap : count;
+}
+
+void CQmxxInterface::GetDate(int64_t time, CZorPtr<IZorDate>& out)
+{
+    ZorSyncGuard guard;
+    XZorSync::Enter(datesLock_, guard);
+    // Truncated toward zero, so times just before and after 2000-01-01
+    // share second 0.
+    const auto second = static_cast<uint64_t>(time / kMicrosecondsPerSecond);
+    CZorPtr<IZorBase> cached;
+    bool found = false;
+    dates_->Get(cached, second, &found);
+    if (auto date = CZorPtr<IZorDate>::Query(cached); date && date->GetTime() == time) {
+        out = std::move(date);
+        return;
+    }
+    const auto timestamp = ZorNew<CZorTimestamp>(time);
+    out.Assign(ZorNew<CZorDate>(static_cast<IZorTimestamp*>(timestamp.Get()), zone_.Get()).Get());
+    if (!found)
+        dates_->Set(second, out.Get());
+}
+
+void QmxxCreateInterface(CZorPtr<IQmxxInterface>& out)
+{
+    out.Assign(ZorNew<CQmxxInterface>().Get());
+}

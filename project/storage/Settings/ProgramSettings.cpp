@@ -1,0 +1,134 @@
+#include "project/storage/Settings/ProgramSettings.h"
+
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/System.h"
+#include "core/common/Values/Integers.h"
+#include "project/storage/Configuration/DbCsvConfiguration.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "project/storage/ErrorReporting/FormatSituation.h"
+
+#include <string_view>
+
+namespace {
+
+// The configured text of key, unless it is missing or empty.
+bool ConfiguredText(const char16_t* key, CZorPtr<IZorString>& out)
+{
+    out.Reset();
+    CZorPtr<IZorConfiguration> settings;
+    QmxxGetConfiguration(settings);
+    if (!settings || !settings->GetString(key, out))
+        return false;
+    if (out->GetLength() != 0)
+        return true;
+    out.Reset();
+    return false;
+}
+
+// Built fresh at every call: the default database folder followed by the
+// given parts.
+void DefaultDatabaseFolder(CZorPtr<IZorString>& out, std::u16string_view below)
+{
+    CZorPtr<IZorString> appData;
+    XZorSystem::GetAppDataFolder(appData);
+    XZorString::Builder b;
+    XZorString::FromTextLength(b, appData->GetText(), appData->GetLength());
+    XZorString::Append(b, u"CsvDatabase/");
+    XZorString::AppendLength(b, below.data(), below.size());
+    XZorString::Freeze(b, out);
+}
+
+void FolderSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* key, std::u16string_view below)
+{
+    if (!defaultOnly && ConfiguredText(key, out))
+        return;
+    DefaultDatabaseFolder(out, below);
+}
+
+bool SetFlag(const char16_t* key, bool value)
+{
+    XZorString::Builder name;
+    XZorString::FromText(name, key);
+    CZorPtr<IZorString> frozenName;
+    XZorString::Freeze(name, frozenName);
+    const auto integer = ZorNew<CZorInteger>(value ? 1 : 0);
+    XZorObjectMap::Builder pairs;
+    XZorObjectMap::New(pairs);
+    pairs->Set(frozenName.Get(), static_cast<IZorInteger*>(integer.Get()));
+    CZorPtr<IZorObjectMap> frozenPairs;
+    XZorObjectMap::Freeze(pairs, frozenPairs);
+    if (auto rc = ZorDbCsvSaveStdConfiguration(frozenPairs.Get(), ZorDbCsvConfigurationTable)) {
+        QmxxReportSettingsSaveFailure(QmxxSituationSaveSettings, rc.Get());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QmxxGetConfiguration(CZorPtr<IZorConfiguration>& out)
+{
+    ZorDbCsvGetStdConfiguration(out, ZorDbCsvConfigurationTable);
+}
+
+bool QmxxGetShowExamplesWizardAtStartup()
+{
+    CZorPtr<IZorConfiguration> settings;
+    QmxxGetConfiguration(settings);
+    int64_t value = 0;
+    if (!settings || !settings->GetInteger(QmxxKeyShowExamplesWizardAtStartup, value))
+        return true;
+    return value != 0;
+}
+
+bool QmxxSetShowExamplesWizardAtStartup(bool show)
+{
+    return SetFlag(QmxxKeyShowExamplesWizardAtStartup, show);
+}
+
+void QmxxGetCsvDatabasePath(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    FolderSetting(out, defaultOnly, QmxxKeyCsvDatabasePath, {});
+}
+
+void QmxxGetDownloadCachePath(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    FolderSetting(out, defaultOnly, QmxxKeyDownloadCachePath, u"DownloadCache/");
+}
+
+void QmxxGetHistoricalSelfTestCsvPath(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    FolderSetting(out, defaultOnly, QmxxKeyHistoricalSelfTestCsvPath, u"SelfTest/Stock/");
+}
+
+void QmxxGetProxyServerAddress(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    out.Reset();
+    if (!defaultOnly)
+        ConfiguredText(QmxxKeyProxyServerAddress, out);
+}
+
+int64_t QmxxGetCoreSize()
+{
+    CZorPtr<IZorConfiguration> settings;
+    QmxxGetConfiguration(settings);
+    int64_t value = 0;
+    if (settings)
+        settings->GetInteger(QmxxKeyCoreSize, value);
+    return value;
+}
+
+bool QmxxSetBackgroundOptimization(bool enabled)
+{
+    return SetFlag(QmxxKeyBackgroundOptimization, enabled);
+}
+
+bool QmxxReportSettingsSaveFailure(uint64_t situationCode, IZorRc* rc)
+{
+    QmxxSituation situation;
+    situation.code = situationCode;
+    if (!QmxxFormatSituation(situation, rc))
+        return false;
+    XZorSystem::ShowMessageBox(situation.caption->GetText(), situation.text->GetText());
+    return true;
+}
