@@ -164,6 +164,28 @@ public:
     // Room in one bucket for an entry count a loader has checked against its input.
     void Reserve(uint64_t bucket, uint64_t entries) noexcept { buckets_[bucket].Reserve(entries); }
 
+    // The stored body: the bucket count, then per bucket its size and each
+    // entry's key (written by writeKey) and value, in table order.
+    template <class WriteKey>
+    [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out, WriteKey writeKey)
+    {
+        if (auto rc = out.WriteUInteger(BucketCount()))
+            return rc;
+        for (uint64_t b = 0; b < BucketCount(); ++b) {
+            const uint64_t size = BucketSize(b);
+            if (auto rc = out.WriteUInteger(size))
+                return rc;
+            for (uint64_t i = 0; i < size; ++i) {
+                const Entry entry = BucketAt(b).Data()[i];
+                if (auto rc = writeKey(entry))
+                    return rc;
+                if (auto rc = out.WriteObject(entry.value))
+                    return rc;
+            }
+        }
+        return nullptr;
+    }
+
 private:
     void ReleaseAll() noexcept
     {

@@ -187,21 +187,7 @@ uint64_t CZorObjectMap::Hash()
 
 CZorPtr<IZorRc> CZorObjectMap::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteUInteger(table_.BucketCount()))
-        return rc;
-    for (uint64_t b = 0; b < table_.BucketCount(); ++b) {
-        const uint64_t size = table_.BucketSize(b);
-        if (auto rc = out.WriteUInteger(size))
-            return rc;
-        for (uint64_t i = 0; i < size; ++i) {
-            const Entry entry = table_.BucketAt(b).Data()[i];
-            if (auto rc = out.WriteObject(entry.key))
-                return rc;
-            if (auto rc = out.WriteObject(entry.value))
-                return rc;
-        }
-    }
-    return nullptr;
+    return table_.Serialize(out, [&](const Entry& entry) { return out.WriteObject(entry.key); });
 }
 
 CZorPtr<IZorRc> CZorObjectMap::ReadBody(IZorDataStreamI& in, IZorIntegerMap* registry)
