@@ -104,5 +104,16 @@ struct CZorAcGAResolver {
     [[nodiscard]] static CZorPtr<IZorRc> ResolveCall(IZorAccGOperation* node, IZorAcResolutionMap* map,
                                                      CZorPtr<IZorAcOperator>& out);
 
+    // **, *, /, %, +, -: the factory for the operands' common kind; see
+    // AcGAResolver_Arithmetic.cpp for the combinations that fail.
+    [[nodiscard]] static CZorPtr<IZorRc> ResolveArithmetic(IZorAccGOperation* node, IZorAcResolutionMap* map,
+                                                           CZorPtr<IZorAcOperator>& out);
+
+    // <, <=, >, >=, ==, !=, ===, !==, &&, ||: === and !== give a bool
+    // constant from comparing the formulas, the others the factory for the
+    // operands' common kind; strings only as constants.
+    [[nodiscard]] static CZorPtr<IZorRc> ResolveLogical(IZorAccGOperation* node, IZorAcResolutionMap* map,
+                                                        CZorPtr<IZorAcOperator>& out);
+
     CZorAcGAResolver() = delete;
 };

@@ -22,8 +22,23 @@ constexpr std::array kDispatch = {
     R::Dispatch{Op::kMember, &R::ResolveMember},
     R::Dispatch{Op::kNegate, &R::ResolveSign},
     R::Dispatch{Op::kUnaryPlus, &R::ResolveSign},
-    // The operators (kPower to kOr) and juxtapositions, once they have
-    // steps, belong here.
+    R::Dispatch{Op::kPower, &R::ResolveArithmetic},
+    R::Dispatch{Op::kMultiply, &R::ResolveArithmetic},
+    R::Dispatch{Op::kDivide, &R::ResolveArithmetic},
+    R::Dispatch{Op::kRemainder, &R::ResolveArithmetic},
+    R::Dispatch{Op::kAdd, &R::ResolveArithmetic},
+    R::Dispatch{Op::kSubtract, &R::ResolveArithmetic},
+    R::Dispatch{Op::kLess, &R::ResolveLogical},
+    R::Dispatch{Op::kLessOrEqual, &R::ResolveLogical},
+    R::Dispatch{Op::kGreater, &R::ResolveLogical},
+    R::Dispatch{Op::kGreaterOrEqual, &R::ResolveLogical},
+    R::Dispatch{Op::kEqual, &R::ResolveLogical},
+    R::Dispatch{Op::kNotEqual, &R::ResolveLogical},
+    R::Dispatch{Op::kStructurallyEqual, &R::ResolveLogical},
+    R::Dispatch{Op::kStructurallyNotEqual, &R::ResolveLogical},
+    R::Dispatch{Op::kAnd, &R::ResolveLogical},
+    R::Dispatch{Op::kOr, &R::ResolveLogical},
+    // Juxtapositions, once they have a step, belong here.
     R::Dispatch{Op::kDefine, &R::ResolveDefinition},
     R::Dispatch{Op::kSequence, &R::ResolveStatements},
 };

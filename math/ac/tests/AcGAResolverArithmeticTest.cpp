@@ -1,0 +1,237 @@
+#include "math/ac/Resolution/GAResolver/AcGAResolver.h"
+
+#include "core/common/Object/Comparable.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/tests/LeakCheck.h"
+#include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
+#include "math/ac/Functions/Structures/Set/AcSet.h"
+#include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorSet/AcVectorSet.h"
+#include "math/ac/tests/AcCompileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+using namespace zor_ac_test;
+
+CZorPtr<IZorArray> RealsOf(std::initializer_list<double> values)
+{
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    for (const double v : values)
+        XZorArray::Append(b, ZorAcMakeRealConstant(v).Get());
+    CZorPtr<IZorArray> out;
+    XZorArray::Freeze(b, out);
+    return out;
+}
+
+CZorPtr<IZorAcDateConstant> DateAt(int64_t microseconds)
+{
+    const auto date = ZorNew<CZorDate>(microseconds, 0);
+    return CZorPtr<IZorAcDateConstant>(ZorNew<CZorAcDateConstant>(static_cast<IZorDate*>(date.Get())).Get());
+}
+
+// x and y are real proxies, M a class, d1 and d2 dates 3 s apart, u and v
+// vectors (1, 2) and (3, 4), A and B the sets {1, 2} and {2, 3}.
+class AcGAResolverArithmeticTest : public ZorLeakCheckTest {
+protected:
+    AcGAResolverArithmeticTest()
+    {
+        DefineIn(map_.Get(), u"x", x_.Get());
+        DefineIn(map_.Get(), u"y", y_.Get());
+        DefineIn(map_.Get(), u"M", static_cast<IZorAcClass*>(ZorNew<CTestClass>().Get()));
+        DefineIn(map_.Get(), u"d1", DateAt(5'000'000).Get());
+        DefineIn(map_.Get(), u"d2", DateAt(2'000'000).Get());
+        CZorPtr<IZorAcVectorSet> vector;
+        EXPECT_EQ(MakeVectorSet(RealsOf({1, 2}).Get(), vector), 0u);
+        DefineIn(map_.Get(), u"u", vector.Get());
+        EXPECT_EQ(MakeVectorSet(RealsOf({3, 4}).Get(), vector), 0u);
+        DefineIn(map_.Get(), u"v", vector.Get());
+        CZorPtr<IZorAcSet> set;
+        MakeSet(RealsOf({1, 2}).Get(), set);
+        DefineIn(map_.Get(), u"A", set.Get());
+        MakeSet(RealsOf({2, 3}).Get(), set);
+        DefineIn(map_.Get(), u"B", set.Get());
+    }
+
+    Resolved Run(std::u16string_view text) { return Resolve(map_.Get(), text, source_.Get()); }
+
+    // The real function of the text at x and y.
+    double ValueAt(std::u16string_view text, double x, double y)
+    {
+        const auto r = Run(text);
+        EXPECT_FALSE(r.rc) << Narrow(RcText(r.rc.Get()));
+        const auto real = CZorPtr<IZorAcrValue>::Query(r.value);
+        if (!real) {
+            ADD_FAILURE() << "no real function for " << Narrow(std::u16string(text));
+            return 0;
+        }
+        x_->SetValue(x);
+        y_->SetValue(y);
+        ZorAcEvaluationContext context;
+        const double value = real->Evaluate(context);
+        EXPECT_FALSE(context.Failed());
+        return value;
+    }
+
+    bool SameFormula(std::u16string_view a, std::u16string_view b)
+    {
+        const auto ra = Run(a);
+        const auto rb = Run(b);
+        return !ra.rc && !rb.rc && ra.value && ZorComparable::Compare(ra.value.Get(), rb.value.Get()) == 0;
+    }
+
+    const CZorPtr<IZorAcResolutionMap> map_ = NewMap();
+    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorAcrProxy> x_ = ZorAcMakeStdRealProxy(1);
+    const CZorPtr<IZorAcrProxy> y_ = ZorAcMakeStdRealProxy(2);
+};
+
+TEST_F(AcGAResolverArithmeticTest, ConstantsFoldWithTheLanguagesPrecedence)
+{
+    const struct {
+        std::u16string_view text;
+        double value;
+    } cases[] = {
+        {u"1 + 2 * 3", 7},  {u"-2 ** 2", 4},     {u"2 ** 3 ** 2", 64}, {u"7 - 2 - 1", 4},
+        {u"12 / 3 / 2", 2}, {u"4 ** (1 / 2)", 2}, {u"2 ** -1", 0.5},
+    };
+    for (const auto& c : cases) {
+        const auto r = Run(c.text);
+        ASSERT_FALSE(r.rc) << Narrow(std::u16string(c.text));
+        EXPECT_TRUE(IsConst(r.value.Get(), c.value)) << Narrow(std::u16string(c.text));
+    }
+}
+
+TEST_F(AcGAResolverArithmeticTest, RealOperatorsBuildTheCanonicalFormsOfTheFactories)
+{
+    EXPECT_TRUE(SameFormula(u"x + x", u"2 * x"));
+    EXPECT_TRUE(SameFormula(u"x * x", u"x ** 2"));
+    EXPECT_TRUE(SameFormula(u"x / 2", u"x * 0.5"));
+    EXPECT_TRUE(SameFormula(u"x + 1", u"1 + x"));
+    EXPECT_TRUE(SameFormula(u"x / y", u"x * y ** -1"));
+    EXPECT_FALSE(SameFormula(u"x - y", u"y - x"));
+
+    EXPECT_EQ(ValueAt(u"x - x", 5, 0), 0);
+    EXPECT_EQ(ValueAt(u"x - y - 1", 5, 2), 2);
+    EXPECT_EQ(ValueAt(u"x / y / 2", 12, 3), 2);
+    EXPECT_EQ(ValueAt(u"x ** 3 ** 2", 2, 0), 64);
+    EXPECT_EQ(ValueAt(u"x ** (1 / 2)", 9, 0), 3);
+    // A divisor that is zero only when evaluated is the power node's fault.
+    EXPECT_EQ(ValueAt(u"1 / (x - 1)", 3, 0), 0.5);
+}
+
+TEST_F(AcGAResolverArithmeticTest, StringsConcatenateDatesSubtractVectorsMultiply)
+{
+    auto r = Run(u"\"ab\" + \"c\"");
+    ASSERT_FALSE(r.rc);
+    EXPECT_TRUE(IsStringConst(r.value.Get(), u"abc"));
+
+    r = Run(u"d1 - d2");
+    ASSERT_FALSE(r.rc);
+    EXPECT_TRUE(IsConst(r.value.Get(), 3));
+
+    r = Run(u"u * v");
+    ASSERT_FALSE(r.rc);
+    EXPECT_TRUE(IsConst(r.value.Get(), 11));
+}
+
+TEST_F(AcGAResolverArithmeticTest, SetUnionKeepsFirstOccurrencesAndAddsOtherOperandsAsElements)
+{
+    const auto elementsOf = [&](std::u16string_view text) {
+        const auto r = Run(text);
+        EXPECT_FALSE(r.rc) << Narrow(RcText(r.rc.Get()));
+        const auto set = CZorPtr<IZorAcSet>::Query(r.value);
+        CZorPtr<IZorArray> elements;
+        if (set)
+            set->Elements(elements);
+        return elements;
+    };
+    const auto sameAs = [](IZorArray* elements, std::initializer_list<double> expected) {
+        if (!elements || elements->GetCount() != expected.size())
+            return false;
+        uint64_t i = 0;
+        for (const double v : expected) {
+            CZorPtr<IZorBase> e;
+            elements->Get(e, i++);
+            if (!IsConst(e.Get(), v))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(sameAs(elementsOf(u"A + B").Get(), {1, 2, 3}));
+    EXPECT_TRUE(sameAs(elementsOf(u"B + A").Get(), {2, 3, 1}));
+    EXPECT_TRUE(sameAs(elementsOf(u"A + 5").Get(), {1, 2, 5}));
+    EXPECT_TRUE(sameAs(elementsOf(u"A + 1").Get(), {1, 2}));
+
+    const auto abc = elementsOf(u"A + \"t\"");
+    ASSERT_TRUE(abc && abc->GetCount() == 3);
+    CZorPtr<IZorBase> last;
+    abc->Get(last, 2);
+    EXPECT_TRUE(IsStringConst(last.Get(), u"t"));
+}
+
+TEST_F(AcGAResolverArithmeticTest, IllegalCombinationsFailAtTheirNode)
+{
+    const struct {
+        std::u16string_view text;
+        uint32_t code;
+        uint64_t site;
+        uint64_t column;
+    } cases[] = {
+        {u"x ** y", 0x3011, 0xcb1f34105e485f97, 5},
+        {u"x ** 2 ** y", 0x3011, 0xcb1f34105e485f97, 10},
+        {u"x % 2", 0x3003, 0x2c0438ac2ba6f7e2, 2},
+        {u"x / {}", 0x3019, 0xe46d43f3c1542ca4, 4},
+        {u"x / \"a\"", 0x3005, 0x3605bdc662935d43, 2},
+        {u"\"ab\" - \"c\"", 0x3003, 0xd419c8d77e092009, 5},
+        {u"\"ab\" * \"c\"", 0x3003, 0xd419c8d77e092009, 5},
+        {u"d1 + d2", 0x3003, 0x184d97d9c15c5764, 3},
+        {u"u + v", 0x3003, 0x201310be6915d7c2, 2},
+        {u"u ** 2", 0x3005, 0x3605bdc662935d43, 2},
+        {u"A * B", 0x3003, 0x28d1010f2afdb929, 2},
+        {u"A - 1", 0x3003, 0x28d1010f2afdb929, 2},
+        {u"1 + \"a\"", 0x3005, 0x3605bdc662935d43, 2},
+        {u"1 + \"a\" + A", 0x3005, 0x3605bdc662935d43, 2},
+        // A class beside reals has no value and would fold away unnoticed.
+        {u"x * M", 0x3005, 0x3605bdc662935d43, 2},
+        {u"x + M", 0x3005, 0x3605bdc662935d43, 2},
+        {u"M + M", 0x3005, 0x3605bdc662935d43, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, 1, c.column)) << Narrow(std::u16string(c.text));
+}
+
+TEST_F(AcGAResolverArithmeticTest, ZeroDivisorsAndPowersWithoutARealValueFail)
+{
+    const struct {
+        std::u16string_view text;
+        uint32_t code;
+        uint64_t column;
+    } cases[] = {
+        {u"x / 0", 0x3019, 4},           {u"x / (1 - 1)", 0x3019, 7}, {u"0 ** -1", 0x3008, 2},
+        {u"0 ** 0", 0x3008, 2},          {u"{} ** -1", 0x3008, 3}, {u"(-8) ** (1/3)", 0x3008, 5},
+        {u"1e200 ** 2", 0x3008, 6},
+    };
+    for (const auto& c : cases) {
+        const AccFailure f = Inspect(Run(c.text).rc.Get());
+        EXPECT_TRUE(f.acc) << Narrow(std::u16string(c.text));
+        EXPECT_EQ(f.code, c.code) << Narrow(std::u16string(c.text));
+        EXPECT_EQ(f.line, 1u) << Narrow(std::u16string(c.text));
+        EXPECT_EQ(f.column, c.column) << Narrow(std::u16string(c.text));
+    }
+    auto r = Run(u"0 ** 2");
+    ASSERT_FALSE(r.rc);
+    EXPECT_TRUE(IsConst(r.value.Get(), 0));
+    r = Run(u"0 / x");
+    ASSERT_FALSE(r.rc);
+    EXPECT_TRUE(IsConst(r.value.Get(), 0));
+}
+
+} // namespace
