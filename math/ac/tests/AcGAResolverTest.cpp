@@ -199,8 +199,7 @@ TEST_F(AcGAResolverTest, FormsWithoutAStepFailAtTheirNode)
                                            {u"a := 1", 2},
                                            {u"(1, 2)", 2},
                                            {u"i <: S", 2},
-                                           {u"a: 1", 1},
-                                           {u"f a", 0}})
+                                           {u"a: 1", 1}})
         EXPECT_TRUE(FailsWith(Run(row.text).rc.Get(), 0x3003, 0xf6fea63acfaca7d8, 1, row.column))
             << Narrow(row.text);
 }

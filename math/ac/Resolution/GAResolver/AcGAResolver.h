@@ -115,5 +115,12 @@ struct CZorAcGAResolver {
     [[nodiscard]] static CZorPtr<IZorRc> ResolveLogical(IZorAccGOperation* node, IZorAcResolutionMap* map,
                                                         CZorPtr<IZorAcOperator>& out);
 
+    // Keyword forms (vector {...}, set {...}, real a, b, if, for, sum,
+    // set (i <: S) e, df): any other juxtaposition fails with 0x3001 naming
+    // its first word. Loop bodies run now, once per element, each in a child
+    // scope of map that is dropped after the pass.
+    [[nodiscard]] static CZorPtr<IZorRc> ResolveJuxtaposition(IZorAccGOperation* node, IZorAcResolutionMap* map,
+                                                              CZorPtr<IZorAcOperator>& out);
+
     CZorAcGAResolver() = delete;
 };

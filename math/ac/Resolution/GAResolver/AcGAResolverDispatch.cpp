@@ -38,7 +38,7 @@ constexpr std::array kDispatch = {
     R::Dispatch{Op::kStructurallyNotEqual, &R::ResolveLogical},
     R::Dispatch{Op::kAnd, &R::ResolveLogical},
     R::Dispatch{Op::kOr, &R::ResolveLogical},
-    // Juxtapositions, once they have a step, belong here.
+    R::Dispatch{Op::kJuxtaposition, &R::ResolveJuxtaposition},
     R::Dispatch{Op::kDefine, &R::ResolveDefinition},
     R::Dispatch{Op::kSequence, &R::ResolveStatements},
 };
