@@ -9,6 +9,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/String.h"
+#include "math/ac/Functions/CompareMemo.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -66,7 +67,9 @@ protected:
 // operands is exponential in depth for a chain that uses each level twice.
 // The structure's hash and cost are therefore fixed once by the derived
 // constructor through SetStructure, from its operands' already stored values,
-// and Compare answers 0 for the object itself before looking at any field.
+// Compare answers 0 for the object itself before looking at any field, and
+// two distinct objects are compared field by field once per outermost
+// comparison (ZorAcCompareMemo).
 template <class... Interfaces>
 class CZorAcFunction : public CZorBaseImpl<CZorObject, Interfaces...> {
 public:
@@ -79,7 +82,9 @@ public:
             return 0;
         if (!other || other->GetClassId() != this->GetClassId())
             return CompareOtherClass(other);
-        return CompareSameClass(*CZorObject::FromClassId(other));
+        CZorObject& that = *CZorObject::FromClassId(other);
+        return ZorAcCompareMemoized(this->AsBase(), static_cast<IZorComparable*>(&that),
+                                    [&] { return CompareSameClass(that); });
     }
 
 protected:

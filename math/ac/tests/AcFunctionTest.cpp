@@ -4,6 +4,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/AcValues.h"
+#include "math/ac/Functions/CompareMemo.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/NodeMemo.h"
@@ -187,9 +188,34 @@ TEST_F(AcFunctionTest, SharedSubTreesCostLinearWork)
     auto* twin = static_cast<CTwin*>(d.Get());
     EXPECT_TRUE(ZorComparable::IsSame(twin->A(), twin->B()));
 
-    // The same chain over the leaf's derivative, the constant 1 (compared by
-    // hash: comparing two distinct shared chains field by field recurses).
-    EXPECT_EQ(ZorComparable::Hash(d.Get()), ZorComparable::Hash(Chain(ZorAcMakeRealConstant(1).Get(), 100).Get()));
+    // The same chain over the leaf's derivative, the constant 1.
+    EXPECT_EQ(ZorComparable::Compare(d.Get(), Chain(ZorAcMakeRealConstant(1).Get(), 100).Get()), 0);
+}
+
+// A chain whose bottom level joins two leaves, every level above using the
+// level below twice.
+CZorPtr<IZorAcrValue> JoinedChain(double first, double second, int depth)
+{
+    const CZorPtr<IZorAcrValue> bottom =
+        ZorNew<CTwin>(ZorAcMakeRealConstant(first).Get(), ZorAcMakeRealConstant(second).Get());
+    return Chain(bottom.Get(), depth - 1);
+}
+
+// Two separately built chains share nothing with each other: compared field
+// by field afresh they would need 2^100 steps, so each pair of levels must
+// be compared once, and a difference at the very bottom must still decide.
+TEST_F(AcFunctionTest, DistinctSharedTreesCompareEachPairOfNodesOnce)
+{
+    const auto one = JoinedChain(1, 1, 100);
+    const auto same = JoinedChain(1, 1, 100);
+    CTwin::compareBodies = 0;
+    EXPECT_EQ(ZorComparable::Compare(one.Get(), same.Get()), 0);
+    EXPECT_EQ(CTwin::compareBodies, 100);
+    EXPECT_EQ(ZorAcCompareMemo::KeptCount(), 0u);
+
+    const auto larger = JoinedChain(1, 2, 100);
+    EXPECT_LT(ZorComparable::Compare(one.Get(), larger.Get()), 0);
+    EXPECT_GT(ZorComparable::Compare(larger.Get(), same.Get()), 0);
 }
 
 TEST_F(AcFunctionTest, SeparatelyBuiltTreesCompareByStructure)
