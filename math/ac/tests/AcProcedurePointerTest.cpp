@@ -130,6 +130,53 @@ TEST_F(AcProcedurePointerTest, TheBodySeesLaterDefinitionsOfEnclosingScopesOnly)
     EXPECT_TRUE(IsConst(r.value.Get(), 7));
 }
 
+// A procedure defined in a block and stored in an enclosing scope keeps that
+// scope's later names visible, and the scope is freed with its last holder
+// (each row checks the live objects after dropping its map).
+TEST_F(AcProcedurePointerTest, AProcedureEscapingItsBlockLeavesWithItsMap)
+{
+    struct Row {
+        const char16_t* text;
+        double value;
+    };
+    for (const Row& row : std::vector<Row>{
+             {u"g = { f(x) = y; f }; y = 3; g(1)", 3},
+             // Through two blocks, with a sibling procedure in the clone.
+             {u"g = { { h(x) = y; f(x) = h(x); f } }; y = 2; g(1)", 2},
+             // Through the call scope of another procedure.
+             {u"wrap(F) = { w(x) = F(x); w }; g = wrap({ f(x) = x + y; f }); y = 4; g(1)", 5},
+             {u"g = { f(x) = y; f }; h = g; y = 6; h(1)", 6},
+         }) {
+        const int64_t before = ZorLiveObjectCount();
+        {
+            const auto map = NewMap();
+            const auto r = Run(row.text, map.Get());
+            EXPECT_FALSE(r.rc) << Narrow(row.text) << ": " << Narrow(RcText(r.rc.Get()));
+            EXPECT_TRUE(IsConst(r.value.Get(), row.value)) << Narrow(row.text);
+        }
+        EXPECT_EQ(ZorLiveObjectCount(), before) << Narrow(row.text);
+    }
+}
+
+// Held past its map, such a procedure no longer reaches the map's names.
+TEST_F(AcProcedurePointerTest, AnEscapedProcedureOutlivingItsMapFindsNoNameOfIt)
+{
+    CZorPtr<IZorAcProcedurePointer> g;
+    {
+        const auto map = NewMap();
+        const auto r = Run(u"g = { f(x) = y; f }; y = 3; g", map.Get());
+        ASSERT_FALSE(r.rc) << Narrow(RcText(r.rc.Get()));
+        g.QueryFrom(r.value);
+        ASSERT_TRUE(g);
+    }
+    const auto arguments = ZorNew<CZorObjectMapV>(1);
+    arguments->Set(nullptr, ZorAcMakeRealConstant(1).Get());
+    CZorPtr<IZorAcOperator> out;
+    const auto rc = g->Call(arguments.Get(), out);
+    EXPECT_EQ(RcText(rc.Get()), u"Unknown name (y)");
+    EXPECT_FALSE(out);
+}
+
 TEST_F(AcProcedurePointerTest, AFailureInTheBodyKeepsItsPlaceOnlyWhenTheItemHasASource)
 {
     auto r = Run(u"f(x) = zz; f(1)");

@@ -8,6 +8,10 @@
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Compiler/GenericOperations/GOperation/AccGOperation.h"
 #include "math/ac/Compiler/GenericOperations/GOperation/AccRcAtNode.h"
+#include "math/ac/Resolution/ResolutionMap/AcScopeHolder.h"
+
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,77 @@ CZorAcStdResolutionMap::CZorAcStdResolutionMap(IZorAcResolutionMap* parent, IZor
     if (!entries_) {
         ZOR_TRACE();
         entries_ = NewEntries();
+        return;
+    }
+    CZorPtr<IZorObjectMapCursor> cursor;
+    entries_->NewCursor(cursor);
+    while (cursor && !holdsScopeHolders_ && cursor->Next()) {
+        CZorPtr<IZorBase> value;
+        cursor->GetValue(value);
+        holdsScopeHolders_ = IsScopeHolder(value.Get());
+    }
+}
+
+CZorAcStdResolutionMap::~CZorAcStdResolutionMap()
+{
+    if (life_)
+        life_->alive = false;
+}
+
+IZorAcResolutionMap* CZorAcStdResolutionMap::Parent() const noexcept
+{
+    if (parentLife_)
+        return parentLife_->alive ? borrowedParent_ : nullptr;
+    return parent_.Get();
+}
+
+bool CZorAcStdResolutionMap::IsScopeHolder(IZorBase* object) noexcept
+{
+    return object && object->QueryInterface(IZorAcScopeHolder::kIid);
+}
+
+// A search over what the new entry keeps alive. Links that are already
+// non-owning, and scopes of other classes (whose links cannot be seen), end
+// the search on their path.
+void CZorAcStdResolutionMap::ReleaseLinksToSelf(IZorBase* object)
+{
+    std::vector<CZorAcStdResolutionMap*> pending;
+    std::unordered_set<CZorAcStdResolutionMap*> seen{this};
+    const auto reach = [&](IZorBase* value) {
+        auto* holder = value ? static_cast<IZorAcScopeHolder*>(value->QueryInterface(IZorAcScopeHolder::kIid))
+                             : nullptr;
+        IZorAcResolutionMap* held = holder ? holder->HeldScope() : nullptr;
+        CZorAcStdResolutionMap* scope = held ? OfClass(held) : nullptr;
+        if (scope == this)
+            ZOR_TRACE();  // held directly, not through a parent link: left owning
+        else if (scope && seen.insert(scope).second)
+            pending.push_back(scope);
+    };
+    reach(object);
+    while (!pending.empty()) {
+        CZorAcStdResolutionMap* scope = pending.back();
+        pending.pop_back();
+        if (scope->holdsScopeHolders_) {
+            CZorPtr<IZorObjectMapCursor> cursor;
+            scope->entries_->NewCursor(cursor);
+            while (cursor && cursor->Next()) {
+                CZorPtr<IZorBase> value;
+                cursor->GetValue(value);
+                reach(value.Get());
+            }
+        }
+        if (!scope->parent_)
+            continue;
+        CZorAcStdResolutionMap* parent = OfClass(scope->parent_.Get());
+        if (parent == this) {
+            if (!life_)
+                life_ = ZorNew<CZorAcScopeLife>();
+            scope->borrowedParent_ = scope->parent_.Get();
+            scope->parentLife_ = life_;
+            scope->parent_.Reset();
+        } else if (parent && seen.insert(parent).second) {
+            pending.push_back(parent);
+        }
     }
 }
 
@@ -111,7 +186,7 @@ CZorPtr<IZorRc> CZorAcStdResolutionMap::Lookup(IZorString* name, CZorPtr<IZorAcO
             out.QueryFrom(value);
             return nullptr;
         }
-        IZorAcResolutionMap* parent = scope->parent_.Get();
+        IZorAcResolutionMap* parent = scope->Parent();
         if (!parent)
             return LinkRc(kSiteLookupMiss, name);
         scope = OfClass(parent);
@@ -138,7 +213,7 @@ CZorPtr<IZorRc> CZorAcStdResolutionMap::ResolveOperator(IZorArray* operands, CZo
             }
             return handler->ResolveOperator(operands, scope, out);
         }
-        IZorAcResolutionMap* parent = scope->parent_.Get();
+        IZorAcResolutionMap* parent = scope->Parent();
         if (!parent)
             return LinkRc(kSiteOperatorMiss, name.Get());
         scope = OfClass(parent);
@@ -166,6 +241,10 @@ bool CZorAcStdResolutionMap::Define(IZorString* name, IZorBase* object)
     if (found)
         return false;
     entries_->Set(name, object);
+    if (IsScopeHolder(object)) {
+        holdsScopeHolders_ = true;
+        ReleaseLinksToSelf(object);
+    }
     return true;
 }
 
@@ -176,5 +255,5 @@ void CZorAcStdResolutionMap::Clone(CZorPtr<IZorAcResolutionMap>& out)
     XZorObjectMap::AddAll(b, entries_.Get());
     CZorPtr<IZorObjectMapV> copy;
     XZorObjectMapV::Freeze(b, copy);
-    out = ZorNew<CZorAcStdResolutionMap>(parent_.Get(), copy.Get());
+    out = ZorNew<CZorAcStdResolutionMap>(Parent(), copy.Get());
 }

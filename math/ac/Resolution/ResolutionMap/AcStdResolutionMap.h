@@ -2,6 +2,16 @@
 // map from names to the objects they denote with an optional parent scope.
 // Names are string keys compared by their UTF-16 units, so case matters. A
 // child holds its parent; a parent does not know its children.
+//
+// A user procedure keeps a clone of the scope it was defined in, and through
+// it that scope's parents. When such a procedure (or a scope that holds one)
+// is defined into one of those parents, as a procedure escaping its block is
+// (g = { f(x) = y; f }), the parent would hold itself through the procedure
+// and never be freed. Define therefore finds every scope that would link to
+// it through what it now holds and turns that link into a non-owning one:
+// the scope still sees the parent's names while the parent lives (which is
+// whenever the link is reached through the parent), and sees no parent once
+// the parent is gone.
 #pragma once
 
 #include "core/common/Object/Object.h"
@@ -23,6 +33,15 @@ struct IZorAcOperatorHandler : IZorBase {
 
 protected:
     ~IZorAcOperatorHandler() = default;
+};
+
+// Whether a scope still lives, for the scopes linked to it without holding it.
+class CZorAcScopeLife final : public CZorBaseImpl<CZorObject> {
+public:
+    bool alive = true;
+
+private:
+    ~CZorAcScopeLife() override = default;
 };
 
 // Keeps CZorObject's Compare and Hash. Entries are only ever added.
@@ -51,11 +70,28 @@ public:
     void Clone(CZorPtr<IZorAcResolutionMap>& out) override;
 
 private:
-    ~CZorAcStdResolutionMap() override = default;
+    ~CZorAcStdResolutionMap() override;
 
     // The scope behind map when it is one of this class, else null.
     static CZorAcStdResolutionMap* OfClass(IZorAcResolutionMap* map) noexcept;
 
+    // The parent, or null when there is none or it is gone.
+    IZorAcResolutionMap* Parent() const noexcept;
+    // Makes every owning parent link to this scope that object reaches
+    // through scope holders, their scopes, those scopes' entries and
+    // parents a non-owning one.
+    void ReleaseLinksToSelf(IZorBase* object);
+    static bool IsScopeHolder(IZorBase* object) noexcept;
+
+    // Owning, or null while the link is a non-owning one.
     CZorPtr<IZorAcResolutionMap> parent_;
+    // Set only for a non-owning link: the parent and whether it still lives.
+    IZorAcResolutionMap* borrowedParent_ = nullptr;
+    CZorPtr<CZorAcScopeLife> parentLife_;
+    // Made when a child first links here without holding this scope.
+    CZorPtr<CZorAcScopeLife> life_;
     CZorPtr<IZorObjectMapV> entries_;
+    // Whether any entry is a scope holder; only those scopes' entries are
+    // searched by ReleaseLinksToSelf.
+    bool holdsScopeHolders_ = false;
 };
