@@ -5,6 +5,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
+#include "math/ac/Compiler/GenericOperations/AccOperationsParser.h"
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrProduct/AcrProduct.h"
@@ -186,6 +187,28 @@ TEST_F(AcGAResolverTest, MembersAreAskedOfClassesByName)
     EXPECT_TRUE(FailsWith(Run(u"M.\"Value\"").rc.Get(), 0x3005, 0xed056c1328fbf1a1, 1, 1));
     EXPECT_TRUE(FailsWith(Run(u"M.(Value)").rc.Get(), 0x3004, 0xa5d385e1a540a232, 1, 1));
     EXPECT_TRUE(FailsWith(Run(u"N.Value").rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 0, u"N"));
+}
+
+// The resolver recurses once per level of the tree; the deepest tree the
+// parser gives must resolve (and be released) within the stack.
+TEST_F(AcGAResolverTest, TheDeepestTreeTheParserGivesResolves)
+{
+    const auto m = ZorNew<CTestClass>();
+    m->Add(u"M", static_cast<IZorAcClass*>(m.Get()));
+    DefineIn(map_.Get(), u"M", static_cast<IZorAcClass*>(m.Get()));
+    std::u16string members = u"M";
+    std::u16string sum = u"1";
+    for (uint32_t i = 1; i < kZorAccMaxOperationDepth; ++i) {
+        members += u".M";
+        sum += u" + 1";
+    }
+    auto r = Run(members);
+    EXPECT_FALSE(r.rc);
+    EXPECT_TRUE(ZorComparable::IsSame(r.value.Get(), static_cast<IZorAcClass*>(m.Get())));
+    r = Run(sum);
+    EXPECT_FALSE(r.rc);
+    EXPECT_TRUE(IsConst(r.value.Get(), kZorAccMaxOperationDepth));
+    m->Add(u"M", nullptr);  // the class held itself
 }
 
 TEST_F(AcGAResolverTest, FormsWithoutAStepFailAtTheirNode)

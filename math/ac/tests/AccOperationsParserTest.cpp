@@ -171,6 +171,7 @@ TEST_F(AccOperationsParserTest, TheFirstSyntaxErrorIsReportedAtItsToken)
     };
     const Row rows[] = {
         {u"- - a", 0xF000, 0xaa5b23946e2677cf, 0, 0},
+        {u"b * + - a", 0xF000, 0xaa5b23946e2677cf, 0, 0},
         {u"1 (2)", 0xF000, 0xaa5b23946e2677cf, 1, 0},
         {u"1 2", 0xF000, 0xaa5b23946e2677cf, 1, 0},
         {u"a, 1 2", 0x2004, 0x58b5d693bcc3763e, 1, 1},
@@ -226,6 +227,44 @@ TEST_F(AccOperationsParserTest, BracketsNestUpTo256Levels)
     CZorPtr<IZorRc> rc;
     EXPECT_FALSE(Parse(mixed, rc));
     EXPECT_EQ(Inspect(rc.Get()).offset, 256u);
+}
+
+// Chains deepen the tree without brackets: the fold that would make it one
+// level deeper than the limit fails as a bracket too many does, at its own
+// operator, whatever the chain's length.
+TEST_F(AccOperationsParserTest, ChainsMakeTreesAtMost2048NodesDeep)
+{
+    struct Row {
+        std::u16string_view first;
+        std::u16string_view link;
+        // Offset of the operator within link.
+        size_t operatorAt;
+        size_t links;
+    };
+    const Row rows[] = {
+        {u"a", u".b", 0, 100000},
+        {u"f", u"(1)", 0, 100000},
+        // The fold pass is quadratic in a statement's operators, so these
+        // rows stay short of 10^5.
+        {u"1", u" + 1", 1, kZorAccMaxOperationDepth},
+        {u"x", u" = y", 1, kZorAccMaxOperationDepth},
+    };
+    for (const Row& row : rows) {
+        const std::string name = Narrow(std::u16string(row.first) + std::u16string(row.link));
+        std::u16string text(row.first);
+        for (size_t i = 1; i < kZorAccMaxOperationDepth; ++i)
+            text += row.link;
+        CZorPtr<IZorRc> rc;
+        EXPECT_TRUE(Parse(text, rc)) << name;
+        EXPECT_FALSE(rc);
+        for (size_t i = kZorAccMaxOperationDepth; i <= row.links; ++i)
+            text += row.link;
+        EXPECT_FALSE(Parse(text, rc));
+        const AccFailure f = Inspect(rc.Get());
+        EXPECT_EQ(f.code, ZorAccErrorCode::kBracketsDoNotMatch) << name;
+        EXPECT_EQ(f.offset, row.first.size() + (kZorAccMaxOperationDepth - 1) * row.link.size() + row.operatorAt)
+            << name;
+    }
 }
 
 TEST_F(AccOperationsParserTest, ConsumesTheTokensAndRefusesNoArray)

@@ -20,6 +20,7 @@ constexpr uint64_t kSiteSectionNoItems = 0x45934b3661a55514;
 constexpr uint64_t kSiteClosingWithoutOpening = 0x8f18e616fd67b440;
 constexpr uint64_t kSiteOpeningWithoutClosing = 0xc2c15a2615aee84b;
 constexpr uint64_t kSiteBracketTooDeep = ZOR_SITE("AccOperationsParser.cpp:BracketNesting");
+constexpr uint64_t kSiteTreeTooDeep = ZOR_SITE("AccOperationsParser.cpp:TreeDepth");
 constexpr uint64_t kSiteBadBracketKind = 0xb028da24cdd4ca9;
 constexpr uint64_t kSiteOperandRequired = 0x9a98f36083e3a368;
 constexpr uint64_t kSiteOperatorFirst = 0x18e97016e6bf2826;
@@ -114,6 +115,13 @@ CZorPtr<IZorAccGOperation> MakeOver(int32_t code, std::span<IZorBase* const> ope
     CZorPtr<IZorArray> array;
     XZorArray::Freeze(b, array);
     return CZorAccGOperation::Make(code, array.Get(), location);
+}
+
+CZorPtr<IZorRc> DepthFailure(IZorAccGOperation* node, IZorAccLocation* at)
+{
+    if (ZorAccOperationDepth(node) <= kZorAccMaxOperationDepth)
+        return nullptr;
+    return ZorAccRcAt(kSiteTreeTooDeep, ZorAccErrorCode::kBracketsDoNotMatch, at);
 }
 
 } // namespace zor_acc_parser
@@ -270,6 +278,8 @@ CZorPtr<IZorRc> XZorAccOperationsParser::GroupBracket(Items& done, size_t& i)
     const int32_t code = kind == ZorAccBracketKind::kParentheses ? ZorAccOpCode::kCall : ZorAccOpCode::kSquareCall;
     const std::array<IZorBase*, 2> operands{AsBase(target), content.Get()};
     auto call = MakeOver(code, operands, LocationOf(target).Get());
+    if (auto rc = DepthFailure(call.Get(), TokenLocation(bracket.Get()).Get()))
+        return rc;
     target = NodeItem(std::move(call));
     return nullptr;
 }
@@ -293,6 +303,8 @@ CZorPtr<IZorRc> XZorAccOperationsParser::FoldMember(Items& done, size_t& i)
     Item& left = done.back();
     const std::array<IZorBase*, 2> operands{AsBase(left), AsBase(right)};
     auto node = MakeOver(ZorAccOpCode::kMember, std::span(operands.data(), takeRight ? 2 : 1), location.Get());
+    if (auto rc = DepthFailure(node.Get(), location.Get()))
+        return rc;
     i += takeRight ? 2 : 1;
     left = NodeItem(std::move(node));
     return nullptr;

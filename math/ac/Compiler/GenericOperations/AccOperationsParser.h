@@ -21,6 +21,12 @@
 // Groups nest up to this many levels; the bracket that would open one more
 // fails with 0x2001, since every level is parsed by a nested parser.
 inline constexpr uint32_t kZorAccMaxBracketNesting = 256;
+// A parse tree is at most this many nodes deep, brackets or not: the
+// resolver, comparisons and the release of a tree recurse once per level,
+// and a member chain (a.b.c...) or an operator chain (x = y = z..., 1 + 2 +
+// 3...) deepens the tree without any bracket. The fold that would go deeper
+// fails with 0x2001 at its operator, as a bracket too many does.
+inline constexpr uint32_t kZorAccMaxOperationDepth = 2048;
 
 // items holds tokens (the lexer's array); it is consumed and left empty. out
 // is emptied first and receives the root only on success; it stays null when
@@ -114,5 +120,7 @@ Item NodeItem(CZorPtr<IZorAccGOperation> node) noexcept;
 // A node over the operands in order (tokens, nodes or null) through
 // CZorAccGOperation::Make; null when it cannot be built.
 CZorPtr<IZorAccGOperation> MakeOver(int32_t code, std::span<IZorBase* const> operands, IZorAccLocation* location);
+// Null while node is within kZorAccMaxOperationDepth; else the failure at at.
+CZorPtr<IZorRc> DepthFailure(IZorAccGOperation* node, IZorAccLocation* at);
 
 } // namespace zor_acc_parser

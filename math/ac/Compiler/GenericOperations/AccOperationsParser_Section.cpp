@@ -33,6 +33,11 @@ CZorPtr<IZorRc> FailAt(uint64_t site, uint32_t code, const Item& at)
 
 using Items = XZorAccOperationsParser::Items;
 
+bool IsSign(const Item& item)
+{
+    return IsOperatorToken(item, ZorAccOpCode::kAdd) || IsOperatorToken(item, ZorAccOpCode::kSubtract);
+}
+
 void EraseRange(Items& items, size_t from, size_t to)
 {
     items.erase(items.begin() + static_cast<ptrdiff_t>(from), items.begin() + static_cast<ptrdiff_t>(to));
@@ -54,7 +59,7 @@ CZorPtr<IZorRc> XZorAccOperationsParser::ParseSection(CZorPtr<IZorAccGOperation>
 CZorPtr<IZorRc> XZorAccOperationsParser::FoldUnarySigns()
 {
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (!IsOperatorToken(items_[i], ZorAccOpCode::kAdd) && !IsOperatorToken(items_[i], ZorAccOpCode::kSubtract))
+        if (!IsSign(items_[i]))
             continue;
         if (i > 0) {
             if (IsKind(items_[i - 1], ZorAccElementKind::kBracket)) {
@@ -64,6 +69,11 @@ CZorPtr<IZorRc> XZorAccOperationsParser::FoldUnarySigns()
             if (!IsKind(items_[i - 1], ZorAccElementKind::kOperator))
                 continue;
         }
+        // A sign taking a sign leaves an absent item that no later fold can
+        // use, so the section fails as a left-over one; failing here spares
+        // a long run of signs a rescan and a trace per sign.
+        if (i + 1 < items_.size() && IsSign(items_[i + 1]))
+            return ZorAccRcAt(kSiteLeftOver, ZorAccErrorCode::kInternal, nullptr);
         if (auto rc = FoldUnary(i))
             return rc;
     }
@@ -78,6 +88,8 @@ CZorPtr<IZorRc> XZorAccOperationsParser::FoldUnary(size_t i)
         return FailAt(kSiteSignLast, ZorAccErrorCode::kOperandRequired, items_[i]);
     auto node = CZorAccGOperation::MakeSingle(items_[i].token->GetCode(), AsBase(items_[i + 1]),
                                               LocationOf(items_[i]).Get());
+    if (auto rc = DepthFailure(node.Get(), LocationOf(items_[i]).Get()))
+        return rc;
     items_[i] = NodeItem(std::move(node));
     EraseRange(items_, i + 1, i + 2);
     return nullptr;
@@ -173,6 +185,8 @@ CZorPtr<IZorRc> XZorAccOperationsParser::FoldJuxtaposition(size_t i)
             location = LocationOf(items_[j]);
     }
     auto node = MakeOver(ZorAccOpCode::kJuxtaposition, operands, location.Get());
+    if (auto rc = DepthFailure(node.Get(), location.Get()))
+        return rc;
     items_[i] = NodeItem(std::move(node));
     EraseRange(items_, i + 1, i + 1 + followers);
     return nullptr;
@@ -192,6 +206,8 @@ CZorPtr<IZorRc> XZorAccOperationsParser::FoldOperator(size_t i)
         ZOR_TRACE();
     const std::array<IZorBase*, 2> operands{AsBase(items_[i - 1]), AsBase(items_[i + 1])};
     auto node = MakeOver(op.token->GetCode(), std::span(operands.data(), takeRight ? 2 : 1), LocationOf(op).Get());
+    if (auto rc = DepthFailure(node.Get(), LocationOf(op).Get()))
+        return rc;
     items_[i - 1] = NodeItem(std::move(node));
     EraseRange(items_, i, takeRight ? i + 2 : i + 1);
     return nullptr;
@@ -234,6 +250,8 @@ CZorPtr<IZorRc> XZorAccOperationsParser::FoldList(size_t i)
         afterOperand = false;
     }
     auto node = MakeOver(ZorAccOpCode::kList, members, LocationOf(comma).Get());
+    if (auto rc = DepthFailure(node.Get(), LocationOf(comma).Get()))
+        return rc;
     items_[first] = NodeItem(std::move(node));
     EraseRange(items_, first + 1, end);
     return nullptr;

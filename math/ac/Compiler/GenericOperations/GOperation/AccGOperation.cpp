@@ -44,8 +44,25 @@ CZorAccGOperation::CZorAccGOperation(int32_t code, IZorString* text, IZorArray* 
     : text_(text), operands_(operands), location_(location), code_(code)
 {
     hash_ = kClassId + static_cast<uint64_t>(static_cast<int64_t>(code)) + TextHash(text);
-    if (operands)
-        hash_ += ZorComparable::Hash(operands);
+    if (!operands)
+        return;
+    hash_ += ZorComparable::Hash(operands);
+    const uint64_t count = operands->GetCount();
+    for (uint64_t i = 0; i < count; ++i) {
+        CZorPtr<IZorBase> operand;
+        operands->Get(operand, i);
+        const uint32_t below = ZorAccOperationDepth(operand.Get());
+        if (below >= depth_)
+            depth_ = below == UINT32_MAX ? below : below + 1;
+    }
+}
+
+uint32_t ZorAccOperationDepth(IZorBase* node) noexcept
+{
+    auto* id = node ? static_cast<IZorClassId*>(node->QueryInterface(IZorClassId::kIid)) : nullptr;
+    if (!id || id->GetClassId() != CZorAccGOperation::kClassId)
+        return 0;
+    return static_cast<CZorAccGOperation*>(CZorObject::FromClassId(id))->Depth();
 }
 
 CZorPtr<IZorAccGOperation> CZorAccGOperation::FromToken(IZorAccElement* token)

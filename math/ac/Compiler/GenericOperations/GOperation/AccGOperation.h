@@ -59,6 +59,10 @@ public:
     // hash, fixed at construction since the node never changes.
     uint64_t Hash() override { return hash_; }
 
+    // Levels of nodes of this class from this one down to its deepest leaf
+    // (a leaf is 1), fixed at construction.
+    uint32_t Depth() const noexcept { return depth_; }
+
     int32_t GetCode() override { return code_; }
     void GetText(CZorPtr<IZorString>& out) override;
     void GetOperands(CZorPtr<IZorArray>& out) override { out = operands_; }
@@ -75,8 +79,12 @@ private:
     CZorPtr<IZorArray> operands_;
     CZorPtr<IZorAccLocation> location_;
     int32_t code_;
+    uint32_t depth_ = 1;
     uint64_t hash_;
 };
+
+// The Depth of a node of this class; 0 for anything else or null.
+uint32_t ZorAccOperationDepth(IZorBase* node) noexcept;
 
 // The location of the first node in operands that has one; null when none.
 CZorPtr<IZorAccLocation> ZorAccFirstOperandLocation(IZorArray* operands);
