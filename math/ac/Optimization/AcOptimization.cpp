@@ -5,11 +5,13 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "math/ac/Functions/NodeMemo.h"
+#include "math/ac/Optimization/BuildVariablesList/AcOptStructureIndex.h"
 #include "math/ac/Optimization/BuildVariablesList/AcOptVariablesList.h"
 #include "math/ac/Optimization/OptimizedAcrValue/AcrOptimizedValue.h"
 #include "math/ac/Optimization/Register/AcOptRegister.h"
 #include "math/ac/Optimization/RegistersMap/AcRegistersMap.h"
 
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -23,13 +25,14 @@ IZorBase* IdentityOf(IZorBase* object) noexcept
     return object ? static_cast<IZorBase*>(object->QueryInterface(IZorBase::kIid)) : nullptr;
 }
 
-bool DependsOnMemoized(IZorAcFunction* f, IZorAcFunction* x)
+bool DependsOnMemoized(ZorAcStructureIndex& index, IZorAcFunction* f, IZorAcFunction* x,
+                       ZorAcStructureIndex::Class target)
 {
     // The memo keeps objects, so a hit is remembered as x and a miss as null.
     CZorPtr<IZorBase> found;
     ZorAcMemoized(ZorAcMemoOperation::kDependsOn, f, x, nullptr, found, [&](CZorPtr<IZorBase>& result) {
         result = nullptr;
-        if (ZorComparable::Compare(f, x) == 0) {
+        if (index.ClassOf(f) == target) {
             result.Assign(x);
             return;
         }
@@ -38,7 +41,7 @@ bool DependsOnMemoized(IZorAcFunction* f, IZorAcFunction* x)
         const uint64_t n = operands ? operands->GetCount() : 0;
         for (uint64_t i = 0; i < n; ++i) {
             const auto operand = ZorArrayGetAs<IZorAcFunction>(operands.Get(), i);
-            if (operand && DependsOnMemoized(operand.Get(), x)) {
+            if (operand && DependsOnMemoized(index, operand.Get(), x, target)) {
                 result.Assign(x);
                 return;
             }
@@ -47,7 +50,8 @@ bool DependsOnMemoized(IZorAcFunction* f, IZorAcFunction* x)
     return static_cast<bool>(found);
 }
 
-void SubstituteMemoized(IZorAcFunction* f, IZorAcFunction* x, IZorAcFunction* y, CZorPtr<IZorAcFunction>& out)
+void SubstituteMemoized(ZorAcStructureIndex& index, IZorAcFunction* f, IZorAcFunction* x, IZorAcFunction* y,
+                        ZorAcStructureIndex::Class target, CZorPtr<IZorAcFunction>& out)
 {
     ZorAcMemoized(ZorAcMemoOperation::kSubstitute, f, x, y, out, [&](CZorPtr<IZorAcFunction>& result) {
         result = nullptr;
@@ -69,13 +73,13 @@ void SubstituteMemoized(IZorAcFunction* f, IZorAcFunction* x, IZorAcFunction* y,
                 rebuilt->Set(i, element.Get());
                 continue;
             }
-            if (ZorComparable::Compare(operand.Get(), x) == 0) {
+            if (index.ClassOf(operand.Get()) == target) {
                 rebuilt->Set(i, y);
                 changed = true;
                 continue;
             }
             CZorPtr<IZorAcFunction> replaced;
-            SubstituteMemoized(operand.Get(), x, y, replaced);
+            SubstituteMemoized(index, operand.Get(), x, y, target, replaced);
             rebuilt->Set(i, replaced ? static_cast<IZorBase*>(replaced.Get()) : element.Get());
             changed = changed || replaced;
         }
@@ -87,9 +91,83 @@ void SubstituteMemoized(IZorAcFunction* f, IZorAcFunction* x, IZorAcFunction* y,
     });
 }
 
+// SubstituteFunction with the caller's index, so that the elements of one
+// list classify their shared sub-trees once.
+void SubstituteIndexed(ZorAcStructureIndex& index, IZorAcFunction* f, IZorAcFunction* x, IZorAcFunction* y,
+                       CZorPtr<IZorAcFunction>& out)
+{
+    out = nullptr;
+    if (!f)
+        return;
+    ZorAcNodeMemo memo;
+    SubstituteMemoized(index, f, x, y, index.ClassOf(x), out);
+}
+
+// Which nodes contain a proxy of the registers already made: one walk over
+// the distinct nodes of a pass answers the test for every candidate and
+// every proxy, where a dependence test per proxy and candidate would walk
+// the trees once per register.
+class ProxyReaders {
+public:
+    explicit ProxyReaders(IZorArray* proxies)
+    {
+        const uint64_t n = proxies ? proxies->GetCount() : 0;
+        for (uint64_t i = 0; i < n; ++i) {
+            auto proxy = ZorArrayGetAs<IZorBase>(proxies, i);
+            if (!proxy) {
+                ZOR_TRACE();
+                continue;
+            }
+            byHash_.emplace(ZorComparable::Hash(proxy.Get()), std::move(proxy));
+        }
+    }
+
+    // FunctionDependsOn(f, p) for some proxy p.
+    bool Reads(IZorAcFunction* f)
+    {
+        if (byHash_.empty())
+            return false;
+        auto* identity = static_cast<IZorBase*>(f->QueryInterface(IZorBase::kIid));
+        if (const auto known = known_.find(identity); known != known_.end())
+            return known->second.reads;
+        bool reads = IsProxy(identity);
+        if (!reads) {
+            CZorPtr<IZorArray> operands;
+            f->Operands(operands);
+            const uint64_t n = operands ? operands->GetCount() : 0;
+            for (uint64_t i = 0; i < n && !reads; ++i) {
+                const auto operand = ZorArrayGetAs<IZorAcFunction>(operands.Get(), i);
+                reads = operand && Reads(operand.Get());
+            }
+        }
+        known_.emplace(identity, Known{CZorPtr<IZorBase>(identity), reads});
+        return reads;
+    }
+
+private:
+    struct Known {
+        CZorPtr<IZorBase> node;  // keeps the address from being reused
+        bool reads;
+    };
+
+    bool IsProxy(IZorBase* f) const
+    {
+        const auto [first, last] = byHash_.equal_range(ZorComparable::Hash(f));
+        for (auto at = first; at != last; ++at) {
+            if (ZorComparable::Compare(at->second.Get(), f) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    std::unordered_multimap<uint64_t, CZorPtr<IZorBase>> byHash_;
+    std::unordered_map<IZorBase*, Known> known_;
+};
+
 // The working list of a pass that replaces s by register r's proxy, with r
 // in front; null when no element contained s.
-CZorPtr<IZorArray> SubstituteIntoList(IZorArray* working, IZorAcFunction* s, IZorAcOptRegister* r)
+CZorPtr<IZorArray> SubstituteIntoList(ZorAcStructureIndex& index, IZorArray* working, IZorAcFunction* s,
+                                      IZorAcOptRegister* r)
 {
     CZorPtr<IZorAcFunction> proxy;
     r->Proxy(proxy);
@@ -103,7 +181,7 @@ CZorPtr<IZorArray> SubstituteIntoList(IZorArray* working, IZorAcFunction* s, IZo
         working->Get(element, i);
         CZorPtr<IZorAcFunction> rewritten;
         if (const auto function = CZorPtr<IZorAcFunction>::Query(element))
-            SubstituteFunction(function.Get(), s, proxy.Get(), rewritten);
+            SubstituteIndexed(index, function.Get(), s, proxy.Get(), rewritten);
         replaced = replaced || rewritten;
         next->Set(i + 1, rewritten ? static_cast<IZorBase*>(rewritten.Get()) : element.Get());
     }
@@ -143,17 +221,15 @@ bool FunctionDependsOn(IZorAcFunction* f, IZorAcFunction* x)
 {
     if (!f || !x)
         return false;
+    ZorAcStructureIndex index;
     ZorAcNodeMemo memo;
-    return DependsOnMemoized(f, x);
+    return DependsOnMemoized(index, f, x, index.ClassOf(x));
 }
 
 void SubstituteFunction(IZorAcFunction* f, IZorAcFunction* x, IZorAcFunction* y, CZorPtr<IZorAcFunction>& out)
 {
-    out = nullptr;
-    if (!f)
-        return;
-    ZorAcNodeMemo memo;
-    SubstituteMemoized(f, x, y, out);
+    ZorAcStructureIndex index;
+    SubstituteIndexed(index, f, x, y, out);
 }
 
 bool DependsOnAnyVariable(IZorAcFunction* f, IZorArray* variables)
@@ -208,12 +284,14 @@ void HoistOneRegister(const ZorAcOptimizationParams& params, IZorArray* working,
     out = nullptr;
     if (!working)
         return;
-    // One memo for the pass: the candidates share their sub-trees, and each
-    // is tested against every register proxy.
+    // One memo for the pass: the substitutions of the candidates tried share
+    // their sub-trees.
     ZorAcNodeMemo memo;
     const double c0 = TotalCost(working);
     CZorPtr<IZorArray> proxies;
     CollectRegisterProxies(working, proxies);
+    ProxyReaders readers(proxies.Get());
+    ZorAcStructureIndex index;
     CZorPtr<IZorArray> candidates;
     BuildVariablesList(params, working, candidates);
     if (!candidates || candidates->GetCount() == 0)
@@ -224,13 +302,13 @@ void HoistOneRegister(const ZorAcOptimizationParams& params, IZorArray* working,
         const auto s = ZorArrayGetAs<IZorAcFunction>(candidates.Get(), i);
         // The new register is computed before every older one, so it may not
         // read their proxies.
-        if (DependsOnAnyVariable(s.Get(), proxies.Get()))
+        if (!s || readers.Reads(s.Get()))
             continue;
         CZorPtr<IZorAcOptRegister> r;
         MakeRegister(s.Get(), r);
         if (!r)
             continue;
-        CZorPtr<IZorArray> next = SubstituteIntoList(working, s.Get(), r.Get());
+        CZorPtr<IZorArray> next = SubstituteIntoList(index, working, s.Get(), r.Get());
         if (!next) {
             ZOR_TRACE();
             continue;

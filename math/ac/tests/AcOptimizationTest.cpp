@@ -517,6 +517,40 @@ TEST_F(AcOptimizationTest, SharedChainStaysLinear)
     EXPECT_NEAR(Eval(ZorArrayGetAs<IZorAcrValue>(out.Get(), 0).Get()), expected, 1e-12);
 }
 
+// The chain with its derivative shares every level between the two
+// elements and inside each. Optimizing the 200-level list must finish well
+// inside the test time-out under the sanitizers (each pass walks the distinct
+// nodes, not the paths, and unequal levels whose hashes agree are told apart
+// without comparing them level by level). The candidates' scores make the
+// passes hoist a low level early, after which every higher candidate reads
+// its proxy and is never hoisted, so the output stays exponential: values
+// are checked where that output can still be evaluated.
+TEST_F(AcOptimizationTest, ChainWithItsDerivativeKeepsItsValues)
+{
+    for (const int levels : {20, 200}) {
+        const auto top = Chain(x_.Get(), levels);
+        const auto slope = Derivative(top.Get(), x_.Get());
+        const auto raw = List({top.Get(), slope.Get()});
+        CZorPtr<IZorArray> out;
+        ASSERT_TRUE(OptimizeFunctions(params_, raw.Get(), out));
+        ASSERT_EQ(out->GetCount(), 2u);
+        EXPECT_GT(ZorArrayGetAs<IZorAcrOptimizedValue>(out.Get(), 0)->GetRegisterCount(), 0u);
+        EXPECT_LT(TotalCost(out.Get()), TotalCost(raw.Get()));
+        if (TotalCost(out.Get()) > 1e8)
+            continue;
+        x_->SetValue(0.3);
+        double value = 0.3;
+        double derivative = 1;
+        for (int level = 0; level < levels; ++level) {
+            derivative *= std::cos(value) - std::sin(value);
+            value = std::sin(value) + std::cos(value);
+        }
+        const auto values = EvalList(out.Get());
+        EXPECT_NEAR(values[0], value, 1e-12);
+        EXPECT_NEAR(values[1], derivative, 1e-12);
+    }
+}
+
 TEST_F(AcOptimizationTest, ShortChainOptimizedListMatchesRawList)
 {
     const auto shallow = Chain(x_.Get(), 6);

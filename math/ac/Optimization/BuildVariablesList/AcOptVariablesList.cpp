@@ -13,71 +13,201 @@
 #include "math/ac/Functions/NodeMemo.h"
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorProxy/AcVectorProxy.h"
 #include "math/ac/Optimization/AcOptimization.h"
+#include "math/ac/Optimization/BuildVariablesList/AcOptStructureIndex.h"
 
 #include <limits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
+constexpr uint64_t kMaxCount = std::numeric_limits<uint64_t>::max();
+
+// Counts saturate instead of wrapping; the sum of non-negative terms is then
+// the same whatever order they are added in.
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) noexcept
 {
     const uint64_t sum = a + b;
-    return sum < a ? std::numeric_limits<uint64_t>::max() : sum;
+    return sum < a ? kMaxCount : sum;
 }
 
-template <class Visit>
-void ForEachOccurrence(IZorObjectMap* map, Visit&& visit)
+uint64_t SaturatingMultiply(uint64_t a, uint64_t b) noexcept
 {
-    if (!map)
-        return;
-    CZorPtr<IZorObjectMapCursor> cursor;
-    map->NewCursor(cursor);
-    while (cursor->Next()) {
-        CZorPtr<IZorBase> key;
-        CZorPtr<IZorBase> value;
-        cursor->GetKey(key);
-        cursor->GetValue(value);
-        visit(CZorPtr<IZorAcFunction>::Query(key), ZorAcOccurrenceCount(value.Get()));
-    }
+    return a != 0 && b > kMaxCount / a ? kMaxCount : a * b;
 }
 
-// The occurrence maps of the nodes met during one count, by node identity:
-// on a chain whose levels share their sub-tree each node is counted once
-// instead of once per path to it.
+using ClassCounts = std::unordered_map<ZorAcStructureIndex::Class, uint64_t>;
+
+bool BindsVariables(IZorAcFunction* f, CZorPtr<IZorArray>& bound)
+{
+    f->BoundVariables(bound);
+    return bound && bound->GetCount() > 0;
+}
+
+// Occurrence counts of one pass, in time linear in the distinct nodes.
+//
+// A count is the number of paths that lead to a sub-function from the
+// roots through eligible nodes. Recursing into every operand walks every
+// path, and merging one map per node, as the counts are defined, still costs
+// the depth of a shared chain for each of its nodes. Here each distinct node
+// is visited once: path counts flow from the roots down the graph in
+// topological order, and each node adds what reaches it to its structural
+// class. A node that binds variables counts differently (its operands that
+// depend on a bound variable add one more to what they hold, and what depends
+// on such a variable is not counted above it), so it stops the flow: its own
+// map is counted by that rule, once, and added times the paths that reach it.
 class OccurrenceCounter {
 public:
     explicit OccurrenceCounter(const ZorAcOptimizationParams& params) : params_(params) {}
 
-    CZorPtr<IZorObjectMap> Count(IZorAcFunction* f)
+    ZorAcStructureIndex& Index() noexcept { return index_; }
+
+    // The merged counts below the roots; a root listed twice counts twice.
+    ClassCounts CountBelow(const std::vector<IZorAcFunction*>& roots)
+    {
+        Graph graph;
+        for (IZorAcFunction* root : roots)
+            ++graph.nodes[Discover(graph, root)].start;
+
+        ClassCounts counts;
+        // Post-order puts every node behind its operands; walked backwards
+        // each node has its paths complete before it passes them on.
+        for (auto at = graph.order.rbegin(); at != graph.order.rend(); ++at) {
+            Node& node = graph.nodes[*at];
+            const uint64_t paths = SaturatingAdd(node.start, node.in);
+            if (node.reached) {
+                uint64_t& count = counts[index_.ClassOf(node.f)];
+                count = SaturatingAdd(count, node.in);
+            }
+            if (node.binds) {
+                for (const auto& [s, k] : CountsOf(node.f)) {
+                    uint64_t& count = counts[s];
+                    count = SaturatingAdd(count, SaturatingMultiply(paths, k));
+                }
+                continue;
+            }
+            for (const uint32_t below : node.operands) {
+                Node& operand = graph.nodes[below];
+                operand.in = SaturatingAdd(operand.in, paths);
+                operand.reached = true;
+            }
+        }
+        return counts;
+    }
+
+    // The counts below f alone (f not counted), kept by identity.
+    const ClassCounts& CountsOf(IZorAcFunction* f)
     {
         auto* identity = static_cast<IZorBase*>(f->QueryInterface(IZorBase::kIid));
         if (const auto found = known_.find(identity); found != known_.end())
-            return found->second.map;
-        CZorPtr<IZorObjectMap> map = CountAnew(f);
-        known_.emplace(identity, Known{CZorPtr<IZorBase>(identity), map});
-        return map;
+            return found->second.counts;
+        CZorPtr<IZorArray> bound;
+        ClassCounts counts = BindsVariables(f, bound) ? CountBinding(f, bound.Get()) : CountBelow({f});
+        return known_.emplace(identity, Known{CZorPtr<IZorBase>(identity), std::move(counts)}).first->second.counts;
     }
 
 private:
+    struct Node {
+        IZorAcFunction* f = nullptr;
+        CZorPtr<IZorBase> held;  // keeps the address from being reused
+        std::vector<uint32_t> operands;  // eligible ones, repeated as they repeat
+        bool binds = false;
+        bool reached = false;  // an operand of some node met
+        uint64_t start = 0;    // times listed as a root
+        uint64_t in = 0;       // paths arriving through operands
+    };
+    struct Graph {
+        std::vector<Node> nodes;
+        std::unordered_map<IZorBase*, uint32_t> byNode;
+        std::vector<uint32_t> order;  // post-order
+    };
     struct Known {
-        CZorPtr<IZorBase> node;  // keeps the address from being reused
-        CZorPtr<IZorObjectMap> map;
+        CZorPtr<IZorBase> node;
+        ClassCounts counts;
     };
 
-    CZorPtr<IZorObjectMap> CountAnew(IZorAcFunction* f)
+    uint32_t NodeOf(Graph& graph, IZorAcFunction* f, bool& isNew)
     {
+        auto* identity = static_cast<IZorBase*>(f->QueryInterface(IZorBase::kIid));
+        const auto [at, inserted] = graph.byNode.emplace(identity, static_cast<uint32_t>(graph.nodes.size()));
+        isNew = inserted;
+        if (inserted) {
+            Node node;
+            node.f = f;
+            node.held.Assign(identity);
+            graph.nodes.push_back(std::move(node));
+        }
+        return at->second;
+    }
+
+    // The eligible operands of a node that does not bind; a binding node's
+    // operands are counted by its own rule.
+    void ReadOperands(Node& node)
+    {
+        CZorPtr<IZorArray> bound;
+        node.binds = BindsVariables(node.f, bound);
+        if (node.binds)
+            return;
+        CZorPtr<IZorArray> operands;
+        node.f->Operands(operands);
+        const uint64_t n = operands ? operands->GetCount() : 0;
+        pending_.clear();
+        for (uint64_t i = 0; i < n; ++i) {
+            const auto operand = ZorArrayGetAs<IZorAcFunction>(operands.Get(), i);
+            if (!operand) {
+                ZOR_TRACE();
+                continue;
+            }
+            if (IsRegisterCandidate(params_, operand.Get()))
+                pending_.push_back(operand);
+        }
+    }
+
+    // Adds root and everything reachable from it through eligible operands,
+    // without recursion so that depth costs no stack.
+    uint32_t Discover(Graph& graph, IZorAcFunction* root)
+    {
+        bool isNew = false;
+        const uint32_t first = NodeOf(graph, root, isNew);
+        if (!isNew)
+            return first;
+        struct Frame {
+            uint32_t node;
+            std::vector<CZorPtr<IZorAcFunction>> operands;
+            size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        ReadOperands(graph.nodes[first]);
+        stack.push_back(Frame{first, std::move(pending_)});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next == top.operands.size()) {
+                graph.order.push_back(top.node);
+                stack.pop_back();
+                continue;
+            }
+            IZorAcFunction* operand = top.operands[top.next++].Get();
+            const uint32_t below = NodeOf(graph, operand, isNew);
+            graph.nodes[top.node].operands.push_back(below);
+            if (!isNew)
+                continue;
+            ReadOperands(graph.nodes[below]);
+            stack.push_back(Frame{below, std::move(pending_)});
+        }
+        return first;
+    }
+
+    // A binding node: an operand that does not depend on a bound variable
+    // counts once; what lies below an operand counts as there, plus one when
+    // that operand depends on a bound variable, unless it depends on one
+    // itself.
+    ClassCounts CountBinding(IZorAcFunction* f, IZorArray* bound)
+    {
+        ClassCounts counts;
         CZorPtr<IZorArray> operands;
         f->Operands(operands);
         const uint64_t n = operands ? operands->GetCount() : 0;
-        if (n == 0)
-            return nullptr;
-        CZorPtr<IZorArray> bound;
-        f->BoundVariables(bound);
-        const bool binds = bound && bound->GetCount() > 0;
-
-        XZorObjectMap::Builder builder;
-        XZorObjectMap::New(builder);
         for (uint64_t i = 0; i < n; ++i) {
             const auto operand = ZorArrayGetAs<IZorAcFunction>(operands.Get(), i);
             if (!operand) {
@@ -86,25 +216,26 @@ private:
             }
             if (!IsRegisterCandidate(params_, operand.Get()))
                 continue;
-            const bool dependent = binds && DependsOnAnyVariable(operand.Get(), bound.Get());
-            if (!dependent)
-                AddOccurrences(builder.Get(), operand.Get(), 1);
-            const CZorPtr<IZorObjectMap> below = Count(operand.Get());
-            ForEachOccurrence(below.Get(), [&](const CZorPtr<IZorAcFunction>& s, uint64_t k) {
-                if (binds && DependsOnAnyVariable(s.Get(), bound.Get()))
-                    return;
-                AddOccurrences(builder.Get(), s.Get(), SaturatingAdd(k, dependent ? 1 : 0));
-            });
+            const bool dependent = DependsOnAnyVariable(operand.Get(), bound);
+            if (!dependent) {
+                uint64_t& count = counts[index_.ClassOf(operand.Get())];
+                count = SaturatingAdd(count, 1);
+            }
+            const ClassCounts& below = CountsOf(operand.Get());
+            for (const auto& [s, k] : below) {
+                if (DependsOnAnyVariable(index_.FunctionOf(s), bound))
+                    continue;
+                uint64_t& count = counts[s];
+                count = SaturatingAdd(count, SaturatingAdd(k, dependent ? 1 : 0));
+            }
         }
-        if (builder->GetCount() == 0)
-            return nullptr;
-        CZorPtr<IZorObjectMap> map;
-        XZorObjectMap::Freeze(builder, map);
-        return map;
+        return counts;
     }
 
     const ZorAcOptimizationParams params_;
+    ZorAcStructureIndex index_;
     std::unordered_map<IZorBase*, Known> known_;
+    std::vector<CZorPtr<IZorAcFunction>> pending_;
 };
 
 // Pairs are [score, sub-function] arrays; comparing them with the operands
@@ -161,7 +292,14 @@ void CountSubFunctions(const ZorAcOptimizationParams& params, IZorAcFunction* f,
         return;
     ZorAcNodeMemo memo;
     OccurrenceCounter counter(params);
-    out = counter.Count(f);
+    const ClassCounts& counts = counter.CountsOf(f);
+    if (counts.empty())
+        return;
+    XZorObjectMap::Builder map;
+    XZorObjectMap::New(map);
+    for (const auto& [s, k] : counts)
+        AddOccurrences(map.Get(), counter.Index().FunctionOf(s), k);
+    XZorObjectMap::Freeze(map, out);
 }
 
 void BuildVariablesList(const ZorAcOptimizationParams& params, IZorArray* list, CZorPtr<IZorArray>& out)
@@ -172,35 +310,36 @@ void BuildVariablesList(const ZorAcOptimizationParams& params, IZorArray* list, 
         return;
     ZorAcNodeMemo memo;
     OccurrenceCounter counter(params);
-    XZorObjectMap::Builder merged;
-    XZorObjectMap::New(merged);
+    std::vector<CZorPtr<IZorAcFunction>> elements;
+    std::vector<IZorAcFunction*> roots;
     for (uint64_t i = 0; i < n; ++i) {
-        const auto element = ZorArrayGetAs<IZorAcFunction>(list, i);
-        if (!element)
-            continue;
-        const CZorPtr<IZorObjectMap> counted = counter.Count(element.Get());
-        ForEachOccurrence(counted.Get(), [&](const CZorPtr<IZorAcFunction>& s, uint64_t k) {
-            AddOccurrences(merged.Get(), s.Get(), k);
-        });
+        if (auto element = ZorArrayGetAs<IZorAcFunction>(list, i)) {
+            roots.push_back(element.Get());
+            elements.push_back(std::move(element));
+        }
     }
-    if (merged->GetCount() == 0)
+    const ClassCounts counts = counter.CountBelow(roots);
+    if (counts.empty())
         return;
 
     const auto pairs = ZorNew<CZorArrayV>();
-    ForEachOccurrence(merged.Get(), [&](const CZorPtr<IZorAcFunction>& s, uint64_t k) {
+    // The quicksort orders the pairs completely (no two hold equal
+    // sub-functions), so the order they are collected in does not matter.
+    for (const auto& [c, k] : counts) {
+        IZorAcFunction* s = counter.Index().FunctionOf(c);
         if (!s || k <= 1)
-            return;
+            continue;
         const double cost = s->Cost();
         if (!(cost > params.CostThreshold))
-            return;
+            continue;
         XZorArray::Builder pair;
         XZorArray::NewSized(pair, 2);
         pair->Set(0, ZorNew<CZorReal>((cost - 1) * static_cast<double>(k) + 1)->AsBase());
-        pair->Set(1, s.Get());
+        pair->Set(1, s);
         CZorPtr<IZorArray> frozen;
         XZorArray::Freeze(pair, frozen);
         pairs->Append(frozen.Get());
-    });
+    }
     const uint64_t count = pairs->GetCount();
     if (count == 0)
         return;
