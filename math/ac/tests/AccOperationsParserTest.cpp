@@ -208,7 +208,7 @@ std::u16string Nested(size_t levels)
 TEST_F(AccOperationsParserTest, BracketsNestUpTo256Levels)
 {
     EXPECT_EQ(ShapeOf(Nested(256)), "a");
-    EXPECT_EQ(ShapeOf(u"f" + Nested(256)), "Call[f, a]");
+    EXPECT_EQ(ShapeOf(std::u16string(u"f") + Nested(256)), "Call[f, a]");
 
     for (const size_t levels : {size_t{257}, size_t{100000}}) {
         CZorPtr<IZorRc> rc;

@@ -320,8 +320,11 @@ TEST_F(StdConfiguration, TwoProcessesSavingAtOnceKeepEveryKey)
         ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
         children.push_back(pid);
     }
-    for (int i = 0; i < kKeys; ++i)
-        SaveStd(Pairs({{u"T" + std::u16string(zor::platform::Utf8ToUtf16(std::to_string(i))), Int(i)}}));
+    for (int i = 0; i < kKeys; ++i) {
+        std::u16string key = u"T";
+        key += std::u16string(zor::platform::Utf8ToUtf16(std::to_string(i)));
+        SaveStd(Pairs({{key, Int(i)}}));
+    }
     for (const pid_t child : children) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
