@@ -1,4 +1,4 @@
-#include "numerics/Algebra/SpecialFunctions/NormalPoint.h"
+#include "numerics/Algebra/Functions/NormalPoint.h"
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/tests/LeakCheck.h"

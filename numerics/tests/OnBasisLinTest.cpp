@@ -1,4 +1,4 @@
-#include "numerics/Algebra/SpecialFunctions/OnBasisLin.h"
+#include "numerics/Algebra/Functions/OnBasisLin.h"
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"

@@ -1,9 +1,9 @@
-#include "numerics/Algebra/SpecialFunctions/OnBasisSin.h"
+#include "numerics/Algebra/Functions/OnBasisSin.h"
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/tests/LeakCheck.h"
-#include "numerics/Algebra/SpecialFunctions/OnBasisLin.h"
+#include "numerics/Algebra/Functions/OnBasisLin.h"
 #include "numerics/tests/OnBasisSupport.h"
 
 #include <gtest/gtest.h>

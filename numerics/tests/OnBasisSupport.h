@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "numerics/Algebra/SpecialFunctions/OnBasis.h"
+#include "numerics/Algebra/Functions/OnBasis.h"
 
 #include <cstdint>
 #include <vector>

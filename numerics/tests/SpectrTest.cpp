@@ -1,4 +1,4 @@
-#include "numerics/Algebra/SpecialFunctions/Spectr.h"
+#include "numerics/Algebra/Functions/Spectr.h"
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/tests/LeakCheck.h"

@@ -1,9 +1,9 @@
-#include "numerics/Algebra/SpecialFunctions/OnBasisFrame.h"
+#include "numerics/Algebra/Functions/OnBasisFrame.h"
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
-#include "numerics/Algebra/SpecialFunctions/OnBasis.h"
+#include "numerics/Algebra/Functions/OnBasis.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "numerics/Algebra/SpecialFunctions/OnBasis.h"
-#include "numerics/Algebra/SpecialFunctions/OnBasisFrame.h"
+#include "numerics/Algebra/Functions/OnBasis.h"
+#include "numerics/Algebra/Functions/OnBasisFrame.h"
 
 #include <cstdint>
 

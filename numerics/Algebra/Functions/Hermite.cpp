@@ -1,4 +1,4 @@
-#include "numerics/Algebra/SpecialFunctions/Hermite.h"
+#include "numerics/Algebra/Functions/Hermite.h"
 
 #include "core/common/Object/Tracer.h"
 

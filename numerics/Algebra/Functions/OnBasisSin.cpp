@@ -1,4 +1,4 @@
-#include "numerics/Algebra/SpecialFunctions/OnBasisSin.h"
+#include "numerics/Algebra/Functions/OnBasisSin.h"
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"

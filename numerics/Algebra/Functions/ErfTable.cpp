@@ -1,4 +1,4 @@
-#include "numerics/Algebra/SpecialFunctions/Erf.h"
+#include "numerics/Algebra/Functions/Erf.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
-#include "numerics/Algebra/SpecialFunctions/Erf.h"
+#include "numerics/Algebra/Functions/Erf.h"
 
 #include "core/common/Object/Tracer.h"
-#include "numerics/Algebra/SpecialFunctions/Hermite.h"
+#include "numerics/Algebra/Functions/Hermite.h"
 
 #include <cmath>
 #include <cstdint>
