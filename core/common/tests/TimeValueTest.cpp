@@ -82,6 +82,29 @@ TEST(TimeValueTest, NowIsTheSystemClockInWholeMilliseconds)
     EXPECT_LE(now, after);
 }
 
+TEST(TimeValueTest, InstalledClocksReplaceTheSystemClockWhileTheyLive)
+{
+    int64_t now = 0;
+    {
+        ZorScopedClock outer(5 * kDay + 1);
+        ZorWinNowUtc(now);
+        EXPECT_EQ(now, 5 * kDay + 1);
+        {
+            ZorScopedClock inner(-7);
+            ZorWinNowUtc(now);
+            EXPECT_EQ(now, -7);
+        }
+        ZorWinNowUtc(now);
+        EXPECT_EQ(now, 5 * kDay + 1);
+        outer.Set(42);
+        ZorWinNowUtc(now);
+        EXPECT_EQ(now, 42);
+    }
+    // The system clock is back: the present, far after the values above.
+    ZorWinNowUtc(now);
+    EXPECT_GT(now, 700 * kDay * 10);
+}
+
 // ---- FromTime
 
 struct FromTimeRow {

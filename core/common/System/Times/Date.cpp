@@ -101,7 +101,22 @@ CZorPtr<IZorDate> XZorDate::New(int64_t time, int64_t offset)
     return CZorPtr<IZorDate>(ZorNew<CZorDate>(time, offset));
 }
 
+namespace {
+
+std::atomic<IZorClock*> g_clock{nullptr};
+
+} // namespace
+
+IZorClock* ZorSetClock(IZorClock* clock) noexcept
+{
+    return g_clock.exchange(clock, std::memory_order_acq_rel);
+}
+
 void ZorWinNowUtc(int64_t& time) noexcept
 {
+    if (IZorClock* clock = g_clock.load(std::memory_order_acquire)) {
+        time = clock->NowUtc();
+        return;
+    }
     time = (zor::platform::SystemTimeMilliseconds() - kTimeOriginUnixMilliseconds) * ZorMicrosecondsPerMillisecond;
 }

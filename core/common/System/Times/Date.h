@@ -7,6 +7,7 @@
 #include "core/common/Serialization/Stream.h"
 #include "core/common/System/Times/TimeValue.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct IZorTimeZone;
@@ -89,6 +90,37 @@ struct XZorDate {
     static CZorPtr<IZorDate> New(int64_t time, int64_t offset);
 };
 
-// The current UTC time; the clock gives whole milliseconds, so the value is
-// a multiple of 1000.
+// Where ZorWinNowUtc reads the time. The system clock serves while no
+// other is installed; tests install one they control.
+class IZorClock {
+public:
+    virtual int64_t NowUtc() noexcept = 0;
+
+protected:
+    ~IZorClock() = default;
+};
+
+// Installs clock for the whole process (null: the system clock again) and
+// returns the one it replaces.
+IZorClock* ZorSetClock(IZorClock* clock) noexcept;
+
+// The current UTC time. The system clock gives whole milliseconds, so its
+// values are multiples of 1000; an installed clock gives what it is set to.
 void ZorWinNowUtc(int64_t& time) noexcept;
+
+// A clock that stands at the time last set, installed while it lives and
+// replaced by the previous clock when it goes.
+class ZorScopedClock final : public IZorClock {
+public:
+    explicit ZorScopedClock(int64_t time) noexcept : time_(time), previous_(ZorSetClock(this)) {}
+    ~ZorScopedClock() { ZorSetClock(previous_); }
+    ZorScopedClock(const ZorScopedClock&) = delete;
+    ZorScopedClock& operator=(const ZorScopedClock&) = delete;
+
+    int64_t NowUtc() noexcept override { return time_.load(std::memory_order_relaxed); }
+    void Set(int64_t time) noexcept { time_.store(time, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int64_t> time_;
+    IZorClock* previous_;
+};
