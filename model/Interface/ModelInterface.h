@@ -1,0 +1,134 @@
+// The model facade: one compiled and resolved model as the runtime drives
+// it. It owns the model's session, configuration and resolution map; the
+// runtime reads the configuration, the historical period, the declared
+// variables and the stock symbols, sets the current date, symbol, variable
+// values and counter, and evaluates the model's entry points.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/Values/String.h"
+#include "math/ac/Functions/AcValues.h"
+#include "math/ac/Interface/SourceFactory/AcSourceFactory.h"
+#include "math/ac/Resolution/ResolutionInterfaces.h"
+#include "model/Interface/Configuration.h"
+#include "model/Session/Session.h"
+#include "project/storage/Environment/BreakFlag.h"
+#include "project/storage/Environment/ExecutionEnvironment.h"
+
+#include <cstdint>
+
+struct IQmcxInterface : IZorBase {
+    static constexpr uint64_t kIid = 0xfdc7e811a676b7c9;
+    using Extends = IZorBase;
+
+    // Null when there is none.
+    virtual void GetConfiguration(CZorPtr<IQmcxConfiguration>& out) = 0;
+    // The period the model is optimized and tested over, with the defaults
+    // filled in; a null pointer asks nothing for that end. Always succeeds.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetHistoricalPeriod(CZorPtr<IZorDate>* start, CZorPtr<IZorDate>* end) = 0;
+    // IQmcxDiscreteVariable objects in declaration order.
+    virtual void GetGenericVariables(CZorPtr<IZorArray>& out) = 0;
+    // A new map, Id to IZorInteger chosen index; empty without generic variables.
+    virtual void GetGenericAssignment(CZorPtr<IZorObjectMap>& out) = 0;
+    // IQmcxRealVariable objects in declaration order.
+    virtual void GetRealVariables(CZorPtr<IZorArray>& out) = 0;
+    // Each setter invalidates what depends on the value it sets.
+    virtual void SetCurrentDate(IZorDate* date) = 0;
+    virtual void SetCurrentSymbol(IZorString* symbol) = 0;
+    // Id to IZorReal; entries that are no real are traced and skipped, Ids
+    // without a variable ignored. May be null.
+    virtual void SetRealVariableValues(IZorObjectMap* values) = 0;
+    // The StockSymbols set evaluated, its null elements skipped.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetStockSymbols(CZorPtr<IZorArray>& out) = 0;
+    [[nodiscard]] virtual CZorPtr<IZorRc> EvaluateVolatility(double& out) = 0;
+    // True when the model defines no validation.
+    [[nodiscard]] virtual CZorPtr<IZorRc> EvaluateValidate(bool& out) = 0;
+    // The absolute rates for a negative and a positive cash balance; both 0
+    // when the model defines no interest rate.
+    [[nodiscard]] virtual CZorPtr<IZorRc> EvaluateInterestRates(double& negativeBalance, double& positiveBalance) = 0;
+    virtual uint64_t GetCounter() = 0;
+    virtual void SetCounter(uint64_t value) = 0;
+
+protected:
+    ~IQmcxInterface() = default;
+};
+
+class CQmcxInterface final : public CZorBaseImpl<CZorObject, IQmcxInterface> {
+public:
+    static constexpr uint64_t kClassId = 0x5d1cb58ee2115272;
+
+    // breakFlag, environment and previousAssignment are kept by the
+    // interfaces they answer (IQmxxBreakFlag, IQmxxInterface, IZorObjectMap);
+    // the project configuration is held as it is and handed to the session.
+    CQmcxInterface(IZorBase* breakFlag, IZorBase* environment, IZorBase* projectConfig,
+                   IZorBase* previousAssignment, bool historyGenerator);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    void GetConfiguration(CZorPtr<IQmcxConfiguration>& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetHistoricalPeriod(CZorPtr<IZorDate>* start, CZorPtr<IZorDate>* end) override;
+    void GetGenericVariables(CZorPtr<IZorArray>& out) override { session_->GetGenericVariables(out); }
+    void GetGenericAssignment(CZorPtr<IZorObjectMap>& out) override;
+    void GetRealVariables(CZorPtr<IZorArray>& out) override { session_->GetRealVariables(out); }
+    void SetCurrentDate(IZorDate* date) override;
+    void SetCurrentSymbol(IZorString* symbol) override;
+    void SetRealVariableValues(IZorObjectMap* values) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetStockSymbols(CZorPtr<IZorArray>& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> EvaluateVolatility(double& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> EvaluateValidate(bool& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> EvaluateInterestRates(double& negativeBalance, double& positiveBalance) override;
+    uint64_t GetCounter() override { return session_->GetCounter(); }
+    void SetCounter(uint64_t value) override { session_->SetCounter(value); }
+
+    // The model's name space: the built-in names, the library's names and,
+    // when the collection has a name, ModelName. Run once, by Compile.
+    void RegisterNames(IZorAcSourceFactory* sources);
+    // RegisterNames, then every item of the collection into the name space;
+    // the compiler's failure is returned unchanged, and what compiled before
+    // it stays defined.
+    [[nodiscard]] CZorPtr<IZorRc> Compile(IZorAcSourceFactory* sources);
+
+    // The resolution steps; each returns its failure unchanged.
+    [[nodiscard]] CZorPtr<IZorRc> ResolveInputSeries();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveVolatility();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveStockSymbols();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveConfiguration();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveRiskFreeRate();
+    [[nodiscard]] CZorPtr<IZorRc> ResolvePriceChangeRate();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveGraphs();
+
+    // Lets the session go of what only the compile pass needs; the facade
+    // keeps its own reference to the resolution map.
+    void EndPass() { session_->EndPass(); }
+
+    // The default end of the historical period: the latest 16:00 in the
+    // exchange's zone strictly before now.
+    CZorPtr<IZorDate> LastMarketClose();
+    // Ten years of 365.25 days before the end (an IZorDate), or before the
+    // last market close when end is none.
+    CZorPtr<IZorDate> GetHistoricalStartDefault(IZorBase* end);
+
+    void GetResolutionMap(CZorPtr<IZorAcResolutionMap>& out) { out = map_; }
+    void GetSession(CZorPtr<IQmcxSession>& out) { out = session_; }
+
+private:
+    // The session lets go of everything that may hold it before it goes.
+    ~CQmcxInterface() override;
+
+    CZorPtr<IQmxxBreakFlag> breakFlag_;
+    CZorPtr<CQmcxSession> session_;
+    CZorPtr<IQmxxInterface> environment_;
+    CZorPtr<IZorBase> projectConfig_;
+    CZorPtr<IZorAcResolutionMap> map_;
+    CZorPtr<IZorAcbValue> validate_;
+    CZorPtr<IZorAcrValue> volatility_;
+    CZorPtr<IZorAcrValue> interestRateNegative_;
+    CZorPtr<IZorAcrValue> interestRatePositive_;
+    CZorPtr<IZorAcSet> stockSymbols_;
+    CZorPtr<IQmcxInterfaceToConfiguration> configuration_;
+};

@@ -1,0 +1,121 @@
+// The session: the working state of one compiled model. The two
+// placeholders the runtime sets (the current date and symbol), the generic
+// and real optimization variables the model declares, the counter that
+// separates cache contexts and, while a compile pass runs, the model's
+// resolution map are all reached through it.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
+#include "core/common/Values/String.h"
+#include "math/ac/Functions/Structures/Date/DatePrimitives/DateProxy/AcDateProxy.h"
+#include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
+#include "math/ac/Resolution/ResolutionInterfaces.h"
+#include "project/storage/Environment/ExecutionEnvironment.h"
+
+#include <cstdint>
+
+// On what a value depends; the same bits key the context caches and say
+// which of them a change invalidates.
+using QmcxDependencyFlags = uint64_t;
+
+namespace QmcxDependsOn {
+inline constexpr QmcxDependencyFlags kDate = 1;
+inline constexpr QmcxDependencyFlags kSymbol = 2;
+inline constexpr QmcxDependencyFlags kCounter = 4;
+inline constexpr QmcxDependencyFlags kRealVariables = 0x8000;
+} // namespace QmcxDependsOn
+
+struct IQmcxSession : IZorBase {
+    static constexpr uint64_t kIid = 0x80863996b15effd0;
+    using Extends = IZorBase;
+
+    // The index (from 0) of the generic variable id for this pass: the one
+    // recorded when id was declared before, else the previous pass's, else a
+    // random draw. A declaration that repeats id with another count, mean or
+    // deviation, and a count of 0, fail. index may be null.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetGenericVariable(IZorString* id, uint64_t count, double indexMean,
+                                                             double indexDeviation, uint64_t* index) = 0;
+    // New arrays of the recorded IQmcxDiscreteVariable and IQmcxRealVariable
+    // objects, in declaration order.
+    virtual void GetGenericVariables(CZorPtr<IZorArray>& out) = 0;
+    virtual void GetRealVariables(CZorPtr<IZorArray>& out) = 0;
+    // The real-variable map itself, Id to IQmcxRealVariable, for the code
+    // that declares and removes real variables.
+    virtual void GetRealVariableMap(CZorPtr<IZorObjectMapV>& out) = 0;
+    // Drops what was memoized under any of the flags.
+    virtual void Invalidate(QmcxDependencyFlags changed) = 0;
+    virtual void GetDateProxy(CZorPtr<IZorAcDateProxy>& out) = 0;
+    virtual void GetSymbolProxy(CZorPtr<IZorAcStringProxy>& out) = 0;
+    virtual uint64_t GetCounter() = 0;
+    // Invalidates what depends on the counter.
+    virtual void SetCounter(uint64_t value) = 0;
+    // The date, symbol and real-variable bits of what the function reads;
+    // the counter bit is for callers that know they depend on it.
+    virtual QmcxDependencyFlags GetDependencyFlags(IZorBase* function) = 0;
+    virtual bool IsHistoryGenerator() = 0;
+    // Drops everything that may hold the session in turn; afterwards the
+    // session is only released.
+    virtual void ReleaseAll() = 0;
+
+protected:
+    ~IQmcxSession() = default;
+};
+
+class CQmcxSession final : public CZorBaseImpl<CZorObject, IQmcxSession> {
+public:
+    static constexpr uint64_t kClassId = 0xf88e2bf7b6a7c6cc;
+
+    // environment is kept as IQmxxInterface and previousAssignment (Id to
+    // IZorInteger index) as IZorObjectMap, each when it answers. The project
+    // configuration is accepted for the runtime's sake and not used here.
+    CQmcxSession(IZorBase* environment, IZorBase* previousAssignment, IZorBase* projectConfig,
+                 bool historyGenerator);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    [[nodiscard]] CZorPtr<IZorRc> GetGenericVariable(IZorString* id, uint64_t count, double indexMean,
+                                                     double indexDeviation, uint64_t* index) override;
+    void GetGenericVariables(CZorPtr<IZorArray>& out) override;
+    void GetRealVariables(CZorPtr<IZorArray>& out) override;
+    void GetRealVariableMap(CZorPtr<IZorObjectMapV>& out) override { out = realVariables_; }
+    void Invalidate(QmcxDependencyFlags changed) override;
+    void GetDateProxy(CZorPtr<IZorAcDateProxy>& out) override { out = dateProxy_; }
+    void GetSymbolProxy(CZorPtr<IZorAcStringProxy>& out) override { out = symbolProxy_; }
+    uint64_t GetCounter() override { return counter_; }
+    void SetCounter(uint64_t value) override;
+    QmcxDependencyFlags GetDependencyFlags(IZorBase* function) override;
+    bool IsHistoryGenerator() override { return historyGenerator_; }
+    void ReleaseAll() override;
+
+    // The model's name space, from the moment the facade has registered the
+    // library's names in it until the compile pass is over.
+    void SetResolutionMap(IZorAcResolutionMap* map) { resolutionMap_.Assign(map); }
+    void GetResolutionMap(CZorPtr<IZorAcResolutionMap>& out) { out = resolutionMap_; }
+    // What only the compile pass needs: the resolution map. The variables,
+    // placeholders and counter stay.
+    void EndPass();
+
+    // A random index below count: one normal deviate of (mean, deviation)
+    // from a generator seeded with machine entropy, limited to 0 .. count - 1
+    // before it is truncated toward zero (a NaN deviate gives 0).
+    static uint64_t DrawInitialIndex(uint64_t count, double mean, double deviation);
+    // The deviate's limiting and truncation alone.
+    static uint64_t LimitIndex(double deviate, uint64_t count) noexcept;
+
+private:
+    ~CQmcxSession() override = default;
+
+    CZorPtr<IQmxxInterface> environment_;
+    CZorPtr<IZorObjectMap> previousAssignment_;
+    CZorPtr<IZorObjectMapV> genericVariables_;
+    CZorPtr<IZorObjectMapV> realVariables_;
+    CZorPtr<IZorAcDateProxy> dateProxy_;
+    CZorPtr<IZorAcStringProxy> symbolProxy_;
+    uint64_t counter_ = 0;
+    CZorPtr<IZorAcResolutionMap> resolutionMap_;
+    const bool historyGenerator_;
+};

@@ -1,0 +1,122 @@
+// Helpers for the model library's tests: models compiled from source text
+// through the entry with a real execution environment, source collections
+// that count how often they are read, and Eastern-time moments.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/System/Times/TimeZone.h"
+#include "core/common/tests/LeakCheck.h"
+#include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
+#include "math/ac/tests/AccParseTestSupport.h"
+#include "model/Interface/ModelEntry.h"
+#include "project/storage/Environment/ExecutionEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qm_model_test {
+
+using zor_ac_test::Inspect;
+using zor_ac_test::NewTextOf;
+
+// A collection that is no standard one: it walks a standard collection's
+// items and counts the cursors it hands out, one per compile pass.
+class CCountingSources final : public CZorBaseImpl<CZorObject, IZorAcSourceFactory> {
+public:
+    explicit CCountingSources(IZorAcSourceFactory* inner) : inner_(inner) {}
+
+    void GetCursor(CZorPtr<IZorAcSourceCursor>& out) override
+    {
+        ++cursors_;
+        inner_->GetCursor(out);
+    }
+    int Cursors() const noexcept { return cursors_; }
+
+private:
+    ~CCountingSources() override = default;
+
+    const CZorPtr<IZorAcSourceFactory> inner_;
+    int cursors_ = 0;
+};
+
+// A standard collection of one item.
+inline CZorPtr<IZorAcStdSourceFactory> Sources(std::u16string_view text, const char16_t* name = u"M")
+{
+    const auto sources = ZorNew<CZorAcStdSourceFactory>(name);
+    sources->Add(NewTextOf(u"item").Get(), NewTextOf(text).Get());
+    return CZorPtr<IZorAcStdSourceFactory>(sources);
+}
+
+// The UTC time of a local moment in the Eastern zone.
+inline int64_t Eastern(int64_t year, uint64_t month, uint64_t day, uint64_t hour, uint64_t minute = 0,
+                       uint64_t second = 0, int64_t *offset = nullptr)
+{
+    XZorDateFields fields;
+    fields.year = year;
+    fields.month = month;
+    fields.day = day;
+    fields.hour = hour;
+    fields.minute = minute;
+    fields.second = second;
+    CZorPtr<IZorDate> date;
+    (void)XZorDateFields::ToDate(fields, XZorTimeZone::NewNorthAmerica(1).Get(), date);
+    if (offset)
+        *offset = date->GetLocalOffset();
+    return date->GetTime();
+}
+
+class ModelTest : public ZorLeakCheckTest {
+protected:
+    ModelTest() { QmxxCreateInterface(environment_); }
+
+    // The model compiled through the entry; rc receives the entry's answer.
+    CZorPtr<IQmcxInterface> Create(IZorAcSourceFactory* sources, uint64_t flags, CZorPtr<IZorRc>& rc,
+                                   IZorBase* initialAssignment = nullptr)
+    {
+        QmcxCreateParams params;
+        params.environment.Assign(environment_.Get());
+        params.sources.Assign(sources);
+        params.initialAssignment.Assign(initialAssignment);
+        params.runFlags = flags;
+        CZorPtr<IQmcxInterface> model;
+        rc = QmcxCreateInterface(params, model);
+        return model;
+    }
+    // A model of one item that must compile and resolve.
+    CZorPtr<IQmcxInterface> Create(std::u16string_view text, uint64_t flags = 0)
+    {
+        CZorPtr<IZorRc> rc;
+        auto model = Create(Sources(text).Get(), flags, rc);
+        EXPECT_FALSE(rc) << zor_ac_test::Narrow(RcText(rc.Get()));
+        return model;
+    }
+
+    static std::u16string RcText(IZorRc* rc)
+    {
+        CZorPtr<IZorString> text;
+        if (rc)
+            rc->ToText(text);
+        return std::u16string(XZorString::View(text));
+    }
+
+    // The object the model's name space gives for the name, null for none.
+    static CZorPtr<IZorAcOperator> LookUp(IQmcxInterface* model, std::u16string_view name, CZorPtr<IZorRc>* rc = nullptr)
+    {
+        CZorPtr<IZorAcResolutionMap> map;
+        static_cast<CQmcxInterface*>(model)->GetResolutionMap(map);
+        CZorPtr<IZorAcOperator> out;
+        CZorPtr<IZorRc> failure = map->Lookup(NewTextOf(name).Get(), out);
+        if (rc)
+            *rc = std::move(failure);
+        return out;
+    }
+
+    CZorPtr<IQmxxInterface> environment_;
+};
+
+} // namespace qm_model_test
