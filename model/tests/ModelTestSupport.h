@@ -4,13 +4,18 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/tests/LeakCheck.h"
+#include "math/ac/Functions/AcClass.h"
+#include "math/ac/Functions/AcFunction.h"
+#include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "math/ac/tests/AccParseTestSupport.h"
 #include "model/Interface/ModelEntry.h"
+#include "model/Optimization/RealVariable.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +49,39 @@ private:
     int cursors_ = 0;
 };
 
+// A real variable as a test registers it in a session, in place of those a
+// model declares.
+class CTestRealVariable final : public CZorAcFunction<IQmcxRealVariable> {
+public:
+    static constexpr uint64_t kClassId = 0x6d0e3c21f95a7b40;
+
+    explicit CTestRealVariable(std::u16string_view id) : id_(NewTextOf(id)) { SetStructure(kClassId, 1.0); }
+
+    uint64_t GetClassId() override { return kClassId; }
+    double Evaluate(ZorAcEvaluationContext&) override { return value_; }
+    void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcrValue>& out) override
+    {
+        ZorAcLeafDerivative(AsBase(), variable, out);
+    }
+    void GetId(CZorPtr<IZorString>& out) override { out = id_; }
+    bool GetMin(double*) override { return false; }
+    bool GetMax(double*) override { return false; }
+    double GetValue() override { return value_; }
+    void SetValue(double value) override { value_ = value; }
+
+protected:
+    int64_t CompareSameClass(CZorObject& other) override
+    {
+        return ZorComparable::Compare(id_.Get(), static_cast<CTestRealVariable&>(other).id_.Get());
+    }
+
+private:
+    ~CTestRealVariable() override = default;
+
+    const CZorPtr<IZorString> id_;
+    double value_ = 0;
+};
+
 // A standard collection of one item.
 inline CZorPtr<IZorAcStdSourceFactory> Sources(std::u16string_view text, const char16_t* name = u"M")
 {
@@ -54,7 +92,7 @@ inline CZorPtr<IZorAcStdSourceFactory> Sources(std::u16string_view text, const c
 
 // The UTC time of a local moment in the Eastern zone.
 inline int64_t Eastern(int64_t year, uint64_t month, uint64_t day, uint64_t hour, uint64_t minute = 0,
-                       uint64_t second = 0, int64_t *offset = nullptr)
+                       uint64_t second = 0, int64_t* offset = nullptr)
 {
     XZorDateFields fields;
     fields.year = year;
@@ -114,6 +152,33 @@ protected:
         if (rc)
             *rc = std::move(failure);
         return out;
+    }
+
+    static CZorPtr<IQmcxSession> SessionOf(IQmcxInterface* model)
+    {
+        CZorPtr<IQmcxSession> session;
+        static_cast<CQmcxInterface*>(model)->GetSession(session);
+        return session;
+    }
+
+    // The model's procedure called as the library calls its entry points:
+    // with the session's symbol placeholder as Symbol. Null when it fails.
+    static CZorPtr<IZorAcOperator> CallWithSymbol(IQmcxInterface* model, std::u16string_view procedure)
+    {
+        CZorPtr<IZorAcStringProxy> symbol;
+        SessionOf(model)->GetSymbolProxy(symbol);
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        b->Set(NewTextOf(u"Symbol").Get(), symbol.Get());
+        CZorPtr<IZorObjectMap> arguments;
+        XZorObjectMap::Freeze(b, arguments);
+        CZorPtr<IZorAcOperator> result;
+        const auto called = CZorPtr<IZorAcProcedurePointer>::Query(LookUp(model, procedure));
+        EXPECT_TRUE(called);
+        if (called) {
+            EXPECT_FALSE(called->Call(arguments.Get(), result));
+        }
+        return result;
     }
 
     CZorPtr<IQmxxInterface> environment_;
