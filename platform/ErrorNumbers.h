@@ -25,6 +25,11 @@ inline constexpr std::uint64_t kErrConnectionReset = 10054;
 inline constexpr std::uint64_t kErrTimedOut = 10060;
 inline constexpr std::uint64_t kErrConnectionRefused = 10061;
 inline constexpr std::uint64_t kErrHostUnreachable = 10065;
+// The name service's answers: no such host, a temporary failure worth trying
+// again, and any other failure of the lookup.
+inline constexpr std::uint64_t kErrHostNotFound = 11001;
+inline constexpr std::uint64_t kErrTryAgain = 11002;
+inline constexpr std::uint64_t kErrNoRecovery = 11003;
 
 // Marks an errno that has no code of its own; the errno sits in the low bits.
 inline constexpr std::uint64_t kErrErrnoBase = 0x20000000;

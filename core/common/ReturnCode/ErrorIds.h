@@ -18,3 +18,5 @@ inline constexpr uint64_t ZorErrAccessDenied = 0xacce55de;
 inline constexpr uint64_t ZorErrFileIo = 0xde1089c3;
 // A synchronisation or handle call failed; extended code = system error.
 inline constexpr uint64_t ZorErrSystemCall = 0xffcb08a9;
+// Work stopped by a break flag (a compile, a transfer).
+inline constexpr uint64_t ZorErrCancelled = 0x00ca4de3;

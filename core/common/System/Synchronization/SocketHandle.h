@@ -9,9 +9,9 @@
 // A socket descriptor.
 using ZorScSocket = int;
 
-// Has no id of its own, so it cannot be asked for: objects are reached as
-// IZorScWaitableHandle, which answers its slot as well.
+// The owner of a socket, or an object that forwards to one.
 struct IZorScHandle : IZorWaitable {
+    static constexpr uint64_t kIid = 0x0200032338710dca;
     using Extends = IZorWaitable;
 
     // The object's socket (a connection answers with the socket it holds).
@@ -23,7 +23,7 @@ protected:
 
 struct IZorScWaitableHandle : IZorScHandle {
     static constexpr uint64_t kIid = 0xbde217ff52de627c;
-    using Extends = IZorWaitable;
+    using Extends = IZorScHandle;
 
     static constexpr uint32_t kWaitReadable = 1;
     static constexpr uint32_t kWaitWritable = 2;

@@ -17,8 +17,6 @@ inline constexpr uint64_t ZorErrAccLink = 0x13140da3d6a1bc4d;
 // code and the function's name as note); the shared missing-value code
 // carries it too, so it is that code's id.
 inline constexpr uint64_t ZorErrAcEvaluation = ZorAcUnknownValueErrorId;
-// A compile stopped by its break flag.
-inline constexpr uint64_t ZorErrCancelled = 0xca4de3;
 
 namespace ZorAccErrorCode {
 inline constexpr uint32_t kUnknownOperator = 0x1001;
