@@ -57,6 +57,14 @@ void StopEventPump()
 void PumpQt()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    UiState* state = State();
+    if (!state)
+        return;
+    // Window procedures run here, never inside Qt's delivery of an event.
+    const auto placements = std::move(state->windowSystemPlacements);
+    state->windowSystemPlacements.clear();
+    for (const auto& [window, rect] : placements)
+        Place(*state, window, POINT{rect.left, rect.top}, POINT{rect.right - rect.left, rect.bottom - rect.top});
 }
 
 } // namespace zor::platform::ui::internal

@@ -1,6 +1,7 @@
 #include "platform/ui/Internal/QtSession.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 
@@ -137,12 +138,43 @@ void QueueKey(UiState& state, QKeyEvent* event)
                      std::move(detail)});
 }
 
+// What the window system does to a top-level window (a user closing, moving
+// or resizing it on a display) reaches the layer as WM_CLOSE or as a change
+// of the window's rectangle.
+bool FromWindowSystem(UiState& state, QObject* object, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // The layer never closes a widget itself (it deletes them), so every
+    // close is the window system's; its own moves are not spontaneous.
+    const bool placed = (type == QEvent::Resize || type == QEvent::Move) && event->spontaneous();
+    if ((type != QEvent::Close && !placed) || !object->isWidgetType() || !static_cast<QWidget*>(object)->isWindow())
+        return false;
+    auto* widget = static_cast<QWidget*>(object);
+    const auto found = state.widgetWindows.find(widget);
+    const WindowRecord* record = found == state.widgetWindows.end() ? nullptr : Find(state, found->second);
+    if (!record)
+        return false;
+    if (type == QEvent::Close) {
+        event->ignore();
+        PostMessageW(record->handle, WM_CLOSE, 0, 0);
+        return true;
+    }
+    const QRect geometry = widget->geometry();
+    const RECT rect{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+    if (rect.left != record->rect.left || rect.top != record->rect.top || rect.right != record->rect.right ||
+        rect.bottom != record->rect.bottom)
+        state.windowSystemPlacements.emplace_back(record->handle, rect);
+    return false;
+}
+
 // Turns mouse and key events on the layer's widgets into queued messages and
 // swallows them; the loop then sees every key before any widget does.
 class InputFilter final : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (UiState* state = State(); state && FromWindowSystem(*state, object, event))
+            return true;
         const QEvent::Type type = event->type();
         const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;

@@ -123,6 +123,9 @@ struct UiState {
     const InputMessage* dispatching = nullptr;
     unsigned keyState = 0;
     bool forwarding = false; // the input filter lets events through
+    // Rectangles the window system gave top-level windows (a user resizing
+    // them on a display), applied once Qt's event delivery has returned.
+    std::vector<std::pair<HWND, RECT>> windowSystemPlacements;
 
     std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<ACCEL>>> accelerators;
     std::vector<std::pair<std::pair<HINSTANCE, std::uint32_t>, HACCEL>> loadedAccelerators;

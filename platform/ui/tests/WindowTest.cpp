@@ -1,8 +1,12 @@
 #include "platform/ui/Focus.h"
+#include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
+
+#include <QWidget>
+#include <QWindow>
 
 #include <string>
 #include <unordered_set>
@@ -299,6 +303,33 @@ TEST_F(WindowTest, FocusAndActivationMessages)
     EXPECT_EQ(Logs(WM_KILLFOCUS, first)[0].wParam, reinterpret_cast<WPARAM>(child));
     DestroyWindow(child);
     EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WindowTest, TheWindowSystemResizesAndClosesThroughTheLayer)
+{
+    Hook() = [](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{300, 200};
+        return std::nullopt;
+    };
+    const HWND window = TopLevel(10, 20, 400, 300);
+    QWindow* shown = internal::Find(*internal::State(), window)->widget->windowHandle();
+    ASSERT_NE(shown, nullptr);
+    shown->resize(500, 350);
+    testing::RunUntilIdle();
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 500);
+    EXPECT_EQ(rect.bottom - rect.top, 350);
+    EXPECT_EQ(Logs(WM_SIZE, window).back().lParam, MAKELPARAM(500, 350));
+    shown->resize(100, 100);
+    testing::RunUntilIdle();
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 300) << "the tracking sizes hold here too";
+    shown->close();
+    EXPECT_TRUE(IsWindow(window)) << "the close waits in the queue";
+    testing::RunUntilIdle();
+    EXPECT_FALSE(IsWindow(window));
 }
 
 } // namespace
