@@ -49,7 +49,8 @@ LRESULT MouseActivate(UiState& state, HWND target, UINT message)
 HWND SetFocus(HWND window)
 {
     UiState* state = State();
-    if (!state || (window && !Find(*state, window)))
+    const WindowRecord* record = state ? Find(*state, window) : nullptr;
+    if (!state || (window && (!record || record->desktop)))
         return nullptr;
     const HWND previous = state->focus;
     if (window == previous)

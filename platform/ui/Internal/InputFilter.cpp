@@ -28,6 +28,18 @@ unsigned ModifiersOf(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
+// The window shown by the widget or by its nearest ancestor within its
+// top-level widget; none for a widget of no window.
+HWND WindowOfWidget(UiState& state, QWidget* widget)
+{
+    while (widget) {
+        if (const auto found = state.widgetWindows.find(widget); found != state.widgetWindows.end())
+            return Find(state, found->second) ? found->second : nullptr;
+        widget = widget->isWindow() ? nullptr : widget->parentWidget();
+    }
+    return nullptr;
+}
+
 bool AcceptsMouse(UiState& state, HWND window)
 {
     for (const WindowRecord* record = Find(state, window); record; record = Find(state, record->parent))
@@ -50,9 +62,18 @@ void QueueMouse(UiState& state, HWND shownWindow, QWidget* shown, QWidget* recei
     state.cursorPos = screen;
 
     const bool captured = Find(state, state.capture) != nullptr;
-    const HWND target = captured ? state.capture : shownWindow;
-    if (!captured && !AcceptsMouse(state, target))
-        return;
+    HWND target = state.capture;
+    if (!captured) {
+        // Qt keeps sending to the pressed widget until the release; without a
+        // capture the message belongs to the window under the point.
+        QWidget* top = shown->window();
+        const QPoint inTop = receiver->mapTo(top, event->position().toPoint());
+        if (!top->rect().contains(inTop))
+            return;
+        target = WindowOfWidget(state, top->childAt(inTop) ? top->childAt(inTop) : top);
+        if (!target || !AcceptsMouse(state, target))
+            return;
+    }
     const bool left = event->button() == Qt::LeftButton;
     const bool right = event->button() == Qt::RightButton;
     UINT message = 0;
@@ -187,17 +208,10 @@ protected:
         if (!state || state->forwarding)
             return false;
         auto* receiver = static_cast<QWidget*>(object);
-        QWidget* shown = receiver;
-        HWND window = nullptr;
-        while (shown) {
-            if (const auto found = state->widgetWindows.find(shown); found != state->widgetWindows.end()) {
-                window = found->second;
-                break;
-            }
-            shown = shown->isWindow() ? nullptr : shown->parentWidget();
-        }
-        if (!window || !Find(*state, window))
+        const HWND window = WindowOfWidget(*state, receiver);
+        if (!window)
             return false;
+        QWidget* shown = Find(*state, window)->widget;
         if (mouse)
             QueueMouse(*state, window, shown, receiver, static_cast<QMouseEvent*>(event));
         else if (key)

@@ -194,6 +194,24 @@ TEST_F(InputTest, TheSiblingCreatedFirstLiesOnTop)
     EXPECT_EQ(PointOf(onFirst[0].lParam).y, 60);
     ASSERT_EQ(Logs(WM_LBUTTONDOWN, second).size(), 1u);
     EXPECT_EQ(PointOf(Logs(WM_LBUTTONDOWN, second)[0].lParam).x, 80);
+
+    ASSERT_TRUE(SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    MessageLog().clear();
+    testing::Click(second, POINT{10, 10});
+    testing::RunUntilIdle();
+    EXPECT_EQ(Logs(WM_LBUTTONDOWN, second).size(), 1u) << "raised above its sibling";
+    EXPECT_TRUE(Logs(WM_LBUTTONDOWN, first).empty());
+}
+
+TEST_F(InputTest, WithoutCaptureTheWindowUnderThePointGetsTheMessage)
+{
+    const HWND other = Child(top_, 200, 40, 100, 80, 12);
+    testing::Drag(child_, {POINT{10, 10}, POINT{200, 10}});
+    testing::RunUntilIdle();
+    EXPECT_EQ(Logs(WM_LBUTTONDOWN, child_).size(), 1u);
+    ASSERT_EQ(Logs(WM_LBUTTONUP, other).size(), 1u);
+    EXPECT_EQ(PointOf(Logs(WM_LBUTTONUP, other)[0].lParam).x, 30 + 200 - 200);
+    EXPECT_FALSE(Logs(WM_MOUSEMOVE, other).empty());
 }
 
 TEST_F(InputTest, DoubleClickAndDisabledWindows)

@@ -199,6 +199,7 @@ TEST_F(WindowTest, ClassesStoredValuesTextAndProperties)
     EXPECT_TRUE(SetWindowTextW(top, u"Velmora"));
     EXPECT_EQ(GetWindowTextW(top, buffer, 64), 7);
     EXPECT_EQ(std::u16string(buffer), u"Velmora");
+    EXPECT_EQ(internal::Find(*internal::State(), top)->widget->windowTitle(), QString("Velmora")) << "shown as the title";
     EXPECT_EQ(GetWindowTextW(top, buffer, 4), 3);
     EXPECT_EQ(std::u16string(buffer), u"Vel");
     SetWindowTextW(top, nullptr);
