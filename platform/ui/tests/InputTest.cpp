@@ -263,7 +263,7 @@ TEST_F(InputTest, KeysBecomeVirtualKeyCodesAndCharacters)
 
     MessageLog().clear();
     testing::PressKey(top_, 'S', testing::kControlKey);
-    testing::TypeText(top_, u"a.");
+    testing::TypeText(top_, u"a.\u00e9");
     testing::RunUntilIdle();
     std::vector<std::pair<UINT, WPARAM>> seen;
     for (const Logged& entry : MessageLog())
@@ -271,7 +271,7 @@ TEST_F(InputTest, KeysBecomeVirtualKeyCodesAndCharacters)
             seen.emplace_back(entry.message, entry.wParam);
     const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'S'}, {WM_CHAR, 0x13},
                                                         {WM_KEYDOWN, 'A'},        {WM_CHAR, 'a'},    {WM_KEYDOWN, VK_PACKET},
-                                                        {WM_CHAR, '.'}};
+                                                        {WM_CHAR, '.'},           {WM_KEYDOWN, VK_PACKET}, {WM_CHAR, 0xE9}};
     EXPECT_EQ(seen, expected);
 }
 

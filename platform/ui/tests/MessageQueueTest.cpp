@@ -52,6 +52,25 @@ TEST_F(MessageQueueTest, QuitComesAfterPostedMessagesWithItsExitValue)
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) << "the quit is taken once";
 }
 
+TEST_F(MessageQueueTest, RetrievalFiltersByWindowAndRange)
+{
+    const HWND first = TopLevel();
+    const HWND second = TopLevel();
+    const HWND secondChild = Child(second, 0, 0, 10, 10);
+    PostMessageW(first, WM_USER, 1, 0);
+    PostMessageW(secondChild, WM_USER + 2, 2, 0);
+    PostMessageW(second, WM_USER + 1, 3, 0);
+    MSG message;
+    ASSERT_EQ(GetMessageW(&message, second, 0, 0), 1);
+    EXPECT_EQ(message.wParam, 2u) << "a window's filter takes its descendants too";
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_USER + 1, WM_USER + 1, PM_NOREMOVE));
+    EXPECT_EQ(message.wParam, 3u);
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 1u) << "looking without removing left the queue as it was";
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 3u);
+}
+
 TEST_F(MessageQueueTest, MessagesOfADestroyedWindowGoToTheDiscardHandler)
 {
     constexpr UINT kCarrying = WM_USER + 5;
