@@ -284,6 +284,15 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     WindowRecord* record = state ? Find(*state, window) : nullptr;
     if (!record)
         return 0;
+    // A native control's widget gets the keys and clicks its procedure left
+    // to the default processing.
+    const bool input = message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK);
+    if (input && record->windowClass && record->windowClass->createWidget) {
+        internal::ForwardCurrentInput(window);
+        record = Find(*state, window);
+        if (!record)
+            return 0;
+    }
     switch (message) {
     case WM_NCCREATE: {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);

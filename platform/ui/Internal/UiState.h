@@ -166,8 +166,9 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) noexc
 ATOM RegisterNativeClass(const WNDCLASSW& windowClass, WidgetFactory createWidget);
 
 // While DispatchMessageW delivers an input message to `window`, hands the
-// Qt event behind it to the window's widget (for native controls, whose
-// procedures pass on the keys and clicks they do not take themselves).
+// Qt event behind it to the window's widget. DefWindowProcW does so for the
+// windows of native classes, so that a control's widget gets the keys and
+// clicks its procedure leaves to the default processing.
 bool ForwardCurrentInput(HWND window);
 
 // Activation and focus moves used by the input path and by destruction.

@@ -327,14 +327,13 @@ TEST_F(InputTest, CursorsCountAndRestore)
     EXPECT_EQ(ShowCursor(TRUE), 0);
 }
 
-// A native control: the layer's queue takes its input first, and its
-// procedure hands the input on to its widget.
+// A native control: the layer's queue takes its input first; the default
+// processing hands what the procedure leaves to the widget.
 LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
-        internal::ForwardCurrentInput(window);
+    // A procedure may keep a key from its control.
+    if (message == WM_KEYDOWN && wParam == 'X')
         return 0;
-    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -353,7 +352,7 @@ TEST_F(InputTest, NativeControlsGetTheirInputOnlyThroughTheLoop)
     auto* lineEdit = qobject_cast<QLineEdit*>(internal::Find(*internal::State(), edit)->widget);
     ASSERT_NE(lineEdit, nullptr);
     SetFocus(edit);
-    testing::TypeText(top_, u"ab");
+    testing::TypeText(top_, u"axb");
     EXPECT_EQ(lineEdit->text(), QString()) << "the loop sees every key first";
     testing::RunUntilIdle();
     EXPECT_EQ(lineEdit->text(), QString("ab"));
