@@ -1,23 +1,36 @@
-# zor_add_tests(<executable> LIBS <targets...>): one GoogleTest executable built
-# from every *.cpp in the calling folder's tests/, registered with CTest.
+# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [ENVIRONMENT <VAR=value...>]):
+# one GoogleTest executable built from every *.cpp in the calling folder's tests/,
+# registered with CTest. MAIN replaces the default main (zor_test_main); ENVIRONMENT
+# is set for every discovered test.
 function(zor_add_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN zor_test_main)
+  endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_main GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
-# zor_add_library(<target> DEPS <targets...>): a library from every *.cpp below the
-# calling folder except tests/, bench/ and fuzz/; headers are included by their path
+# zor_add_library(<target> DEPS <targets...> [EXCLUDE <subfolders...>]): a library from
+# every *.cpp below the calling folder except tests/, bench/, fuzz/ and the named
+# subfolders (which hold targets of their own); headers are included by their path
 # from the source root ("core/common/Object/Object.h").
 function(zor_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/(tests|bench|fuzz)/")
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -1,0 +1,167 @@
+#include "platform/ui/Internal/Widgets.h"
+
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Styles.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+namespace zor::platform::ui::internal {
+namespace {
+
+QPointer<QWidget> g_grabbed;
+
+QRect Geometry(UiState& state, const WindowRecord& record)
+{
+    const int width = record.rect.right - record.rect.left;
+    const int height = record.rect.bottom - record.rect.top;
+    const WindowRecord* parent = Find(state, record.parent);
+    if (!parent)
+        return QRect(record.rect.left, record.rect.top, width, height);
+    // The parent's widget covers its whole window rectangle; children sit in
+    // its client area.
+    const RECT insets = NonClientInsets(*parent);
+    return QRect(insets.left + record.rect.left, insets.top + record.rect.top, width, height);
+}
+
+} // namespace
+
+void CreateWidget(UiState& state, WindowRecord& record)
+{
+    const WindowRecord* parent = Find(state, record.parent);
+    QWidget* parentWidget = parent ? parent->widget : nullptr;
+    QWidget* widget = nullptr;
+    if (record.windowClass && record.windowClass->createWidget)
+        widget = record.windowClass->createWidget(record.handle, parentWidget);
+    if (!widget)
+        widget = new QWidget(parentWidget);
+    if (!parentWidget)
+        widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Input goes through the layer's queue; Qt moves no focus of its own.
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setMouseTracking(true);
+    widget->setVisible(false);
+    if (parentWidget)
+        widget->lower(); // a new child lies below its existing siblings
+    record.widget = widget;
+    state.widgetWindows[widget] = record.handle;
+    ShowEnabled(record);
+    ShowTitle(record);
+}
+
+void DestroyWidget(UiState& state, WindowRecord& record)
+{
+    if (!record.widget)
+        return;
+    state.widgetWindows.erase(record.widget);
+    if (g_grabbed == record.widget) {
+        record.widget->releaseMouse();
+        g_grabbed = nullptr;
+    }
+    delete record.widget;
+    record.widget = nullptr;
+}
+
+void ShowGeometry(UiState& state, const WindowRecord& record)
+{
+    if (record.widget)
+        record.widget->setGeometry(Geometry(state, record));
+}
+
+void ShowGeometryTree(UiState& state, const WindowRecord& record)
+{
+    ShowGeometry(state, record);
+    for (HWND child : record.children)
+        if (const WindowRecord* childRecord = Find(state, child))
+            ShowGeometry(state, *childRecord);
+}
+
+void ShowVisibility(const WindowRecord& record)
+{
+    if (record.widget && !record.desktop)
+        record.widget->setVisible((record.style & WS_VISIBLE) != 0);
+}
+
+void ShowEnabled(const WindowRecord& record)
+{
+    if (record.widget)
+        record.widget->setEnabled((record.style & WS_DISABLED) == 0);
+}
+
+void ShowTitle(const WindowRecord& record)
+{
+    if (record.widget && !record.parent)
+        record.widget->setWindowTitle(QString::fromUtf16(record.text.data(), static_cast<qsizetype>(record.text.size())));
+}
+
+void ShowFocus(const WindowRecord& record)
+{
+    if (record.widget)
+        record.widget->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowActive(const WindowRecord& record)
+{
+    if (record.widget && record.widget->isVisible())
+        record.widget->activateWindow();
+}
+
+void ShowCapture(const WindowRecord* record)
+{
+    if (g_grabbed) {
+        g_grabbed->releaseMouse();
+        g_grabbed = nullptr;
+    }
+    // Without a window system (offscreen) there is nothing to grab.
+    if (record && record->widget && record->widget->isVisible() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        record->widget->grabMouse();
+        g_grabbed = record->widget;
+    }
+}
+
+void ShowStacking(const WindowRecord& record, bool top)
+{
+    if (!record.widget)
+        return;
+    if (top)
+        record.widget->raise();
+    else
+        record.widget->lower();
+}
+
+void ShowCursor(UiState& state)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (state.cursorShowCount < 0) {
+        shape = Qt::BlankCursor;
+    } else {
+        for (const auto& [id, cursor] : state.systemCursors) {
+            if (cursor != state.cursor)
+                continue;
+            if (MAKEINTRESOURCEW(id) == IDC_CROSS)
+                shape = Qt::CrossCursor;
+            else if (MAKEINTRESOURCEW(id) == IDC_SIZEWE)
+                shape = Qt::SizeHorCursor;
+        }
+    }
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+}
+
+RECT ScreenRectangle()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return RECT{0, 0, 800, 600};
+    const QRect geometry = screen->geometry();
+    return RECT{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+}
+
+} // namespace zor::platform::ui::internal

@@ -1,0 +1,30 @@
+// The Qt side of a window: each function makes the window's widget show what
+// the record says. Declared without Qt so that the layer's plain C++ units can
+// call them.
+#pragma once
+
+#include "platform/ui/Internal/UiState.h"
+
+namespace zor::platform::ui::internal {
+
+// Makes the record's widget (a top-level widget, or a child of the parent's
+// widget lying below its existing siblings).
+void CreateWidget(UiState& state, WindowRecord& record);
+// Forgets and deletes the widget of the record and those of its children.
+void DestroyWidget(UiState& state, WindowRecord& record);
+
+void ShowGeometry(UiState& state, const WindowRecord& record);
+// Also moves the children, whose widgets sit at the client origin.
+void ShowGeometryTree(UiState& state, const WindowRecord& record);
+void ShowVisibility(const WindowRecord& record);
+void ShowEnabled(const WindowRecord& record);
+void ShowTitle(const WindowRecord& record);
+void ShowFocus(const WindowRecord& record);
+void ShowActive(const WindowRecord& record);
+void ShowCapture(const WindowRecord* record);
+void ShowStacking(const WindowRecord& record, bool top);
+void ShowCursor(UiState& state);
+
+RECT ScreenRectangle();
+
+} // namespace zor::platform::ui::internal

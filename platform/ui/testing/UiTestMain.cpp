@@ -1,0 +1,34 @@
+// The main of UI test programs: isolated folders, a Qt application on the
+// offscreen platform unless another is asked for, and the manual clock.
+#include "platform/ui/Application.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "testing/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class ResetScriptEachTest final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { zor::platform::ui::testing::ResetLoopScript(); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Set before Qt starts, so that listing the tests needs no display either.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const zor::testing::IsolatedTestFolders folders;
+    if (!folders.Ok())
+        return 2;
+    zor::platform::ui::UiApplication application(argc, argv);
+    zor::platform::ui::testing::InstallManualClock();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetScriptEachTest);
+    const int result = RUN_ALL_TESTS();
+    zor::platform::ui::SetLoopClock(nullptr);
+    return result;
+}

@@ -1,0 +1,58 @@
+// What UI tests drive the window layer with: a manual clock for every timer,
+// a loop runner, scripted steps for nested loops, and user input that goes
+// through Qt's own event path by window handle and client point.
+#pragma once
+
+#include "platform/ui/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace zor::platform::ui::testing {
+
+// The manual clock of the test process; nothing ticks until it is advanced.
+// The test main installs it as the loop's clock.
+void InstallManualClock();
+void AdvanceClock(std::int64_t milliseconds);
+std::int64_t ClockNow();
+
+// Dispatches posted messages, input, Qt events and due timers until nothing
+// is left; answers how many messages were dispatched. A pending WM_QUIT stops
+// it and stays pending.
+int RunUntilIdle();
+
+// Steps that a loop waiting in GetMessageW runs, one per time it finds
+// nothing to do. A loop that goes idle with no step left waits up to the
+// idle limit (wall clock) for messages from other threads, then fails the
+// test and posts WM_QUIT with kIdleExitCode, so that no test hangs.
+void WhenIdle(std::function<void()> step);
+void SetIdleLimit(std::int64_t milliseconds);
+inline constexpr int kIdleExitCode = -7;
+
+// Forgets scripted steps and the idle failure; the test main calls it before
+// every test.
+void ResetLoopScript();
+
+enum class Button { Left, Right };
+
+inline constexpr unsigned kShiftKey = 1;
+inline constexpr unsigned kControlKey = 2;
+inline constexpr unsigned kAltKey = 4;
+
+// Mouse input at a point of the window's client area, delivered to its
+// top-level window as a user's input is, so that Qt picks the window under
+// the point.
+void Click(HWND window, POINT client, Button button = Button::Left, unsigned modifiers = 0);
+void DoubleClick(HWND window, POINT client, Button button = Button::Left);
+void MoveMouse(HWND window, POINT client);
+// Presses at the first point, moves through the others and releases at the last.
+void Drag(HWND window, const std::vector<POINT>& path, Button button = Button::Left);
+
+// A key (virtual-key code) with Shift, Ctrl and Alt pressed around it, and
+// typed text, delivered to the window's top-level window.
+void PressKey(HWND window, int virtualKey, unsigned modifiers = 0);
+void TypeText(HWND window, std::u16string_view text);
+
+} // namespace zor::platform::ui::testing

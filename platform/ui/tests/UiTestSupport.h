@@ -1,0 +1,109 @@
+// A window class whose procedure logs every message and lets a test answer
+// any of them, and a fixture that destroys what a test leaves open.
+#pragma once
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/testing/UiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zor::platform::ui::tests {
+
+struct Logged {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+inline std::vector<Logged>& MessageLog()
+{
+    static std::vector<Logged> log;
+    return log;
+}
+
+// Answers a message instead of the default processing when it gives a value.
+using MessageHook = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
+inline MessageHook& Hook()
+{
+    static MessageHook hook;
+    return hook;
+}
+
+inline LRESULT LoggingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MessageLog().push_back(Logged{window, message, wParam, lParam});
+    if (Hook())
+        if (const auto answer = Hook()(window, message, wParam, lParam))
+            return *answer;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+inline const char16_t* LoggingClass()
+{
+    static const char16_t* const name = [] {
+        WNDCLASSW windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = LoggingProcedure;
+        windowClass.lpszClassName = u"ZorTestLogging";
+        RegisterClassW(&windowClass);
+        return u"ZorTestLogging";
+    }();
+    return name;
+}
+
+// The messages of the log (optionally of one window) that the filter keeps.
+inline std::vector<Logged> Logs(UINT message, HWND window = nullptr)
+{
+    std::vector<Logged> found;
+    for (const Logged& entry : MessageLog())
+        if (entry.message == message && (!window || entry.window == window))
+            found.push_back(entry);
+    return found;
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageLog().clear();
+        Hook() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        Hook() = nullptr;
+        for (HWND window : made_)
+            DestroyWindow(window);
+        testing::RunUntilIdle();
+        MessageLog().clear();
+    }
+
+    HWND TopLevel(int x = 0, int y = 0, int width = 400, int height = 300, DWORD style = WS_VISIBLE, HWND owner = nullptr)
+    {
+        const HWND window = CreateWindowExW(0, LoggingClass(), u"top", style, x, y, width, height, owner, nullptr,
+                                            nullptr, nullptr);
+        made_.push_back(window);
+        return window;
+    }
+
+    HWND Child(HWND parent, int x, int y, int width, int height, int id = 0, DWORD style = WS_VISIBLE)
+    {
+        return CreateWindowExW(0, LoggingClass(), u"", WS_CHILD | style, x, y, width, height, parent,
+                               reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+    }
+
+private:
+    std::vector<HWND> made_;
+};
+
+} // namespace zor::platform::ui::tests
