@@ -3,7 +3,10 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 
-CQmcxContextCache::CQmcxContextCache() : byKeyObject_(ZorNew<CZorObjectMapV>()) {}
+CQmcxContextCache::CQmcxContextCache()
+    : byKeyObject_(ZorNew<CZorObjectMapV>()), numbers_(std::make_shared<QmcxContextKeyNumbers>())
+{
+}
 
 void CQmcxContextCache::SetKey(IZorString* key)
 {
@@ -13,8 +16,9 @@ void CQmcxContextCache::SetKey(IZorString* key)
     if (key && key_ && ZorComparable::Compare(key, key_.Get()) == 0)
         return;
     key_.Assign(key);
+    number_ = key ? numbers_->NumberOf(key) : 0;
     for (const auto& item : items_)
-        item->SelectKey(key);
+        item->SelectNumberedKey(key, number_);
 }
 
 void CQmcxContextCache::GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject)
@@ -27,8 +31,8 @@ void CQmcxContextCache::GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* key
             return;
         }
     }
-    auto item = ZorNew<CQmcxItemCache>();
-    item->SelectKey(key_.Get());
+    auto item = ZorNew<CQmcxItemCache>(numbers_);
+    item->SelectNumberedKey(key_.Get(), number_);
     if (keyObject)
         byKeyObject_->Set(keyObject, static_cast<IQmcxItemCache*>(item.Get()));
     out.Assign(item.Get());

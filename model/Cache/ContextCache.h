@@ -9,6 +9,7 @@
 #include "model/Cache/ItemCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct IQmcxContextCache : IZorBase {
@@ -47,5 +48,7 @@ private:
     std::vector<CZorPtr<CQmcxItemCache>> items_;
     // Key object to IQmcxItemCache.
     const CZorPtr<IZorObjectMapV> byKeyObject_;
+    const std::shared_ptr<QmcxContextKeyNumbers> numbers_;
     CZorPtr<IZorString> key_;
+    uint64_t number_ = 0;
 };

@@ -1,9 +1,23 @@
 #include "model/Cache/ItemCache.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/Sets/Map/ObjectMap.h"
 
-CQmcxItemCache::CQmcxItemCache() : values_(ZorNew<CZorObjectMapV>()), errors_(ZorNew<CZorObjectMapV>()) {}
+#include <utility>
+
+uint64_t QmcxContextKeyNumbers::NumberOf(IZorString* key)
+{
+    const std::u16string_view text = XZorString::View(key);
+    if (const auto found = numbers_.find(text); found != numbers_.end())
+        return found->second;
+    const uint64_t number = numbers_.size();
+    numbers_.emplace(std::u16string(text), number);
+    return number;
+}
+
+CQmcxItemCache::CQmcxItemCache(std::shared_ptr<QmcxContextKeyNumbers> numbers)
+    : numbers_(numbers ? std::move(numbers) : std::make_shared<QmcxContextKeyNumbers>())
+{
+}
 
 void CQmcxItemCache::Get(CZorPtr<IZorBase>& out, ZorAcEvaluationContext& context)
 {
@@ -14,55 +28,52 @@ void CQmcxItemCache::Get(CZorPtr<IZorBase>& out, ZorAcEvaluationContext& context
 
 void CQmcxItemCache::StoreValue(IZorBase* value)
 {
-    if (!key_) {
-        ZOR_TRACE();
-        return;
-    }
-    value_.Assign(value);
-    error_.Reset();
-    values_->Set(key_.Get(), value);
-    if (errors_->GetCount() != 0)
-        errors_->Remove(key_.Get());
+    Store(value, nullptr);
 }
 
 void CQmcxItemCache::StoreError(IZorRc* error)
 {
-    if (!key_) {
+    Store(nullptr, error);
+}
+
+void CQmcxItemCache::Store(IZorBase* value, IZorRc* error)
+{
+    if (!selected_) {
         ZOR_TRACE();
         return;
     }
-    value_.Reset();
+    value_.Assign(value);
     error_.Assign(error);
-    if (values_->GetCount() != 0)
-        values_->Remove(key_.Get());
-    errors_->Set(key_.Get(), error);
+    Memo& memo = memos_[number_];
+    memo.value = value_;
+    memo.error = error_;
 }
 
 void CQmcxItemCache::SelectKey(IZorString* key)
 {
-    if (!key)
-        ZOR_TRACE();
-    key_.Assign(key);
+    SelectNumberedKey(key, key ? numbers_->NumberOf(key) : 0);
+}
+
+void CQmcxItemCache::SelectNumberedKey(IZorString* key, uint64_t number)
+{
     value_.Reset();
     error_.Reset();
-    if (!key)
+    selected_ = key != nullptr;
+    number_ = number;
+    if (!key) {
+        ZOR_TRACE();
         return;
-    // Every date change re-keys every item cache, so skip the lookups that
-    // cannot find anything.
-    if (values_->GetCount() != 0)
-        values_->Get(value_, key, nullptr);
-    if (errors_->GetCount() != 0) {
-        CZorPtr<IZorBase> error;
-        errors_->Get(error, key, nullptr);
-        error_.QueryFrom(error);
+    }
+    if (const auto found = memos_.find(number); found != memos_.end()) {
+        value_ = found->second.value;
+        error_ = found->second.error;
     }
 }
 
 void CQmcxItemCache::Clear()
 {
-    values_->Clear();
-    errors_->Clear();
-    key_.Reset();
+    memos_.clear();
+    selected_ = false;
     value_.Reset();
     error_.Reset();
 }

@@ -8,11 +8,15 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
-#include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Functions/EvaluationContext.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct IQmcxItemCache : IZorBase {
     static constexpr uint64_t kIid = 0x1288f382be72ef90;
@@ -45,11 +49,28 @@ protected:
     ~IQmcxItemCacheControl() = default;
 };
 
+// Context keys numbered in the order they are first seen. The item caches
+// of one context cache share a numbering, so that the key's text is looked
+// up once per context change and each item cache is re-keyed by number.
+class QmcxContextKeyNumbers {
+public:
+    uint64_t NumberOf(IZorString* key);
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view text) const noexcept { return std::hash<std::u16string_view>{}(text); }
+    };
+    std::unordered_map<std::u16string, uint64_t, TextHash, std::equal_to<>> numbers_;
+};
+
 class CQmcxItemCache final : public CZorBaseImpl<CZorObject, IQmcxItemCache, IQmcxItemCacheControl> {
 public:
     static constexpr uint64_t kClassId = 0xfda8bcc699977284;
 
-    CQmcxItemCache();
+    // numbers: the numbering shared with the other item caches of a context
+    // cache; null gives the cache a numbering of its own.
+    explicit CQmcxItemCache(std::shared_ptr<QmcxContextKeyNumbers> numbers = nullptr);
 
     uint64_t GetClassId() override { return kClassId; }
 
@@ -61,15 +82,25 @@ public:
     void SelectKey(IZorString* key) override;
     void Clear() override;
 
+    // SelectKey for a key that the shared numbering has numbered already.
+    void SelectNumberedKey(IZorString* key, uint64_t number);
+
 private:
     ~CQmcxItemCache() override = default;
 
-    // Context key to value and context key to IZorRc; a key is in one of
-    // them at most.
-    const CZorPtr<IZorObjectMapV> values_;
-    const CZorPtr<IZorObjectMapV> errors_;
-    CZorPtr<IZorString> key_;
-    // What values_ and errors_ hold under key_: at most one is set.
+    // The value or the error stored for a context: one of them at most.
+    struct Memo {
+        CZorPtr<IZorBase> value;
+        CZorPtr<IZorRc> error;
+    };
+    void Store(IZorBase* value, IZorRc* error);
+
+    const std::shared_ptr<QmcxContextKeyNumbers> numbers_;
+    // By the number of the context key.
+    std::unordered_map<uint64_t, Memo> memos_;
+    bool selected_ = false;
+    uint64_t number_ = 0;
+    // What memos_ holds under number_.
     CZorPtr<IZorBase> value_;
     CZorPtr<IZorRc> error_;
 };

@@ -237,4 +237,24 @@ TEST_F(CacheTest, MemosThatHoldTheSessionGoWithTheModel)
     EXPECT_EQ(ZorLiveObjectCount(), live);
 }
 
+TEST_F(CacheTest, AnItemCacheOfItsOwnKnowsContextsByTheirText)
+{
+    const auto cache = ZorNew<CQmcxItemCache>();
+    {
+        ZorTraceCapture traces;
+        Store(cache.Get(), 1);  // no context yet: nothing to store it under
+        EXPECT_EQ(traces.Count(), 1u);
+    }
+    cache->SelectKey(NewTextOf(u"\\a\\").Get());
+    EXPECT_EQ(Shown(cache.Get()), -1);
+    Store(cache.Get(), 2);
+    cache->SelectKey(NewTextOf(u"\\b\\").Get());
+    EXPECT_EQ(Shown(cache.Get()), -1);
+    cache->SelectKey(NewTextOf(u"\\a\\").Get());
+    EXPECT_EQ(Shown(cache.Get()), 2);
+    cache->Clear();
+    cache->SelectKey(NewTextOf(u"\\a\\").Get());
+    EXPECT_EQ(Shown(cache.Get()), -1);
+}
+
 } // namespace

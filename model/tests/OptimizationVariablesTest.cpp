@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace {
 
 using namespace qm_model_test;
-using zor_ac_test::AccFailure;
 
 class OptimizationVariablesTest : public ModelTest {
 protected:
@@ -31,12 +33,34 @@ protected:
         EXPECT_TRUE(variable);
         return variable;
     }
-    // The failure of a model that must not compile.
-    AccFailure Failure(std::u16string_view text)
+    // Models that must not compile, with the code and name they fail with.
+    struct FailureRow {
+        std::u16string text;
+        uint32_t code;
+        const char16_t* name;
+    };
+    void ExpectFailures(std::span<const FailureRow> rows)
     {
-        CZorPtr<IZorRc> rc;
-        EXPECT_FALSE(Create(Sources(text).Get(), 0, rc));
-        return Inspect(rc.Get());
+        for (const auto& row : rows) {
+            SCOPED_TRACE(zor_ac_test::Narrow(row.text));
+            CZorPtr<IZorRc> rc;
+            EXPECT_FALSE(Create(Sources(row.text).Get(), 0, rc));
+            const auto f = Inspect(rc.Get());
+            EXPECT_TRUE(f.acc);
+            EXPECT_EQ(f.code, row.code);
+            EXPECT_EQ(f.name, row.name);
+        }
+    }
+    // An argument map as the compiler hands it to a procedure.
+    static CZorPtr<IZorObjectMap> Arguments(std::initializer_list<std::pair<const char16_t*, IZorBase*>> entries)
+    {
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        for (const auto& [label, value] : entries)
+            b->Set(NewTextOf(label).Get(), value);
+        CZorPtr<IZorObjectMap> out;
+        XZorObjectMap::Freeze(b, out);
+        return out;
     }
     static CZorPtr<IQmcxDiscreteVariable> Generic(IQmcxInterface* model, uint64_t index)
     {
@@ -85,11 +109,7 @@ TEST_F(OptimizationVariablesTest, ADeclarationRepeatedWithTheSameBoundsIsTheSame
 TEST_F(OptimizationVariablesTest, VariableArgumentsAreCheckedInOrder)
 {
     const char16_t* first = u"a = Optimization.Variable( Id: \"a\", Min: 0, Max: 1 );";
-    struct Row {
-        std::u16string text;
-        uint32_t code;
-        const char16_t* name;
-    } rows[] = {
+    const FailureRow rows[] = {
         {std::u16string(first) + u"b = Optimization.Variable( Id: \"a\", Min: 0, Max: 2 );",
          QmcxCodeVariableRedefinition, u"a"},
         {std::u16string(first) + u"b = Optimization.Variable( Id: \"a\", Max: 1 );", QmcxCodeVariableRedefinition,
@@ -103,25 +123,15 @@ TEST_F(OptimizationVariablesTest, VariableArgumentsAreCheckedInOrder)
         {u"x = Optimization.Variable( Id: \"x\" ); v = Optimization.Variable( Id: \"a\", Min: x );",
          ZorAccErrorCode::kArgumentType, u"Min"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(zor_ac_test::Narrow(row.text));
-        const auto f = Failure(row.text);
-        EXPECT_TRUE(f.acc);
-        EXPECT_EQ(f.code, row.code);
-        EXPECT_EQ(f.name, row.name);
-    }
+    ExpectFailures(rows);
 }
 
 TEST_F(OptimizationVariablesTest, AFailingDeclarationDeclaresNothing)
 {
     const auto model = Create(u"x = 1;");
     const auto procedure = ZorNew<CQmcxProcedureRealVariable>(SessionOf(model.Get()).Get());
-    XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
-    b->Set(NewTextOf(u"Id").Get(), MakeStringConstant(u"a").Get());
-    b->Set(NewTextOf(u"Min").Get(), MakeStringConstant(u"low").Get());
-    CZorPtr<IZorObjectMap> arguments;
-    XZorObjectMap::Freeze(b, arguments);
+    const auto arguments =
+        Arguments({{u"Id", MakeStringConstant(u"a").Get()}, {u"Min", MakeStringConstant(u"low").Get()}});
     CZorPtr<IZorAcOperator> out;
     EXPECT_EQ(Inspect(procedure->Call(arguments.Get(), out).Get()).code, ZorAccErrorCode::kArgumentType);
     EXPECT_FALSE(out);
@@ -199,11 +209,7 @@ TEST_F(OptimizationVariablesTest, GenericDefaultsAskForTheMiddleIndex)
 
 TEST_F(OptimizationVariablesTest, GenericArgumentsAreChecked)
 {
-    struct Row {
-        const char16_t* text;
-        uint32_t code;
-        const char16_t* name;
-    } rows[] = {
+    const FailureRow rows[] = {
         {u"g = Optimization.GenericVariable( Id: \"g\", Values: set { 1, 2 }, IndexDeviation: 0.005 );",
          ZorAccErrorCode::kInvalidArgumentValue, u"IndexDeviation"},
         {u"g = Optimization.GenericVariable( Id: \"g\" );", ZorAccErrorCode::kMissingArgument, u"Values"},
@@ -219,13 +225,7 @@ TEST_F(OptimizationVariablesTest, GenericArgumentsAreChecked)
          u"h = Optimization.GenericVariable( Id: \"g\", Values: set { 1, 2, 3 } );",
          QmcxCodeVariableRedefinition, u"g"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(zor_ac_test::Narrow(row.text));
-        const auto f = Failure(row.text);
-        EXPECT_TRUE(f.acc);
-        EXPECT_EQ(f.code, row.code);
-        EXPECT_EQ(f.name, row.name);
-    }
+    ExpectFailures(rows);
     // The smallest deviation itself is accepted.
     Create(u"g = Optimization.GenericVariable( Id: \"g\", Values: set { 1, 2 }, IndexDeviation: 0.01 );");
 
@@ -238,12 +238,7 @@ TEST_F(OptimizationVariablesTest, GenericArgumentsAreChecked)
     XZorArray::Freeze(none, empty);
     CZorPtr<IZorAcSet> set;
     MakeSet(empty.Get(), set);
-    XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
-    b->Set(NewTextOf(u"Id").Get(), MakeStringConstant(u"g").Get());
-    b->Set(NewTextOf(u"Values").Get(), set.Get());
-    CZorPtr<IZorObjectMap> arguments;
-    XZorObjectMap::Freeze(b, arguments);
+    const auto arguments = Arguments({{u"Id", MakeStringConstant(u"g").Get()}, {u"Values", set.Get()}});
     CZorPtr<IZorAcOperator> out;
     const auto f = Inspect(procedure->Call(arguments.Get(), out).Get());
     EXPECT_EQ(f.code, ZorAccErrorCode::kInvalidArgumentValue);
