@@ -16,6 +16,7 @@
 #include "model/Interface/SourcesName.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
+#include "model/Resolution/LibraryNameSpaces.h"
 #include "model/Resolution/ResolutionServer.h"
 
 #include <cmath>
@@ -176,6 +177,9 @@ void CQmcxInterface::RegisterNames(IZorAcSourceFactory* sources)
     session_->GetDateProxy(currentDate);
     const auto server = ZorNew<CQmcxResolutionServer>(environment_.Get(), currentDate.Get());
     map_ = CreateSystemResolutionMap(server->AsBase());
+    // The spaces hold the session, which holds the map until the pass ends:
+    // ReleaseAll breaks that circle.
+    QmcxDefineLibraryNameSpaces(map_.Get(), session_.Get());
     if (const auto name = QmcxSourcesName(sources)) {
         CZorPtr<CZorString> b;
         XZorString::FromText(b, u"ModelName");

@@ -53,6 +53,11 @@ struct IQmcxInterface : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> EvaluateInterestRates(double& negativeBalance, double& positiveBalance) = 0;
     virtual uint64_t GetCounter() = 0;
     virtual void SetCounter(uint64_t value) = 0;
+    // The session's memo of the item that keyObject identifies, for items
+    // that depend on what flags say (IQmcxSession::GetItemCache).
+    virtual void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) = 0;
+    // For what the runtime changes itself: IQmcxSession::Invalidate.
+    virtual void InvalidateCaches(QmcxDependencyFlags changed) = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -84,6 +89,11 @@ public:
     [[nodiscard]] CZorPtr<IZorRc> EvaluateInterestRates(double& negativeBalance, double& positiveBalance) override;
     uint64_t GetCounter() override { return session_->GetCounter(); }
     void SetCounter(uint64_t value) override { session_->SetCounter(value); }
+    void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) override
+    {
+        session_->GetItemCache(out, keyObject, flags);
+    }
+    void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
 
     // The model's name space: the built-in names, the library's names and,
     // when the collection has a name, ModelName. Run once, by Compile.

@@ -3,6 +3,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Random/NormalRand.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
@@ -37,6 +38,7 @@ CQmcxSession::CQmcxSession(IZorBase* environment, IZorBase* previousAssignment, 
       realVariables_(ZorNew<CQmcxOrderedObjectMap>()),
       dateProxy_(ZorNew<CZorAcDateProxy>(u"_CurrentDate")),
       symbolProxy_(ZorNew<CZorAcStringProxy>(u"_CurrentSymbol")),
+      contextCaches_(ZorNew<CZorIntegerMapV>()),
       historyGenerator_(historyGenerator)
 {
     environment_.QueryFrom(environment);
@@ -106,11 +108,6 @@ void CQmcxSession::GetRealVariables(CZorPtr<IZorArray>& out)
     ValuesOf(realVariables_.Get(), out);
 }
 
-void CQmcxSession::Invalidate(QmcxDependencyFlags)
-{
-    // Nothing is memoized per context yet, so no value can go stale.
-}
-
 void CQmcxSession::SetCounter(uint64_t value)
 {
     counter_ = value;
@@ -154,6 +151,7 @@ void CQmcxSession::EndPass()
 void CQmcxSession::ReleaseAll()
 {
     resolutionMap_.Reset();
+    ReleaseCaches();
     previousAssignment_.Reset();
     genericVariables_.Reset();
     realVariables_.Reset();

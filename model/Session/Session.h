@@ -9,14 +9,18 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Sets/Map/IntegerMapInterfaces.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateProxy/AcDateProxy.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "math/ac/Resolution/ResolutionInterfaces.h"
+#include "model/Cache/ContextCache.h"
+#include "model/Cache/ItemCache.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
+#include <vector>
 
 // On what a value depends; the same bits key the context caches and say
 // which of them a change invalidates.
@@ -46,7 +50,16 @@ struct IQmcxSession : IZorBase {
     // The real-variable map itself, Id to IQmcxRealVariable, for the code
     // that declares and removes real variables.
     virtual void GetRealVariableMap(CZorPtr<IZorObjectMapV>& out) = 0;
-    // Drops what was memoized under any of the flags.
+    // The memo of the item that keyObject identifies (structurally equal key
+    // objects share one; null gets a new one every time), showing what it
+    // holds for the current context as far as flags say the item depends on
+    // it. An item that depends on the date, the symbol and the real
+    // variables at once gets a cache that keeps nothing.
+    virtual void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) = 0;
+    // Called after what the flags stand for has changed: the caches that
+    // depend on it show the memos of the new context. Memos of earlier
+    // contexts stay, except after new real-variable values, which discard
+    // every memo made with the old ones.
     virtual void Invalidate(QmcxDependencyFlags changed) = 0;
     virtual void GetDateProxy(CZorPtr<IZorAcDateProxy>& out) = 0;
     virtual void GetSymbolProxy(CZorPtr<IZorAcStringProxy>& out) = 0;
@@ -82,6 +95,7 @@ public:
     void GetGenericVariables(CZorPtr<IZorArray>& out) override;
     void GetRealVariables(CZorPtr<IZorArray>& out) override;
     void GetRealVariableMap(CZorPtr<IZorObjectMapV>& out) override { out = realVariables_; }
+    void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) override;
     void Invalidate(QmcxDependencyFlags changed) override;
     void GetDateProxy(CZorPtr<IZorAcDateProxy>& out) override { out = dateProxy_; }
     void GetSymbolProxy(CZorPtr<IZorAcStringProxy>& out) override { out = symbolProxy_; }
@@ -106,8 +120,18 @@ public:
     // The deviate's limiting and truncation alone.
     static uint64_t LimitIndex(double deviate, uint64_t count) noexcept;
 
+    // The text that tells contexts apart as far as flags go: "\", then the
+    // current date's local time to the millisecond and "A\" (date), the
+    // current symbol and "S\" (symbol), the counter's low 32 bits and "D\"
+    // (counter). A date or symbol that cannot be had leaves its part empty.
+    CZorPtr<IZorString> MakeContextKey(QmcxDependencyFlags flags);
+
 private:
     ~CQmcxSession() override = default;
+
+    // Forgets every memo, then the caches themselves: memos may hold
+    // functions that hold the session.
+    void ReleaseCaches();
 
     CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorObjectMap> previousAssignment_;
@@ -116,6 +140,10 @@ private:
     CZorPtr<IZorAcDateProxy> dateProxy_;
     CZorPtr<IZorAcStringProxy> symbolProxy_;
     uint64_t counter_ = 0;
+    // Flags to IQmcxContextCache, and the same flags in ascending order,
+    // the order in which Invalidate walks them.
+    CZorPtr<IZorIntegerMapV> contextCaches_;
+    std::vector<QmcxDependencyFlags> contextFlags_;
     CZorPtr<IZorAcResolutionMap> resolutionMap_;
     const bool historyGenerator_;
 };

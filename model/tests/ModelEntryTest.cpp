@@ -8,6 +8,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "model/Interface/AssignmentPasses.h"
 #include "model/Interface/ModelErrors.h"
+#include "model/Optimization/DiscreteVariable.h"
 #include "model/tests/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,96 @@ TEST_F(ModelEntryTest, AssignmentsCompareByIdsAndIndices)
     EXPECT_FALSE(QmcxSameAssignment(settable.Get(), Assignment({{u"g", 1}, {u"h", 1}}).Get()));
     EXPECT_TRUE(QmcxSameAssignment(nullptr, Assignment({}).Get()));
     EXPECT_FALSE(QmcxSameAssignment(nullptr, settable.Get()));
+}
+
+// Two generic variables with their own draws; "p" is pinned to index 1.
+constexpr const char16_t* kGenericModel =
+    u"g = Optimization.GenericVariable( Id: \"g\", Values: set { 1, 2, 3, 4 } );"
+    u"h = Optimization.GenericVariable( Id: \"h\", Values: set { 5, 6 } );"
+    u"p = Optimization.GenericVariable( Id: \"p\", Values: set { 7, 8, 9 }, IndexMean: 2.5, IndexDeviation: 0.01 );";
+
+TEST_F(ModelEntryTest, DrawnChoicesSettleInTheSecondPassAndReproduceThemselves)
+{
+    const auto sources = ZorNew<CCountingSources>(Sources(kGenericModel).Get());
+    CZorPtr<IZorRc> rc;
+    const auto model = Create(sources.Get(), 0, rc);
+    ASSERT_FALSE(rc);
+    EXPECT_EQ(sources->Cursors(), 2);
+    CZorPtr<IZorObjectMap> settled;
+    model->GetGenericAssignment(settled);
+    ASSERT_EQ(settled->GetCount(), 3u);
+
+    const auto again = ZorNew<CCountingSources>(Sources(kGenericModel).Get());
+    const auto reproduced = Create(again.Get(), 0, rc, settled.Get());
+    ASSERT_FALSE(rc);
+    EXPECT_EQ(again->Cursors(), 1);
+    CZorPtr<IZorObjectMap> assignment;
+    reproduced->GetGenericAssignment(assignment);
+    EXPECT_TRUE(QmcxSameAssignment(assignment.Get(), settled.Get()));
+}
+
+TEST_F(ModelEntryTest, AnInitialAssignmentFixesTheChoices)
+{
+    const auto initial = Assignment({{u"g", 2}, {u"h", 0}, {u"p", 1}});
+    const auto sources = ZorNew<CCountingSources>(Sources(kGenericModel).Get());
+    CZorPtr<IZorRc> rc;
+    const auto model = Create(sources.Get(), 0, rc, initial.Get());
+    ASSERT_FALSE(rc);
+    EXPECT_EQ(sources->Cursors(), 1);
+    CZorPtr<IZorObjectMap> assignment;
+    model->GetGenericAssignment(assignment);
+    EXPECT_TRUE(QmcxSameAssignment(assignment.Get(), initial.Get()));
+
+    struct Row {
+        const char16_t* id;
+        uint64_t count;
+        double mean, deviation;
+        uint64_t index;
+    } rows[] = {{u"g", 4, 1.5, 2, 2}, {u"h", 2, 0.5, 1, 0}, {u"p", 3, 1.5, 0.01, 1}};
+    CZorPtr<IZorArray> variables;
+    model->GetGenericVariables(variables);
+    ASSERT_EQ(variables->GetCount(), 3u);
+    for (uint64_t i = 0; i < 3; ++i) {
+        const auto& row = rows[i];
+        const auto variable = ZorArrayGetAs<IQmcxDiscreteVariable>(variables.Get(), i);
+        CZorPtr<IZorString> id;
+        variable->GetId(id);
+        EXPECT_EQ(XZorString::View(id), row.id);
+        EXPECT_EQ(variable->GetCount(), row.count);
+        EXPECT_EQ(variable->GetIndexMean(), row.mean);
+        EXPECT_EQ(variable->GetIndexDeviation(), row.deviation);
+        EXPECT_EQ(variable->GetIndex(), row.index);
+    }
+}
+
+TEST_F(ModelEntryTest, AnInitialIndexBeyondTheValuesTakesTheLastOne)
+{
+    const auto sources = ZorNew<CCountingSources>(Sources(kGenericModel).Get());
+    CZorPtr<IZorRc> rc;
+    ZorTraceCapture traces;
+    const auto model = Create(sources.Get(), 0, rc, Assignment({{u"g", 4}, {u"h", 1}, {u"p", 1}}).Get());
+    ASSERT_FALSE(rc);
+    EXPECT_EQ(traces.Count(), 1u);
+    // The cut choice differs from the initial one: one more pass confirms it.
+    EXPECT_EQ(sources->Cursors(), 2);
+    CZorPtr<IZorObjectMap> assignment;
+    model->GetGenericAssignment(assignment);
+    EXPECT_TRUE(QmcxSameAssignment(assignment.Get(), Assignment({{u"g", 3}, {u"h", 1}, {u"p", 1}}).Get()));
+}
+
+TEST_F(ModelEntryTest, RealVariablesAreListedInDeclarationOrder)
+{
+    const auto model = Create(u"z = Optimization.Variable( Id: \"z\" ); a = Optimization.Variable( Id: \"a\" );"
+                              u"m = Optimization.Variable( Id: \"m\" ); again = Optimization.Variable( Id: \"z\" );");
+    CZorPtr<IZorArray> variables;
+    model->GetRealVariables(variables);
+    std::vector<std::u16string> ids;
+    for (uint64_t i = 0; i < variables->GetCount(); ++i) {
+        CZorPtr<IZorString> id;
+        ZorArrayGetAs<IQmcxRealVariable>(variables.Get(), i)->GetId(id);
+        ids.emplace_back(XZorString::View(id));
+    }
+    EXPECT_EQ(ids, (std::vector<std::u16string>{u"z", u"a", u"m"}));
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "model/Resolution/LibraryNameSpaces.h"
+
+#include "model/Optimization/DiscreteVariableProcedure.h"
+#include "model/Optimization/RealVariableProcedure.h"
+
+namespace {
+
+template <class Procedure>
+CZorPtr<IZorAcOperator> Make(IQmcxSession* session)
+{
+    return CZorPtr<IZorAcOperator>(ZorNew<Procedure>(session));
+}
+
+constexpr QmcxNameSpaceMember kOptimizationMembers[] = {
+    {u"Variable", &Make<CQmcxProcedureRealVariable>},
+    {u"GenericVariable", &Make<CQmcxProcedureDiscreteVariable>},
+};
+
+// The spaces whose members are not built yet: every name is unknown.
+constexpr std::span<const QmcxNameSpaceMember> kNoMembers;
+
+template <class Space>
+void Define(IZorAcResolutionMap* map, IQmcxSession* session, const char16_t* name)
+{
+    XZorString::Builder b;
+    XZorString::FromText(b, name);
+    CZorPtr<IZorString> key;
+    XZorString::Freeze(b, key);
+    const auto space = ZorNew<Space>(session);
+    (void)map->Define(key.Get(), static_cast<IZorAcClass*>(space.Get()));
+}
+
+} // namespace
+
+CQmcxOptimizationClass::CQmcxOptimizationClass(IQmcxSession* session)
+    : CQmcxNameSpaceClass(session, u"Class.Optimization", kOptimizationMembers)
+{
+}
+
+CQmcxOrthoNormalsClass::CQmcxOrthoNormalsClass(IQmcxSession* session)
+    : CQmcxNameSpaceClass(session, u"Class.Orthonormals", kNoMembers)
+{
+}
+
+CQmcxDatabaseSpaceClass::CQmcxDatabaseSpaceClass(IQmcxSession* session)
+    : CQmcxNameSpaceClass(session, u"Class.Database", kNoMembers)
+{
+}
+
+CQmcxGraphSpaceClass::CQmcxGraphSpaceClass(IQmcxSession* session)
+    : CQmcxNameSpaceClass(session, u"Class.Graph", kNoMembers)
+{
+}
+
+CQmcxUsMarketSpaceClass::CQmcxUsMarketSpaceClass(IQmcxSession* session)
+    : CQmcxNameSpaceClass(session, u"Class.UsMarket", kNoMembers)
+{
+}
+
+CQmcxStocksSpaceClass::CQmcxStocksSpaceClass(IQmcxSession* session)
+    : CQmcxNameSpaceClass(session, u"Class.Stocks", kNoMembers)
+{
+}
+
+void QmcxDefineLibraryNameSpaces(IZorAcResolutionMap* map, IQmcxSession* session)
+{
+    Define<CQmcxOptimizationClass>(map, session, u"Optimization");
+    Define<CQmcxOrthoNormalsClass>(map, session, u"Orthonormals");
+    Define<CQmcxDatabaseSpaceClass>(map, session, u"Database");
+    Define<CQmcxGraphSpaceClass>(map, session, u"Graph");
+    Define<CQmcxUsMarketSpaceClass>(map, session, u"UsMarket");
+    Define<CQmcxStocksSpaceClass>(map, session, u"Stocks");
+}
