@@ -6,8 +6,8 @@ function(zor_add_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_main GTest::gtest GTest::gmock)
+  add_executable(${name} ${ZOR_TESTS_EXCLUDED} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_support zor_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -19,6 +19,19 @@ function(zor_add_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/(tests|bench|fuzz)/")
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zor_relative_source_paths(${name} "${sources}")
+endfunction()
+
+# Trace lines name a unit by its path inside its library's folder
+# ("Object/Object.cpp"), wherever the sources were checked out. The mapping
+# reaches everything that uses the library, so an inline function of a lower
+# library's header is named the same way. GCC applies the last matching map;
+# the library's own sources get theirs last (source options follow target
+# options), so a library in a sub-folder of another one keeps its own name.
+function(zor_relative_source_paths name sources)
+  set(map "-fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=")
+  target_compile_options(${name} INTERFACE ${map})
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_OPTIONS ${map})
 endfunction()
