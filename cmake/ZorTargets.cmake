@@ -30,8 +30,11 @@ endfunction()
 # library's header is named the same way. GCC applies the last matching map;
 # the library's own sources get theirs last (source options follow target
 # options), so a library in a sub-folder of another one keeps its own name.
+# ccache with CCACHE_BASEDIR (scripts/common.sh) hands the compiler source
+# paths relative to the build folder, so that form is mapped too.
 function(zor_relative_source_paths name sources)
-  set(map "-fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=")
-  target_compile_options(${name} INTERFACE ${map})
-  set_property(SOURCE ${sources} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_OPTIONS ${map})
+  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(maps "-fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=" "-fmacro-prefix-map=${relative}/=")
+  target_compile_options(${name} INTERFACE ${maps})
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_OPTIONS ${maps})
 endfunction()
