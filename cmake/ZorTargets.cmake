@@ -11,8 +11,8 @@ function(zor_add_tests name)
   if(NOT ARG_MAIN)
     set(ARG_MAIN zor_test_main)
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  add_executable(${name} ${ZOR_TESTS_EXCLUDED} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_support ${ARG_MAIN} GTest::gtest GTest::gmock)
   if(ARG_ENVIRONMENT)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   else()
@@ -32,6 +32,22 @@ function(zor_add_library name)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
   endforeach()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zor_relative_source_paths(${name} "${sources}")
+endfunction()
+
+# Trace lines name a unit by its path inside its library's folder
+# ("Object/Object.cpp"), wherever the sources were checked out. The mapping
+# reaches everything that uses the library, so an inline function of a lower
+# library's header is named the same way. GCC applies the last matching map;
+# the library's own sources get theirs last (source options follow target
+# options), so a library in a sub-folder of another one keeps its own name.
+# ccache with CCACHE_BASEDIR (scripts/common.sh) hands the compiler source
+# paths relative to the build folder, so that form is mapped too.
+function(zor_relative_source_paths name sources)
+  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(maps "-fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=" "-fmacro-prefix-map=${relative}/=")
+  target_compile_options(${name} INTERFACE ${maps})
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_OPTIONS ${maps})
 endfunction()

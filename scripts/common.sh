@@ -7,3 +7,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# The release tree holds the program and, on request, the benchmarks; the
+# tests live in build/test only.
+release_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DZOR_BUILD_TESTS=OFF "${launcher[@]}")

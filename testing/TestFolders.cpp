@@ -1,4 +1,5 @@
 #include "testing/TestFolders.h"
+#include "testing/TestHome.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +9,16 @@ namespace zor::testing {
 
 IsolatedTestFolders::IsolatedTestFolders()
 {
+    ZorSweepStaleTestHomes(std::filesystem::temp_directory_path());
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         perror("mkdtemp");
+        return;
+    }
+    if (!ZorHoldTestHome(pattern)) {
+        perror("test home");
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
         return;
     }
     home_ = pattern;

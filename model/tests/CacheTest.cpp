@@ -9,6 +9,7 @@
 #include "core/common/Values/Reals.h"
 #include "model/Session/Session.h"
 #include "model/tests/ModelTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "model/Interface/ModelErrors.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/tests/ModelTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

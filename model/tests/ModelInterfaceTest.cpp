@@ -6,6 +6,7 @@
 #include "core/common/Values/Reals.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "model/tests/ModelTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/System/Times/TimeZone.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
 #include "math/ac/Functions/AcClass.h"
 #include "math/ac/Functions/AcFunction.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"

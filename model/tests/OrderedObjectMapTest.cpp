@@ -1,6 +1,7 @@
 #include "model/Session/OrderedObjectMap.h"
 
 #include "model/tests/ModelTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "core/common/Object/Tracer.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateProxy/AcDateProxy.h"
 #include "model/tests/ModelTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

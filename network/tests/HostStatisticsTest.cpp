@@ -6,6 +6,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "platform/ErrorNumbers.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "core/common/System/Synchronization/BreakFlag.h"
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "platform/ErrorNumbers.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
 #include "network/Interface/IPv4Interface.h"
 #include "platform/Text/CodePage.h"
-#include "platform/tests/LoopbackSockets.h"
+#include "testing/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 #include "numerics/tests/MatrixSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "numerics/Geometry/GraphicalFunction/GraphicalTable.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,16 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/RcCheck.h"
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
+#include "testing/FakeDataStream.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -113,4 +114,18 @@ inline void ZorTestExpectFailureSites(IZorLabMatrix* matrix, ZorTestLoader load,
     CZorPtr<IZorBase> read;
     EXPECT_TRUE(FailedAt(load(*stream, nullptr, read), readSite, ZorErrFileIo)) << "read " << failFrom;
     EXPECT_TRUE(read.IsNull());
+}
+
+// Stored fields as a loader reads them: the given unsigned integers, then a
+// block of `count` elements (its count, then the elements).
+inline CZorPtr<IZorRc> ZorTestLoadStored(ZorTestLoader load, std::initializer_list<uint64_t> head, uint64_t count,
+                                         CZorPtr<IZorBase>& read)
+{
+    const auto stream = ZorNew<CZorFakeDataStream>();
+    for (const uint64_t value : head)
+        EXPECT_FALSE(stream->WriteUInteger(value));
+    EXPECT_FALSE(stream->WriteUInteger(count));
+    for (uint64_t i = 0; i < count; ++i)
+        EXPECT_FALSE(stream->WriteReal(static_cast<double>(i)));
+    return load(*stream, nullptr, read);
 }

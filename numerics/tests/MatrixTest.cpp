@@ -1,10 +1,11 @@
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 #include "numerics/tests/MatrixSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,12 @@ TEST_F(MatrixTest, SetIdentityCoversTheLeadingSquare)
 
     ZorTraceCapture capture;
     XZorLabMatrix::SetIdentity(nullptr, 1);
-    EXPECT_EQ(capture.Count(), 1u);
+    ASSERT_EQ(capture.Count(), 1u);
+    // Trace lines name the unit inside its library's folder, wherever the
+    // sources were built.
+    const std::u16string line = capture.Lines()[0];
+    EXPECT_TRUE(line.starts_with(u"*** ") && line.ends_with(u" Algebra/LinearAlgebra/Matrix.cpp ***"))
+        << ::testing::PrintToString(line);
 }
 
 TEST_F(MatrixTest, BodyIsRowsColsThenTheBlockBody)
@@ -94,18 +100,34 @@ TEST_F(MatrixTest, ReadsBackWithSizeAndElements)
     ASSERT_TRUE(back);
     EXPECT_EQ(ZorTestSize(back.Get()), (Size{2, 3}));
     EXPECT_EQ(ZorTestElements(back.Get()), ZorTestElements(matrix.Get()));
+}
 
-    // A stored block shorter than rows x cols is taken as it is.
-    const auto stream = ZorNew<CZorFakeDataStream>();
-    for (const uint64_t value : {2, 2, 1})
-        ASSERT_FALSE(stream->WriteUInteger(value));
-    ASSERT_FALSE(stream->WriteReal(7));
-    CZorPtr<IZorBase> read;
-    ASSERT_FALSE(CZorLabMatrix::Load(*stream, nullptr, read));
-    const auto loaded = CZorPtr<IZorLabMatrix>::Query(read);
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(ZorTestSize(loaded.Get()), (Size{2, 2}));
-    EXPECT_EQ(loaded->Get(0, 0), 7);
+// A project file is outside input: a shape that does not cover the stored
+// elements exactly would make every loop over the matrix run off them (or,
+// at 2^32 x 2^32, practically forever).
+TEST_F(MatrixTest, RefusesAShapeThatDoesNotMatchItsElements)
+{
+    struct Case {
+        uint64_t rows;
+        uint64_t cols;
+        uint64_t count;
+    };
+    constexpr uint64_t kShapeSite = ZOR_SITE("Matrix.cpp:Load.Shape");
+    for (const Case& c : {Case{3, 3, 4}, Case{2, 2, 1}, Case{1, 2, 3}, Case{1ull << 32, 1ull << 32, 0},
+                          Case{UINT64_MAX, 2, 2}}) {
+        CZorPtr<IZorBase> read;
+        EXPECT_TRUE(FailedWith(ZorTestLoadStored(CZorLabMatrix::Load, {c.rows, c.cols}, c.count, read), kShapeSite,
+                               ZorErrBadData, 0))
+            << c.rows << " x " << c.cols << " over " << c.count;
+        EXPECT_TRUE(read.IsNull());
+    }
+    for (const Case& c : {Case{0, 5, 0}, Case{2, 3, 6}}) {
+        CZorPtr<IZorBase> read;
+        ASSERT_FALSE(ZorTestLoadStored(CZorLabMatrix::Load, {c.rows, c.cols}, c.count, read));
+        const auto loaded = CZorPtr<IZorLabMatrix>::Query(read);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(ZorTestSize(loaded.Get()), (Size{c.rows, c.cols}));
+    }
 }
 
 TEST_F(MatrixTest, EachFailingFieldNamesItsSite)

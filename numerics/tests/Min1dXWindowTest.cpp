@@ -1,7 +1,8 @@
 #include "numerics/Minimization/Min1d/Min1dXWindow.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,10 @@
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "core/common/Values/Blocks/BlockInteger.h"
 #include "core/common/Values/Reals.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

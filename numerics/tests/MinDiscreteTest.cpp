@@ -4,10 +4,11 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "core/common/Values/Reals.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
 #include "numerics/Minimization/MinDiscrete/MinDiscreteIndex.h"
 #include "numerics/Minimization/MinDiscrete/MinDiscreteRestartPoint.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

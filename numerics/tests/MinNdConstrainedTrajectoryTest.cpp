@@ -1,11 +1,12 @@
 #include "numerics/Minimization/MinNd/MinNdConstrainedTrajectory.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Minimization/MinNd/MinNd1dConstrain.h"
 #include "numerics/Minimization/MinNd/MinNdScale.h"
 #include "numerics/Minimization/MinNd/MinNdTrajectory.h"
 #include "numerics/tests/MinimizationSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

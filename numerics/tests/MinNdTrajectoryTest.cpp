@@ -1,8 +1,8 @@
 #include "numerics/Minimization/MinNd/MinNdTrajectory.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/tests/MatrixSupport.h"
 #include "numerics/tests/MinimizationSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "numerics/Algebra/Functions/NormalPoint.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/tests/MinimizationSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Algebra/Functions/OnBasisLin.h"
 #include "numerics/tests/OnBasisSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "numerics/Registry.h"
 
 #include "core/common/Serialization/ClassLoader.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 #include "numerics/tests/MatrixSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "numerics/Algebra/Functions/Spectr.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "numerics/tests/MinimizationSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

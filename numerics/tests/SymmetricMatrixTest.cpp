@@ -2,9 +2,10 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
 #include "numerics/tests/MatrixSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,27 @@ TEST_F(SymmetricMatrixTest, ReadsBackWithSizeAndElements)
     ASSERT_TRUE(back);
     EXPECT_EQ(ZorTestSize(back.Get()), (Size{3, 3}));
     EXPECT_EQ(ZorTestElements(back.Get()), ZorTestElements(matrix.Get()));
+}
+
+// The size comes from the stored count, so a count that is not n(n+1)/2
+// would leave part of the last row outside the elements.
+TEST_F(SymmetricMatrixTest, RefusesACountThatIsNotTriangular)
+{
+    constexpr uint64_t kShapeSite = ZOR_SITE("SymmetricMatrix.cpp:Load.Shape");
+    for (const uint64_t count : {2u, 4u, 5u, 7u, 9u}) {
+        CZorPtr<IZorBase> read;
+        EXPECT_TRUE(FailedWith(ZorTestLoadStored(CZorLabSymmetricMatrix::Load, {}, count, read), kShapeSite,
+                               ZorErrBadData, 0))
+            << count;
+        EXPECT_TRUE(read.IsNull());
+    }
+    for (const uint64_t n : {0u, 1u, 2u, 3u, 4u}) {
+        CZorPtr<IZorBase> read;
+        ASSERT_FALSE(ZorTestLoadStored(CZorLabSymmetricMatrix::Load, {}, n * (n + 1) / 2, read));
+        const auto loaded = CZorPtr<IZorLabMatrix>::Query(read);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(ZorTestSize(loaded.Get()), (Size{n, n}));
+    }
 }
 
 TEST_F(SymmetricMatrixTest, EachFailingFieldNamesItsSite)

@@ -2,7 +2,8 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/Blocks/BlockReal.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -72,7 +72,7 @@ private:
 
 enum class Length { None, Char, Short, Long32, Int64, LongDouble };
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool zero = false;
     bool plus = false;
@@ -102,7 +102,7 @@ struct Pieces {
     std::size_t Size() const { return prefix.size() + zeros + head.size() + innerZeros + tail.size(); }
 };
 
-void PutPadded(Sink& sink, const Spec& spec, Pieces p, bool zeroPadAllowed)
+void PutPadded(Sink& sink, const Directive& spec, Pieces p, bool zeroPadAllowed)
 {
     const std::size_t width = static_cast<std::size_t>(spec.width);
     const std::size_t length = p.Size();
@@ -148,7 +148,7 @@ std::int64_t SignExtend(std::uint64_t bits, Length length)
     }
 }
 
-void PutInteger(Sink& sink, const Spec& spec, const FormatArg& arg)
+void PutInteger(Sink& sink, const Directive& spec, const FormatArg& arg)
 {
     const bool isSigned = spec.conversion == u'd' || spec.conversion == u'i';
     std::uint64_t magnitude;
@@ -181,7 +181,7 @@ void PutInteger(Sink& sink, const Spec& spec, const FormatArg& arg)
     PutPadded(sink, spec, p, spec.precision < 0);
 }
 
-void PutReal(Sink& sink, const Spec& spec, double value)
+void PutReal(Sink& sink, const Directive& spec, double value)
 {
     const char16_t conversion = spec.conversion;
     const bool upper = conversion == u'E' || conversion == u'G' || conversion == u'F';
@@ -231,7 +231,7 @@ void PutReal(Sink& sink, const Spec& spec, double value)
     PutPadded(sink, spec, p, true);
 }
 
-void PutText(Sink& sink, const Spec& spec, const FormatArg& arg)
+void PutText(Sink& sink, const Directive& spec, const FormatArg& arg)
 {
     std::u16string_view text = arg.TextData() ? std::u16string_view(arg.TextData(), arg.TextLength())
                                               : std::u16string_view(u"(null)");
@@ -259,7 +259,7 @@ public:
 
     bool Write(std::size_t& i)
     {
-        Spec spec;
+        Directive spec;
         if (!ParseFlagsAndSizes(i, spec) || !ParseLength(i, spec))
             return false;
         if (i >= format_.size())
@@ -282,7 +282,7 @@ public:
             if (!arg || !arg->IsInteger() || !IsCharacterLength(spec.length))
                 return false;
             const char16_t unit = static_cast<char16_t>(arg->Bits());
-            PutText(sink_, Spec{spec.left, false, false, false, spec.width, -1, spec.length, u's'},
+            PutText(sink_, Directive{spec.left, false, false, false, spec.width, -1, spec.length, u's'},
                     FormatArg(std::u16string_view(&unit, 1)));
             return true;
         }
@@ -337,7 +337,7 @@ private:
         return true;
     }
 
-    bool ParseFlagsAndSizes(std::size_t& i, Spec& spec)
+    bool ParseFlagsAndSizes(std::size_t& i, Directive& spec)
     {
         for (; i < format_.size(); ++i) {
             const char16_t c = format_[i];
@@ -380,7 +380,7 @@ private:
         return true;
     }
 
-    bool ParseLength(std::size_t& i, Spec& spec)
+    bool ParseLength(std::size_t& i, Directive& spec)
     {
         const std::u16string_view rest = format_.substr(i);
         struct Modifier {

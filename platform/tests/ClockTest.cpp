@@ -1,4 +1,5 @@
 #include "platform/Clock/Clock.h"
+#include "testing/ZoneSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -35,28 +36,6 @@ TEST(ClockTest, TickCountAdvancesWithElapsedTime)
     EXPECT_LT(second - first, 10000);
 }
 
-// Sets TZ for one test and puts the old setting back.
-class ZoneSetting {
-public:
-    explicit ZoneSetting(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", zone, 1);
-    }
-    ~ZoneSetting()
-    {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(ClockTest, LocalOffsetFollowsTheZoneSettingOfTheMoment)
 {
     struct Case {
@@ -66,7 +45,7 @@ TEST(ClockTest, LocalOffsetFollowsTheZoneSettingOfTheMoment)
     // POSIX zone rules without daylight saving, so the answer does not
     // depend on the date the test runs; the sign of a POSIX rule is west-positive.
     for (const Case& c : {Case{"UTC0", 0}, Case{"IST-5:30", 19800}, Case{"XST10", -36000}}) {
-        ZoneSetting setting(c.zone);
+        ZorZoneSetting setting(c.zone);
         std::int64_t seconds = 12345;
         ASSERT_TRUE(LocalOffsetSecondsNow(seconds)) << c.zone;
         EXPECT_EQ(seconds, c.seconds) << c.zone;

@@ -1,13 +1,13 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/File/FileSystem.h"
-#include "platform/tests/FileTestFolder.h"
+#include "testing/TestFolder.h"
 
 #include <unistd.h>
 
 namespace zor::platform {
 namespace {
 
-using FileSystemTest = FileTestFolder;
+using FileSystemTest = ZorTestFolder<>;
 
 TEST_F(FileSystemTest, RelativePathsAreTakenFromTheWorkingFolder)
 {

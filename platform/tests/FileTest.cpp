@@ -1,19 +1,23 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/File/File.h"
-#include "platform/tests/FileTestFolder.h"
+#include "testing/TestFolder.h"
 
 #include <cstring>
 
 namespace zor::platform {
 namespace {
 
-using FileTest = FileTestFolder;
+using FileTest = ZorTestFolder<>;
 
 std::uint64_t WriteText(File& file, const std::string& text)
 {
     std::size_t done = 0;
     const std::uint64_t error = file.Write(text.data(), text.size(), done);
-    EXPECT_EQ(done, error == 0 ? text.size() : done);
+    if (error == 0) {
+        EXPECT_EQ(done, text.size());
+    } else {
+        EXPECT_LT(done, text.size()) << "a refused write cannot have written everything";
+    }
     return error;
 }
 

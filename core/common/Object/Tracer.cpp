@@ -3,8 +3,8 @@
 #include "core/common/System/TraceLog/TraceLog.h"
 #include "platform/Text/CodePage.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -54,26 +54,9 @@ void ZorTracer::PrintV(std::u16string_view format, std::span<const zor::platform
     }
 }
 
-// The source path relative to its target's folder ("Object/Object.cpp"),
-// whatever folder the build ran in.
-static std::u16string_view RelativeSourcePath(std::u16string_view path) noexcept
-{
-    static constexpr std::u16string_view kTargetFolders[] = {
-        u"/platform/", u"/core/common/", u"/project/storage/", u"/numerics/", u"/math/ac/", u"/network/",
-        u"/model/",    u"/client/runtime/", u"/ui/",            u"/explorer/", u"/desktop/",
-    };
-    size_t start = 0;
-    for (const auto folder : kTargetFolders) {
-        const size_t at = path.rfind(folder);
-        if (at != std::u16string_view::npos)
-            start = std::max(start, at + folder.size());
-    }
-    return path.substr(start);
-}
-
 void ZorTracer::TraceLine(unsigned line, const char16_t* file) noexcept
 {
-    Print(u"*** %u %s ***", line, RelativeSourcePath(file ? file : u""));
+    Print(u"*** %u %s ***", line, file ? file : u"");
 }
 
 IZorTraceSink* ZorTracer::SetSink(IZorTraceSink* sink) noexcept
@@ -82,35 +65,4 @@ IZorTraceSink* ZorTracer::SetSink(IZorTraceSink* sink) noexcept
     IZorTraceSink* previous = gSink;
     gSink = sink;
     return previous;
-}
-
-ZorTraceCapture::ZorTraceCapture() noexcept : previous_(ZorTracer::SetSink(this)) {}
-
-ZorTraceCapture::~ZorTraceCapture()
-{
-    ZorTracer::SetSink(previous_);
-}
-
-void ZorTraceCapture::WriteTraceLine(std::u16string_view message)
-{
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(message);
-}
-
-size_t ZorTraceCapture::Count() const
-{
-    std::lock_guard lock(mutex_);
-    return lines_.size();
-}
-
-std::vector<std::u16string> ZorTraceCapture::Lines() const
-{
-    std::lock_guard lock(mutex_);
-    return lines_;
-}
-
-void ZorTraceCapture::Clear()
-{
-    std::lock_guard lock(mutex_);
-    lines_.clear();
 }

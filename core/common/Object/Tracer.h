@@ -6,11 +6,9 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Where trace lines go instead of the trace log, while a sink is installed.
 class IZorTraceSink {
@@ -41,24 +39,6 @@ public:
     static IZorTraceSink* SetSink(IZorTraceSink* sink) noexcept;
 };
 
-// Relative source path: the build maps each target's folder away from __FILE__.
+// The build maps each library's source folder away from __FILE__ (see
+// cmake/ZorTargets.cmake), so the path is relative to the unit's library.
 #define ZOR_TRACE() ZorTracer::TraceLine(__LINE__, u"" __FILE__)
-
-// Collects every trace line written while it lives, from any thread; for tests.
-class ZorTraceCapture final : public IZorTraceSink {
-public:
-    ZorTraceCapture() noexcept;
-    ~ZorTraceCapture();
-    ZorTraceCapture(const ZorTraceCapture&) = delete;
-    ZorTraceCapture& operator=(const ZorTraceCapture&) = delete;
-
-    void WriteTraceLine(std::u16string_view message) override;
-    size_t Count() const;
-    std::vector<std::u16string> Lines() const;
-    void Clear();
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::u16string> lines_;
-    IZorTraceSink* previous_;
-};

@@ -3,9 +3,10 @@
 #include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Bools.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Serialization/Media/BufferStream.h"
 #include "core/common/Values/Buffers/BufferV.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

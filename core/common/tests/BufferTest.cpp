@@ -2,8 +2,9 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/Buffers/BufferV.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

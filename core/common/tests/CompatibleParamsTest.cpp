@@ -6,10 +6,11 @@
 #include "core/common/Values/Blocks/BlockInteger.h"
 #include "core/common/Values/Bools.h"
 #include "core/common/Values/Reals.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

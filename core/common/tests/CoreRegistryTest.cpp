@@ -8,9 +8,9 @@
 #include "core/common/Values/Bools.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/Reals.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "core/common/Values/Blocks/BlockInteger.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

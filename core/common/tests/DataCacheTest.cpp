@@ -5,7 +5,8 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Serialization/Media/FileFunctions.h"
 #include "core/common/Serialization/Media/FileInput.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

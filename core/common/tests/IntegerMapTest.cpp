@@ -3,9 +3,10 @@
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Sets/Map/PrimeNumber.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,10 @@
 #include "core/common/System/Synchronization/WaitFor.h"
 #include "core/common/System/Threads/Thread.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/Sync/Event.h"
 #include "platform/Thread/Priority.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

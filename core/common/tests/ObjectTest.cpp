@@ -2,6 +2,7 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

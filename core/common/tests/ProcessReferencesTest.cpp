@@ -4,7 +4,7 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/ProcessReferences.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

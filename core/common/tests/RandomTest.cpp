@@ -3,7 +3,8 @@
 #include "core/common/Values/Random/RandomSource.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,72 @@ TEST_F(RandomTest, DefaultSeedGivesTheSameSequenceInEveryBuild)
     const auto direct = ZorNew<CZorRandomGenerator>(seed.data(), seed.size());
     const std::vector<uint64_t> expected(kGolden.begin(), kGolden.end());
     EXPECT_EQ(Draws(*direct, kGolden.size()), expected);
+}
+
+// The generator's steps written out again, plainly and apart from its code:
+// the default seed's first draw must come out of them too, so the golden
+// values above are known to be right, not only unchanged.
+uint64_t ReferenceFirstDraw(const Bytes& seed)
+{
+    const uint64_t n = (seed.size() + 19) / 20 * 5 + 1;
+    Bytes padded(seed);
+    padded.resize(4 * n, 0x15);
+    std::vector<uint32_t> w(n);
+    for (uint64_t i = 0; i < n; ++i)
+        w[i] = padded[4 * i] | padded[4 * i + 1] << 8 | padded[4 * i + 2] << 16 | uint32_t{padded[4 * i + 3]} << 24;
+    uint64_t p = 0, a = 0, b = 1, c = 2, d = 3, r = n - 1;
+    bool scatter = false;
+    const auto step = [&]() -> uint32_t {
+        uint64_t x = uint64_t{w[a]} << 32 | w[b];
+        x = (x < (uint64_t{1} << 48) ? x + CZorRandomGenerator::kAddendX : x) | 1;
+        uint64_t y = uint64_t{w[c]} << 32 | w[d];
+        y = y < (uint64_t{1} << 48) ? y + CZorRandomGenerator::kAddendY : y;
+        const uint64_t e = p * x + y;
+        if (!scatter) {
+            for (uint64_t* position : {&a, &b, &c, &d, &r})
+                *position = (*position + 5) % n;
+        } else {
+            r = (r + 1) % n;
+            std::vector<uint64_t> chosen;
+            uint64_t f = e;
+            while (chosen.size() < 4) {
+                uint64_t candidate = 0;
+                for (int attempt = 0;; ++attempt) {
+                    // The sequence can cycle through few residues; after 1000
+                    // tries the walk goes on word by word.
+                    if (attempt < 1000) {
+                        candidate = f % n;
+                        f = f * x + y;
+                    } else {
+                        candidate = (candidate + 1) % n;
+                    }
+                    if (std::find(chosen.begin(), chosen.end(), candidate) == chosen.end())
+                        break;
+                }
+                chosen.push_back(candidate);
+            }
+            a = chosen[0], b = chosen[1], c = chosen[2], d = chosen[3];
+        }
+        p = e;
+        w[r] += static_cast<uint32_t>(e) << 16 | static_cast<uint32_t>(e) >> 16;
+        return static_cast<uint32_t>(e >> 16);
+    };
+    const uint64_t rounds = n + n / 7;
+    for (uint64_t k = 0; k < 2 * rounds; ++k) {
+        scatter = k >= rounds;
+        step();
+    }
+    const uint64_t high = step();
+    return high << 32 | step();
+}
+
+TEST_F(RandomTest, FirstDrawFollowsTheStatedSteps)
+{
+    const auto seed = ZorRandomSource::DefaultSeed();
+    EXPECT_EQ(ReferenceFirstDraw(Bytes(seed.begin(), seed.end())), 0xfed90e9059e8e36du);
+    const Bytes counting = Counting(45);
+    const auto generator = ZorNew<CZorRandomGenerator>(counting.data(), counting.size());
+    EXPECT_EQ(generator->Next64(), ReferenceFirstDraw(counting));
 }
 
 TEST_F(RandomTest, SourceMakesItsGeneratorOnceAndKeepsIt)

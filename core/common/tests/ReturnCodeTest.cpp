@@ -2,8 +2,9 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "core/common/Values/Reals.h"
 
 #include "core/common/Object/Tracer.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

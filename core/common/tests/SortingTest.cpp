@@ -3,7 +3,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayV.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

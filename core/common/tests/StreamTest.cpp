@@ -3,8 +3,8 @@
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

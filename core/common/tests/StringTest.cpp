@@ -3,9 +3,10 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/Text/CodePage.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

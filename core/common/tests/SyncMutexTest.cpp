@@ -5,8 +5,9 @@
 #include "core/common/System/Synchronization/Mutex.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "core/common/System/Synchronization/WaitFor.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/Text/CodePage.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/Synchronization/Mutex.h"
 #include "core/common/System/Synchronization/WaitFor.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "core/common/System/Synchronization/WaitFor.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Text/CodePage.h"
+#include "testing/LeakCheck.h"
 
-#include "platform/tests/LoopbackSockets.h"
+#include "testing/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 

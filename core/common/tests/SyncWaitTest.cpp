@@ -3,9 +3,10 @@
 #include "core/common/System/Synchronization/BreakFlag.h"
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Synchronization/WaitFor.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Text/CodePage.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

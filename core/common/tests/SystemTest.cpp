@@ -1,6 +1,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/System.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 #include "core/common/System/Threads/Thread.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/Sync/Event.h"
 #include "platform/Thread/Priority.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

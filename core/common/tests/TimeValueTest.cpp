@@ -8,9 +8,10 @@
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,9 @@
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/LeakCheck.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
+#include "testing/ZoneSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -165,40 +167,18 @@ TEST_F(TimeZoneTest, FromNameKnowsSixNamesInAnyAsciiCase)
     EXPECT_FALSE(XZorTimeZone::FromName(nullptr));
 }
 
-// Sets TZ for one test and puts the old setting back.
-class ZoneSetting {
-public:
-    explicit ZoneSetting(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", zone, 1);
-    }
-    ~ZoneSetting()
-    {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST_F(TimeZoneTest, LocalZoneAppliesTheMachinesCurrentOffsetToEveryMoment)
 {
     const auto local = ZorWinNewTimeZoneLocal();
     EXPECT_EQ(Name(local), u"Local");
     {
-        ZoneSetting setting("XST-3");
+        ZorZoneSetting setting("XST-3");
         EXPECT_EQ(local->OffsetAtUtc(Utc(2014, 1, 1)), 3 * kHour);
         EXPECT_EQ(local->OffsetAtUtc(ZorNoTime), 3 * kHour);
     }
     {
         // The setting is read at each call, not when the zone was made.
-        ZoneSetting setting("YST7");
+        ZorZoneSetting setting("YST7");
         EXPECT_EQ(local->OffsetAtUtc(Utc(2014, 7, 1)), -7 * kHour);
     }
     ZorTraceCapture capture;
@@ -208,7 +188,7 @@ TEST_F(TimeZoneTest, LocalZoneAppliesTheMachinesCurrentOffsetToEveryMoment)
 
 TEST_F(TimeZoneTest, LocalDateSettlesOnTheSecondConversion)
 {
-    ZoneSetting setting("XST-3");
+    ZorZoneSetting setting("XST-3");
     const auto local = ZorWinNewTimeZoneLocal();
     XZorDateFields fields;
     XZorDateFields::FromTime(fields, Utc(2014, 7, 1, 12), 0);

@@ -7,6 +7,8 @@
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/TraceLog/TraceLog.h"
 #include "platform/Text/CodePage.h"
+#include "testing/TraceCapture.h"
+#include "testing/ZoneSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -87,28 +89,6 @@ std::optional<ParsedLine> Parse(const std::string& line)
     return parsed;
 }
 
-// Sets TZ for one test and puts the old setting back.
-class ZoneSetting {
-public:
-    explicit ZoneSetting(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", zone, 1);
-    }
-    ~ZoneSetting()
-    {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 // A file of the given size that takes no room on the disk.
 void MakeSparseFile(const fs::path& path, off_t size)
 {
@@ -149,7 +129,7 @@ TEST_F(TraceLogTest, FileIsNamedAfterTheExecutableInTheApplicationDataFolder)
 
 TEST_F(TraceLogTest, LineCarriesLocalTimeAndMessageInUtf16)
 {
-    ZoneSetting zone("XST-3");
+    ZorZoneSetting zone("XST-3");
     int64_t before = 0;
     ZorWinNowUtc(before);
     ZorTracer::Print(u"*** %u %s ***", 143u, u"Object/Objet\u00e9.cpp");

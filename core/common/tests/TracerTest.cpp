@@ -1,4 +1,5 @@
 #include "core/common/Object/Tracer.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

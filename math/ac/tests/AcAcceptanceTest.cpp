@@ -3,10 +3,11 @@
 // a source object, CompileSources. Each row states what the user sees: the
 // Text of the result, the values after setting proxies, or the failure with
 // its message and place.
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AcProgramTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/RowNames.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,8 @@ TEST_P(AcAcceptanceTest, ProgramBehavesAsWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, AcAcceptanceTest, ::testing::Range<size_t>(0, Corpus().size()));
+// Each row is named after its program, so a failure names the program.
+INSTANTIATE_TEST_SUITE_P(Corpus, AcAcceptanceTest, ::testing::Range<size_t>(0, Corpus().size()),
+                         ZorRowNamer([](size_t index) { return Narrow(Corpus()[index].program); }));
 
 } // namespace

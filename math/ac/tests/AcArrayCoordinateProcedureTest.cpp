@@ -1,9 +1,9 @@
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/ArrayCoordinate/AcArrayCoordinateProcedure.h"
 
 #include "core/common/ReturnCode/SiteId.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/tests/AcCoordinateCallTable.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

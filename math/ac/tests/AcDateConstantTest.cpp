@@ -2,9 +2,9 @@
 
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

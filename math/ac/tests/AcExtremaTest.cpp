@@ -4,7 +4,6 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
@@ -12,6 +11,7 @@
 #include "math/ac/Resolution/System/Math/Extrema/ExtremaClass/AcExtremaClass.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

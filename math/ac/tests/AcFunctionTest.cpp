@@ -1,14 +1,14 @@
 #include "math/ac/Functions/AcFunction.h"
 
-#include "math/ac/Functions/AcClass.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
+#include "math/ac/Functions/AcClass.h"
 #include "math/ac/Functions/AcValues.h"
-#include "math/ac/Functions/CompareMemo.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "math/ac/Functions/CompareMemo.h"
 #include "math/ac/Functions/NodeMemo.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

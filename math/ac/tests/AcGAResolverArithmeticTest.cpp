@@ -3,12 +3,12 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
 #include "math/ac/Functions/Structures/Set/AcSet.h"
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorSet/AcVectorSet.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <string_view>
 
 namespace {
+
+namespace Err = ZorAccErrorCode;
 
 using namespace zor_ac_test;
 
@@ -185,24 +187,24 @@ TEST_F(AcGAResolverArithmeticTest, IllegalCombinationsFailAtTheirNode)
         uint64_t site;
         uint64_t column;
     } cases[] = {
-        {u"x ** y", 0x3011, 0xcb1f34105e485f97, 5},
-        {u"x ** 2 ** y", 0x3011, 0xcb1f34105e485f97, 10},
-        {u"x % 2", 0x3003, 0x2c0438ac2ba6f7e2, 2},
-        {u"x / {}", 0x3019, 0xe46d43f3c1542ca4, 4},
-        {u"x / \"a\"", 0x3005, 0x3605bdc662935d43, 2},
-        {u"\"ab\" - \"c\"", 0x3003, 0xd419c8d77e092009, 5},
-        {u"\"ab\" * \"c\"", 0x3003, 0xd419c8d77e092009, 5},
-        {u"d1 + d2", 0x3003, 0x184d97d9c15c5764, 3},
-        {u"u + v", 0x3003, 0x201310be6915d7c2, 2},
-        {u"u ** 2", 0x3005, 0x3605bdc662935d43, 2},
-        {u"A * B", 0x3003, 0x28d1010f2afdb929, 2},
-        {u"A - 1", 0x3003, 0x28d1010f2afdb929, 2},
-        {u"1 + \"a\"", 0x3005, 0x3605bdc662935d43, 2},
-        {u"1 + \"a\" + A", 0x3005, 0x3605bdc662935d43, 2},
+        {u"x ** y", Err::kNotConstant, 0xcb1f34105e485f97, 5},
+        {u"x ** 2 ** y", Err::kNotConstant, 0xcb1f34105e485f97, 10},
+        {u"x % 2", Err::kUnknownOperation, 0x2c0438ac2ba6f7e2, 2},
+        {u"x / {}", Err::kDividingByZero, 0xe46d43f3c1542ca4, 4},
+        {u"x / \"a\"", Err::kArgumentType, 0x3605bdc662935d43, 2},
+        {u"\"ab\" - \"c\"", Err::kUnknownOperation, 0xd419c8d77e092009, 5},
+        {u"\"ab\" * \"c\"", Err::kUnknownOperation, 0xd419c8d77e092009, 5},
+        {u"d1 + d2", Err::kUnknownOperation, 0x184d97d9c15c5764, 3},
+        {u"u + v", Err::kUnknownOperation, 0x201310be6915d7c2, 2},
+        {u"u ** 2", Err::kArgumentType, 0x3605bdc662935d43, 2},
+        {u"A * B", Err::kUnknownOperation, 0x28d1010f2afdb929, 2},
+        {u"A - 1", Err::kUnknownOperation, 0x28d1010f2afdb929, 2},
+        {u"1 + \"a\"", Err::kArgumentType, 0x3605bdc662935d43, 2},
+        {u"1 + \"a\" + A", Err::kArgumentType, 0x3605bdc662935d43, 2},
         // A class beside reals has no value and would fold away unnoticed.
-        {u"x * M", 0x3005, 0x3605bdc662935d43, 2},
-        {u"x + M", 0x3005, 0x3605bdc662935d43, 2},
-        {u"M + M", 0x3005, 0x3605bdc662935d43, 2},
+        {u"x * M", Err::kArgumentType, 0x3605bdc662935d43, 2},
+        {u"x + M", Err::kArgumentType, 0x3605bdc662935d43, 2},
+        {u"M + M", Err::kArgumentType, 0x3605bdc662935d43, 2},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, 1, c.column)) << Narrow(std::u16string(c.text));
@@ -215,9 +217,9 @@ TEST_F(AcGAResolverArithmeticTest, ZeroDivisorsAndPowersWithoutARealValueFail)
         uint32_t code;
         uint64_t column;
     } cases[] = {
-        {u"x / 0", 0x3019, 4},           {u"x / (1 - 1)", 0x3019, 7}, {u"0 ** -1", 0x3008, 2},
-        {u"0 ** 0", 0x3008, 2},          {u"{} ** -1", 0x3008, 3}, {u"(-8) ** (1/3)", 0x3008, 5},
-        {u"1e200 ** 2", 0x3008, 6},
+        {u"x / 0", Err::kDividingByZero, 4},           {u"x / (1 - 1)", Err::kDividingByZero, 7}, {u"0 ** -1", Err::kInvalidArgumentValue, 2},
+        {u"0 ** 0", Err::kInvalidArgumentValue, 2},          {u"{} ** -1", Err::kInvalidArgumentValue, 3}, {u"(-8) ** (1/3)", Err::kInvalidArgumentValue, 5},
+        {u"1e200 ** 2", Err::kInvalidArgumentValue, 6},
     };
     for (const auto& c : cases) {
         const AccFailure f = Inspect(Run(c.text).rc.Get());

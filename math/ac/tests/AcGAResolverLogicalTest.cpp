@@ -2,13 +2,13 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/System/Times/Date.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Bool/AcbArithmetic/AcbCompareReal.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <string_view>
 
 namespace {
+
+namespace Err = ZorAccErrorCode;
 
 using namespace zor_ac_test;
 
@@ -135,21 +137,21 @@ TEST_F(AcGAResolverLogicalTest, OperatorsWithoutMeaningForTheirOperandsFailAtThe
         uint64_t site;
         uint64_t column;
     } cases[] = {
-        {u"x && y", 0x3005, 0x35319bdd7896c03b, 2},
-        {u"x || 1", 0x3005, 0x35319bdd7896c03b, 2},
-        {u"p < q", 0x3005, 0x7a636cf469857368, 2},
-        {u"p >= q", 0x3005, 0x7a636cf469857368, 2},
-        {u"1 < (1 < 2)", 0x3005, 0x822306601228c58b, 2},
-        {u"1 < \"a\"", 0x3005, 0x822306601228c58b, 2},
-        {u"d1 < d2", 0x3005, 0x822306601228c58b, 3},
-        {u"d1 == d2", 0x3005, 0x822306601228c58b, 3},
-        {u"\"ab\" < s", 0x3011, 0x32a0ab080aa45456, 5},
-        {u"s == s", 0x3011, 0x32a0ab080aa45456, 2},
-        {u"\"a\" && \"b\"", 0x3003, 0x238134a2390b5af4, 4},
+        {u"x && y", Err::kArgumentType, 0x35319bdd7896c03b, 2},
+        {u"x || 1", Err::kArgumentType, 0x35319bdd7896c03b, 2},
+        {u"p < q", Err::kArgumentType, 0x7a636cf469857368, 2},
+        {u"p >= q", Err::kArgumentType, 0x7a636cf469857368, 2},
+        {u"1 < (1 < 2)", Err::kArgumentType, 0x822306601228c58b, 2},
+        {u"1 < \"a\"", Err::kArgumentType, 0x822306601228c58b, 2},
+        {u"d1 < d2", Err::kArgumentType, 0x822306601228c58b, 3},
+        {u"d1 == d2", Err::kArgumentType, 0x822306601228c58b, 3},
+        {u"\"ab\" < s", Err::kNotConstant, 0x32a0ab080aa45456, 5},
+        {u"s == s", Err::kNotConstant, 0x32a0ab080aa45456, 2},
+        {u"\"a\" && \"b\"", Err::kUnknownOperation, 0x238134a2390b5af4, 4},
         // A class has no value; the factories would quietly give nothing.
-        {u"x < M", 0x3005, 0x822306601228c58b, 2},
-        {u"M == M", 0x3005, 0x822306601228c58b, 2},
-        {u"p && M", 0x3005, 0x822306601228c58b, 2},
+        {u"x < M", Err::kArgumentType, 0x822306601228c58b, 2},
+        {u"M == M", Err::kArgumentType, 0x822306601228c58b, 2},
+        {u"p && M", Err::kArgumentType, 0x822306601228c58b, 2},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, 1, c.column)) << Narrow(std::u16string(c.text));

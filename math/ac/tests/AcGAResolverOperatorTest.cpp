@@ -1,11 +1,12 @@
 #include "math/ac/Resolution/GAResolver/AcGAResolver.h"
 
 #include "core/common/Object/Comparable.h"
-#include "core/common/tests/LeakCheck.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+namespace Err = ZorAccErrorCode;
 
 using namespace zor_ac_test;
 
@@ -129,10 +132,10 @@ TEST_F(AcGAResolverOperatorTest, ListsBuildVectorsAndSetsFromTheirElements)
 TEST_F(AcGAResolverOperatorTest, ListFailuresAreLocatedAtTheirElement)
 {
     const FailureRow cases[] = {
-        {u"vector {\"a\"}", 0x3005, 0xd9e989c90260225a, 1, 8, u""},
-        {u"vector 1", 0x3005, 0x13ab019a16c922b7, 1, 7, u""},
-        {u"set 1", 0x3005, 0xc3ad9ba797bd7806, 1, 4, u""},
-        {u"vector {1, zz}", 0x3001, 0x7e3e346f7e1da55f, 1, 11, u"zz"},
+        {u"vector {\"a\"}", Err::kArgumentType, 0xd9e989c90260225a, 1, 8, u""},
+        {u"vector 1", Err::kArgumentType, 0x13ab019a16c922b7, 1, 7, u""},
+        {u"set 1", Err::kArgumentType, 0xc3ad9ba797bd7806, 1, 4, u""},
+        {u"vector {1, zz}", Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 11, u"zz"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, c.line, c.column, c.name))
@@ -157,10 +160,10 @@ TEST_F(AcGAResolverOperatorTest, RealDeclaresNewProxiesInTheCurrentScope)
     EXPECT_TRUE(ZorComparable::IsSame(r.value.Get(), LookUp(map_.Get(), u"c").Get()));
 
     const FailureRow cases[] = {
-        {u"real d, 1", 0x300E, 0xaab8359977460b75, 1, 8, u""},
-        {u"real x = 1", 0x3005, 0x32461d681654bc0d, 1, 7, u""},
-        {u"real e, f = 1", 0x300E, 0xaab8359977460b75, 1, 10, u""},
-        {u"real a", 0x3018, 0x6f14c2d9a85e3b07, 1, 5, u"a"},
+        {u"real d, 1", Err::kNotPrimitiveName, 0xaab8359977460b75, 1, 8, u""},
+        {u"real x = 1", Err::kArgumentType, 0x32461d681654bc0d, 1, 7, u""},
+        {u"real e, f = 1", Err::kNotPrimitiveName, 0xaab8359977460b75, 1, 10, u""},
+        {u"real a", Err::kSymbolRedefinition, ZOR_SITE("AcGAResolver_Operator.cpp:RealRedefined"), 1, 5, u"a"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, c.line, c.column, c.name))
@@ -206,20 +209,20 @@ TEST_F(AcGAResolverOperatorTest, MalformedJuxtapositionsAndConditionsFail)
 {
     ASSERT_FALSE(Run(u"real x, c; foo = 1").rc);
     const FailureRow cases[] = {
-        {u"if (x < 0) \"a\" else \"b\"", 0x301C, 0xc0933f2256cb65a4, 1, 6, u""},
-        {u"if (x) 1", 0x3011, 0x738657af517d0c18, 1, 4, u""},
-        {u"if (s) 1", 0x3011, 0x738657af517d0c18, 1, 4, u""},
-        {u"if (c) 1 else 2 else 3", 0x3004, 0x1c7d95ef02ece52e, 1, 0, u""},
-        {u"if (c) 1 otherwise 2", 0x3001, 0xd554b82cf18c8da4, 1, 9, u"otherwise"},
-        {u"if (1 < 2) 1 () 2", 0x3001, 0xd554b82cf18c8da4, 0, 0, u""},
-        {u"when (c) 1 else 2", 0x3001, 0x5c2ae659753b1050, 1, 0, u"when"},
-        {u"foo bar", 0x3001, 0x1c58c2ba3000c42f, 1, 0, u"foo"},
-        {u"f a", 0x3001, 0x1c58c2ba3000c42f, 1, 0, u"f"},
-        {u"Vector {1}", 0x3001, 0x1c58c2ba3000c42f, 1, 0, u"Vector"},
-        {u"vector {1} {2}", 0x3004, 0x856a75eb3a6bd432, 1, 0, u""},
-        {u"If (c) 1", 0x3001, 0x8e64a2621434b87d, 1, 0, u"If"},
-        {u"Math.Sin x", 0x3001, 0x8e64a2621434b87d, 1, 4, u"Math"},
-        {u"{a} x", 0x3004, 0xb2e823fc242488ab, 1, 1, u""},
+        {u"if (x < 0) \"a\" else \"b\"", Err::kTypeMismatch, 0xc0933f2256cb65a4, 1, 6, u""},
+        {u"if (x) 1", Err::kNotConstant, 0x738657af517d0c18, 1, 4, u""},
+        {u"if (s) 1", Err::kNotConstant, 0x738657af517d0c18, 1, 4, u""},
+        {u"if (c) 1 else 2 else 3", Err::kArgumentsNumber, 0x1c7d95ef02ece52e, 1, 0, u""},
+        {u"if (c) 1 otherwise 2", Err::kUnknownName, 0xd554b82cf18c8da4, 1, 9, u"otherwise"},
+        {u"if (1 < 2) 1 () 2", Err::kUnknownName, 0xd554b82cf18c8da4, 0, 0, u""},
+        {u"when (c) 1 else 2", Err::kUnknownName, 0x5c2ae659753b1050, 1, 0, u"when"},
+        {u"foo bar", Err::kUnknownName, 0x1c58c2ba3000c42f, 1, 0, u"foo"},
+        {u"f a", Err::kUnknownName, 0x1c58c2ba3000c42f, 1, 0, u"f"},
+        {u"Vector {1}", Err::kUnknownName, 0x1c58c2ba3000c42f, 1, 0, u"Vector"},
+        {u"vector {1} {2}", Err::kArgumentsNumber, 0x856a75eb3a6bd432, 1, 0, u""},
+        {u"If (c) 1", Err::kUnknownName, 0x8e64a2621434b87d, 1, 0, u"If"},
+        {u"Math.Sin x", Err::kUnknownName, 0x8e64a2621434b87d, 1, 4, u"Math"},
+        {u"{a} x", Err::kArgumentsNumber, 0xb2e823fc242488ab, 1, 1, u""},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, c.line, c.column, c.name))
@@ -259,17 +262,17 @@ TEST_F(AcGAResolverOperatorTest, LoopHeadsAndBodiesFailWithTheirFormsSites)
 {
     ASSERT_FALSE(Run(u"S = set {1}").rc);
     const FailureRow cases[] = {
-        {u"for (i = S) 1", 0x300B, 0x773360871d4b1b02, 1, 7, u""},
-        {u"for () 1", 0x300B, 0x773360871d4b1b02, 0, 0, u""},
-        {u"for (1 <: S) 1", 0x3010, 0xa84cdde7b1dc6441, 1, 5, u""},
-        {u"for (i <: 3) 1", 0x3005, 0x4baef90908013cca, 1, 10, u""},
-        {u"sum (i = S) 1", 0x300B, 0xeff89fcc0dec579d, 1, 7, u""},
-        {u"sum (1 <: S) 1", 0x3010, 0x49998c122578d12e, 1, 5, u""},
-        {u"sum (i <: 3) 1", 0x3005, 0x9db6dc9fefeab3d5, 1, 10, u""},
-        {u"set (i = S) 1", 0x300B, 0x876a7f103c65dd47, 1, 7, u""},
-        {u"set (1 <: S) 1", 0x3010, 0xf332195f30770eab, 1, 5, u""},
-        {u"set (i <: 3) 1", 0x3005, 0x009a3f3c363fe373, 1, 10, u""},
-        {u"sum (i <: S) zz", 0x3001, 0x7e3e346f7e1da55f, 1, 13, u"zz"},
+        {u"for (i = S) 1", Err::kNotElementOf, 0x773360871d4b1b02, 1, 7, u""},
+        {u"for () 1", Err::kNotElementOf, 0x773360871d4b1b02, 0, 0, u""},
+        {u"for (1 <: S) 1", Err::kNotLeftHandSide, 0xa84cdde7b1dc6441, 1, 5, u""},
+        {u"for (i <: 3) 1", Err::kArgumentType, 0x4baef90908013cca, 1, 10, u""},
+        {u"sum (i = S) 1", Err::kNotElementOf, 0xeff89fcc0dec579d, 1, 7, u""},
+        {u"sum (1 <: S) 1", Err::kNotLeftHandSide, 0x49998c122578d12e, 1, 5, u""},
+        {u"sum (i <: 3) 1", Err::kArgumentType, 0x9db6dc9fefeab3d5, 1, 10, u""},
+        {u"set (i = S) 1", Err::kNotElementOf, 0x876a7f103c65dd47, 1, 7, u""},
+        {u"set (1 <: S) 1", Err::kNotLeftHandSide, 0xf332195f30770eab, 1, 5, u""},
+        {u"set (i <: 3) 1", Err::kArgumentType, 0x009a3f3c363fe373, 1, 10, u""},
+        {u"sum (i <: S) zz", Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 13, u"zz"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, c.line, c.column, c.name))
@@ -281,8 +284,8 @@ TEST_F(AcGAResolverOperatorTest, DfDifferentiatesRealFunctionsAtCompileTime)
     EXPECT_TRUE(GivesBool(u"real x; d = df (x) x ** 3; d === 3 * x ** 2", true));
     EXPECT_TRUE(GivesBool(u"real y; e = df (y) x * y; e === x", true));
     const FailureRow cases[] = {
-        {u"df (s) x", 0x3015, 0x098d1c34ed682e7a, 1, 4, u""},
-        {u"df (x) s", 0x3013, 0x1d2c153bd72d2d78, 1, 7, u""},
+        {u"df (s) x", Err::kNotKernel, 0x098d1c34ed682e7a, 1, 4, u""},
+        {u"df (x) s", Err::kNotRealVariable, 0x1d2c153bd72d2d78, 1, 7, u""},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(FailsWith(Run(c.text).rc.Get(), c.code, c.site, c.line, c.column, c.name))

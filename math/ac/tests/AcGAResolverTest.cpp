@@ -3,7 +3,6 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/GenericOperations/AccOperationsParser.h"
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
@@ -13,6 +12,7 @@
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+namespace Err = ZorAccErrorCode;
 
 using namespace zor_ac_test;
 
@@ -43,13 +45,13 @@ TEST_F(AcGAResolverTest, NamesGiveTheMapsObjectAndUnknownNamesFailAtTheName)
     EXPECT_TRUE(ZorComparable::IsSame(r.value.Get(), x.Get()));
 
     r = Run(u"y");
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 0, u"y"));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 0, u"y"));
     EXPECT_EQ(RcText(r.rc.Get()), u"Unknown name (y)");
     EXPECT_EQ(r.rc->GetErrorId(), ZorErrAccCompile);
     EXPECT_TRUE(SourceIs(r.rc.Get(), source_.Get()));
     EXPECT_FALSE(r.value);
 
-    EXPECT_TRUE(FailsWith(Run(u"x;\n  zz").rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 2, 2, u"zz"));
+    EXPECT_TRUE(FailsWith(Run(u"x;\n  zz").rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 2, 2, u"zz"));
 }
 
 // A map whose lookups fail with a code the test gives.
@@ -81,24 +83,24 @@ TEST_F(AcGAResolverTest, AFormulaCodeFromTheMapIsKeptOnceItHasASource)
 {
     const uint64_t site = 0x1234;
     // Without a location it takes the name's.
-    const auto unplaced = ZorAccRcNew(site, 0x3008);
+    const auto unplaced = ZorAccRcNew(site, Err::kInvalidArgumentValue);
     const auto first = ZorNew<CFailingMap>(unplaced.Get());
     auto r = Resolve(first.Get(), u"  q", source_.Get());
     EXPECT_TRUE(ZorComparable::IsSame(r.rc.Get(), unplaced.Get()));
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3008, site, 1, 2));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kInvalidArgumentValue, site, 1, 2));
     EXPECT_TRUE(SourceIs(r.rc.Get(), source_.Get()));
 
     // One that names a source already stays where it is.
     const auto elsewhere = ZorNew<CZorAccLocation>(NewTextOf(u"other").Get(), 40, 5, 6);
-    const auto placed = ZorAccRcAt(site, 0x3008, elsewhere.Get());
+    const auto placed = ZorAccRcAt(site, Err::kInvalidArgumentValue, elsewhere.Get());
     const auto second = ZorNew<CFailingMap>(placed.Get());
     r = Resolve(second.Get(), u"q", source_.Get());
     EXPECT_TRUE(ZorComparable::IsSame(r.rc.Get(), placed.Get()));
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3008, site, 5, 6));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kInvalidArgumentValue, site, 5, 6));
 
     // An item without source object cannot give it one: "Unknown name".
-    const auto third = ZorNew<CFailingMap>(ZorAccRcNew(site, 0x3008).Get());
-    EXPECT_TRUE(FailsWith(Resolve(third.Get(), u"q", nullptr).rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 0, u"q"));
+    const auto third = ZorNew<CFailingMap>(ZorAccRcNew(site, Err::kInvalidArgumentValue).Get());
+    EXPECT_TRUE(FailsWith(Resolve(third.Get(), u"q", nullptr).rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 0, u"q"));
 }
 
 TEST_F(AcGAResolverTest, NumbersBecomeRealConstantsReadFromTheirLongestNumericPrefix)
@@ -126,8 +128,8 @@ TEST_F(AcGAResolverTest, NumbersBecomeRealConstantsReadFromTheirLongestNumericPr
 
     // Too large for a double: an infinite constant would poison every
     // formula that uses it.
-    EXPECT_TRUE(FailsWith(Run(u"1e999").rc.Get(), 0x301A, 0xe39b447c24a993e6, 1, 0));
-    EXPECT_TRUE(FailsWith(Run(u"a = 1; 99e400").rc.Get(), 0x301A, 0xe39b447c24a993e6, 1, 7));
+    EXPECT_TRUE(FailsWith(Run(u"1e999").rc.Get(), Err::kConstantSyntax, 0xe39b447c24a993e6, 1, 0));
+    EXPECT_TRUE(FailsWith(Run(u"a = 1; 99e400").rc.Get(), Err::kConstantSyntax, 0xe39b447c24a993e6, 1, 7));
 }
 
 TEST_F(AcGAResolverTest, StringLiteralsBecomeStringConstants)
@@ -151,10 +153,10 @@ TEST_F(AcGAResolverTest, SignsApplyToRealsOnly)
     EXPECT_TRUE(ZorComparable::IsSame(Run(u"+x").value.Get(), x.Get()));
     EXPECT_TRUE(IsConst(Run(u"-2").value.Get(), -2));
 
-    EXPECT_TRUE(FailsWith(Run(u"-s").rc.Get(), 0x3005, 0xbd97277759101df1, 1, 0));
-    EXPECT_TRUE(FailsWith(Run(u"a = 0;+s").rc.Get(), 0x3005, 0xbd97277759101df1, 1, 6));
+    EXPECT_TRUE(FailsWith(Run(u"-s").rc.Get(), Err::kArgumentType, 0xbd97277759101df1, 1, 0));
+    EXPECT_TRUE(FailsWith(Run(u"a = 0;+s").rc.Get(), Err::kArgumentType, 0xbd97277759101df1, 1, 6));
     // A sign before an empty group has no operand at all.
-    EXPECT_TRUE(FailsWith(Run(u"-()").rc.Get(), 0x3004, 0x30ba7b0ed9f327fe, 1, 0));
+    EXPECT_TRUE(FailsWith(Run(u"-()").rc.Get(), Err::kArgumentsNumber, 0x30ba7b0ed9f327fe, 1, 0));
 
     // An operand that yields nothing is zero, and so is its negation.
     r = Run(u"-{}");
@@ -180,13 +182,13 @@ TEST_F(AcGAResolverTest, MembersAreAskedOfClassesByName)
     EXPECT_TRUE(IsConst(Run(u"M.Inner.Deep").value.Get(), 5));
 
     const auto r = Run(u"M.Nothing");
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3002, 0xefb41b74c93b2543, 1, 2));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kUnknownMember, 0xefb41b74c93b2543, 1, 2));
     EXPECT_EQ(RcText(r.rc.Get()), u"Unknown member of a structure");
-    EXPECT_TRUE(FailsWith(Run(u"M.value").rc.Get(), 0x3002, 0xefb41b74c93b2543, 1, 2));
-    EXPECT_TRUE(FailsWith(Run(u"x.y").rc.Get(), 0x3012, 0x97491b687b971a05, 1, 1));
-    EXPECT_TRUE(FailsWith(Run(u"M.\"Value\"").rc.Get(), 0x3005, 0xed056c1328fbf1a1, 1, 1));
-    EXPECT_TRUE(FailsWith(Run(u"M.(Value)").rc.Get(), 0x3004, 0xa5d385e1a540a232, 1, 1));
-    EXPECT_TRUE(FailsWith(Run(u"N.Value").rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 0, u"N"));
+    EXPECT_TRUE(FailsWith(Run(u"M.value").rc.Get(), Err::kUnknownMember, 0xefb41b74c93b2543, 1, 2));
+    EXPECT_TRUE(FailsWith(Run(u"x.y").rc.Get(), Err::kNotStructure, 0x97491b687b971a05, 1, 1));
+    EXPECT_TRUE(FailsWith(Run(u"M.\"Value\"").rc.Get(), Err::kArgumentType, 0xed056c1328fbf1a1, 1, 1));
+    EXPECT_TRUE(FailsWith(Run(u"M.(Value)").rc.Get(), Err::kArgumentsNumber, 0xa5d385e1a540a232, 1, 1));
+    EXPECT_TRUE(FailsWith(Run(u"N.Value").rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 0, u"N"));
 }
 
 // The resolver recurses once per level of the tree; the deepest tree the
@@ -223,7 +225,7 @@ TEST_F(AcGAResolverTest, FormsWithoutAStepFailAtTheirNode)
                                            {u"(1, 2)", 2},
                                            {u"i <: S", 2},
                                            {u"a: 1", 1}})
-        EXPECT_TRUE(FailsWith(Run(row.text).rc.Get(), 0x3003, 0xf6fea63acfaca7d8, 1, row.column))
+        EXPECT_TRUE(FailsWith(Run(row.text).rc.Get(), Err::kUnknownOperation, 0xf6fea63acfaca7d8, 1, row.column))
             << Narrow(row.text);
 }
 
@@ -235,20 +237,20 @@ TEST_F(AcGAResolverTest, DefinitionsBindNamesInTheCurrentScope)
     EXPECT_TRUE(ZorComparable::IsSame(LookUp(map_.Get(), u"v").Get(), r.value.Get()));
 
     r = Run(u"a = 1; a = 2");
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3018, 0x22e523d1c8753903, 1, 9, u"a"));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kSymbolRedefinition, 0x22e523d1c8753903, 1, 9, u"a"));
     EXPECT_EQ(RcText(r.rc.Get()), u"Symbol redefinition (a)");
     EXPECT_TRUE(IsConst(LookUp(map_.Get(), u"a").Get(), 1));
 
     for (const auto& [text, column] : std::vector<std::pair<const char16_t*, uint64_t>>{
              {u"1 = 2", 2}, {u"p.q = 1", 4}, {u"x = y = z", 6}, {u"f[1] = 1", 5}})
-        EXPECT_TRUE(FailsWith(Run(text).rc.Get(), 0x3010, 0xb55187e69ac56100, 1, column)) << Narrow(text);
+        EXPECT_TRUE(FailsWith(Run(text).rc.Get(), Err::kNotLeftHandSide, 0xb55187e69ac56100, 1, column)) << Narrow(text);
 }
 
 TEST_F(AcGAResolverTest, BlocksResolveInAChildScopeThatIsDroppedAfterwards)
 {
     EXPECT_TRUE(IsConst(Run(u"a = 1; { a = 2 }; a").value.Get(), 1));
     EXPECT_TRUE(IsConst(Run(u"{ b = 2; b }").value.Get(), 2));
-    EXPECT_TRUE(FailsWith(Run(u"b").rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 0, u"b"));
+    EXPECT_TRUE(FailsWith(Run(u"b").rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 0, u"b"));
 
     // The right side still sees the outer meaning of the name it defines.
     EXPECT_TRUE(IsConst(Run(u"c = 2; { c = -c; c }").value.Get(), -2));
@@ -275,7 +277,7 @@ TEST_F(AcGAResolverTest, StatementsYieldTheValueOfTheLastOne)
 
     // What the statements before a failure defined stays.
     r = Run(u"d = 4; zz; e = 5");
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 7, u"zz"));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 7, u"zz"));
     EXPECT_TRUE(IsConst(LookUp(map_.Get(), u"d").Get(), 4));
     EXPECT_FALSE(LookUp(map_.Get(), u"e"));
 }
@@ -327,19 +329,19 @@ TEST_F(AcGAResolverCallTest, ArgumentsAreKeyedByLabelAndTheUnlabelledOneByNull)
 TEST_F(AcGAResolverCallTest, ArgumentFailuresStopTheCallBeforeTheProcedureRuns)
 {
     // Each value is resolved, in the caller's scope, before its key is checked.
-    EXPECT_TRUE(FailsWith(Run(u"p(1, zz)").rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 5, u"zz"));
-    EXPECT_TRUE(FailsWith(Run(u"p(1, 2)").rc.Get(), 0x3007, 0x64776eb44a7e7cde, 1, 5));
-    EXPECT_TRUE(FailsWith(Run(u"p(a: 1, a: 2)").rc.Get(), 0x3007, 0x64776eb44a7e7cde, 1, 11));
-    EXPECT_TRUE(FailsWith(Run(u"p(1: 2)").rc.Get(), 0x3006, 0xae70062c518a80e3, 1, 2));
+    EXPECT_TRUE(FailsWith(Run(u"p(1, zz)").rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 5, u"zz"));
+    EXPECT_TRUE(FailsWith(Run(u"p(1, 2)").rc.Get(), Err::kDuplicateArgumentLabel, 0x64776eb44a7e7cde, 1, 5));
+    EXPECT_TRUE(FailsWith(Run(u"p(a: 1, a: 2)").rc.Get(), Err::kDuplicateArgumentLabel, 0x64776eb44a7e7cde, 1, 11));
+    EXPECT_TRUE(FailsWith(Run(u"p(1: 2)").rc.Get(), Err::kUnknownArgumentLabel, 0xae70062c518a80e3, 1, 2));
     EXPECT_EQ(calls_, 0);
     EXPECT_FALSE(Run(u"p(a: 1, 2)").rc);
 }
 
 TEST_F(AcGAResolverCallTest, OnlyProceduresCanBeCalled)
 {
-    EXPECT_TRUE(FailsWith(Run(u"x = 1; x(2)").rc.Get(), 0x300C, 0xcdafb244de879030, 1, 7));
-    EXPECT_TRUE(FailsWith(Run(u"p(1)(2)").rc.Get(), 0x300C, 0xcdafb244de879030, 1, 0));
-    EXPECT_TRUE(FailsWith(Run(u"q(1)").rc.Get(), 0x3001, 0x7e3e346f7e1da55f, 1, 0, u"q"));
+    EXPECT_TRUE(FailsWith(Run(u"x = 1; x(2)").rc.Get(), Err::kNotFunction, 0xcdafb244de879030, 1, 7));
+    EXPECT_TRUE(FailsWith(Run(u"p(1)(2)").rc.Get(), Err::kNotFunction, 0xcdafb244de879030, 1, 0));
+    EXPECT_TRUE(FailsWith(Run(u"q(1)").rc.Get(), Err::kUnknownName, 0x7e3e346f7e1da55f, 1, 0, u"q"));
 }
 
 TEST_F(AcGAResolverCallTest, AProceduresFailureWithoutSourceIsPlacedAtTheCall)
@@ -348,15 +350,15 @@ TEST_F(AcGAResolverCallTest, AProceduresFailureWithoutSourceIsPlacedAtTheCall)
     const auto f = ZorNew<CTestProcedure>([&failure](IZorObjectMap*, CZorPtr<IZorAcOperator>&) { return failure; });
     DefineIn(map_.Get(), u"f", static_cast<IZorAcProcedurePointer*>(f.Get()));
 
-    failure = ZorAccRcNew(0x77, 0x3008, u"arg");
+    failure = ZorAccRcNew(0x77, Err::kInvalidArgumentValue, u"arg");
     auto r = Run(u"t = f(1)");
     EXPECT_TRUE(ZorComparable::IsSame(r.rc.Get(), failure.Get()));
-    EXPECT_TRUE(FailsWith(r.rc.Get(), 0x3008, 0x77, 1, 4, u"arg"));
+    EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kInvalidArgumentValue, 0x77, 1, 4, u"arg"));
     EXPECT_TRUE(SourceIs(r.rc.Get(), source_.Get()));
 
     const auto elsewhere = ZorNew<CZorAccLocation>(NewTextOf(u"other").Get(), 0, 7, 3);
-    failure = ZorAccRcAt(0x78, 0x3008, elsewhere.Get());
-    EXPECT_TRUE(FailsWith(Run(u"f(1)").rc.Get(), 0x3008, 0x78, 7, 3));
+    failure = ZorAccRcAt(0x78, Err::kInvalidArgumentValue, elsewhere.Get());
+    EXPECT_TRUE(FailsWith(Run(u"f(1)").rc.Get(), Err::kInvalidArgumentValue, 0x78, 7, 3));
 
     failure = ZorRcNew(0x79, ZorErrAcEvaluation, 0x4005);
     r = Run(u"f(1)");
@@ -387,14 +389,14 @@ TEST_F(AcGAResolverCallTest, MalformedTreesFailWithTheirOwnSites)
     };
     const std::vector<Row> rows{
         {node(Op::kCall, {p.Get()}), 0x2004, 0x20b586d820b2cd84},
-        {node(Op::kCall, {nullptr, nullptr}), 0x300C, 0x3645b1cac52d1d98},
-        {node(Op::kCall, {p.Get(), node(Op::kList, {one.Get(), nullptr}).Get()}), 0x3004, 0x20e4335397b719d7},
-        {node(Op::kCall, {p.Get(), node(Op::kLabel, {nullptr, one.Get()}).Get()}), 0x300A, 0x6cc5a8ccc3425eb2},
-        {node(Op::kCall, {p.Get(), node(Op::kLabel, {p.Get()}).Get()}), 0x3004, 0x3768aa4072d0385a},
-        {node(Op::kDefine, {p.Get()}), 0x3004, 0x31f33e11cbaadcec},
-        {node(Op::kDefine, {p.Get(), one.Get(), one.Get()}), 0x3004, 0x31f33e11cbaadcec},
-        {node(Op::kDefine, {nullptr, one.Get()}), 0x3010, 0xb55187e69ac56100},
-        {node(Op::kNegate, {one.Get(), one.Get()}), 0x3004, 0x30ba7b0ed9f327fe},
+        {node(Op::kCall, {nullptr, nullptr}), Err::kNotFunction, 0x3645b1cac52d1d98},
+        {node(Op::kCall, {p.Get(), node(Op::kList, {one.Get(), nullptr}).Get()}), Err::kArgumentsNumber, 0x20e4335397b719d7},
+        {node(Op::kCall, {p.Get(), node(Op::kLabel, {nullptr, one.Get()}).Get()}), Err::kMissingArgument, 0x6cc5a8ccc3425eb2},
+        {node(Op::kCall, {p.Get(), node(Op::kLabel, {p.Get()}).Get()}), Err::kArgumentsNumber, 0x3768aa4072d0385a},
+        {node(Op::kDefine, {p.Get()}), Err::kArgumentsNumber, 0x31f33e11cbaadcec},
+        {node(Op::kDefine, {p.Get(), one.Get(), one.Get()}), Err::kArgumentsNumber, 0x31f33e11cbaadcec},
+        {node(Op::kDefine, {nullptr, one.Get()}), Err::kNotLeftHandSide, 0xb55187e69ac56100},
+        {node(Op::kNegate, {one.Get(), one.Get()}), Err::kArgumentsNumber, 0x30ba7b0ed9f327fe},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         CZorPtr<IZorAcOperator> out;
@@ -487,7 +489,7 @@ TEST_F(AcGAResolverTest, ResolveOperandsKeepsPlacesAndStopsAtTheFirstFailure)
 
     const auto failing = Parse(u"a, zz, \"s\"", rc);
     failing->GetOperands(nodes);
-    EXPECT_TRUE(FailsWith(CZorAcGAResolver::ResolveOperands(nodes.Get(), map_.Get(), out).Get(), 0x3001,
+    EXPECT_TRUE(FailsWith(CZorAcGAResolver::ResolveOperands(nodes.Get(), map_.Get(), out).Get(), Err::kUnknownName,
                           0x7e3e346f7e1da55f, 1, 3, u"zz"));
     EXPECT_FALSE(out);
 

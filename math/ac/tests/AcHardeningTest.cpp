@@ -5,12 +5,12 @@
 // a crash, a hang or a leak; CTest's time-out is the only clock.
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Optimization/AcOptimization.h"
 #include "math/ac/Optimization/OptimizedAcrValue/AcrOptimizedValue.h"
 #include "math/ac/tests/AcProgramTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

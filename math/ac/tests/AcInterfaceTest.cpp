@@ -3,11 +3,11 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/System/Synchronization/BreakFlag.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrPower/AcrPower.h"
@@ -13,6 +12,8 @@
 #include "math/ac/Resolution/System/Math/AcExtremaClassProcedure.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "math/ac/Functions/Structures/Set/AcSet.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

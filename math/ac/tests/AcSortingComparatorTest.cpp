@@ -1,8 +1,8 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcSortingComparator.h"
 
 #include "core/common/Sets/Arrays/ArrayV.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

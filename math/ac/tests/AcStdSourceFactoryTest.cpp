@@ -8,12 +8,12 @@
 #include "core/common/Sets/Arrays/ArrayV.h"
 #include "core/common/Values/CRC/Crc.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceCursor.h"
 #include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +234,7 @@ TEST_F(AcStdSourceFactoryTest, BadStoredFormsFailAtTheirField)
             EXPECT_FALSE(item.source);
             continue;
         }
-        EXPECT_TRUE(zor_binstd_test::FailedWith(rc, row.site, ZorErrBadData, 0));
+        EXPECT_TRUE(FailedWith(rc, row.site, ZorErrBadData, 0));
         EXPECT_FALSE(read);
     }
 }

@@ -1,8 +1,8 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

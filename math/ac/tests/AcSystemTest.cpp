@@ -2,7 +2,6 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/EvaluationContext.h"
@@ -11,6 +10,7 @@
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "math/ac/tests/AcFakeResolutionServer.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

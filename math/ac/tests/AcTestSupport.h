@@ -6,6 +6,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Functions/AcFunction.h"
+#include "testing/Strings.h"
 
 #include <cstdint>
 #include <string>
@@ -14,16 +15,12 @@ namespace zor_ac_test {
 
 inline CZorPtr<IZorString> NewText(const char16_t* text)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    return ZorTestString(text);
 }
 
 inline std::u16string Str(const CZorPtr<IZorString>& s)
 {
-    return std::u16string(XZorString::View(s));
+    return ZorTestText(s);
 }
 
 inline std::u16string TextOf(IZorAcFunction* function)

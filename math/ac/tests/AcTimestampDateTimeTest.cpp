@@ -2,7 +2,6 @@
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/System/Times/TimeZone.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/EvaluationContext.h"
@@ -14,6 +13,7 @@
 #include "math/ac/tests/AcCompileTestSupport.h"
 #include "math/ac/tests/AcFakeResolutionServer.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorCoordinate/AcVectorCoordinateProcedure.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorCoordinate/AcVectorCoordinate.h"
 #include "math/ac/tests/AcCoordinateCallTable.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorCoordinate/AcVectorCoordinate.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorProxy/AcVectorProxy.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

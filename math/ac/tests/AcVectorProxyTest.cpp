@@ -4,11 +4,12 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcValueProbes.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

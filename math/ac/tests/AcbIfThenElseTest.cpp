@@ -1,12 +1,13 @@
 #include "math/ac/Functions/Atomic/Bool/AcbArithmetic/AcbIfThenElse.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrIfThenElse/AcrIfThenElse.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcValueProbes.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 #include "math/ac/Functions/Atomic/Bool/AcbArithmetic/AcbOperation.h"
 
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcValueProbes.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "math/ac/Compiler/Error/AccErrorText.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/GenericOperations/GOperation/AccRcAtNode.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "math/ac/Compiler/LinearInput/AccLinearParser.h"
 
 #include "core/common/Object/Comparable.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "math/ac/Compiler/Error/AccLinkRc.h"
 
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST_F(AccLinkRcStoreTest, NameThatIsNoStringIsBadData)
     ASSERT_FALSE(stream_->WriteUInteger(1));
     ASSERT_FALSE(stream_->WriteObject(ZorNew<CZorInteger>(5)->AsBase()));
     CZorPtr<IZorBase> loaded;
-    EXPECT_TRUE(zor_binstd_test::FailedWith(stream_->ReadObject(nullptr, loaded), 0x4819e6adb2854ddf, ZorErrBadData, 0));
+    EXPECT_TRUE(FailedWith(stream_->ReadObject(nullptr, loaded), 0x4819e6adb2854ddf, ZorErrBadData, 0));
     EXPECT_FALSE(loaded);
 }
 

@@ -1,8 +1,8 @@
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
 
 #include "core/common/Object/Comparable.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Arrays/ArrayV.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -277,9 +277,9 @@ TEST_F(AccOperationsParserTest, ConsumesTheTokensAndRefusesNoArray)
     EXPECT_EQ(tokens->GetCount(), 0u);
     EXPECT_EQ(Shape(root.Get()), "Add[a, b]");
 
-    EXPECT_TRUE(zor_binstd_test::FailedWith(ParseOperations(nullptr, root), 0x2a1bf5f5d9d7c91a, ZorErrInvalidCall, 0));
+    EXPECT_TRUE(FailedWith(ParseOperations(nullptr, root), 0x2a1bf5f5d9d7c91a, ZorErrInvalidCall, 0));
     EXPECT_FALSE(root);
-    EXPECT_TRUE(zor_binstd_test::FailedWith(ParseSection(nullptr, root), 0x45934b3661a55514, ZorErrInvalidCall, 0));
+    EXPECT_TRUE(FailedWith(ParseSection(nullptr, root), 0x45934b3661a55514, ZorErrInvalidCall, 0));
 }
 
 TEST_F(AccOperationsParserTest, ParseSectionReducesOneStatement)

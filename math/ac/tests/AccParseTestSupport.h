@@ -12,6 +12,7 @@
 #include "math/ac/Compiler/GenericOperations/GOperation/AccGOperation.h"
 #include "math/ac/Compiler/LinearInput/AccElement.h"
 #include "math/ac/Compiler/LinearInput/AccLinearParser.h"
+#include "testing/Strings.h"
 
 #include <cstdint>
 #include <map>
@@ -22,11 +23,7 @@ namespace zor_ac_test {
 
 inline CZorPtr<IZorString> NewTextOf(std::u16string_view text)
 {
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    return ZorTestString(text);
 }
 
 inline std::string Narrow(std::u16string_view text)

@@ -3,15 +3,15 @@
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccLinkRc.h"
 #include "math/ac/Compiler/Error/AccRcLoaders.h"
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST_F(AccRcStoreTest, NameThatIsNoStringIsBadData)
     Store(0x3001, 1, 0, 1, 0, 0, nullptr, notAString->AsBase());
     CZorPtr<IZorAccRc> loaded;
     const auto rc = Read(loaded);
-    EXPECT_TRUE(zor_binstd_test::FailedWith(rc, 0xa2a105fefb02500, ZorErrBadData, 0));
+    EXPECT_TRUE(FailedWith(rc, 0xa2a105fefb02500, ZorErrBadData, 0));
     EXPECT_FALSE(loaded);
 }
 

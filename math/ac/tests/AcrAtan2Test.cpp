@@ -1,9 +1,10 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrAtan2/AcrAtan2.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/AcPtr.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/tests/AcTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

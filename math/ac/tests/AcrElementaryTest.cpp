@@ -1,7 +1,6 @@
 // The shape that the one-argument elementary functions share, row by row.
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrElementary.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrACos/AcrACos.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrAtan/AcrAtan.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrCos/AcrCos.h"
@@ -11,6 +10,8 @@
 #include "math/ac/Functions/Atomic/Real/AcrUnknown.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

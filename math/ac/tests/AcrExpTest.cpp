@@ -1,10 +1,10 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrExp/AcrExp.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrLn/AcrLn.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

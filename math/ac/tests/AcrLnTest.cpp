@@ -1,9 +1,9 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrLn/AcrLn.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

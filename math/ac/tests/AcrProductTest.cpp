@@ -1,12 +1,12 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrProduct/AcrProduct.h"
 
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrPower/AcrPower.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSum/AcrSum.h"
 #include "math/ac/Functions/Atomic/Real/AcrUnknown.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

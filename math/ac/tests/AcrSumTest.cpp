@@ -2,12 +2,12 @@
 
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrCos/AcrCos.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrProduct/AcrProduct.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSin/AcrSin.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "math/ac/Functions/CompareMemo.h"
 
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

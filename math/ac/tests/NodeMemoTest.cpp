@@ -1,9 +1,9 @@
 #include "math/ac/Functions/NodeMemo.h"
 
 #include "core/common/Object/Comparable.h"
-#include "core/common/tests/LeakCheck.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>
 

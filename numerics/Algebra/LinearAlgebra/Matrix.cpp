@@ -15,6 +15,7 @@ constexpr uint64_t kSerializeBlock = 0xa790bfae496ac328;
 constexpr uint64_t kLoadRows = 0xdada11fb050c8cbf;
 constexpr uint64_t kLoadCols = 0xeda89b9aeb7c00fb;
 constexpr uint64_t kLoadBlock = 0xb2924228caf1d69a;
+constexpr uint64_t kLoadShape = ZOR_SITE("Matrix.cpp:Load.Shape");
 
 } // namespace
 
@@ -58,6 +59,11 @@ CZorPtr<IZorRc> CZorLabMatrix::Load(IZorDataStreamI& in, IZorIntegerMap*, CZorPt
         return ZorRcStack(kLoadCols, rc);
     if (auto rc = CZorBlockRealM::Load(in, block))
         return ZorRcStack(kLoadBlock, rc);
+    // Every loop over the matrix runs rows x cols times: a shape that does not
+    // match the stored elements would read past them, or spin for ages.
+    uint64_t product = 0;
+    if (__builtin_mul_overflow(rows, cols, &product) || product != block->GetCount())
+        return ZorRcNew(kLoadShape, ZorErrBadData);
     const auto matrix = ZorNew<CZorLabMatrix>(rows, cols, block.Get());
     out.Assign(static_cast<IZorLabMatrix*>(matrix.Get()));
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Algebra/LinearAlgebra/MatrixBlock.h"
 
@@ -13,6 +14,10 @@ namespace {
 // Stored-format site ids: they name the field that failed in a saved project.
 constexpr uint64_t kSerializeBlock = 0x9a2d49220fe44c22;
 constexpr uint64_t kLoadBlock = 0x4717df567f7a78a1;
+constexpr uint64_t kLoadShape = ZOR_SITE("SymmetricMatrix.cpp:Load.Shape");
+
+// Above this, 8 * count + 1 in SizeForCount no longer fits 64 bits.
+constexpr uint64_t kMaxCount = (UINT64_MAX - 1) / 8;
 
 } // namespace
 
@@ -85,6 +90,12 @@ CZorPtr<IZorRc> CZorLabSymmetricMatrix::Load(IZorDataStreamI& in, IZorIntegerMap
     CZorPtr<IZorBlockRealM> block;
     if (auto rc = CZorBlockRealM::Load(in, block))
         return ZorRcStack(kLoadBlock, rc);
+    // The size is derived from the count, so only a triangular count gives a
+    // matrix whose loops stay inside its elements.
+    const uint64_t count = block->GetCount();
+    const uint64_t n = count <= kMaxCount ? SizeForCount(count) : 0;
+    if (count > kMaxCount || n * (n + 1) / 2 != count)
+        return ZorRcNew(kLoadShape, ZorErrBadData);
     const auto matrix = ZorNew<CZorLabSymmetricMatrix>(block.Get());
     out.Assign(static_cast<IZorLabMatrix*>(matrix.Get()));
     return nullptr;

@@ -211,7 +211,10 @@ struct ZorLabMinNdParams {
     // The most steps (line searches) per run; 0 sets no limit.
     uint64_t iterationLimit = 0;
     // The line searches' eps in the trajectory parameter, and the largest
-    // scaled Newton-step component of a stationary point.
+    // scaled Newton-step component of a stationary point. 0 asks for exact
+    // answers: each line search then runs to its step limit unless its
+    // bracket closes completely, and only an exactly zero Newton step counts
+    // as stationary; callers normally pass a small positive value.
     double accuracy = 0.0;
     bool stopAfterFirstImprovement = false;
     // Evaluate the Hessian too and follow the eigenbasis trajectory.

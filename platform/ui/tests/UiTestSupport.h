@@ -7,7 +7,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
-#include "platform/ui/testing/UiTesting.h"
+#include "testing/ui/UiTesting.h"
 
 #include <gtest/gtest.h>
 

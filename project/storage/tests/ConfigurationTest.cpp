@@ -3,14 +3,15 @@
 // that never leaves the table missing or half written, and the cached
 // process-wide settings shared with other copies of the program.
 #include "core/common/Object/Comparable.h"
-#include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/System/Times/Date/DateFields.h"
-#include "core/common/tests/RcCheck.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "project/storage/tests/CsvTestSupport.h"
 #include "project/storage/tests/SettingsTestSupport.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ extern char** environ;
 namespace {
 
 using namespace zor_settings_test;
-using zor_csv_test::TextOf;
 
 constexpr int64_t kHour = 3600000000;
 
@@ -59,7 +59,7 @@ protected:
     {
         CZorPtr<IZorConfiguration> settings;
         const auto rc = Load(settings);
-        EXPECT_FALSE(rc) << TextOf(rc);
+        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
         return DescribeAll(settings.Get());
     }
     std::string Table() const { return Content("Configuration.csv"); }
@@ -97,7 +97,7 @@ TEST_F(ConfigurationTable, EveryKindOfValueHasItsRowForm)
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto rc = Save(Pairs({{u"K", c.value}}));
-        ASSERT_FALSE(rc) << TextOf(rc);
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
         EXPECT_EQ(Table(), c.line + "\r\n");
         EXPECT_EQ(Loaded(), "K=" + Describe((c.readBack ? c.readBack : c.value).Get()));
     }
@@ -210,7 +210,7 @@ TEST_F(ConfigurationTable, SaveLeavesATableItCannotReadAlone)
         ASSERT_FALSE(ZorWinOpenFileForWriting(true, path.c_str(), holder));
         const auto rc = Save(Pairs({{u"B", Int(2)}}));
         EXPECT_TRUE(FailedAt(rc, loadSite, ZorErrFileFailed));
-        EXPECT_NE(TextOf(rc).find("Ext:20;"), std::string::npos) << TextOf(rc) << ": a sharing violation";
+        EXPECT_NE(ZorRcTextUtf8(rc).find("Ext:20;"), std::string::npos) << ZorRcTextUtf8(rc) << ": a sharing violation";
     }
     EXPECT_EQ(Table(), "A,i,1\r\n");
 
@@ -280,7 +280,7 @@ TEST_F(StdConfiguration, CachedUntilTheNextSaveWhichReadsTheTableAgain)
 
     // Another copy of the program rewrote the table: this copy sees it
     // after its own next save, with its own pair laid over it.
-    WriteFile(Table(), "K,i,5\r\nL,i,6\r\n");
+    ZorTestWriteFile(Table(), "K,i,5\r\nL,i,6\r\n");
     EXPECT_EQ(DescribeAll(Get().Get()), "K=i:1");
     SaveStd(Pairs({{u"M", Int(7)}}));
     EXPECT_EQ(DescribeAll(Get().Get()), "K=i:5 L=i:6 M=i:7");

@@ -3,8 +3,9 @@
 #include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/RcCheck.h"
 #include "project/storage/tests/CsvTestSupport.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     {
         CZorPtr<IZorDbStatement> select;
         const auto rc = database.Prepare(statement, nullptr, select);
-        EXPECT_FALSE(rc) << TextOf(rc);
+        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
         if (rc)
             return {};
         CZorPtr<IZorDbResultSet> rows;
@@ -119,7 +120,7 @@ TEST_F(DatabaseTest, SelectFromBufferWantsExactlyOneBuffer)
     };
     for (const Case& c : cases) {
         const auto rc = PrepareWith(*database, u"SelectFromBuffer", c.parameters.Get());
-        EXPECT_TRUE(HasCode(rc, c.site, ZorErrInvalidCall, c.ext));
+        EXPECT_TRUE(FailedWith(rc, c.site, ZorErrInvalidCall, c.ext));
         EXPECT_EQ(NoteOf(rc), u"SelectFromBuffer");
     }
 }
@@ -130,7 +131,7 @@ TEST_F(DatabaseTest, UnknownStatementsAreTracedAndRefused)
     for (const std::u16string_view statement : {u"Insert T", u"Select *  from T", u"DeleteTable", u""}) {
         ZorTraceCapture trace;
         const auto rc = PrepareWith(*database, statement, nullptr);
-        EXPECT_TRUE(HasCode(rc, 0x11b921027040900f, ZorErrInvalidCall, 0));
+        EXPECT_TRUE(FailedWith(rc, 0x11b921027040900f, ZorErrInvalidCall, 0));
         EXPECT_EQ(NoteOf(rc), statement);
         EXPECT_EQ(trace.Count(), 1u);
     }
@@ -141,7 +142,7 @@ TEST_F(DatabaseTest, MissingTablesAndFolders)
     const auto database = Open();
     CZorPtr<IZorDbResultSet> rows;
     auto rc = database->SelectTable(u"Missing", rows);
-    EXPECT_TRUE(HasCode(rc, 0xf6248cb316a753ee, ZorErrFileNotFound, kFileNotFound));
+    EXPECT_TRUE(FailedWith(rc, 0xf6248cb316a753ee, ZorErrFileNotFound, kFileNotFound));
     EXPECT_EQ(NoteOf(rc), Folder() + u"Missing.csv");
     EXPECT_FALSE(rows);
     EXPECT_FALSE(database->DeleteTable(u"Missing"));
@@ -149,7 +150,7 @@ TEST_F(DatabaseTest, MissingTablesAndFolders)
     ZorDbCsvSessionParams params;
     const auto nowhere = ZorDbCsvOpenDatabase(params, Folder() + u"no/such/");
     rc = nowhere->SelectTable(u"T", rows);
-    EXPECT_TRUE(HasCode(rc, 0xf6248cb316a753ee, ZorErrFileNotFound, kPathNotFound));
+    EXPECT_TRUE(FailedWith(rc, 0xf6248cb316a753ee, ZorErrFileNotFound, kPathNotFound));
     EXPECT_FALSE(nowhere->DeleteTable(u"T"));
     EXPECT_FALSE(std::filesystem::exists(Native("no"))) << "opening and deleting touch no folder";
 }
@@ -175,10 +176,10 @@ TEST_F(DatabaseTest, ReadersMeetingAWriterFail)
     CZorPtr<IZorBinaryStreamO> writer;
     ASSERT_FALSE(ZorWinOpenFileForWriting(true, Native("T.csv").u16string().c_str(), writer));
     CZorPtr<IZorDbResultSet> rows;
-    EXPECT_TRUE(HasCode(database->SelectTable(u"T", rows), 0xd2f96c65d4ba35b4, ZorErrFileFailed, kSharingViolation));
+    EXPECT_TRUE(FailedWith(database->SelectTable(u"T", rows), 0xd2f96c65d4ba35b4, ZorErrFileFailed, kSharingViolation));
     ZorTraceCapture trace;
     const auto rc = database->GetTableTime(u"T", nullptr);
-    EXPECT_TRUE(HasCode(rc, 0x6b9771295c4f765c, ZorErrFileFailed, kSharingViolation));
+    EXPECT_TRUE(FailedWith(rc, 0x6b9771295c4f765c, ZorErrFileFailed, kSharingViolation));
     EXPECT_EQ(NoteOf(rc), Native("T.csv").u16string());
     EXPECT_EQ(trace.Count(), 1u);
     writer = nullptr;
@@ -200,10 +201,10 @@ TEST_F(DatabaseTest, TableTimeIsTheLastWriteInWholeMilliseconds)
     EXPECT_FALSE(database->GetTableTime(u"T", nullptr));
 
     const auto rc = database->GetTableTime(u"Missing", &time);
-    EXPECT_TRUE(HasCode(rc, 0x2b36c5d21d43b145, ZorErrFileNotFound, kFileNotFound));
+    EXPECT_TRUE(FailedWith(rc, 0x2b36c5d21d43b145, ZorErrFileNotFound, kFileNotFound));
     EXPECT_EQ(NoteOf(rc), Folder() + u"Missing.csv");
     EXPECT_FALSE(time) << "emptied on failure";
-    EXPECT_TRUE(HasCode(database->GetTableTime(u"no/T", nullptr), 0x2b36c5d21d43b145, ZorErrFileNotFound,
+    EXPECT_TRUE(FailedWith(database->GetTableTime(u"no/T", nullptr), 0x2b36c5d21d43b145, ZorErrFileNotFound,
                         kPathNotFound));
 }
 
@@ -212,20 +213,27 @@ TEST_F(DatabaseTest, NamesThatLeaveTheFolderAreRefused)
     std::filesystem::create_directories(root_ / "db" / "a");
     std::ofstream(root_ / "x.csv") << "outside\r\n";
     const auto database = Open();
-    const std::u16string_view refused[] = {u"DeleteTable ../x", u"Select * from /x", u"Select * from a/../../x",
-                                           u"Select * from a//x", u"DeleteTable "};
-    for (const auto statement : refused) {
-        const auto rc = PrepareWith(*database, statement, nullptr);
-        EXPECT_EQ(rc ? rc->GetErrorId() : 0, ZorErrInvalidCall) << zor::platform::Utf16ToUtf8(statement);
-        EXPECT_TRUE(NoteOf(rc).size() < statement.size() && statement.ends_with(NoteOf(rc)))
-            << "the note is the name: " << TextOf(rc);
+    struct Refused {
+        std::u16string_view statement;
+        std::u16string_view name;  // the note names the refused table
+    };
+    const Refused refused[] = {{u"DeleteTable ../x", u"../x"},
+                               {u"Select * from /x", u"/x"},
+                               {u"Select * from a/../../x", u"a/../../x"},
+                               {u"Select * from a//x", u"a//x"},
+                               {u"DeleteTable ", u""}};
+    for (const auto& c : refused) {
+        const auto rc = PrepareWith(*database, c.statement, nullptr);
+        ASSERT_TRUE(rc) << zor::platform::Utf16ToUtf8(c.statement);
+        EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall) << ZorRcTextUtf8(rc);
+        EXPECT_EQ(NoteOf(rc), c.name) << ZorRcTextUtf8(rc);
     }
-    EXPECT_TRUE(HasCode(database->DeleteTable(u"../x"), ZOR_SITE("Database.cpp:DeleteTableName"), ZorErrInvalidCall,
+    EXPECT_TRUE(FailedWith(database->DeleteTable(u"../x"), ZOR_SITE("Database.cpp:DeleteTableName"), ZorErrInvalidCall,
                         0));
     CZorPtr<IZorDbResultSet> rows;
-    EXPECT_TRUE(HasCode(database->SelectTable(u"a/../../x", rows), ZOR_SITE("Database.cpp:SelectTableName"),
+    EXPECT_TRUE(FailedWith(database->SelectTable(u"a/../../x", rows), ZOR_SITE("Database.cpp:SelectTableName"),
                         ZorErrInvalidCall, 0));
-    EXPECT_TRUE(HasCode(database->GetTableTime(u"../x", nullptr), ZOR_SITE("Database.cpp:TableTimeName"),
+    EXPECT_TRUE(FailedWith(database->GetTableTime(u"../x", nullptr), ZOR_SITE("Database.cpp:TableTimeName"),
                         ZorErrInvalidCall, 0));
     EXPECT_TRUE(std::filesystem::exists(root_ / "x.csv"));
 
@@ -233,7 +241,7 @@ TEST_F(DatabaseTest, NamesThatLeaveTheFolderAreRefused)
     ASSERT_FALSE(database->BeginTransaction(&transaction));
     CZorPtr<IZorDbStatement> insert;
     const auto rc = transaction->Prepare(u"Insert b\\c", nullptr, insert);
-    EXPECT_TRUE(HasCode(rc, ZOR_SITE("Insert.cpp:TableName"), ZorErrInvalidCall, 0));
+    EXPECT_TRUE(FailedWith(rc, ZOR_SITE("Insert.cpp:TableName"), ZorErrInvalidCall, 0));
     EXPECT_EQ(NoteOf(rc), u"b\\c");
     ASSERT_FALSE(transaction->Commit());
     EXPECT_TRUE(std::filesystem::is_empty(root_ / "db" / "a"));

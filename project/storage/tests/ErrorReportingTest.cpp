@@ -1,8 +1,9 @@
 // The captions and texts of the two error situations.
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/tests/LeakCheck.h"
 #include "project/storage/ErrorReporting/FormatSituation.h"
+#include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

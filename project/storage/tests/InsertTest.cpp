@@ -1,13 +1,14 @@
 #include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
-#include "core/common/ReturnCode/SiteId.h"
 #include "project/storage/ResultSet/BufferResultSet.h"
 #include "project/storage/Statements/Insert.h"
 #include "project/storage/Statements/RowFormat.h"
 #include "project/storage/Transaction/Transaction.h"
 #include "project/storage/tests/CsvTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST_F(InsertGrammar, OtherTextIsRefused)
         CZorPtr<IZorDbStatement> insert = CZorPtr<IZorDbStatement>(
             ZorNew<CZorDbCsvStatementInsert>(session_.Get(), transaction_.Get(), Str(u"old").Get(), nullptr).Get());
         const auto rc = Prepare(statement, insert);
-        EXPECT_TRUE(HasCode(rc, 0xe39b3cefd54215a8, 0xdb710f4a, 0));
+        EXPECT_TRUE(FailedWith(rc, 0xe39b3cefd54215a8, 0xdb710f4a, 0));
         EXPECT_EQ(NoteOf(rc), statement);
         EXPECT_FALSE(insert) << "emptied before anything else";
         EXPECT_GE(trace.Count(), 1u);
@@ -155,7 +156,7 @@ TEST_F(InsertGrammar, PrepareInsertAddsTheKeyword)
     EXPECT_EQ(pending, 3u);
 
     ZorTraceCapture trace;
-    EXPECT_TRUE(HasCode(transaction_->PrepareInsert(u"", row.Get(), insert), ZOR_SITE("Insert.cpp:TableName"),
+    EXPECT_TRUE(FailedWith(transaction_->PrepareInsert(u"", row.Get(), insert), ZOR_SITE("Insert.cpp:TableName"),
                         ZorErrInvalidCall, 0));
     EXPECT_FALSE(insert);
     EXPECT_GE(trace.Count(), 1u);

@@ -7,6 +7,7 @@
 #include "project/storage/ErrorReporting/FormatSituation.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "project/storage/tests/SettingsTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

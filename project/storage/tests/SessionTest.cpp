@@ -2,6 +2,7 @@
 #include "project/storage/Session/Session.h"
 #include "project/storage/Session/TableName.h"
 #include "project/storage/tests/CsvTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,9 @@ TEST_P(TableNameCheck, RefusesNamesThatLeaveTheFolder)
     const NameCase& c = GetParam();
     const auto rc = ZorDbCsvCheckTableName(c.name, 0x1234);
     if (c.safe) {
-        EXPECT_FALSE(rc) << TextOf(rc);
+        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
     } else {
-        EXPECT_TRUE(HasCode(rc, 0x1234, ZorErrInvalidCall, 0));
+        EXPECT_TRUE(FailedWith(rc, 0x1234, ZorErrInvalidCall, 0));
         EXPECT_EQ(NoteOf(rc), std::u16string_view(c.name).substr(0, c.name.find(u'\0')));
     }
 }

@@ -12,18 +12,18 @@
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/LeakCheck.h"
 #include "platform/Text/CodePage.h"
 #include "platform/Text/Format.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/LeakCheck.h"
+#include "testing/Strings.h"
+#include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -42,14 +42,7 @@ inline Value Real(double value)
     return Value(static_cast<IZorReal*>(ZorNew<CZorReal>(value).Get()));
 }
 
-inline CZorPtr<IZorString> Str(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
+inline CZorPtr<IZorString> Str(std::u16string_view text) { return ZorTestString(text); }
 
 inline Value Text(std::u16string_view text)
 {
@@ -132,17 +125,7 @@ inline std::string DescribeAll(IZorConfiguration* settings)
     return out;
 }
 
-inline std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-inline void WriteFile(const std::filesystem::path& path, std::string_view content)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 inline std::filesystem::path AppDataFolder()
 {
@@ -159,7 +142,7 @@ protected:
     void TearDown() override { Clear(); }
 
     static std::filesystem::path Table() { return AppDataFolder() / "Configuration.csv"; }
-    static std::string TableContent() { return ReadFile(Table()); }
+    static std::string TableContent() { return ZorTestReadFile(Table()); }
 
     static void SaveStd(const CZorPtr<IZorObjectMap>& pairs)
     {

@@ -8,10 +8,11 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/Integers.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/FakeDataStream.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/FakeDataStream.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@ namespace {
 
 using zor_binstd_test::ByteVector;
 using zor_binstd_test::Bytes;
-using zor_binstd_test::FailedWith;
 using zor_binstd_test::ReaderOver;
 using zor_binstd_test::Writer;
 

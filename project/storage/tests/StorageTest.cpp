@@ -9,9 +9,10 @@
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/String.h"
-#include "core/common/tests/BinStdTestSupport.h"
-#include "core/common/tests/LeakCheck.h"
-#include "core/common/tests/RcCheck.h"
+#include "testing/BinStdTestSupport.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 
 namespace {
 
-using zor_binstd_test::FailedWith;
 
 // Hands out the given values in turn, then the last one for ever.
 class CFixedGenerator final : public CZorBaseImpl<CZorObject, IZorRandomGenerator> {
@@ -102,7 +102,7 @@ CZorPtr<IZorBase> Integer(int64_t value)
     return CZorPtr<IZorBase>(static_cast<IZorInteger*>(ZorNew<CZorInteger>(value).Get()));
 }
 
-std::u16string TextOf(IZorStnKey& key)
+std::u16string ZorRcTextUtf8(IZorStnKey& key)
 {
     CZorPtr<IZorString> text;
     key.ToText(text);
@@ -312,12 +312,12 @@ TEST_F(StorageTest, KeyTextFindsTheKeyAgainOverTheWholeIdRange)
     for (const uint64_t id : ids) {
         const auto key = Find(*storage, id);
         ASSERT_TRUE(key);
-        const std::u16string text = TextOf(*key);
+        const std::u16string text = ZorRcTextUtf8(*key);
         CZorPtr<IZorStnKey> found;
         storage->FindKeyByText(found, text.c_str());
         EXPECT_TRUE(ZorComparable::IsSame(found.Get(), key.Get())) << id;
     }
-    EXPECT_EQ(TextOf(*Find(*storage, uint64_t{1} << 63)), u"9223372036854775808");
+    EXPECT_EQ(ZorRcTextUtf8(*Find(*storage, uint64_t{1} << 63)), u"9223372036854775808");
 
     struct TextRow {
         const char16_t* text;

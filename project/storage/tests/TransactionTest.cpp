@@ -1,6 +1,7 @@
 #include "core/common/Serialization/Media/FileInput.h"
 #include "project/storage/Transaction/Transaction.h"
 #include "project/storage/tests/CsvTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_F(TransactionTest, FailedTableKeepsItsRowsForTheNextCommit)
     {
         const auto writer = HoldForWriting("Busy.csv");
         const auto rc = transaction->Commit();
-        EXPECT_TRUE(HasCode(rc, 0x675c9f9f3e4c9711, ZorErrFileFailed, kSharingViolation));
+        EXPECT_TRUE(FailedWith(rc, 0x675c9f9f3e4c9711, ZorErrFileFailed, kSharingViolation));
         EXPECT_EQ(NoteOf(rc), Native("Busy.csv").u16string());
         EXPECT_EQ(Content("Busy.csv"), "");
         // Whether Free was reached depends on the map's order; its rows are

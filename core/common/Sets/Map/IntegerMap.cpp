@@ -186,28 +186,21 @@ CZorPtr<IZorRc> CZorIntegerMap::Serialize(IZorDataStreamO& out)
 
 CZorPtr<IZorRc> CZorIntegerMap::ReadBody(IZorDataStreamI& in, IZorIntegerMap* registry)
 {
-    for (uint64_t b = 0; b < table_.BucketCount(); ++b) {
-        uint64_t count = 0;
-        if (auto rc = in.ReadUInteger(count))
-            return rc;
-        if (count > in.GetRemaining() / kSmallestStoredEntry)
-            return ZorRcNew(ZOR_SITE("IntegerMap.cpp:EntryCountBeyondData"), ZorErrBadData, count);
-        table_.Reserve(b, count);
-        for (uint64_t i = 0; i < count; ++i) {
-            uint64_t key = 0;
-            if (auto rc = in.ReadUInteger(key))
-                return rc;
-            if (i > 0 && key <= table_.BucketAt(b).Data()[i - 1].key) {
-                ZOR_TRACE();
-                return ZorRcNew(kKeyOrderSite, ZorErrBadData, key);
-            }
-            CZorPtr<IZorBase> value;
-            if (auto rc = in.ReadObject(registry, value))
-                return rc;
-            table_.Append(b, Entry{key, value.Detach()});
-        }
-    }
-    return nullptr;
+    return table_.ReadBuckets(in, kSmallestStoredEntry, ZOR_SITE("IntegerMap.cpp:EntryCountBeyondData"),
+                              [&](uint64_t b, uint64_t i) -> CZorPtr<IZorRc> {
+                                  uint64_t key = 0;
+                                  if (auto rc = in.ReadUInteger(key))
+                                      return rc;
+                                  if (i > 0 && key <= table_.BucketAt(b).Data()[i - 1].key) {
+                                      ZOR_TRACE();
+                                      return ZorRcNew(kKeyOrderSite, ZorErrBadData, key);
+                                  }
+                                  CZorPtr<IZorBase> value;
+                                  if (auto rc = in.ReadObject(registry, value))
+                                      return rc;
+                                  table_.Append(b, Entry{key, value.Detach()});
+                                  return nullptr;
+                              });
 }
 
 CZorPtr<IZorRc> CZorIntegerMap::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)

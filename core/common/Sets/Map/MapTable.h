@@ -186,6 +186,29 @@ public:
         return nullptr;
     }
 
+    // The stored buckets after the bucket count: per bucket its size, then
+    // that many entries, each read by readEntry(bucket, index). A size the
+    // rest of the data cannot hold at smallestEntry bytes an entry is
+    // refused at countSite before anything is reserved.
+    template <class ReadEntry>
+    [[nodiscard]] CZorPtr<IZorRc> ReadBuckets(IZorDataStreamI& in, uint64_t smallestEntry, uint64_t countSite,
+                                              ReadEntry readEntry)
+    {
+        for (uint64_t b = 0; b < BucketCount(); ++b) {
+            uint64_t count = 0;
+            if (auto rc = in.ReadUInteger(count))
+                return rc;
+            if (count > in.GetRemaining() / smallestEntry)
+                return ZorRcNew(countSite, ZorErrBadData, count);
+            Reserve(b, count);
+            for (uint64_t i = 0; i < count; ++i) {
+                if (auto rc = readEntry(b, i))
+                    return rc;
+            }
+        }
+        return nullptr;
+    }
+
 private:
     void ReleaseAll() noexcept
     {

@@ -192,29 +192,22 @@ CZorPtr<IZorRc> CZorObjectMap::Serialize(IZorDataStreamO& out)
 
 CZorPtr<IZorRc> CZorObjectMap::ReadBody(IZorDataStreamI& in, IZorIntegerMap* registry)
 {
-    for (uint64_t stored = 0; stored < table_.BucketCount(); ++stored) {
-        uint64_t count = 0;
-        if (auto rc = in.ReadUInteger(count))
-            return rc;
-        if (count > in.GetRemaining() / kSmallestStoredEntry)
-            return ZorRcNew(ZOR_SITE("ObjectMap.cpp:EntryCountBeyondData"), ZorErrBadData, count);
-        table_.Reserve(stored, count);
-        for (uint64_t i = 0; i < count; ++i) {
-            CZorPtr<IZorBase> key;
-            if (auto rc = in.ReadObject(registry, key))
-                return rc;
-            CZorPtr<IZorBase> value;
-            if (auto rc = in.ReadObject(registry, value))
-                return rc;
-            const auto place = table_.Find(key.Get());
-            if (place.bucket != stored)
-                ZOR_TRACE();
-            if (place.found)
-                return ZorRcNew(kDuplicateKeySite, kDuplicateKeyError, 0);
-            table_.InsertAt(place, Entry{key.Detach(), value.Detach()});
-        }
-    }
-    return nullptr;
+    return table_.ReadBuckets(in, kSmallestStoredEntry, ZOR_SITE("ObjectMap.cpp:EntryCountBeyondData"),
+                              [&](uint64_t stored, uint64_t) -> CZorPtr<IZorRc> {
+                                  CZorPtr<IZorBase> key;
+                                  if (auto rc = in.ReadObject(registry, key))
+                                      return rc;
+                                  CZorPtr<IZorBase> value;
+                                  if (auto rc = in.ReadObject(registry, value))
+                                      return rc;
+                                  const auto place = table_.Find(key.Get());
+                                  if (place.bucket != stored)
+                                      ZOR_TRACE();
+                                  if (place.found)
+                                      return ZorRcNew(kDuplicateKeySite, kDuplicateKeyError, 0);
+                                  table_.InsertAt(place, Entry{key.Detach(), value.Detach()});
+                                  return nullptr;
+                              });
 }
 
 CZorPtr<IZorRc> CZorObjectMap::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)

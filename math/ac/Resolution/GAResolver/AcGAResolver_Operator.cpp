@@ -6,6 +6,7 @@
 #include "math/ac/Resolution/GAResolver/AcGAResolver.h"
 
 #include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
@@ -40,7 +41,7 @@ constexpr uint64_t kSiteVectorElements = 0xd9e989c90260225a;
 constexpr uint64_t kSiteSetNotBraces = 0xc3ad9ba797bd7806;
 constexpr uint64_t kSiteRealListElement = 0xaab8359977460b75;
 constexpr uint64_t kSiteRealShape = 0x32461d681654bc0d;
-constexpr uint64_t kSiteRealRedefined = 0x6f14c2d9a85e3b07;
+constexpr uint64_t kSiteRealRedefined = ZOR_SITE("AcGAResolver_Operator.cpp:RealRedefined");
 constexpr uint64_t kSiteIfCondition = 0x738657af517d0c18;
 constexpr uint64_t kSiteIfBranches = 0xc0933f2256cb65a4;
 constexpr uint64_t kSiteDerivativeVariable = 0x098d1c34ed682e7a;

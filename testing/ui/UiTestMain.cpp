@@ -2,7 +2,7 @@
 // offscreen platform unless another is asked for, and the manual clock.
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/testing/UiTesting.h"
+#include "testing/ui/UiTesting.h"
 #include "testing/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/System/SocketWait.h"
-#include "platform/tests/LoopbackSockets.h"
+#include "testing/LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Helpers for tests that write stored bytes and read them back: a byte
 // builder for crafted input, writers and readers over buffers, a registry of
-// the loaders these tests need, and a check of a first-hand return code.
+// the loaders these tests need.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -14,7 +14,8 @@
 #include "core/common/Values/Buffers/BufferV.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/String.h"
-#include "platform/Text/CodePage.h"
+#include "testing/RcCheck.h"
+#include "testing/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -104,44 +105,8 @@ inline CZorPtr<IZorIntegerMap> TestRegistry()
     return registry;
 }
 
-// rc is a first-hand code with exactly this site, error id and extended code.
-inline ::testing::AssertionResult FailedWith(const CZorPtr<IZorRc>& rc, uint64_t site, uint64_t errorId,
-                                             uint64_t extCode)
-{
-    if (!rc)
-        return ::testing::AssertionFailure() << "succeeded";
-    const auto ex = CZorPtr<IZorRcEx>::Query(rc);
-    const std::string text = zor::platform::Utf16ToUtf8(ZorRcText(rc.Get()));
-    if (!ex)
-        return ::testing::AssertionFailure() << text << " is passed on, not first-hand";
-    if (ex->GetSiteId() != site || ex->GetErrorId() != errorId || ex->GetExtCode() != extCode)
-        return ::testing::AssertionFailure() << text;
-    return ::testing::AssertionSuccess();
-}
+inline std::u16string Text(const CZorPtr<IZorString>& s) { return ZorTestText(s); }
 
-// The note of a first-hand code, empty when there is none.
-inline std::u16string NoteOf(const CZorPtr<IZorRc>& rc)
-{
-    const auto ex = CZorPtr<IZorRcEx>::Query(rc);
-    if (!ex)
-        return {};
-    CZorPtr<IZorString> note;
-    ex->GetNote(note);
-    return std::u16string(XZorString::View(note));
-}
-
-inline std::u16string Text(const CZorPtr<IZorString>& s)
-{
-    return std::u16string(XZorString::View(s));
-}
-
-inline CZorPtr<IZorString> NewString(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
+inline CZorPtr<IZorString> NewString(const char16_t* text) { return ZorTestString(text); }
 
 } // namespace zor_binstd_test

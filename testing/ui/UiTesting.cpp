@@ -1,4 +1,4 @@
-#include "platform/ui/testing/UiTesting.h"
+#include "testing/ui/UiTesting.h"
 
 #include "platform/ui/Internal/QtSession.h"
 #include "platform/ui/Internal/UiState.h"
