@@ -41,37 +41,15 @@ bool ParsePort(std::u16string_view digits, uint16_t& port)
     return true;
 }
 
-CZorPtr<IZorRc> Refused(uint64_t site, const char16_t* text)
+// "name" or "name:port"; port keeps its value without a port in the text.
+// False for a text that could split the head or names no usable port.
+bool SplitHost(std::u16string_view text, std::u16string& name, uint16_t& port)
 {
-    return ZorRcNew(site, ZorErrInvalidCall, 0, text);
-}
-
-// "name" or "name:port".
-CZorPtr<IZorRc> SplitHost(const char16_t* host, std::u16string& name, uint16_t& port)
-{
-    if (!host) {
-        ZOR_TRACE();
-        return Refused(ZOR_SITE("HttpClient.cpp:Connect:NoHost"), nullptr);
-    }
-    const std::u16string_view text(host);
     if (!IsHeadSafe(text))
-        return Refused(ZOR_SITE("HttpClient.cpp:Connect:HostText"), host);
+        return false;
     const size_t colon = text.find(u':');
     name = text.substr(0, colon);
-    port = kDefaultPort;
-    if (colon != std::u16string_view::npos && !ParsePort(text.substr(colon + 1), port))
-        return Refused(ZOR_SITE("HttpClient.cpp:Connect:HostPort"), host);
-    return nullptr;
-}
-
-CZorPtr<IZorRc> CheckProxy(const ZorNetHttpRequest& request, uint16_t& port)
-{
-    if (!IsHeadSafe(XZorString::View(request.proxyHost)))
-        return Refused(ZOR_SITE("HttpClient.cpp:Connect:ProxyText"), request.proxyHost->GetText());
-    if (request.proxyPort < 1 || request.proxyPort > 65535)
-        return Refused(ZOR_SITE("HttpClient.cpp:Connect:ProxyPort"), request.proxyHost->GetText());
-    port = static_cast<uint16_t>(request.proxyPort);
-    return nullptr;
+    return colon == std::u16string_view::npos || ParsePort(text.substr(colon + 1), port);
 }
 
 CZorPtr<IZorString> StringOf(const char16_t* text)
@@ -203,15 +181,21 @@ CZorPtr<IZorRc> ZorNetHttpConnect(ZorNetHttpRequest& request, const char16_t* ho
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("HttpClient.cpp:Connect:NoInterface"), ZorErrInvalidCall);
     }
+    if (!host) {
+        ZOR_TRACE();
+        return ZorRcNew(ZOR_SITE("HttpClient.cpp:Connect:NoHost"), ZorErrInvalidCall);
+    }
     std::u16string name;
     uint16_t port = kDefaultPort;
-    if (CZorPtr<IZorRc> rc = SplitHost(host, name, port))
-        return rc;
-    const char16_t* target = name.c_str();
+    if (!SplitHost(host, name, port))
+        return ZorRcNew(ZOR_SITE("HttpClient.cpp:Connect:Host"), ZorErrInvalidCall, 0, host);
     if (request.proxyHost) {
-        if (CZorPtr<IZorRc> rc = CheckProxy(request, port))
-            return rc;
-        target = request.proxyHost->GetText();
+        // The proxy's own text may name its port, as the setting is often written.
+        const bool portInRange = request.proxyPort >= 1 && request.proxyPort <= 65535;
+        port = portInRange ? static_cast<uint16_t>(request.proxyPort) : 0;
+        if (!SplitHost(XZorString::View(request.proxyHost), name, port) || port == 0)
+            return ZorRcNew(ZOR_SITE("HttpClient.cpp:Connect:Proxy"), ZorErrInvalidCall, 0,
+                            request.proxyHost->GetText());
     }
 
     CZorPtr<IZorScHostStatisticalAddress> chooser;
@@ -222,7 +206,7 @@ CZorPtr<IZorRc> ZorNetHttpConnect(ZorNetHttpRequest& request, const char16_t* ho
     CZorPtr<IZorScAddress> local = request.local;
     if (!local)
         request.sockets->MakeAddress(0, local);
-    if (CZorPtr<IZorRc> rc = chooser->AddHost(local.Get(), target, port))
+    if (CZorPtr<IZorRc> rc = chooser->AddHost(local.Get(), name.c_str(), port))
         return rc;
     CZorPtr<IZorScAddress> chosenLocal;
     CZorPtr<IZorScAddress> remote;

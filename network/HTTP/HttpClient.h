@@ -69,8 +69,8 @@ private:
 struct ZorNetHttpRequest {
     // When set, connections are bound to it.
     CZorPtr<IZorScAddress> local;
-    // When set, every connection goes to this host at proxyPort, and the
-    // request still names the target host.
+    // When set, every connection goes to this host at proxyPort (or at the
+    // port its text names), and the request still names the target host.
     CZorPtr<IZorString> proxyHost;
     int proxyPort = 80;
     // Microseconds without progress before a transfer fails; 0 or less
@@ -96,10 +96,10 @@ struct XZorNetHttpClient {
 };
 
 // Connects the request to host ("name" or "name:port", port 1 to 65535,
-// default 80), or to its proxy, over one address drawn from the name's (or
-// proxy's) addresses. A host or proxy text with a blank or a control
-// character, or a port out of range, is refused with ZorErrInvalidCall
-// before anything is looked up or sent.
+// default 80), or to its proxy ("name" at the proxy port, or "name:port"),
+// over one address drawn from the name's addresses. A host or proxy text
+// with a blank or a control character, or a port out of range, is refused
+// with ZorErrInvalidCall before anything is looked up or sent.
 [[nodiscard]] CZorPtr<IZorRc> ZorNetHttpConnect(ZorNetHttpRequest& request, const char16_t* host);
 
 // Opens a TCP connection to remote and puts an HTTP connection for host into

@@ -148,6 +148,8 @@ TEST_F(NetHttpClient, HostTextsThatCouldSplitTheHeadOrMissThePortAreRefusedBefor
         {"h", "127.0.0.1\r\n", Server().Port()},
         {"h", "127.0.0.1", 0},
         {"h", "127.0.0.1", Server().Port() + 65536},
+        {"h", "127.0.0.1:0", Server().Port()},
+        {"h", "127.0.0.1:99999", Server().Port()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.host + " via " + row.proxy + ":" + std::to_string(row.proxyPort));
@@ -265,6 +267,8 @@ TEST_F(NetHttpClient, ConnectDrawsTheTargetOrProxyAddressWithoutTheMachinesOwn)
         {"127.0.0.1", "", false, {20, "0.0.0.0:0", "127.0.0.1", 80}},
         {"h:8080", "127.0.0.1", false, {20, "0.0.0.0:0", "127.0.0.1", port}},
         {ServerHost(), "", true, {20, "127.0.0.1:0", "127.0.0.1", port}},
+        // The proxy text's own port wins over the request's proxy port.
+        {"h", ServerHost(), false, {20, "0.0.0.0:0", "127.0.0.1", port}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.host + " via " + row.proxy);
@@ -273,7 +277,7 @@ TEST_F(NetHttpClient, ConnectDrawsTheTargetOrProxyAddressWithoutTheMachinesOwn)
         request.sockets = ZorNew<CRecordingInterface>(request.sockets.Get(), log);
         if (!row.proxy.empty()) {
             request.proxyHost = StringOf(row.proxy);
-            request.proxyPort = port;
+            request.proxyPort = row.proxy == ServerHost() ? 80 : port;
         }
         if (row.local)
             request.local = MakeAddress({127, 0, 0, 1}, 0);
