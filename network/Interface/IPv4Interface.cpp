@@ -29,6 +29,11 @@ CZorPtr<IZorRc> CZorScIPv4Interface::Connect(IZorScAddress* local, IZorScAddress
     return CZorScConnection::Open(local, remote, out);
 }
 
+void CZorScIPv4Interface::CreateTcpServer(IZorScAddress* local, CZorPtr<IZorScServer>& out)
+{
+    out = ZorNew<CZorScTcpServer>(local);
+}
+
 CZorPtr<IZorRc> CZorScIPv4Interface::CreateHostStatistics(double weight, CZorPtr<IZorScHostStatisticalAddress>& out)
 {
     out.Reset();

@@ -1,7 +1,7 @@
 // The socket layer's entry: ZorScGetIPv4Interface hands out an interface that
-// makes and looks up IPv4 addresses, opens connections and makes host-address
-// choosers. Every interface holds one count of the process-wide start-up
-// while it lives.
+// makes and looks up IPv4 addresses, opens connections, makes TCP servers
+// and host-address choosers. Every interface holds one count of the
+// process-wide start-up while it lives.
 #pragma once
 
 #include "core/common/Object/Object.h"
@@ -10,6 +10,7 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "network/Addressing/HostStatistics.h"
 #include "network/Addressing/IPv4.h"
+#include "network/Stream/Server/TcpServer.h"
 #include "network/Stream/Stream.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct IZorScInterface : IZorBase {
     // Starts a non-blocking TCP connection from local (or any) to remote.
     [[nodiscard]] virtual CZorPtr<IZorRc> Connect(IZorScAddress* local, IZorScAddress* remote,
                                                   CZorPtr<IZorScStream>& out) = 0;
+    // A server for that local address; it starts listening at its first accept.
+    virtual void CreateTcpServer(IZorScAddress* local, CZorPtr<IZorScServer>& out) = 0;
     // A new host-address chooser with that smoothing weight.
     [[nodiscard]] virtual CZorPtr<IZorRc> CreateHostStatistics(double weight,
                                                                CZorPtr<IZorScHostStatisticalAddress>& out) = 0;
@@ -48,6 +51,7 @@ public:
                                                     CZorPtr<IZorArray>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> Connect(IZorScAddress* local, IZorScAddress* remote,
                                           CZorPtr<IZorScStream>& out) override;
+    void CreateTcpServer(IZorScAddress* local, CZorPtr<IZorScServer>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> CreateHostStatistics(double weight,
                                                        CZorPtr<IZorScHostStatisticalAddress>& out) override;
     uint64_t GetClassId() override { return kClassId; }

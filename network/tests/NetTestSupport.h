@@ -38,6 +38,22 @@ inline RcFields FieldsOf(const CZorPtr<IZorRc>& rc)
     return {fields->GetErrorId(), fields->GetExtCode(), zor::platform::Utf16ToUtf8(XZorString::View(note))};
 }
 
+// The innermost code's error id and extended code, through any stack: a
+// chain's text starts with "Id:<hex>;" and, unless it is 0, "Ext:<hex>;".
+inline RcFields InnerFieldsOf(const CZorPtr<IZorRc>& rc)
+{
+    if (!rc) {
+        ADD_FAILURE() << "succeeded";
+        return {};
+    }
+    const std::string text = zor::platform::Utf16ToUtf8(ZorRcText(rc.Get()));
+    const std::string first = text.substr(0, text.find("/From:"));
+    RcFields fields{rc->GetErrorId(), 0, {}};
+    if (const size_t at = first.find("Ext:"); at != std::string::npos)
+        fields.ext = std::stoull(first.substr(at + 4), nullptr, 16);
+    return fields;
+}
+
 inline CZorPtr<CZorScIPv4Address> MakeAddress(zor::platform::Ipv4Bytes bytes, uint16_t port)
 {
     return ZorNew<CZorScIPv4Address>(bytes, port);

@@ -59,6 +59,35 @@ std::uint64_t BindSocket(int socket, const Ipv4Record& local)
     return 0;
 }
 
+std::uint64_t ListenSocket(int socket)
+{
+    if (::listen(socket, SOMAXCONN) != 0)
+        return LastExtendedError();
+    return 0;
+}
+
+std::uint64_t AcceptSocket(int listening, int& accepted, Ipv4Record& peer)
+{
+    for (;;) {
+        peer = Ipv4Record{};
+        socklen_t size = sizeof peer;
+        accepted = ::accept4(listening, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
+        if (accepted >= 0)
+            return 0;
+        accepted = kInvalidSocket;
+        switch (errno) {
+        case EINTR:
+        case ECONNABORTED:
+            continue;
+        case EBADF:
+        case ENOTSOCK:
+            return kErrNotSocket;
+        default:
+            return LastExtendedError();
+        }
+    }
+}
+
 std::uint64_t ConnectSocket(int socket, const Ipv4Record& remote)
 {
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0)

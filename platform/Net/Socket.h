@@ -12,6 +12,9 @@ namespace zor::platform {
 
 inline constexpr int kInvalidSocket = -1;
 
+// What accepting on a descriptor that is closed, or no socket, answers.
+inline constexpr std::uint64_t kErrNotSocket = 10038;
+
 // A blocking TCP socket over IPv4 that is not inherited by started programs;
 // kInvalidSocket on failure.
 std::uint64_t OpenTcpSocket(int& socket);
@@ -23,6 +26,15 @@ std::uint64_t SetSocketNonBlocking(int socket);
 std::uint64_t SetSocketResetOnClose(int socket);
 
 std::uint64_t BindSocket(int socket, const Ipv4Record& local);
+
+// Listens with the system's largest backlog.
+std::uint64_t ListenSocket(int socket);
+
+// Takes one waiting connection: its socket, blocking and not inherited by
+// started programs, and the peer's record. kErrWouldBlock when none waits on
+// a non-blocking socket, kErrNotSocket when listening is no open socket. A
+// connection that was aborted while it waited is skipped.
+std::uint64_t AcceptSocket(int listening, int& accepted, Ipv4Record& peer);
 
 // 0 when connected at once, kErrInProgress while a non-blocking connect is
 // under way, else the error.

@@ -100,6 +100,29 @@ ScanResult ScanInteger(std::basic_string_view<Unit> text, Int& value)
     return {true, in.pos()};
 }
 
+template <class Unit>
+ScanResult ScanHex32(std::basic_string_view<Unit> text, std::uint32_t& value)
+{
+    Reader<Unit> in(text);
+    in.SkipSpace();
+    const bool negative = in.Sign();
+    if (in.Peek() == U'0' && Lower(in.Peek(1)) == U'x' && IsHexDigit(in.Peek(2)))
+        in.Advance(2);
+    if (!IsHexDigit(in.Peek()))
+        return {};
+
+    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t magnitude = 0;
+    for (; IsHexDigit(in.Peek()); in.Advance()) {
+        const char32_t c = Lower(in.Peek());
+        const std::uint32_t digit = IsDigit(c) ? c - U'0' : c - U'a' + 10;
+        // Once saturated the test stays true, so the value stays at the top.
+        magnitude = magnitude > (kMax - digit) / 16 ? kMax : magnitude * 16 + digit;
+    }
+    value = negative ? 0u - magnitude : magnitude;
+    return {true, in.pos()};
+}
+
 // What is needed from a scanned number to tell an overflow from an underflow
 // when std::from_chars reports the value out of range: the position of its
 // first significant digit relative to the point, in digits of its base.
@@ -238,6 +261,8 @@ ScanResult ScanReal(std::basic_string_view<Unit> text, double& value)
 
 ScanResult ScanInt32(std::string_view text, std::int32_t& value) { return ScanInteger(text, value); }
 ScanResult ScanInt32(std::u16string_view text, std::int32_t& value) { return ScanInteger(text, value); }
+ScanResult ScanHexUInt32(std::string_view text, std::uint32_t& value) { return ScanHex32(text, value); }
+ScanResult ScanHexUInt32(std::u16string_view text, std::uint32_t& value) { return ScanHex32(text, value); }
 ScanResult ScanInt64(std::string_view text, std::int64_t& value) { return ScanInteger(text, value); }
 ScanResult ScanInt64(std::u16string_view text, std::int64_t& value) { return ScanInteger(text, value); }
 ScanResult ScanDouble(std::string_view text, double& value) { return ScanReal(text, value); }

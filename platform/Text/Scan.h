@@ -1,4 +1,4 @@
-// Number scanning with the rules of sscanf's %d, %I64d and %lg: leading white
+// Number scanning with the rules of sscanf's %d, %X, %I64d and %lg: leading white
 // space is skipped, a sign is optional, reading stops at the first unit that
 // cannot continue the number and whatever follows is left alone. Unlike sscanf,
 // integers that overflow saturate, and nothing depends on the locale.
@@ -26,6 +26,13 @@ struct ScanResult {
 // %d: 32 bits, saturating.
 ScanResult ScanInt32(std::string_view text, std::int32_t& value);
 ScanResult ScanInt32(std::u16string_view text, std::int32_t& value);
+
+// %X into 32 unsigned bits: upper- or lower-case digits after an optional
+// sign and an optional "0x" (taken only when a digit follows). A value past
+// 0xFFFFFFFF saturates there; a minus sign then negates modulo 2^32, as %X
+// stores a negative number.
+ScanResult ScanHexUInt32(std::string_view text, std::uint32_t& value);
+ScanResult ScanHexUInt32(std::u16string_view text, std::uint32_t& value);
 
 // %I64d: 64 bits, saturating.
 ScanResult ScanInt64(std::string_view text, std::int64_t& value);

@@ -54,6 +54,7 @@ void ExpectRows(std::initializer_list<Row<T>> rows, Scan scan)
 const auto kInt64 = [](auto text, std::int64_t& v) { return ScanInt64(text, v); };
 const auto kInt32 = [](auto text, std::int32_t& v) { return ScanInt32(text, v); };
 const auto kDouble = [](auto text, double& v) { return ScanDouble(text, v); };
+const auto kHex32 = [](auto text, std::uint32_t& v) { return ScanHexUInt32(text, v); };
 
 TEST(TextScan, Int64)
 {
@@ -94,6 +95,27 @@ TEST(TextScan, Int32SaturatesAt32Bits)
             {"x", false, 0, 0},
         },
         kInt32);
+}
+
+TEST(TextScan, HexUInt32ReadsAsPercentX)
+{
+    ExpectRows<std::uint32_t>(
+        {
+            {"1a;name=value", true, 0x1a, 2},
+            {" 1A\r\n", true, 0x1a, 3},
+            {"fFfF", true, 0xffff, 4},
+            {"0x1f", true, 0x1f, 4},
+            {"0xg", true, 0, 1},
+            {"FFFFFFFF", true, 0xFFFFFFFF, 8},
+            {"100000000", true, 0xFFFFFFFF, 9},
+            {"FFFFFFFFFF", true, 0xFFFFFFFF, 10},
+            {"-1", true, 0xFFFFFFFF, 2},
+            {"+10", true, 0x10, 3},
+            {"g1", false, 0, 0},
+            {"", false, 0, 0},
+            {";1", false, 0, 0},
+        },
+        kHex32);
 }
 
 TEST(TextScan, NonAsciiBytesEndANumber)
