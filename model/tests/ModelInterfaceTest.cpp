@@ -4,7 +4,7 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Reals.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "model/tests/ModelTestSupport.h"
 #include "testing/TraceCapture.h"
 

@@ -13,7 +13,7 @@
 #include "math/ac/Functions/AcFunction.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 #include "model/Interface/ModelEntry.h"
 #include "model/Optimization/RealVariable.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"

@@ -9,7 +9,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/Structures/Set/AcSet.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "model/Interface/ModelErrors.h"
 #include "model/tests/ModelTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
 #include "math/ac/Functions/Structures/Set/AcSet.h"
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorSet/AcVectorSet.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>

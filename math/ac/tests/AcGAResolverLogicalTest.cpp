@@ -7,7 +7,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>

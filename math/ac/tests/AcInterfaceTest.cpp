@@ -5,7 +5,7 @@
 #include "core/common/System/Synchronization/BreakFlag.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
 

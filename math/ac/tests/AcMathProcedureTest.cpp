@@ -10,7 +10,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/Resolution/System/AcSystem.h"
 #include "math/ac/Resolution/System/Math/AcExtremaClassProcedure.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/TraceCapture.h"

@@ -3,7 +3,7 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "math/ac/Interface/AcInterface.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "math/ac/Resolution/System/AcSystem.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcFakeResolutionServer.h"
 
 #include <cstdint>

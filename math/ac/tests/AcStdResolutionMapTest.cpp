@@ -4,7 +4,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "core/common/Values/CRC/Crc.h"
 #include "core/common/Values/Integers.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceCursor.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 #include "testing/BinStdTestSupport.h"
 #include "testing/FakeDataStream.h"
 #include "testing/LeakCheck.h"

@@ -7,7 +7,7 @@
 #include "math/ac/Functions/EvaluationContext.h"
 #include "math/ac/Resolution/System/Math/AcExtremaClassProcedure.h"
 #include "math/ac/Resolution/System/Math/AcMathProcedure.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcFakeResolutionServer.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"

@@ -10,7 +10,7 @@
 #include "math/ac/Functions/Structures/Time/AcTimeSpaceProcedure.h"
 #include "math/ac/Functions/Structures/Timestamp/TimestampClass/AcTimestampClassProcedure.h"
 #include "math/ac/Resolution/System/AcSystem.h"
-#include "math/ac/tests/AcCompileTestSupport.h"
+#include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcFakeResolutionServer.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"

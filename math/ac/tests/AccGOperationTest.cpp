@@ -5,7 +5,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/GenericOperations/GOperation/AccRcAtNode.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/common/Object/Comparable.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
 
 #include <gtest/gtest.h>

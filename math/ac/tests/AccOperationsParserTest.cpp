@@ -4,7 +4,7 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Arrays/ArrayV.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 #include "testing/BinStdTestSupport.h"
 #include "testing/LeakCheck.h"
 

@@ -16,7 +16,7 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/Resolution/GAResolver/AcGAResolver.h"
 #include "math/ac/Resolution/ResolutionMap/AcStdResolutionMap.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 
 #include <gtest/gtest.h>
 
