@@ -21,6 +21,7 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct IQmcxInterface : IZorBase {
     static constexpr uint64_t kIid = 0xfdc7e811a676b7c9;
@@ -58,6 +59,9 @@ struct IQmcxInterface : IZorBase {
     virtual void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) = 0;
     // For what the runtime changes itself: IQmcxSession::Invalidate.
     virtual void InvalidateCaches(QmcxDependencyFlags changed) = 0;
+    // True when every second derivative of PriceChangeRate by the real
+    // variables is zero.
+    virtual bool IsLinear() = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -94,6 +98,7 @@ public:
         session_->GetItemCache(out, keyObject, flags);
     }
     void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
+    bool IsLinear() override { return linear_; }
 
     // The model's name space: the built-in names, the library's names and,
     // when the collection has a name, ModelName. Run once, by Compile.
@@ -111,6 +116,16 @@ public:
     [[nodiscard]] CZorPtr<IZorRc> ResolveRiskFreeRate();
     [[nodiscard]] CZorPtr<IZorRc> ResolvePriceChangeRate();
     [[nodiscard]] CZorPtr<IZorRc> ResolveGraphs();
+    // Parts of ResolvePriceChangeRate.
+    [[nodiscard]] CZorPtr<IZorRc> ResolveValidate();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveInterestRate();
+
+    // Id to the derivative of PriceChangeRate by that real variable; null
+    // before the price change rate is resolved.
+    void GetFirstDerivatives(CZorPtr<IZorObjectMap>& out) { out = firstDerivatives_; }
+    // Id a to a map from each Id b not greater than a to the second
+    // derivative by a and b.
+    void GetSecondDerivatives(CZorPtr<IZorObjectMap>& out) { out = secondDerivatives_; }
 
     // Lets the session go of what only the compile pass needs; the facade
     // keeps its own reference to the resolution map.
@@ -130,6 +145,10 @@ private:
     // The session lets go of everything that may hold it before it goes.
     ~CQmcxInterface() override;
 
+    [[nodiscard]] CZorPtr<IZorRc> LookupName(std::u16string_view name, CZorPtr<IZorAcOperator>& out);
+    // Symbol: the session's symbol placeholder.
+    CZorPtr<IZorObjectMap> SymbolArguments();
+
     CZorPtr<IQmxxBreakFlag> breakFlag_;
     CZorPtr<CQmcxSession> session_;
     CZorPtr<IQmxxInterface> environment_;
@@ -140,5 +159,10 @@ private:
     CZorPtr<IZorAcrValue> interestRateNegative_;
     CZorPtr<IZorAcrValue> interestRatePositive_;
     CZorPtr<IZorAcSet> stockSymbols_;
+    CZorPtr<IZorAcrValue> riskFreeRate_;
+    CZorPtr<IZorAcrValue> priceChangeRate_;
+    CZorPtr<IZorObjectMap> firstDerivatives_;
+    CZorPtr<IZorObjectMap> secondDerivatives_;
+    bool linear_ = false;
     CZorPtr<IQmcxInterfaceToConfiguration> configuration_;
 };
