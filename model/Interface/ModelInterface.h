@@ -11,6 +11,7 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Functions/AcValues.h"
 #include "math/ac/Interface/SourceFactory/AcSourceFactory.h"
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 struct IQmcxInterface : IZorBase {
     static constexpr uint64_t kIid = 0xfdc7e811a676b7c9;
@@ -62,6 +64,16 @@ struct IQmcxInterface : IZorBase {
     // True when every second derivative of PriceChangeRate by the real
     // variables is zero.
     virtual bool IsLinear() = 0;
+    // The objective for the current variables, date and symbol: order 0 the
+    // value, 1 with the gradient, 2 with the second derivatives as well, and
+    // the risk-free rate; the results stay for the getters below.
+    [[nodiscard]] virtual CZorPtr<IZorRc> Evaluate(int64_t order) = 0;
+    // The last value and risk-free rate; null pointers ask nothing. A value
+    // that is not finite is reported here, as 0.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) = 0;
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) = 0;
+    // The pair in either order.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -99,6 +111,10 @@ public:
     }
     void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
     bool IsLinear() override { return linear_; }
+    [[nodiscard]] CZorPtr<IZorRc> Evaluate(int64_t order) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) override;
 
     // The model's name space: the built-in names, the library's names and,
     // when the collection has a name, ModelName. Run once, by Compile.
@@ -126,6 +142,12 @@ public:
     // Id a to a map from each Id b not greater than a to the second
     // derivative by a and b.
     void GetSecondDerivatives(CZorPtr<IZorObjectMap>& out) { out = secondDerivatives_; }
+
+    // The objective's value, gradient and second-derivative lists with
+    // holders for their results, optimized together; once per facade.
+    [[nodiscard]] CZorPtr<IZorRc> PrepareOptimization();
+    // The lists before optimization; null until prepared.
+    void GetOptimizationLists(CZorPtr<IZorArray>* values, CZorPtr<IZorArray>* gradient, CZorPtr<IZorArray>* second);
 
     // Lets the session go of what only the compile pass needs; the facade
     // keeps its own reference to the resolution map.
@@ -164,5 +186,20 @@ private:
     CZorPtr<IZorObjectMap> firstDerivatives_;
     CZorPtr<IZorObjectMap> secondDerivatives_;
     bool linear_ = false;
+    CZorPtr<IZorArray> values_;
+    CZorPtr<IZorArray> gradient_;
+    CZorPtr<IZorArray> second_;
+    CZorPtr<IZorArray> optimizedValues_;
+    CZorPtr<IZorArray> optimizedGradient_;
+    CZorPtr<IZorArray> optimizedSecond_;
+    CZorPtr<IZorObjectMap> gradientHolders_;
+    CZorPtr<IZorObjectMap> secondHolders_;
+    // The holders in the order of the lists' elements after the objective,
+    // so an evaluation walks them without a lookup.
+    std::vector<CZorPtr<IZorRealV>> gradientSlots_;
+    std::vector<CZorPtr<IZorRealV>> secondSlots_;
+    int64_t lastOrder_ = -1;
+    double lastValue_ = 0;
+    double lastRiskFreeRate_ = 0;
     CZorPtr<IQmcxInterfaceToConfiguration> configuration_;
 };
