@@ -14,8 +14,11 @@
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Functions/AcClass.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+#include "model/Graph/GraphLine.h"
 #include "model/Interface/ModelErrors.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -43,6 +46,11 @@ bool IsNotDefined(IZorRc* rc, std::u16string_view name)
     CZorPtr<IZorString> missing;
     link->GetName(missing);
     return missing && XZorString::View(missing) == name;
+}
+
+std::u16string AsciiText(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
 }
 
 CZorPtr<IZorObjectMap> Arguments(const char16_t* label, IZorBase* value)
@@ -187,5 +195,29 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveInterestRate()
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveGraphs()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolveGraphs"), ZorErrInvalidCall);
+    graphLines_.Reset();
+    XZorArray::Builder lines;
+    XZorArray::New(lines);
+    const auto arguments = SymbolArguments();
+    for (int n = 1; n <= 100; ++n) {
+        const std::u16string name = u"Graph" + AsciiText(std::to_string(n));
+        CZorPtr<IZorAcOperator> object;
+        // Gaps are allowed: any number that does not look up is skipped.
+        if (LookupName(name, object))
+            continue;
+        const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
+        if (!procedure)
+            return ZorAccRcNew(0x7c6c4a7dbba804f1, ZorAccErrorCode::kTypeMismatch, name.c_str());
+        CZorPtr<IZorAcOperator> result;
+        if (auto rc = procedure->Call(arguments.Get(), result))
+            return rc;
+        if (!result)
+            continue;
+        const auto line = CZorPtr<IQmcxGraphLineToInstance>::Query(result);
+        if (!line)
+            return ZorAccRcNew(0xc927725f245d2acf, ZorAccErrorCode::kTypeMismatch, name.c_str());
+        XZorArray::Append(lines, line.Get());
+    }
+    XZorArray::Freeze(lines, graphLines_);
+    return nullptr;
 }

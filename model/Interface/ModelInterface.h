@@ -74,6 +74,9 @@ struct IQmcxInterface : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) = 0;
     // The pair in either order.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) = 0;
+    // IQmcxGraphLineToInstance objects in the order of the model's Graph
+    // procedures; null when the graphs were not resolved.
+    virtual void GetGraphLines(CZorPtr<IZorArray>& out) = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -111,6 +114,7 @@ public:
     }
     void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
     bool IsLinear() override { return linear_; }
+    void GetGraphLines(CZorPtr<IZorArray>& out) override { out = graphLines_; }
     [[nodiscard]] CZorPtr<IZorRc> Evaluate(int64_t order) override;
     [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
     [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
@@ -186,6 +190,7 @@ private:
     CZorPtr<IZorObjectMap> firstDerivatives_;
     CZorPtr<IZorObjectMap> secondDerivatives_;
     bool linear_ = false;
+    CZorPtr<IZorArray> graphLines_;
     CZorPtr<IZorArray> values_;
     CZorPtr<IZorArray> gradient_;
     CZorPtr<IZorArray> second_;
