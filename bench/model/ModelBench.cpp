@@ -4,6 +4,7 @@
 // half under the date alone (flags 1) and half under date and symbol
 // (flags 3), each with memos for 250 dates; the benchmarks walk those dates
 // and read memos that are there.
+#include "bench/model/ObjectiveBench.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv)
         return 1;
     Setup& setup = Prepare();
     Register(setup);
+    CZorPtr<IQmxxInterface> environment;
+    QmxxCreateInterface(environment);
+    RegisterObjectiveBenchmarks(environment.Get());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup.caches.clear();

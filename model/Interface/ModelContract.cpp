@@ -1,11 +1,83 @@
-// The resolution of the names a model defines for the runtime. The library
-// cannot resolve these entry points yet; a run that asks for one fails
-// instead of going on without it.
+// The resolution of the names a model defines for the runtime: each step
+// looks its name up, calls the procedure once with the session's symbol
+// placeholder (or its own constants), and keeps the function object it
+// yields, which then follows the date and symbol the runtime sets.
 #include "model/Interface/ModelInterface.h"
 
+#include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
+#include "math/ac/Compiler/Error/AccLinkRc.h"
+#include "math/ac/Compiler/Error/AccRc.h"
+#include "math/ac/Functions/AcClass.h"
+#include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+#include "model/Graph/GraphLine.h"
+#include "model/Interface/ModelErrors.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+CZorPtr<IZorString> Name(std::u16string_view text)
+{
+    CZorPtr<CZorString> b;
+    XZorString::FromTextLength(b, text.data(), text.size());
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
+
+CZorPtr<IZorRc> Mismatch(uint64_t site, const char16_t* name, uint32_t code = ZorAccErrorCode::kTypeMismatch)
+{
+    return ZorRcNew(site, QmcxErrModel, code, name);
+}
+
+// A link failure for exactly this name: the model does not define it.
+bool IsNotDefined(IZorRc* rc, std::u16string_view name)
+{
+    const auto link = CZorPtr<IZorAccLinkRc>::Query(rc);
+    if (!link)
+        return false;
+    CZorPtr<IZorString> missing;
+    link->GetName(missing);
+    return missing && XZorString::View(missing) == name;
+}
+
+std::u16string AsciiText(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+CZorPtr<IZorObjectMap> Arguments(const char16_t* label, IZorBase* value)
+{
+    XZorObjectMap::Builder b;
+    XZorObjectMap::New(b);
+    if (label)
+        b->Set(Name(label).Get(), value);
+    CZorPtr<IZorObjectMap> out;
+    XZorObjectMap::Freeze(b, out);
+    return out;
+}
+
+} // namespace
+
+CZorPtr<IZorRc> CQmcxInterface::LookupName(std::u16string_view name, CZorPtr<IZorAcOperator>& out)
+{
+    out.Reset();
+    return map_->Lookup(Name(name).Get(), out);
+}
+
+CZorPtr<IZorObjectMap> CQmcxInterface::SymbolArguments()
+{
+    CZorPtr<IZorAcStringProxy> symbol;
+    session_->GetSymbolProxy(symbol);
+    return Arguments(u"Symbol", CZorPtr<IZorAcOperator>::Query(symbol).Get());
+}
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveInputSeries()
 {
@@ -14,25 +86,138 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveInputSeries()
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveVolatility()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolveVolatility"), ZorErrInvalidCall);
+    volatility_.Reset();
+    CZorPtr<IZorAcOperator> object;
+    auto rc = LookupName(u"Volatility", object);
+    if (rc) {
+        if (!IsNotDefined(rc.Get(), u"Volatility"))
+            return rc;
+        if (LookupName(u"__Volatility", object)) {
+            ZOR_TRACE();
+            return rc;
+        }
+    }
+    if (!object)
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0x19a730da1485e831, u"Volatility"));
+    const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
+    if (!procedure)
+        return Mismatch(0x755ba54e3cdcb210, u"Volatility");
+    CZorPtr<IZorAcOperator> result;
+    if (auto failure = procedure->Call(SymbolArguments().Get(), result))
+        return failure;
+    volatility_.QueryFrom(result);
+    if (!volatility_)
+        return Mismatch(0xa28c0334afbac114, u"Volatility");
+    return nullptr;
 }
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveStockSymbols()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolveStockSymbols"), ZorErrInvalidCall);
+    stockSymbols_.Reset();
+    CZorPtr<IZorAcOperator> object;
+    if (auto rc = LookupName(u"StockSymbols", object))
+        return rc;
+    stockSymbols_.QueryFrom(object);
+    if (!stockSymbols_)
+        return Mismatch(0xc1c11ca5ca62eec6, u"StockSymbols");
+    return nullptr;
 }
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveRiskFreeRate()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolveRiskFreeRate"), ZorErrInvalidCall);
+    riskFreeRate_.Reset();
+    CZorPtr<IZorAcOperator> object;
+    if (auto rc = LookupName(u"RiskFreeRate", object))
+        return IsNotDefined(rc.Get(), u"RiskFreeRate") ? nullptr : rc;
+    if (!object)
+        return nullptr;
+    const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
+    if (!procedure)
+        return Mismatch(0x68b2519b8dd3b14, u"RiskFreeRate");
+    CZorPtr<IZorAcOperator> result;
+    if (auto failure = procedure->Call(Arguments(nullptr, nullptr).Get(), result))
+        return failure;
+    riskFreeRate_.QueryFrom(result);
+    if (!riskFreeRate_)
+        return Mismatch(0x8bb63cf27906322c, u"RiskFreeRate");
+    return nullptr;
 }
 
-CZorPtr<IZorRc> CQmcxInterface::ResolvePriceChangeRate()
+CZorPtr<IZorRc> CQmcxInterface::ResolveValidate()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolvePriceChangeRate"), ZorErrInvalidCall);
+    validate_.Reset();
+    CZorPtr<IZorAcOperator> object;
+    if (auto rc = LookupName(u"ValidateGenericVariables", object))
+        return IsNotDefined(rc.Get(), u"ValidateGenericVariables") ? nullptr : rc;
+    if (!object)
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0x3959e1591e981ea8, u"ValidateGenericVariables"));
+    const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
+    if (!procedure)
+        return Mismatch(0x7b45183c0fa23181, u"ValidateGenericVariables");
+    CZorPtr<IZorAcOperator> result;
+    if (auto failure = procedure->Call(Arguments(nullptr, nullptr).Get(), result))
+        return failure;
+    validate_.QueryFrom(result);
+    if (!validate_)
+        return Mismatch(0x962d805006f27667, u"Validate");
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmcxInterface::ResolveInterestRate()
+{
+    interestRateNegative_.Reset();
+    interestRatePositive_.Reset();
+    CZorPtr<IZorAcOperator> object;
+    if (auto rc = LookupName(u"InterestRate", object))
+        return IsNotDefined(rc.Get(), u"InterestRate") ? nullptr : rc;
+    if (!object)
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0xd6f5df915be6a057, u"InterestRate"));
+    const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
+    if (!procedure)
+        return Mismatch(0x6648332e0a4d04d6, u"InterestRate");
+    const struct {
+        double balance;
+        CZorPtr<IZorAcrValue>& rate;
+        uint64_t site;
+    } calls[] = {{-1.0, interestRateNegative_, 0xd51bf1094e070284},
+                 {1.0, interestRatePositive_, 0x4b960fb9e6891179}};
+    for (const auto& call : calls) {
+        const auto balance = ZorAcMakeRealConstant(call.balance);
+        CZorPtr<IZorAcOperator> result;
+        if (auto failure = procedure->Call(Arguments(u"CashBalance", balance.Get()).Get(), result))
+            return failure;
+        call.rate.QueryFrom(result);
+        if (!call.rate)
+            return Mismatch(call.site, u"InterestRate");
+    }
+    return nullptr;
 }
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveGraphs()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolveGraphs"), ZorErrInvalidCall);
+    graphLines_.Reset();
+    XZorArray::Builder lines;
+    XZorArray::New(lines);
+    const auto arguments = SymbolArguments();
+    for (int n = 1; n <= 100; ++n) {
+        const std::u16string name = u"Graph" + AsciiText(std::to_string(n));
+        CZorPtr<IZorAcOperator> object;
+        // Gaps are allowed: any number that does not look up is skipped.
+        if (LookupName(name, object))
+            continue;
+        const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
+        if (!procedure)
+            return ZorAccRcNew(0x7c6c4a7dbba804f1, ZorAccErrorCode::kTypeMismatch, name.c_str());
+        CZorPtr<IZorAcOperator> result;
+        if (auto rc = procedure->Call(arguments.Get(), result))
+            return rc;
+        if (!result)
+            continue;
+        const auto line = CZorPtr<IQmcxGraphLineToInstance>::Query(result);
+        if (!line)
+            return ZorAccRcNew(0xc927725f245d2acf, ZorAccErrorCode::kTypeMismatch, name.c_str());
+        XZorArray::Append(lines, line.Get());
+    }
+    XZorArray::Freeze(lines, graphLines_);
+    return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Functions/AcValues.h"
 #include "math/ac/Interface/SourceFactory/AcSourceFactory.h"
@@ -21,6 +22,8 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 struct IQmcxInterface : IZorBase {
     static constexpr uint64_t kIid = 0xfdc7e811a676b7c9;
@@ -58,6 +61,22 @@ struct IQmcxInterface : IZorBase {
     virtual void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) = 0;
     // For what the runtime changes itself: IQmcxSession::Invalidate.
     virtual void InvalidateCaches(QmcxDependencyFlags changed) = 0;
+    // True when every second derivative of PriceChangeRate by the real
+    // variables is zero.
+    virtual bool IsLinear() = 0;
+    // The objective for the current variables, date and symbol: order 0 the
+    // value, 1 with the gradient, 2 with the second derivatives as well, and
+    // the risk-free rate; the results stay for the getters below.
+    [[nodiscard]] virtual CZorPtr<IZorRc> Evaluate(int64_t order) = 0;
+    // The last value and risk-free rate; null pointers ask nothing. A value
+    // that is not finite is reported here, as 0.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) = 0;
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) = 0;
+    // The pair in either order.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) = 0;
+    // IQmcxGraphLineToInstance objects in the order of the model's Graph
+    // procedures; null when the graphs were not resolved.
+    virtual void GetGraphLines(CZorPtr<IZorArray>& out) = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -94,6 +113,12 @@ public:
         session_->GetItemCache(out, keyObject, flags);
     }
     void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
+    bool IsLinear() override { return linear_; }
+    void GetGraphLines(CZorPtr<IZorArray>& out) override { out = graphLines_; }
+    [[nodiscard]] CZorPtr<IZorRc> Evaluate(int64_t order) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) override;
 
     // The model's name space: the built-in names, the library's names and,
     // when the collection has a name, ModelName. Run once, by Compile.
@@ -111,6 +136,22 @@ public:
     [[nodiscard]] CZorPtr<IZorRc> ResolveRiskFreeRate();
     [[nodiscard]] CZorPtr<IZorRc> ResolvePriceChangeRate();
     [[nodiscard]] CZorPtr<IZorRc> ResolveGraphs();
+    // Parts of ResolvePriceChangeRate.
+    [[nodiscard]] CZorPtr<IZorRc> ResolveValidate();
+    [[nodiscard]] CZorPtr<IZorRc> ResolveInterestRate();
+
+    // Id to the derivative of PriceChangeRate by that real variable; null
+    // before the price change rate is resolved.
+    void GetFirstDerivatives(CZorPtr<IZorObjectMap>& out) { out = firstDerivatives_; }
+    // Id a to a map from each Id b not greater than a to the second
+    // derivative by a and b.
+    void GetSecondDerivatives(CZorPtr<IZorObjectMap>& out) { out = secondDerivatives_; }
+
+    // The objective's value, gradient and second-derivative lists with
+    // holders for their results, optimized together; once per facade.
+    [[nodiscard]] CZorPtr<IZorRc> PrepareOptimization();
+    // The lists before optimization; null until prepared.
+    void GetOptimizationLists(CZorPtr<IZorArray>* values, CZorPtr<IZorArray>* gradient, CZorPtr<IZorArray>* second);
 
     // Lets the session go of what only the compile pass needs; the facade
     // keeps its own reference to the resolution map.
@@ -130,6 +171,10 @@ private:
     // The session lets go of everything that may hold it before it goes.
     ~CQmcxInterface() override;
 
+    [[nodiscard]] CZorPtr<IZorRc> LookupName(std::u16string_view name, CZorPtr<IZorAcOperator>& out);
+    // Symbol: the session's symbol placeholder.
+    CZorPtr<IZorObjectMap> SymbolArguments();
+
     CZorPtr<IQmxxBreakFlag> breakFlag_;
     CZorPtr<CQmcxSession> session_;
     CZorPtr<IQmxxInterface> environment_;
@@ -140,5 +185,26 @@ private:
     CZorPtr<IZorAcrValue> interestRateNegative_;
     CZorPtr<IZorAcrValue> interestRatePositive_;
     CZorPtr<IZorAcSet> stockSymbols_;
+    CZorPtr<IZorAcrValue> riskFreeRate_;
+    CZorPtr<IZorAcrValue> priceChangeRate_;
+    CZorPtr<IZorObjectMap> firstDerivatives_;
+    CZorPtr<IZorObjectMap> secondDerivatives_;
+    bool linear_ = false;
+    CZorPtr<IZorArray> graphLines_;
+    CZorPtr<IZorArray> values_;
+    CZorPtr<IZorArray> gradient_;
+    CZorPtr<IZorArray> second_;
+    CZorPtr<IZorArray> optimizedValues_;
+    CZorPtr<IZorArray> optimizedGradient_;
+    CZorPtr<IZorArray> optimizedSecond_;
+    CZorPtr<IZorObjectMap> gradientHolders_;
+    CZorPtr<IZorObjectMap> secondHolders_;
+    // The holders in the order of the lists' elements after the objective,
+    // so an evaluation walks them without a lookup.
+    std::vector<CZorPtr<IZorRealV>> gradientSlots_;
+    std::vector<CZorPtr<IZorRealV>> secondSlots_;
+    int64_t lastOrder_ = -1;
+    double lastValue_ = 0;
+    double lastRiskFreeRate_ = 0;
     CZorPtr<IQmcxInterfaceToConfiguration> configuration_;
 };

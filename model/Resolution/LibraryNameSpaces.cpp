@@ -1,5 +1,6 @@
 #include "model/Resolution/LibraryNameSpaces.h"
 
+#include "model/Graph/GraphLineProcedures.h"
 #include "model/Optimization/DiscreteVariableProcedure.h"
 #include "model/Optimization/RealVariableProcedure.h"
 
@@ -14,6 +15,11 @@ CZorPtr<IZorAcOperator> Make(IQmcxSession* session)
 constexpr QmcxNameSpaceMember kOptimizationMembers[] = {
     {u"Variable", &Make<CQmcxProcedureRealVariable>},
     {u"GenericVariable", &Make<CQmcxProcedureDiscreteVariable>},
+};
+
+constexpr QmcxNameSpaceMember kGraphMembers[] = {
+    {u"LineTo", &Make<CQmcxProcedureGraphLineToValue>},
+    {u"LineToActualPriceChangeRate", &Make<CQmcxProcedureGraphLineToActual>},
 };
 
 // The spaces whose members are not built yet: every name is unknown.
@@ -48,7 +54,7 @@ CQmcxDatabaseSpaceClass::CQmcxDatabaseSpaceClass(IQmcxSession* session)
 }
 
 CQmcxGraphSpaceClass::CQmcxGraphSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Graph", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Graph", kGraphMembers)
 {
 }
 

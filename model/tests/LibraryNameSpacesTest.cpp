@@ -41,7 +41,7 @@ TEST_F(LibraryNameSpacesTest, TheSixSpacesStandInTheModelsNameSpace)
         {u"Optimization", 0x114d3f7453dbe363, u"Class.Optimization", u"variable"},
         {u"Orthonormals", 0x7f15e74e1d54c4ab, u"Class.Orthonormals", u"PolynomialBasis"},
         {u"Database", 0x4b3a1c47c5efa81b, u"Class.Database", u"Csv"},
-        {u"Graph", 0xfd00fcc334af05e5, u"Class.Graph", u"LineTo"},
+        {u"Graph", 0xfd00fcc334af05e5, u"Class.Graph", u"lineTo"},
         {u"UsMarket", 0x86220b2c8eb9566e, u"Class.UsMarket", u"Yahoo"},
         {u"Stocks", 0xfb74306105b173f1, u"Class.Stocks", u"Stock"},
     };
