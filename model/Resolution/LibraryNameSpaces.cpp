@@ -2,6 +2,7 @@
 
 #include "model/Optimization/DiscreteVariableProcedure.h"
 #include "model/Optimization/RealVariableProcedure.h"
+#include "model/OrthoNormals/BasisProcedures.h"
 
 namespace {
 
@@ -11,9 +12,21 @@ CZorPtr<IZorAcOperator> Make(IQmcxSession* session)
     return CZorPtr<IZorAcOperator>(ZorNew<Procedure>(session));
 }
 
+// A procedure that needs nothing of the session.
+template <class Procedure>
+CZorPtr<IZorAcOperator> MakeFree(IQmcxSession*)
+{
+    return CZorPtr<IZorAcOperator>(ZorNew<Procedure>());
+}
+
 constexpr QmcxNameSpaceMember kOptimizationMembers[] = {
     {u"Variable", &Make<CQmcxProcedureRealVariable>},
     {u"GenericVariable", &Make<CQmcxProcedureDiscreteVariable>},
+};
+
+constexpr QmcxNameSpaceMember kOrthoNormalsMembers[] = {
+    {u"PolynomialBasis", &MakeFree<CQmcxProcedureOnBasisLin>},
+    {u"PeriodicBasis", &MakeFree<CQmcxProcedureOnPeriodicBasis>},
 };
 
 // The spaces whose members are not built yet: every name is unknown.
@@ -38,7 +51,7 @@ CQmcxOptimizationClass::CQmcxOptimizationClass(IQmcxSession* session)
 }
 
 CQmcxOrthoNormalsClass::CQmcxOrthoNormalsClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Orthonormals", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Orthonormals", kOrthoNormalsMembers)
 {
 }
 
