@@ -11,7 +11,13 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrProduct/AcrProduct.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSin/AcrSin.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrValueList.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSum/AcrSum.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorCoordinate/AcVectorCoordinate.h"
+#include "math/ac/Optimization/AcOptimization.h"
+#include "math/ac/Optimization/AcOptimizationParams.h"
 #include "numerics/Algebra/Functions/OnBasisLin.h"
 #include "numerics/Algebra/Functions/OnBasisSin.h"
 
@@ -260,6 +266,42 @@ TEST(BasisDirectTest, ComparesAndRebuildsOverAnyPlaceholder)
     ASSERT_FALSE(context.Failed());
     EXPECT_EQ(Values(copy.Get()), Values(original.Get()));
     EXPECT_NEAR(original->Get(1), 1 / std::sqrt(3.0), 1e-3);
+}
+
+TEST(BasisDirectTest, OptimizerKeepsWhatDependsOnThePlaceholderInside)
+{
+    // f = E + E * E with E = sin(sin(...sin(T))) costing more than the
+    // register threshold: hoisting E out of the projection would project
+    // one value of it.
+    const auto t = Proxy();
+    CZorPtr<IZorAcrValue> e(t.Get());
+    while (e->Cost() <= 2 * kZorAcStdCostThreshold) {
+        CZorPtr<IZorAcrValue> next;
+        MakeSin(e.Get(), next);
+        e = next;
+    }
+    CZorPtr<IZorAcrValue> square;
+    MakeProduct(e.Get(), e.Get(), square);
+    CZorPtr<IZorAcrValue> f;
+    MakeSum(e.Get(), square.Get(), f);
+    const auto basis = CQmcxBasisLinDirect::Create(3, f.Get(), t.Get(), 0);
+    CZorPtr<IZorAcrValue> c0;
+    CZorPtr<IZorAcrValue> c1;
+    MakeVectorCoordinate(basis.Get(), 0, c0);
+    MakeVectorCoordinate(basis.Get(), 1, c1);
+    ZorAcEvaluationContext context;
+    const double before[] = {c0->Evaluate(context), c1->Evaluate(context)};
+    ASSERT_FALSE(context.Failed());
+
+    CZorPtr<IZorArray> optimized;
+    (void)OptimizeFunctions(ZorAcOptimizationParams{}, ZorAcrArrayOf({c0.Get(), c1.Get()}).Get(), optimized);
+    ASSERT_TRUE(optimized && optimized->GetCount() == 2);
+    for (uint64_t i = 0; i < 2; ++i) {
+        const auto value = ZorArrayGetAs<IZorAcrValue>(optimized.Get(), i);
+        ASSERT_TRUE(value);
+        EXPECT_NEAR(value->Evaluate(context), before[i], 1e-12) << i;
+    }
+    EXPECT_FALSE(context.Failed());
 }
 
 } // namespace
