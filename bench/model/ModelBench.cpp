@@ -4,6 +4,7 @@
 // half under the date alone (flags 1) and half under date and symbol
 // (flags 3), each with memos for 250 dates; the benchmarks walk those dates
 // and read memos that are there.
+#include "bench/model/BenchText.h"
 #include "bench/model/ObjectiveBench.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
@@ -34,15 +35,6 @@ constexpr int64_t kExchangeOffset = -5 * ZorMicrosecondsPerHour;
     std::exit(1);
 }
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 struct Setup {
     CZorPtr<IQmcxInterface> model;
     std::vector<CZorPtr<IZorDate>> dates;
@@ -70,13 +62,13 @@ Setup& Prepare()
     CZorPtr<IQmxxInterface> environment;
     QmxxCreateInterface(environment);
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Bench");
-    sources->Add(Text(u"item").Get(), Text(u"x = 1;").Get());
+    sources->Add(BenchText(u"item").Get(), BenchText(u"x = 1;").Get());
     QmcxCreateParams params;
     params.environment.Assign(environment.Get());
     params.sources.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));
     if (QmcxCreateInterface(params, setup.model))
         Fail("the model does not compile");
-    setup.model->SetCurrentSymbol(Text(u"IBM").Get());
+    setup.model->SetCurrentSymbol(BenchText(u"IBM").Get());
 
     // 2024-01-02 16:00 at the exchange, then one date per day.
     XZorDateFields first;

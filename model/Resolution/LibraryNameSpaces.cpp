@@ -3,6 +3,7 @@
 #include "model/Graph/GraphLineProcedures.h"
 #include "model/Optimization/DiscreteVariableProcedure.h"
 #include "model/Optimization/RealVariableProcedure.h"
+#include "model/OrthoNormals/BasisProcedures.h"
 
 namespace {
 
@@ -10,6 +11,13 @@ template <class Procedure>
 CZorPtr<IZorAcOperator> Make(IQmcxSession* session)
 {
     return CZorPtr<IZorAcOperator>(ZorNew<Procedure>(session));
+}
+
+// A procedure that needs nothing of the session.
+template <class Procedure>
+CZorPtr<IZorAcOperator> MakeFree(IQmcxSession*)
+{
+    return CZorPtr<IZorAcOperator>(ZorNew<Procedure>());
 }
 
 constexpr QmcxNameSpaceMember kOptimizationMembers[] = {
@@ -20,6 +28,11 @@ constexpr QmcxNameSpaceMember kOptimizationMembers[] = {
 constexpr QmcxNameSpaceMember kGraphMembers[] = {
     {u"LineTo", &Make<CQmcxProcedureGraphLineToValue>},
     {u"LineToActualPriceChangeRate", &Make<CQmcxProcedureGraphLineToActual>},
+};
+
+constexpr QmcxNameSpaceMember kOrthoNormalsMembers[] = {
+    {u"PolynomialBasis", &MakeFree<CQmcxProcedureOnBasisLin>},
+    {u"PeriodicBasis", &MakeFree<CQmcxProcedureOnPeriodicBasis>},
 };
 
 // The spaces whose members are not built yet: every name is unknown.
@@ -44,7 +57,7 @@ CQmcxOptimizationClass::CQmcxOptimizationClass(IQmcxSession* session)
 }
 
 CQmcxOrthoNormalsClass::CQmcxOrthoNormalsClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Orthonormals", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Orthonormals", kOrthoNormalsMembers)
 {
 }
 

@@ -39,7 +39,7 @@ TEST_F(LibraryNameSpacesTest, TheSixSpacesStandInTheModelsNameSpace)
         const char16_t* aName;  // some name of the space that is no member of it (yet)
     } rows[] = {
         {u"Optimization", 0x114d3f7453dbe363, u"Class.Optimization", u"variable"},
-        {u"Orthonormals", 0x7f15e74e1d54c4ab, u"Class.Orthonormals", u"PolynomialBasis"},
+        {u"Orthonormals", 0x7f15e74e1d54c4ab, u"Class.Orthonormals", u"polynomialBasis"},
         {u"Database", 0x4b3a1c47c5efa81b, u"Class.Database", u"Csv"},
         {u"Graph", 0xfd00fcc334af05e5, u"Class.Graph", u"lineTo"},
         {u"UsMarket", 0x86220b2c8eb9566e, u"Class.UsMarket", u"Yahoo"},

@@ -72,6 +72,11 @@ struct IZorAcVector : IZorAcFunction {
     virtual uint64_t Dimension() = 0;
     // Sets every element of the caller's block: coordinate i below the
     // dimension, 0 beyond it. On failure the block may be partly filled.
+    // The model library's bases differ for a block longer than the
+    // dimension: an inverse basis leaves the extra entries as they were and
+    // a direct basis refuses the block (0x4003). No formula passes such a
+    // block; the scalar product and the coordinate node size theirs from the
+    // dimensions.
     virtual void Evaluate(IZorBlockRealM* block, ZorAcEvaluationContext& context) = 0;
     // Null for the zero vector.
     virtual void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcVector>& out) = 0;

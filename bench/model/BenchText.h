@@ -1,0 +1,14 @@
+// Texts for the model benchmarks' sources, names and symbols.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/Values/String.h"
+
+inline CZorPtr<IZorString> BenchText(const char16_t* text)
+{
+    XZorString::Builder b;
+    XZorString::FromText(b, text);
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
