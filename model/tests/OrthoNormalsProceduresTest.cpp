@@ -11,7 +11,7 @@
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorSet/AcVectorSet.h"
 #include "model/Optimization/RealVariable.h"
 #include "math/ac/Optimization/AcOptimization.h"
-#include "math/ac/tests/AccParseTestSupport.h"
+#include "testing/AccParseTestSupport.h"
 
 #include <gtest/gtest.h>
 
