@@ -48,6 +48,8 @@ UiApplication::UiApplication(int& argc, char** argv)
     g_application = g_ownsApplication ? new QApplication(argc, argv) : qobject_cast<QApplication*>(QCoreApplication::instance());
     auto* state = new internal::UiState;
     state->screen = internal::ScreenRectangle();
+    state->workArea = internal::WorkAreaRectangle();
+    state->takePaint = internal::TakePaint;
     auto desktop = std::make_unique<internal::WindowRecord>();
     desktop->handle = internal::NewHandle<HWND>();
     desktop->desktop = true;

@@ -32,6 +32,14 @@ struct MenuTemplateItem {
     std::vector<MenuTemplateItem> items;
 };
 
+// A bitmap: monochrome (values 0 and 1) or colour (0x00BBGGRR), row by row.
+struct BitmapResource final : ResourceData {
+    int width = 0;
+    int height = 0;
+    bool monochrome = false;
+    std::vector<std::uint32_t> pixels;
+};
+
 struct MenuResource final : ResourceData {
     std::vector<MenuTemplateItem> items;
 };

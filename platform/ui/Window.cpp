@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -322,6 +323,28 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        const HBRUSH background = record->windowClass ? record->windowClass->background : nullptr;
+        if (!background)
+            return 0;
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background);
+        return 1;
+    }
+    case WM_SETFONT:
+        record->font = reinterpret_cast<HANDLE>(wParam);
+        if (LOWORD(static_cast<std::uint64_t>(lParam)))
+            InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(record->font);
     case WM_RBUTTONUP: {
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(window, &point);

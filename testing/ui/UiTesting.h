@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,5 +55,34 @@ void Drag(HWND window, const std::vector<POINT>& path, Button button = Button::L
 // typed text, delivered to the window's top-level window.
 void PressKey(HWND window, int virtualKey, unsigned modifiers = 0);
 void TypeText(HWND window, std::u16string_view text);
+
+} // namespace zor::platform::ui::testing
+
+namespace zor::platform::ui::testing {
+
+// What a window shows, its children and XOR overlays included, in client
+// coordinates.
+class Snapshot {
+public:
+    explicit Snapshot(HWND window);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // 0x00BBGGRR; 0xFFFFFFFF outside.
+    std::uint32_t Pixel(int x, int y) const;
+    // Pixels of the rectangle darker than the threshold (0..255 grey).
+    int CountDark(RECT area, int threshold = 128) const;
+    // Saves as PNG in VELMORA_UI_SNAPSHOTS, else VELMORA_TEST_HOME, else the
+    // temporary folder; answers the path.
+    std::string Save(std::string_view name) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_; // 0xAARRGGBB rows
+};
+
+// The screen's work area and icon spacings that the layer reports.
+void SetWorkArea(RECT area);
+void SetIconSpacing(int horizontal, int vertical);
 
 } // namespace zor::platform::ui::testing

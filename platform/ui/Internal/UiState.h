@@ -67,6 +67,10 @@ struct WindowRecord {
     bool desktop = false;
     QWidget* widget = nullptr;
     std::unique_ptr<WindowExtension> extension;
+    // Bounds of what waits to be repainted, client coordinates.
+    std::optional<RECT> update;
+    bool eraseAsked = false;
+    HANDLE font = nullptr; // WM_SETFONT's
 };
 
 struct TimerRecord {
@@ -131,6 +135,9 @@ struct UiState {
     std::vector<std::pair<std::pair<HINSTANCE, std::uint32_t>, HACCEL>> loadedAccelerators;
 
     LoopClock* clock = nullptr; // null: the system clock
+
+    RECT workArea{0, 0, 800, 600};
+    POINT iconSpacing{75, 75};
 };
 
 // The state, or null on any thread but the UI thread and while no
@@ -184,6 +191,11 @@ MINMAXINFO AskMinMaxInfo(UiState& state, HWND window);
 // Takes the capture (with the cursor confinement), the focus and, for the
 // active window, the activation away from a window that goes away.
 void DropWindowState(UiState& state, HWND window);
+
+// Finds a window waiting for WM_PAINT; the layer's takePaint.
+bool TakePaint(MSG& message, HWND filter, UINT first, UINT last, bool remove);
+// Marks the whole client area of the window for repainting with erasing.
+void InvalidateClient(HWND window);
 
 // Whether a posted or input message waits.
 bool MessagesWaiting();

@@ -1,6 +1,7 @@
 #include "platform/ui/Internal/Widgets.h"
 
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Internal/Backing.h"
 #include "platform/ui/Styles.h"
 
 #include <QCursor>
@@ -38,7 +39,7 @@ void CreateWidget(UiState& state, WindowRecord& record)
     if (record.windowClass && record.windowClass->createWidget)
         widget = record.windowClass->createWidget(record.handle, parentWidget);
     if (!widget)
-        widget = new QWidget(parentWidget);
+        widget = NewBackedWidget(parentWidget);
     if (!parentWidget)
         widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Input goes through the layer's queue; Qt moves no focus of its own.
@@ -162,6 +163,19 @@ RECT ScreenRectangle()
         return RECT{0, 0, 800, 600};
     const QRect geometry = screen->geometry();
     return RECT{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+}
+
+} // namespace zor::platform::ui::internal
+
+namespace zor::platform::ui::internal {
+
+RECT WorkAreaRectangle()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return ScreenRectangle();
+    const QRect area = screen->availableGeometry();
+    return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 } // namespace zor::platform::ui::internal

@@ -26,5 +26,6 @@ void ShowStacking(const WindowRecord& record, bool top);
 void ShowCursor(UiState& state);
 
 RECT ScreenRectangle();
+RECT WorkAreaRectangle();
 
 } // namespace zor::platform::ui::internal

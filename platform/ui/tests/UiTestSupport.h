@@ -4,6 +4,7 @@
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -93,13 +94,17 @@ protected:
         const HWND window = CreateWindowExW(0, LoggingClass(), u"top", style, x, y, width, height, owner, nullptr,
                                             nullptr, nullptr);
         made_.push_back(window);
+        // Tests of the queue expect no WM_PAINT from the window's first showing.
+        ValidateRect(window, nullptr);
         return window;
     }
 
     HWND Child(HWND parent, int x, int y, int width, int height, int id = 0, DWORD style = WS_VISIBLE)
     {
-        return CreateWindowExW(0, LoggingClass(), u"", WS_CHILD | style, x, y, width, height, parent,
-                               reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+        const HWND window = CreateWindowExW(0, LoggingClass(), u"", WS_CHILD | style, x, y, width, height, parent,
+                                            reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+        ValidateRect(window, nullptr);
+        return window;
     }
 
 private:

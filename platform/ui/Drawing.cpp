@@ -1,0 +1,381 @@
+#include "platform/ui/Drawing.h"
+
+#include "platform/ui/Internal/Backing.h"
+#include "platform/ui/Internal/Surface.h"
+#include "platform/ui/Internal/UiState.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace zor::platform::ui {
+namespace internal {
+
+Surface SurfaceOf(const DcObject& dc)
+{
+    Surface surface;
+    if (dc.memory) {
+        if (const BitmapObject* bitmap = FindObject<BitmapObject>(dc.bitmap); bitmap && bitmap->image) {
+            surface.image = bitmap->image.get();
+            surface.clip = RECT{0, 0, bitmap->image->width(), bitmap->image->height()};
+        }
+    } else if (UiState* state = State(); state && dc.window) {
+        if (const WindowRecord* record = Find(*state, dc.window); record && record->widget) {
+            surface.image = dc.overlay ? OverlayImage(record->widget) : BackingImage(record->widget);
+            surface.xorOverlay = dc.overlay;
+            surface.widget = record->widget;
+            const RECT insets = NonClientInsets(*record);
+            surface.clip = RECT{insets.left, insets.top, record->rect.right - record->rect.left - insets.right,
+                                record->rect.bottom - record->rect.top - insets.bottom};
+            surface.origin = POINT{insets.left, insets.top};
+        }
+    }
+    surface.origin.x += dc.viewportOrg.x - dc.windowOrg.x;
+    surface.origin.y += dc.viewportOrg.y - dc.windowOrg.y;
+    if (surface.image)
+        surface.clip = RECT{std::max(surface.clip.left, 0), std::max(surface.clip.top, 0),
+                            std::min<int>(surface.clip.right, surface.image->width()),
+                            std::min<int>(surface.clip.bottom, surface.image->height())};
+    return surface;
+}
+
+} // namespace internal
+
+namespace {
+
+using namespace internal;
+
+QRgb ToRgb(COLORREF color)
+{
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+// Draws one device's worth of pixels by the DC's mix mode.
+class Raster {
+public:
+    explicit Raster(DcObject& dc) : dc_(dc), surface_(SurfaceOf(dc)) {}
+
+    bool Drawable() const { return surface_.image != nullptr; }
+    const Surface& surface() const { return surface_; }
+    bool Xor() const { return dc_.rop == R2_XORPEN || surface_.xorOverlay; }
+
+    void Plot(int x, int y, QRgb color)
+    {
+        x += surface_.origin.x;
+        y += surface_.origin.y;
+        if (x < surface_.clip.left || y < surface_.clip.top || x >= surface_.clip.right || y >= surface_.clip.bottom)
+            return;
+        auto* line = reinterpret_cast<QRgb*>(surface_.image->scanLine(y));
+        line[x] = Xor() ? ((line[x] ^ color) & 0xFFFFFF) | (line[x] & 0xFF000000) : color;
+    }
+
+    // One pixel wide, the last pixel left out.
+    void Line(int x0, int y0, int x1, int y1, QRgb color)
+    {
+        const int dx = std::abs(x1 - x0);
+        const int dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1;
+        const int sy = y0 < y1 ? 1 : -1;
+        int error = dx + dy;
+        while (x0 != x1 || y0 != y1) {
+            Plot(x0, y0, color);
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x0 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y0 += sy;
+            }
+        }
+    }
+
+    // Columns left..right-1, rows top..bottom-1, by the brush.
+    void Fill(int left, int top, int right, int bottom, const BrushObject& brush)
+    {
+        if (brush.null)
+            return;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                Plot(x, y, BrushColor(brush, x, y));
+    }
+
+    QRgb BrushColor(const BrushObject& brush, int x, int y) const
+    {
+        if (brush.pattern.empty())
+            return ToRgb(brush.color);
+        const int px = ((x % brush.patternWidth) + brush.patternWidth) % brush.patternWidth;
+        const int py = ((y % brush.patternHeight) + brush.patternHeight) % brush.patternHeight;
+        return ToRgb(brush.pattern[static_cast<std::size_t>(py * brush.patternWidth + px)] ? dc_.bkColor : dc_.textColor);
+    }
+
+    // Wide or patterned pens, and polygon fills, go through Qt on the same image.
+    void Prepare(QPainter& painter)
+    {
+        painter.setClipRect(surface_.clip.left, surface_.clip.top, surface_.clip.right - surface_.clip.left,
+                            surface_.clip.bottom - surface_.clip.top);
+        painter.translate(surface_.origin.x, surface_.origin.y);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (Xor())
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    }
+
+    void Shown() { ShowChanged(surface_.widget); }
+
+private:
+    DcObject& dc_;
+    Surface surface_;
+};
+
+PenObject PenOf(const DcObject& dc)
+{
+    const PenObject* pen = FindObject<PenObject>(dc.pen);
+    return pen ? *pen : PenObject{};
+}
+
+BrushObject BrushOf(const DcObject& dc)
+{
+    const BrushObject* brush = FindObject<BrushObject>(dc.brush);
+    BrushObject none;
+    none.null = true;
+    return brush ? *brush : none;
+}
+
+bool PlainPen(const PenObject& pen)
+{
+    return pen.style == PS_SOLID && pen.width <= 1;
+}
+
+QPen QtPen(const PenObject& pen)
+{
+    QPen result(QColor(ToRgb(pen.color)), std::max(pen.width, 1));
+    result.setStyle(pen.style == PS_DASH ? Qt::DashLine : pen.style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+    result.setCapStyle(pen.flatCap ? Qt::FlatCap : Qt::RoundCap);
+    result.setJoinStyle(Qt::RoundJoin);
+    return result;
+}
+
+void Stroke(Raster& raster, const PenObject& pen, const POINT* points, int count, bool closed)
+{
+    if (pen.style == PS_NULL || count < 2)
+        return;
+    if (PlainPen(pen)) {
+        for (int i = 0; i + 1 < count; ++i)
+            raster.Line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, ToRgb(pen.color));
+        if (closed)
+            raster.Line(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, ToRgb(pen.color));
+        return;
+    }
+    QPainter painter(raster.surface().image);
+    raster.Prepare(painter);
+    painter.setPen(QtPen(pen));
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    // A wide pen is centred on its line: Qt centres it on the pixel centres.
+    painter.translate(0.5, 0.5);
+    if (closed)
+        painter.drawPolygon(polygon);
+    else
+        painter.drawPolyline(polygon);
+}
+
+template <class Action>
+BOOL WithRaster(HDC dc, Action action)
+{
+    DcObject* record = FindDc(dc);
+    if (!record)
+        return FALSE;
+    Raster raster(*record);
+    if (!raster.Drawable())
+        return TRUE;
+    action(*record, raster);
+    raster.Shown();
+    return TRUE;
+}
+
+template <class T>
+T Exchange(HDC dc, T DcObject::*field, T value, T failed)
+{
+    DcObject* record = FindDc(dc);
+    return record ? std::exchange(record->*field, value) : failed;
+}
+
+} // namespace
+
+int SetROP2(HDC dc, int mode)
+{
+    return mode == R2_COPYPEN || mode == R2_XORPEN ? Exchange(dc, &DcObject::rop, mode, 0) : 0;
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+    return mode == TRANSPARENT || mode == OPAQUE ? Exchange(dc, &DcObject::bkMode, mode, 0) : 0;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    return Exchange(dc, &DcObject::textColor, color & 0xFFFFFF, CLR_INVALID);
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    return Exchange(dc, &DcObject::bkColor, color & 0xFFFFFF, CLR_INVALID);
+}
+
+UINT SetTextAlign(HDC dc, UINT align)
+{
+    return Exchange(dc, &DcObject::textAlign, align, 0xFFFFFFFFu);
+}
+
+int SetMapMode(HDC dc, int mode)
+{
+    // Only device units are kept.
+    return FindDc(dc) && mode == MM_TEXT ? MM_TEXT : 0;
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous)
+{
+    DcObject* record = FindDc(dc);
+    if (!record)
+        return FALSE;
+    if (previous)
+        *previous = record->windowOrg;
+    record->windowOrg = POINT{x, y};
+    return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous)
+{
+    DcObject* record = FindDc(dc);
+    if (!record)
+        return FALSE;
+    if (previous)
+        *previous = record->viewportOrg;
+    record->viewportOrg = POINT{x, y};
+    return TRUE;
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous)
+{
+    DcObject* record = FindDc(dc);
+    if (!record)
+        return FALSE;
+    if (previous)
+        *previous = record->current;
+    record->current = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    DcObject* record = FindDc(dc);
+    if (!record)
+        return FALSE;
+    const POINT line[2] = {record->current, POINT{x, y}};
+    record->current = line[1];
+    return WithRaster(dc, [&](DcObject& object, Raster& raster) { Stroke(raster, PenOf(object), line, 2, false); });
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    return WithRaster(dc, [&](DcObject& object, Raster& raster) { Stroke(raster, PenOf(object), points, count, false); });
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    return WithRaster(dc, [&](DcObject& object, Raster& raster) {
+        const BrushObject brush = BrushOf(object);
+        if (!brush.null) {
+            QPolygon polygon;
+            for (int i = 0; i < count; ++i)
+                polygon << QPoint(points[i].x, points[i].y);
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            path.addPolygon(polygon);
+            path.closeSubpath();
+            QPainter painter(raster.surface().image);
+    raster.Prepare(painter);
+            painter.fillPath(path, QColor(raster.BrushColor(brush, 0, 0)));
+        }
+        Stroke(raster, PenOf(object), points, count, true);
+    });
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    return WithRaster(dc, [&](DcObject& object, Raster& raster) {
+        const PenObject pen = PenOf(object);
+        const BrushObject brush = BrushOf(object);
+        if (pen.style == PS_NULL) {
+            raster.Fill(left, top, right - 1, bottom - 1, brush);
+            return;
+        }
+        if (right - left < 1 || bottom - top < 1)
+            return;
+        const int width = std::max(pen.width, 1);
+        raster.Fill(left + width, top + width, right - width, bottom - width, brush);
+        if (PlainPen(pen)) {
+            const POINT ring[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
+            if (right - left == 1 || bottom - top == 1) {
+                BrushObject solid;
+                solid.color = pen.color;
+                raster.Fill(left, top, right, bottom, solid);
+                return;
+            }
+            Stroke(raster, pen, ring, 4, true);
+            return;
+        }
+        const POINT ring[4] = {{left + width / 2, top + width / 2}, {right - 1 - (width - 1) / 2, top + width / 2},
+                               {right - 1 - (width - 1) / 2, bottom - 1 - (width - 1) / 2},
+                               {left + width / 2, bottom - 1 - (width - 1) / 2}};
+        Stroke(raster, pen, ring, 4, true);
+    });
+}
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
+{
+    DcObject* from = FindDc(source);
+    if (!from || rop != SRCCOPY || width <= 0 || height <= 0)
+        return FALSE;
+    const Surface input = SurfaceOf(*from);
+    if (!input.image)
+        return FALSE;
+    // Copied first, so that a DC may copy within itself.
+    const QImage block = input.image->copy(sourceX + input.origin.x, sourceY + input.origin.y, width, height);
+    const RECT sourceClip = input.clip;
+    return WithRaster(target, [&](DcObject&, Raster& raster) {
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const int sx = sourceX + input.origin.x + column;
+                const int sy = sourceY + input.origin.y + row;
+                if (sx < sourceClip.left || sy < sourceClip.top || sx >= sourceClip.right || sy >= sourceClip.bottom)
+                    continue;
+                const POINT at{x + column, y + row};
+                // Copying replaces, whatever the mix mode.
+                const QRgb pixel = block.pixel(column, row) | 0xFF000000;
+                const Surface& out = raster.surface();
+                const int dx = at.x + out.origin.x;
+                const int dy = at.y + out.origin.y;
+                if (dx < out.clip.left || dy < out.clip.top || dx >= out.clip.right || dy >= out.clip.bottom)
+                    continue;
+                reinterpret_cast<QRgb*>(out.image->scanLine(dy))[dx] = pixel;
+            }
+    });
+}
+
+} // namespace zor::platform::ui
