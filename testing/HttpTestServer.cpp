@@ -1,4 +1,5 @@
 #include "testing/HttpTestServer.h"
+#include "testing/LoopbackSockets.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -54,27 +55,7 @@ HttpScript& HttpScript::Reset()
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-        return *this;
-    }
-    ~Descriptor() { Close(); }
-    void Close()
-    {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Descriptor = zor_test::Socket;
 
 void Fail(const char* what) { throw std::runtime_error(std::string("HttpTestServer: ") + what); }
 
