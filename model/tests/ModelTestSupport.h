@@ -21,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qm_model_test {
 
@@ -154,6 +157,37 @@ protected:
         return out;
     }
 
+    // An argument map as the compiler hands it to a procedure.
+    static CZorPtr<IZorObjectMap> Arguments(std::initializer_list<std::pair<const char16_t*, IZorBase*>> entries)
+    {
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        for (const auto& [label, value] : entries)
+            b->Set(NewTextOf(label).Get(), value);
+        CZorPtr<IZorObjectMap> out;
+        XZorObjectMap::Freeze(b, out);
+        return out;
+    }
+
+    // Models that must not compile, with the code and name they fail with.
+    struct FailureRow {
+        std::u16string text;
+        uint32_t code;
+        const char16_t* name;
+    };
+    void ExpectFailures(std::span<const FailureRow> rows)
+    {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(zor_ac_test::Narrow(row.text));
+            CZorPtr<IZorRc> rc;
+            EXPECT_FALSE(Create(Sources(row.text).Get(), 0, rc));
+            const auto f = Inspect(rc.Get());
+            EXPECT_TRUE(f.acc);
+            EXPECT_EQ(f.code, row.code);
+            EXPECT_EQ(f.name, row.name);
+        }
+    }
+
     static CZorPtr<IQmcxSession> SessionOf(IQmcxInterface* model)
     {
         CZorPtr<IQmcxSession> session;
@@ -167,11 +201,7 @@ protected:
     {
         CZorPtr<IZorAcStringProxy> symbol;
         SessionOf(model)->GetSymbolProxy(symbol);
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(NewTextOf(u"Symbol").Get(), symbol.Get());
-        CZorPtr<IZorObjectMap> arguments;
-        XZorObjectMap::Freeze(b, arguments);
+        const auto arguments = Arguments({{u"Symbol", symbol.Get()}});
         CZorPtr<IZorAcOperator> result;
         const auto called = CZorPtr<IZorAcProcedurePointer>::Query(LookUp(model, procedure));
         EXPECT_TRUE(called);

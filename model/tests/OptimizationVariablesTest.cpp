@@ -33,35 +33,6 @@ protected:
         EXPECT_TRUE(variable);
         return variable;
     }
-    // Models that must not compile, with the code and name they fail with.
-    struct FailureRow {
-        std::u16string text;
-        uint32_t code;
-        const char16_t* name;
-    };
-    void ExpectFailures(std::span<const FailureRow> rows)
-    {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(zor_ac_test::Narrow(row.text));
-            CZorPtr<IZorRc> rc;
-            EXPECT_FALSE(Create(Sources(row.text).Get(), 0, rc));
-            const auto f = Inspect(rc.Get());
-            EXPECT_TRUE(f.acc);
-            EXPECT_EQ(f.code, row.code);
-            EXPECT_EQ(f.name, row.name);
-        }
-    }
-    // An argument map as the compiler hands it to a procedure.
-    static CZorPtr<IZorObjectMap> Arguments(std::initializer_list<std::pair<const char16_t*, IZorBase*>> entries)
-    {
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        for (const auto& [label, value] : entries)
-            b->Set(NewTextOf(label).Get(), value);
-        CZorPtr<IZorObjectMap> out;
-        XZorObjectMap::Freeze(b, out);
-        return out;
-    }
     static CZorPtr<IQmcxDiscreteVariable> Generic(IQmcxInterface* model, uint64_t index)
     {
         CZorPtr<IZorArray> variables;

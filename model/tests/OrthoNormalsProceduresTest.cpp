@@ -53,32 +53,6 @@ protected:
         EXPECT_FALSE(context.Failed());
         return value;
     }
-    static CZorPtr<IZorObjectMap> Arguments(std::initializer_list<std::pair<const char16_t*, IZorBase*>> entries)
-    {
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        for (const auto& [label, value] : entries)
-            b->Set(NewTextOf(label).Get(), value);
-        CZorPtr<IZorObjectMap> out;
-        XZorObjectMap::Freeze(b, out);
-        return out;
-    }
-    struct FailureRow {
-        std::u16string text;
-        uint32_t code;
-        const char16_t* name;
-    };
-    void ExpectFailures(std::span<const FailureRow> rows)
-    {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(zor_ac_test::Narrow(row.text));
-            CZorPtr<IZorRc> rc;
-            EXPECT_FALSE(Create(Sources(row.text).Get(), 0, rc));
-            const auto f = zor_ac_test::Inspect(rc.Get());
-            EXPECT_EQ(f.code, row.code);
-            EXPECT_EQ(f.name, row.name);
-        }
-    }
 };
 
 // The start A and width B of a polynomial projection of T, read back from

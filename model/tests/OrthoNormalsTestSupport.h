@@ -2,35 +2,24 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "core/common/Values/Blocks/BlockBuilders.h"
-#include "core/common/Values/Blocks/BlockInterfaces.h"
-#include "core/common/Values/String.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "testing/RealBlocks.h"
+#include "testing/Strings.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace qm_orthonormals_test {
 
-// A settable block of count entries, each fill, so that a test sees which
-// entries a routine wrote.
+// Filled with 7, so that a test sees which entries a routine wrote.
 inline CZorPtr<IZorBlockRealM> Block(uint64_t count, double fill = 7)
 {
-    XZorBlockReal::Builder b;
-    XZorBlockRealM::New(b, count);
-    for (uint64_t i = 0; i < count; ++i)
-        b->Set(i, fill);
-    CZorPtr<IZorBlockRealM> out;
-    XZorBlockReal::FreezeM(b, out);
-    return out;
+    return ZorTestFilledBlock(count, fill);
 }
 
-inline std::vector<double> Values(IZorBlockRealM* block)
+inline std::vector<double> Values(IZorBlockReal* block)
 {
-    std::vector<double> out;
-    for (uint64_t i = 0; i < block->GetCount(); ++i)
-        out.push_back(block->Get(i));
-    return out;
+    return ZorTestBlockValues(block);
 }
 
 inline CZorPtr<IZorAcrProxy> Proxy(const char16_t* name = u"T")
@@ -40,11 +29,7 @@ inline CZorPtr<IZorAcrProxy> Proxy(const char16_t* name = u"T")
 
 inline CZorPtr<IZorString> Text(const char16_t* text)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    return ZorTestString(text);
 }
 
 } // namespace qm_orthonormals_test

@@ -8,6 +8,7 @@
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 #include "testing/FakeDataStream.h"
+#include "testing/RealBlocks.h"
 #include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
@@ -46,25 +47,6 @@ inline std::pair<uint64_t, uint64_t> ZorTestSize(IZorLabMatrix* matrix)
     uint64_t cols = 0;
     matrix->GetSize(&rows, &cols);
     return {rows, cols};
-}
-
-inline CZorPtr<IZorBlockRealM> ZorTestBlockM(const std::vector<double>& values)
-{
-    XZorBlockRealM::Builder b;
-    XZorBlockRealM::New(b, values.size());
-    for (uint64_t i = 0; i < values.size(); ++i)
-        b->Set(i, values[i]);
-    CZorPtr<IZorBlockRealM> block;
-    XZorBlockReal::FreezeM(b, block);
-    return block;
-}
-
-inline std::vector<double> ZorTestBlockValues(IZorBlockReal* block)
-{
-    std::vector<double> values;
-    for (uint64_t i = 0; i < block->GetCount(); ++i)
-        values.push_back(block->Get(i));
-    return values;
 }
 
 // The kind and raw bits of each value written to the stream.

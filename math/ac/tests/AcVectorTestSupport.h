@@ -5,10 +5,10 @@
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/Values/Blocks/BlockBuilders.h"
 #include "math/ac/Functions/AcValues.h"
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorSet/AcVectorSet.h"
 #include "math/ac/tests/AcValueProbes.h"
+#include "testing/RealBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -50,24 +50,14 @@ inline CZorPtr<CProbeVector> NewProbeVector(std::vector<double> values, double c
     return ZorNew<CProbeVector>(std::move(values), cost);
 }
 
-// A new settable block of count reals, each set to fill.
 inline CZorPtr<IZorBlockRealM> NewBlock(uint64_t count, double fill = 0)
 {
-    XZorBlockReal::Builder b;
-    XZorBlockRealM::New(b, count);
-    for (uint64_t i = 0; i < count; ++i)
-        b->Set(i, fill);
-    CZorPtr<IZorBlockRealM> block;
-    XZorBlockReal::FreezeM(b, block);
-    return block;
+    return ZorTestFilledBlock(count, fill);
 }
 
 inline std::vector<double> ValuesOf(IZorBlockReal* block)
 {
-    std::vector<double> values;
-    for (uint64_t i = 0; i < block->GetCount(); ++i)
-        values.push_back(block->Get(i));
-    return values;
+    return ZorTestBlockValues(block);
 }
 
 // A new fixed array of the elements in order, nulls included.
