@@ -2,12 +2,14 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QImage>
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace zor::platform::ui::tests {
 namespace {
@@ -245,19 +247,51 @@ TEST_F(DrawingTest, FontsMeasureAndNameTheFaceUsed)
     EXPECT_LE(std::abs((left + right + 1) - 200), 4) << left << " " << right;
 }
 
-TEST_F(DrawingTest, ScreenInformationAndSavedSnapshots)
+TEST_F(DrawingTest, ScreenInformationFollowsTheTestSettings)
 {
-    ICONMETRICSW icons;
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETICONMETRICS, sizeof icons, &icons, 0));
-    EXPECT_EQ(icons.iHorzSpacing, 75);
-    EXPECT_EQ(icons.iVertSpacing, 75);
-    testing::SetIconSpacing(94, 94);
-    SystemParametersInfoW(SPI_GETICONMETRICS, sizeof icons, &icons, 0);
-    EXPECT_EQ(icons.iHorzSpacing, 94);
-    testing::SetIconSpacing(75, 75);
+    const auto icons = [] {
+        ICONMETRICSW metrics;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_GETICONMETRICS, sizeof metrics, &metrics, 0));
+        return std::pair{metrics.iHorzSpacing, metrics.iVertSpacing};
+    };
+    const auto workArea = [] {
+        RECT area;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+        return area;
+    };
+    // The offscreen platform's primary screen.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CXDRAG), 4);
-    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CYDRAG), 4);
+    EXPECT_EQ(icons(), std::pair(75, 75));
+    EXPECT_EQ(workArea().right, 800);
+    EXPECT_EQ(workArea().bottom, 800);
 
+    testing::SetScreen(RECT{0, 0, 1280, 1024});
+    testing::SetWorkArea(RECT{0, 0, 1280, 984});
+    testing::SetIconSpacing(94, 94);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    RECT desktop;
+    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+    EXPECT_EQ(desktop.right, 1280);
+    EXPECT_EQ(desktop.bottom, 1024);
+    EXPECT_EQ(workArea().bottom, 984);
+    EXPECT_EQ(icons(), std::pair(94, 94));
+
+    ICONMETRICSW wrongSize;
+    wrongSize.cbSize = 16;
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETICONMETRICS, 16, &wrongSize, 0));
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
+
+    testing::RestoreScreenSettings();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(icons(), std::pair(75, 75));
+}
+
+TEST_F(DrawingTest, SavedSnapshotsReadBackWithTheWindowSize)
+{
     const HWND window = TopLevel(0, 0, 64, 48);
     const std::string path = testing::Snapshot(window).Save("snapshot-size");
     ASSERT_FALSE(path.empty());
