@@ -1,9 +1,8 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ImageList.h"
-#include "platform/ui/Resource.h"
+#include "platform/ui/tests/TestBitmaps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
-#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -35,18 +34,8 @@ COLORREF Body(int image)
 
 HBITMAP LoadStrip()
 {
-    const HINSTANCE module = GetModuleHandleW(nullptr);
-    static const bool added = [module] {
-        auto bitmap = std::make_shared<BitmapResource>();
-        bitmap->width = 48;
-        bitmap->height = 16;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 48; ++x)
-                bitmap->pixels.push_back(Opaque(x / 16, x % 16, y) ? Body(x / 16) : kMagenta);
-        return AddResource(module, ResourceKind::Bitmap, kStrip, bitmap);
-    }();
-    EXPECT_TRUE(added);
-    return LoadBitmapW(module, MAKEINTRESOURCEW(kStrip));
+    return LoadTestBitmap(kStrip, 48, 16, false,
+                          [](int x, int y) { return Opaque(x / 16, x % 16, y) ? Body(x / 16) : kMagenta; });
 }
 
 // Draws on a window of ground colour and answers what it shows.

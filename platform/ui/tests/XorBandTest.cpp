@@ -3,14 +3,13 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Paint.h"
-#include "platform/ui/Resource.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/ui/tests/TestBitmaps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QPalette>
 #include <QWidget>
 
-#include <memory>
 #include <ostream>
 
 namespace zor::platform::ui::tests {
@@ -26,19 +25,7 @@ constexpr std::uint32_t kCheckerboard = 41001;
 // A 4 x 4 monochrome checkerboard whose top-left bit is 0.
 HBITMAP LoadCheckerboard()
 {
-    const HINSTANCE module = GetModuleHandleW(nullptr);
-    static const bool added = [module] {
-        auto bitmap = std::make_shared<BitmapResource>();
-        bitmap->width = 4;
-        bitmap->height = 4;
-        bitmap->monochrome = true;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                bitmap->pixels.push_back(static_cast<std::uint32_t>((x + y) % 2));
-        return AddResource(module, ResourceKind::Bitmap, kCheckerboard, bitmap);
-    }();
-    EXPECT_TRUE(added);
-    return LoadBitmapW(module, MAKEINTRESOURCEW(kCheckerboard));
+    return LoadTestBitmap(kCheckerboard, 4, 4, true, [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 2); });
 }
 
 // The band as the splitter draws it: pattern brush, black pen (which leaves
