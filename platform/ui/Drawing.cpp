@@ -110,10 +110,14 @@ public:
                 Plot(x, y, BrushColor(brush, x, y));
     }
 
+    // At a point of the DC's coordinates; a pattern is aligned to the device
+    // origin, whatever the window and viewport origins.
     QRgb BrushColor(const BrushObject& brush, int x, int y) const
     {
         if (brush.pattern.empty())
             return ToRgb(brush.color);
+        x += dc_.viewportOrg.x - dc_.windowOrg.x;
+        y += dc_.viewportOrg.y - dc_.windowOrg.y;
         const int px = ((x % brush.patternWidth) + brush.patternWidth) % brush.patternWidth;
         const int py = ((y % brush.patternHeight) + brush.patternHeight) % brush.patternHeight;
         return ToRgb(brush.pattern[static_cast<std::size_t>(py * brush.patternWidth + px)] ? dc_.bkColor : dc_.textColor);

@@ -68,28 +68,33 @@ void Fill(HWND window, COLORREF color)
 
 TEST_F(XorBandTest, CheckerboardBrushInvertsHalfAnAreaAlternately)
 {
-    const HWND window = TopLevel(0, 0, 40, 40);
-    testing::RunUntilIdle();
-    const HDC dc = GetDC(window);
-    // The outline (black pen, XOR) leaves 1..8 by 1..8 to the brush.
-    DrawBand(dc, RECT{0, 0, 10, 10});
-    ReleaseDC(window, dc);
-    const testing::Snapshot shot(window);
-    int inverted = 0;
-    for (int y = 1; y <= 8; ++y)
-        for (int x = 1; x <= 8; ++x) {
-            const std::uint32_t pixel = shot.Pixel(x, y);
-            ASSERT_TRUE(pixel == 0u || pixel == kWhite) << x << "," << y;
-            // 1 bits, where x + y is odd, show the white background colour.
-            EXPECT_EQ(pixel == 0u, (x + y) % 2 == 1) << x << "," << y;
-            inverted += pixel == 0u ? 1 : 0;
+    // The pattern keeps to the device origin when the DC's origin moves.
+    for (const int shift : {0, 1, 6}) {
+        const HWND window = TopLevel(0, 0, 40, 40);
+        testing::RunUntilIdle();
+        const HDC dc = GetDC(window);
+        SetWindowOrgEx(dc, shift, 0, nullptr);
+        // The outline (black pen, XOR) leaves 1..8 by 1..8 to the brush.
+        DrawBand(dc, RECT{shift, 0, shift + 10, 10});
+        ReleaseDC(window, dc);
+        const testing::Snapshot shot(window);
+        int inverted = 0;
+        for (int y = 1; y <= 8; ++y)
+            for (int x = 1; x <= 8; ++x) {
+                const std::uint32_t pixel = shot.Pixel(x, y);
+                ASSERT_TRUE(pixel == 0u || pixel == kWhite) << x << "," << y;
+                // 1 bits, where x + y is odd, show the white background colour.
+                EXPECT_EQ(pixel == 0u, (x + y) % 2 == 1) << shift << ": " << x << "," << y;
+                inverted += pixel == 0u ? 1 : 0;
+            }
+        EXPECT_EQ(inverted, 32);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(shot.Pixel(i, 0), kWhite) << i;
+            EXPECT_EQ(shot.Pixel(0, i), kWhite) << i;
+            EXPECT_EQ(shot.Pixel(i, 9), kWhite) << i;
+            EXPECT_EQ(shot.Pixel(9, i), kWhite) << i;
         }
-    EXPECT_EQ(inverted, 32);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(shot.Pixel(i, 0), kWhite) << i;
-        EXPECT_EQ(shot.Pixel(0, i), kWhite) << i;
-        EXPECT_EQ(shot.Pixel(i, 9), kWhite) << i;
-        EXPECT_EQ(shot.Pixel(9, i), kWhite) << i;
+        DestroyWindow(window);
     }
 }
 
