@@ -385,7 +385,11 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     if (!input.image)
         return FALSE;
     // Copied first, so that a DC may copy within itself; what lies outside the
-    // source's drawable part is left out.
+    // source's drawable part is left out, so nothing beyond it is copied.
+    width = std::min(width, input.clip.right - (sourceX + input.origin.x));
+    height = std::min(height, input.clip.bottom - (sourceY + input.origin.y));
+    if (width <= 0 || height <= 0)
+        return TRUE;
     QImage block(width, height, QImage::Format_ARGB32);
     block.fill(Qt::transparent);
     for (int row = 0; row < height; ++row)

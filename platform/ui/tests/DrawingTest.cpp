@@ -154,6 +154,8 @@ TEST_F(DrawingTest, MemoryBitmapsCopyExactlyTheirBlock)
         const HGDIOBJ old = SelectObject(memory, bitmap);
         FillRect(memory, std::array<RECT, 1>{RECT{0, 0, 20, 20}}.data(), red);
         BitBlt(dc, 5, 5, 8, 6, memory, 0, 0, SRCCOPY);
+        // A block reaching past the bitmap copies what the bitmap holds.
+        BitBlt(dc, 30, 5, 1000, 10, memory, 10, 0, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
@@ -168,6 +170,9 @@ TEST_F(DrawingTest, MemoryBitmapsCopyExactlyTheirBlock)
     EXPECT_EQ(shot.Pixel(13, 10), kWhite);
     EXPECT_EQ(shot.Pixel(12, 11), kWhite);
     EXPECT_EQ(shot.Pixel(4, 5), kWhite);
+    EXPECT_EQ(shot.Pixel(39, 14), kRed);
+    EXPECT_EQ(shot.Pixel(40, 5), kWhite);
+    EXPECT_EQ(shot.Pixel(30, 15), kWhite);
     for (const POINT at : {POINT{0, 30}, POINT{20, 40}, POINT{49, 49}})
         EXPECT_EQ(shot.Pixel(at.x, at.y), kWhite) << at.x << "," << at.y;
     DeleteObject(red);
