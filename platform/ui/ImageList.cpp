@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <unordered_map>
