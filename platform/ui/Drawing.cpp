@@ -64,14 +64,18 @@ public:
     const Surface& surface() const { return surface_; }
     bool Xor() const { return dc_.rop == R2_XORPEN || surface_.xorOverlay; }
 
+    // By the mix mode.
     void Plot(int x, int y, QRgb color)
     {
-        x += surface_.origin.x;
-        y += surface_.origin.y;
-        if (x < surface_.clip.left || y < surface_.clip.top || x >= surface_.clip.right || y >= surface_.clip.bottom)
-            return;
-        auto* line = reinterpret_cast<QRgb*>(surface_.image->scanLine(y));
-        line[x] = Xor() ? ((line[x] ^ color) & 0xFFFFFF) | (line[x] & 0xFF000000) : color;
+        if (QRgb* pixel = At(x, y))
+            *pixel = Xor() ? ((*pixel ^ color) & 0xFFFFFF) | (*pixel & 0xFF000000) : color;
+    }
+
+    // Replacing, whatever the mix mode.
+    void Put(int x, int y, QRgb color)
+    {
+        if (QRgb* pixel = At(x, y))
+            *pixel = color;
     }
 
     // One pixel wide, the last pixel left out.
@@ -106,10 +110,14 @@ public:
                 Plot(x, y, BrushColor(brush, x, y));
     }
 
+    // At a point of the DC's coordinates; a pattern is aligned to the device
+    // origin, whatever the window and viewport origins.
     QRgb BrushColor(const BrushObject& brush, int x, int y) const
     {
         if (brush.pattern.empty())
             return ToRgb(brush.color);
+        x += dc_.viewportOrg.x - dc_.windowOrg.x;
+        y += dc_.viewportOrg.y - dc_.windowOrg.y;
         const int px = ((x % brush.patternWidth) + brush.patternWidth) % brush.patternWidth;
         const int py = ((y % brush.patternHeight) + brush.patternHeight) % brush.patternHeight;
         return ToRgb(brush.pattern[static_cast<std::size_t>(py * brush.patternWidth + px)] ? dc_.bkColor : dc_.textColor);
@@ -129,6 +137,16 @@ public:
     void Shown() { ShowChanged(surface_.widget); }
 
 private:
+    // Null outside the drawable part.
+    QRgb* At(int x, int y)
+    {
+        x += surface_.origin.x;
+        y += surface_.origin.y;
+        if (x < surface_.clip.left || y < surface_.clip.top || x >= surface_.clip.right || y >= surface_.clip.bottom)
+            return nullptr;
+        return reinterpret_cast<QRgb*>(surface_.image->scanLine(y)) + x;
+    }
+
     DcObject& dc_;
     Surface surface_;
 };
@@ -161,6 +179,14 @@ QPen QtPen(const PenObject& pen)
     return result;
 }
 
+QPolygon QtPolygon(const POINT* points, int count)
+{
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    return polygon;
+}
+
 void Stroke(Raster& raster, const PenObject& pen, const POINT* points, int count, bool closed)
 {
     if (pen.style == PS_NULL || count < 2)
@@ -175,9 +201,7 @@ void Stroke(Raster& raster, const PenObject& pen, const POINT* points, int count
     QPainter painter(raster.surface().image);
     raster.Prepare(painter);
     painter.setPen(QtPen(pen));
-    QPolygon polygon;
-    for (int i = 0; i < count; ++i)
-        polygon << QPoint(points[i].x, points[i].y);
+    const QPolygon polygon = QtPolygon(points, count);
     // A wide pen is centred on its line: Qt centres it on the pixel centres.
     painter.translate(0.5, 0.5);
     if (closed)
@@ -207,7 +231,33 @@ T Exchange(HDC dc, T DcObject::*field, T value, T failed)
     return record ? std::exchange(record->*field, value) : failed;
 }
 
+// Sets one of the DC's points, handing back the previous one.
+BOOL MovePoint(HDC dc, POINT DcObject::*field, int x, int y, POINT* previous)
+{
+    DcObject* record = FindDc(dc);
+    if (!record)
+        return FALSE;
+    const POINT old = std::exchange(record->*field, POINT{x, y});
+    if (previous)
+        *previous = old;
+    return TRUE;
+}
+
 } // namespace
+
+namespace internal {
+
+BOOL PutImage(HDC dc, int x, int y, const QImage& block)
+{
+    return WithRaster(dc, [&](DcObject&, Raster& raster) {
+        for (int row = 0; row < block.height(); ++row)
+            for (int column = 0; column < block.width(); ++column)
+                if (const QRgb pixel = block.pixel(column, row); qAlpha(pixel))
+                    raster.Put(x + column, y + row, pixel | 0xFF000000);
+    });
+}
+
+} // namespace internal
 
 int SetROP2(HDC dc, int mode)
 {
@@ -242,35 +292,17 @@ int SetMapMode(HDC dc, int mode)
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous)
 {
-    DcObject* record = FindDc(dc);
-    if (!record)
-        return FALSE;
-    if (previous)
-        *previous = record->windowOrg;
-    record->windowOrg = POINT{x, y};
-    return TRUE;
+    return MovePoint(dc, &DcObject::windowOrg, x, y, previous);
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous)
 {
-    DcObject* record = FindDc(dc);
-    if (!record)
-        return FALSE;
-    if (previous)
-        *previous = record->viewportOrg;
-    record->viewportOrg = POINT{x, y};
-    return TRUE;
+    return MovePoint(dc, &DcObject::viewportOrg, x, y, previous);
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous)
 {
-    DcObject* record = FindDc(dc);
-    if (!record)
-        return FALSE;
-    if (previous)
-        *previous = record->current;
-    record->current = POINT{x, y};
-    return TRUE;
+    return MovePoint(dc, &DcObject::current, x, y, previous);
 }
 
 BOOL LineTo(HDC dc, int x, int y)
@@ -297,15 +329,12 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
     return WithRaster(dc, [&](DcObject& object, Raster& raster) {
         const BrushObject brush = BrushOf(object);
         if (!brush.null) {
-            QPolygon polygon;
-            for (int i = 0; i < count; ++i)
-                polygon << QPoint(points[i].x, points[i].y);
             QPainterPath path;
             path.setFillRule(Qt::OddEvenFill);
-            path.addPolygon(polygon);
+            path.addPolygon(QtPolygon(points, count));
             path.closeSubpath();
             QPainter painter(raster.surface().image);
-    raster.Prepare(painter);
+            raster.Prepare(painter);
             painter.fillPath(path, QColor(raster.BrushColor(brush, 0, 0)));
         }
         Stroke(raster, PenOf(object), points, count, true);
@@ -355,27 +384,22 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     const Surface input = SurfaceOf(*from);
     if (!input.image)
         return FALSE;
-    // Copied first, so that a DC may copy within itself.
-    const QImage block = input.image->copy(sourceX + input.origin.x, sourceY + input.origin.y, width, height);
-    const RECT sourceClip = input.clip;
-    return WithRaster(target, [&](DcObject&, Raster& raster) {
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column) {
-                const int sx = sourceX + input.origin.x + column;
-                const int sy = sourceY + input.origin.y + row;
-                if (sx < sourceClip.left || sy < sourceClip.top || sx >= sourceClip.right || sy >= sourceClip.bottom)
-                    continue;
-                const POINT at{x + column, y + row};
-                // Copying replaces, whatever the mix mode.
-                const QRgb pixel = block.pixel(column, row) | 0xFF000000;
-                const Surface& out = raster.surface();
-                const int dx = at.x + out.origin.x;
-                const int dy = at.y + out.origin.y;
-                if (dx < out.clip.left || dy < out.clip.top || dx >= out.clip.right || dy >= out.clip.bottom)
-                    continue;
-                reinterpret_cast<QRgb*>(out.image->scanLine(dy))[dx] = pixel;
-            }
-    });
+    // Copied first, so that a DC may copy within itself; what lies outside the
+    // source's drawable part is left out, so nothing beyond it is copied.
+    width = std::min(width, input.clip.right - (sourceX + input.origin.x));
+    height = std::min(height, input.clip.bottom - (sourceY + input.origin.y));
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    QImage block(width, height, QImage::Format_ARGB32);
+    block.fill(Qt::transparent);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const int sx = sourceX + input.origin.x + column;
+            const int sy = sourceY + input.origin.y + row;
+            if (sx >= input.clip.left && sy >= input.clip.top && sx < input.clip.right && sy < input.clip.bottom)
+                block.setPixel(column, row, input.image->pixel(sx, sy) | 0xFF000000);
+        }
+    return PutImage(target, x, y, block);
 }
 
 } // namespace zor::platform::ui

@@ -36,6 +36,7 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* pvParam, UINT)
             return FALSE;
         metrics->iHorzSpacing = state->iconSpacing.x;
         metrics->iVertSpacing = state->iconSpacing.y;
+        metrics->lfFont = LOGFONTW{};
         return TRUE;
     }
     return FALSE;

@@ -62,16 +62,4 @@ std::string Snapshot::Save(std::string_view name) const
     return image.save(path, "PNG") ? path.toStdString() : std::string();
 }
 
-void SetWorkArea(RECT area)
-{
-    if (internal::UiState* state = internal::State())
-        state->workArea = area;
-}
-
-void SetIconSpacing(int horizontal, int vertical)
-{
-    if (internal::UiState* state = internal::State())
-        state->iconSpacing = POINT{horizontal, vertical};
-}
-
 } // namespace zor::platform::ui::testing

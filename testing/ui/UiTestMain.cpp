@@ -12,7 +12,11 @@
 namespace {
 
 class ResetScriptEachTest final : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { zor::platform::ui::testing::ResetLoopScript(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        zor::platform::ui::testing::ResetLoopScript();
+        zor::platform::ui::testing::RestoreScreenSettings();
+    }
 };
 
 } // namespace

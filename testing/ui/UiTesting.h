@@ -81,8 +81,12 @@ private:
     std::vector<std::uint32_t> pixels_; // 0xAARRGGBB rows
 };
 
-// The screen's work area and icon spacings that the layer reports.
+// The primary screen that the layer reports: its rectangle (the desktop
+// window's too), its work area and its icon spacings. The test main restores
+// the platform's own values (icon spacings 75 and 75) before every test.
+void SetScreen(RECT screen);
 void SetWorkArea(RECT area);
 void SetIconSpacing(int horizontal, int vertical);
+void RestoreScreenSettings();
 
 } // namespace zor::platform::ui::testing

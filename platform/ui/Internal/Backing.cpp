@@ -70,6 +70,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        Fit();
         QPainter painter(this);
         painter.drawImage(event->rect(), image, event->rect());
     }
@@ -97,9 +98,9 @@ private:
 
 QWidget* NewBackedWidget(QWidget* parent)
 {
-    auto* widget = new BackedWidget(parent);
-    widget->Fit();
-    return widget;
+    // The image is made at first use: until the window's rectangle is applied
+    // the widget has Qt's default size, far larger than most windows.
+    return new BackedWidget(parent);
 }
 
 QImage* BackingImage(QWidget* widget)

@@ -19,4 +19,8 @@ struct Surface {
 
 Surface SurfaceOf(const DcObject& dc);
 
+// Copies the opaque pixels of a 32-bit ARGB block (alpha 0: left alone) to the
+// DC with the block's top-left corner at (x, y), whatever the mix mode.
+BOOL PutImage(HDC dc, int x, int y, const QImage& block);
+
 } // namespace zor::platform::ui::internal

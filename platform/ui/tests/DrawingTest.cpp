@@ -2,12 +2,14 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QImage>
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace zor::platform::ui::tests {
 namespace {
@@ -145,16 +147,22 @@ TEST_F(DrawingTest, PensOfWidthZeroAndGeometricWidthTwo)
 TEST_F(DrawingTest, MemoryBitmapsCopyExactlyTheirBlock)
 {
     const HWND window = TopLevel(0, 0, 50, 50);
-    const auto shot = DrawOn(window, [](HDC dc) {
+    const HBRUSH red = CreateSolidBrush(kRed);
+    const auto shot = DrawOn(window, [&](HDC dc) {
         const HDC memory = CreateCompatibleDC(dc);
         const HBITMAP bitmap = CreateCompatibleBitmap(dc, 20, 20);
         const HGDIOBJ old = SelectObject(memory, bitmap);
-        FillRect(memory, std::array<RECT, 1>{RECT{0, 0, 20, 20}}.data(), CreateSolidBrush(kRed));
+        FillRect(memory, std::array<RECT, 1>{RECT{0, 0, 20, 20}}.data(), red);
         BitBlt(dc, 5, 5, 8, 6, memory, 0, 0, SRCCOPY);
+        // A block reaching past the bitmap copies what the bitmap holds.
+        BitBlt(dc, 30, 5, 1000, 10, memory, 10, 0, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
-        RECT lower{0, 30, 50, 50};
+        // The system's window brush survives DeleteObject and fills white.
+        const RECT lower{0, 30, 50, 50};
+        FillRect(dc, &lower, red);
+        EXPECT_TRUE(DeleteObject(GetSysColorBrush(COLOR_WINDOW)));
         FillRect(dc, &lower, GetSysColorBrush(COLOR_WINDOW));
     });
     EXPECT_EQ(shot.Pixel(5, 5), kRed);
@@ -162,7 +170,12 @@ TEST_F(DrawingTest, MemoryBitmapsCopyExactlyTheirBlock)
     EXPECT_EQ(shot.Pixel(13, 10), kWhite);
     EXPECT_EQ(shot.Pixel(12, 11), kWhite);
     EXPECT_EQ(shot.Pixel(4, 5), kWhite);
-    EXPECT_EQ(shot.Pixel(20, 40), kWhite);
+    EXPECT_EQ(shot.Pixel(39, 14), kRed);
+    EXPECT_EQ(shot.Pixel(40, 5), kWhite);
+    EXPECT_EQ(shot.Pixel(30, 15), kWhite);
+    for (const POINT at : {POINT{0, 30}, POINT{20, 40}, POINT{49, 49}})
+        EXPECT_EQ(shot.Pixel(at.x, at.y), kWhite) << at.x << "," << at.y;
+    DeleteObject(red);
 }
 
 TEST_F(DrawingTest, PaintComesAfterInputAndBeforeTimersAndErasesFirst)
@@ -227,37 +240,77 @@ TEST_F(DrawingTest, FontsMeasureAndNameTheFaceUsed)
     ReleaseDC(nullptr, screen);
     DeleteObject(font);
 
+    // Centred text starts half the spare width further right than text at
+    // the left edge: compared by the ink's first column, so that the glyphs'
+    // own side bearings cancel out.
     const HWND window = TopLevel(0, 0, 200, 40);
-    const auto shot = DrawOn(window, [&](HDC dc) {
-        RECT box{0, 0, 200, 40};
-        DrawTextW(dc, u"Centre", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        RECT size{0, 0, 0, 0};
-        DrawTextW(dc, u"Centre", -1, &size, DT_CALCRECT | DT_SINGLELINE);
-        EXPECT_GT(size.right, 0);
-    });
-    int left = 200, right = -1;
-    for (int x = 0; x < 200; ++x)
-        if (shot.CountDark(RECT{x, 0, x + 1, 40}) > 0) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    ASSERT_GE(right, left);
-    EXPECT_LE(std::abs((left + right + 1) - 200), 4) << left << " " << right;
+    int width = 0;
+    const auto firstInk = [&](UINT format) {
+        const auto shot = DrawOn(window, [&](HDC dc) {
+            FillRect(dc, std::array<RECT, 1>{RECT{0, 0, 200, 40}}.data(), GetSysColorBrush(COLOR_WINDOW));
+            RECT box{0, 0, 200, 40};
+            DrawTextW(dc, u"Centre", -1, &box, format | DT_VCENTER | DT_SINGLELINE);
+            RECT size{0, 0, 0, 0};
+            DrawTextW(dc, u"Centre", -1, &size, DT_CALCRECT | DT_SINGLELINE);
+            width = size.right;
+        });
+        for (int x = 0; x < 200; ++x)
+            if (shot.CountDark(RECT{x, 0, x + 1, 40}) > 0)
+                return x;
+        return -1;
+    };
+    const int left = firstInk(DT_LEFT);
+    const int centred = firstInk(DT_CENTER);
+    ASSERT_GE(left, 0);
+    ASSERT_GT(width, 0);
+    EXPECT_LE(std::abs(centred - left - (200 - width) / 2), 1) << left << " " << centred << " " << width;
 }
 
-TEST_F(DrawingTest, ScreenInformationAndSavedSnapshots)
+TEST_F(DrawingTest, ScreenInformationFollowsTheTestSettings)
 {
-    ICONMETRICSW icons;
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETICONMETRICS, sizeof icons, &icons, 0));
-    EXPECT_EQ(icons.iHorzSpacing, 75);
-    EXPECT_EQ(icons.iVertSpacing, 75);
-    testing::SetIconSpacing(94, 94);
-    SystemParametersInfoW(SPI_GETICONMETRICS, sizeof icons, &icons, 0);
-    EXPECT_EQ(icons.iHorzSpacing, 94);
-    testing::SetIconSpacing(75, 75);
+    const auto icons = [] {
+        ICONMETRICSW metrics;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_GETICONMETRICS, sizeof metrics, &metrics, 0));
+        return std::pair{metrics.iHorzSpacing, metrics.iVertSpacing};
+    };
+    const auto workArea = [] {
+        RECT area;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+        return area;
+    };
+    // The offscreen platform's primary screen.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CXDRAG), 4);
-    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CYDRAG), 4);
+    EXPECT_EQ(icons(), std::pair(75, 75));
+    EXPECT_EQ(workArea().right, 800);
+    EXPECT_EQ(workArea().bottom, 800);
 
+    testing::SetScreen(RECT{0, 0, 1280, 1024});
+    testing::SetWorkArea(RECT{0, 0, 1280, 984});
+    testing::SetIconSpacing(94, 94);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    RECT desktop;
+    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+    EXPECT_EQ(desktop.right, 1280);
+    EXPECT_EQ(desktop.bottom, 1024);
+    EXPECT_EQ(workArea().bottom, 984);
+    EXPECT_EQ(icons(), std::pair(94, 94));
+
+    ICONMETRICSW wrongSize;
+    wrongSize.cbSize = 16;
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETICONMETRICS, 16, &wrongSize, 0));
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
+
+    testing::RestoreScreenSettings();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(icons(), std::pair(75, 75));
+}
+
+TEST_F(DrawingTest, SavedSnapshotsReadBackWithTheWindowSize)
+{
     const HWND window = TopLevel(0, 0, 64, 48);
     const std::string path = testing::Snapshot(window).Save("snapshot-size");
     ASSERT_FALSE(path.empty());
