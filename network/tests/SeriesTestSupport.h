@@ -13,12 +13,16 @@
 #include "platform/Text/CodePage.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/HttpTestServer.h"
 #include "testing/TestFolder.h"
+#include "network/TimeSeries/DownloadTiming.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +124,73 @@ private:
         std::filesystem::remove(AppData() / "Configuration.csv", ignored);
         std::filesystem::remove_all(AppData() / "CsvDatabase", ignored);
     }
+};
+
+// Pauses between attempts are recorded here instead of slept.
+class PauseLog {
+public:
+    static void Record(int64_t microseconds)
+    {
+        std::lock_guard guard(lock_);
+        pauses_.push_back(microseconds);
+    }
+    static std::vector<int64_t> Take()
+    {
+        std::lock_guard guard(lock_);
+        return std::exchange(pauses_, {});
+    }
+
+private:
+    static inline std::mutex lock_;
+    static inline std::vector<int64_t> pauses_;
+};
+
+inline std::string Reply(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+inline zor_test::HttpScript Serving(const std::string& body)
+{
+    return zor_test::HttpScript().AwaitHead().Send(Reply(body)).Close();
+}
+// The request line of a recorded request.
+inline std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+
+// Downloads go to a loopback server that both service settings name, with
+// pauses recorded and short time-outs.
+class DownloadTest : public SeriesTest {
+protected:
+    void SetUp() override
+    {
+        SeriesTest::SetUp();
+        PauseLog::Take();
+    }
+
+    // Starts the server and points the settings at it; extra settings join them.
+    void Serve(std::vector<zor_test::HttpScript> scripts, bool cycle = false,
+               std::map<std::string, std::string> settings = {})
+    {
+        server_.emplace(std::move(scripts), cycle);
+        const std::string host = "127.0.0.1:" + std::to_string(server_->Port());
+        settings.emplace("EconomicDataServer", host);
+        settings.emplace("StockPriceServer", host);
+        SaveSettings(settings);
+    }
+    // Settings that name a port where nobody listens.
+    void ServeNobody()
+    {
+        uint16_t port = 0;
+        {
+            zor_test::HttpTestServer gone({});
+            port = gone.Port();
+        }
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+        SaveSettings({{"EconomicDataServer", host}, {"StockPriceServer", host}});
+    }
+    size_t Connections() const { return server_ ? server_->ConnectionCount() : 0; }
+
+    QmxxScopedDownloadTiming timing_{{&PauseLog::Record, 5'000'000, 20'000'000}};
+    std::optional<zor_test::HttpTestServer> server_;
 };
 
 } // namespace zor_series_test
