@@ -3,7 +3,6 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/System/Times/TimeZone.h"
@@ -23,17 +22,6 @@ constexpr size_t kLongestDate = 100;
 constexpr size_t kObservationTag = 13;  // "<observation "
 
 const char16_t* NoteOf(IZorString* seriesId) { return seriesId ? seriesId->GetText() : nullptr; }
-
-CZorPtr<IZorArray> RowOf(CZorPtr<IZorString> date, CZorPtr<IZorString> value)
-{
-    XZorArray::Builder row;
-    XZorArray::New(row);
-    XZorArray::Append(row, date.Get());
-    XZorArray::Append(row, value.Get());
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(row, out);
-    return out;
-}
 
 // The error element's code and kind, or null when the reply holds none.
 CZorPtr<IZorRc> ErrorElement(std::string_view text, IZorString* seriesId)
@@ -110,8 +98,7 @@ CZorPtr<IZorRc> QmfeParseObservations(const QmfeDownloadContext& context, IZorBu
         return ZorRcNew(ZOR_SITE("EconomicDownload.cpp:NotObservations"), ZorErrBadData, 0, NoteOf(seriesId));
 
     const std::string_view dateAttribute = context.archival ? "realtime_start=\"" : "date=\"";
-    XZorArray::Builder all;
-    XZorArray::New(all);
+    QmxxSeriesRows all;
     uint64_t failures = 0;
     uint64_t kept = 0;
     for (size_t at = text.find("<observation "); at != std::string_view::npos;
@@ -139,12 +126,12 @@ CZorPtr<IZorRc> QmfeParseObservations(const QmfeDownloadContext& context, IZorBu
         XZorString::FromMultiByteN(value, valueText.data(), valueText.size());
         CZorPtr<IZorString> frozenValue;
         XZorString::Freeze(value, frozenValue);
-        XZorArray::Append(all, RowOf(XZorDateFields::ToText(fields), std::move(frozenValue)).Get());
+        all.Append(XZorDateFields::ToText(fields).Get(), frozenValue.Get());
         ++kept;
     }
     if (failures > kept)
         return ZorRcNew(0x4d827965435952e3, QmfeErrUnknownSeries, 0, NoteOf(seriesId));
-    XZorArray::Freeze(all, rows);
+    all.Freeze(rows);
     return nullptr;
 }
 

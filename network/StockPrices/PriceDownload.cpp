@@ -55,17 +55,6 @@ CZorPtr<IZorString> Price(double value)
     return out;
 }
 
-void AppendRow(XZorArray::Builder& rows, IZorString* date, IZorString* value)
-{
-    XZorArray::Builder row;
-    XZorArray::New(row);
-    XZorArray::Append(row, date);
-    XZorArray::Append(row, value);
-    CZorPtr<IZorArray> frozen;
-    XZorArray::Freeze(row, frozen);
-    XZorArray::Append(rows, frozen.Get());
-}
-
 } // namespace
 
 std::u16string QmyhRequestPath(std::u16string_view symbol, int64_t now, int64_t span)
@@ -125,10 +114,8 @@ CZorPtr<IZorRc> QmyhParsePrices(const QmyhDownloadContext&, IZorBuffer* reply, C
     if (!rows)
         return ZorRcNew(ZOR_SITE("PriceDownload.cpp:NoResultSet"), ZorErrInvalidCall);
 
-    XZorArray::Builder prices;
-    XZorArray::Builder volumes;
-    XZorArray::New(prices);
-    XZorArray::New(volumes);
+    QmxxSeriesRows prices;
+    QmxxSeriesRows volumes;
     uint64_t rejected = 0;
     uint64_t kept = 0;
     for (;;) {
@@ -176,15 +163,15 @@ CZorPtr<IZorRc> QmyhParsePrices(const QmyhDownloadContext&, IZorBuffer* reply, C
         XZorDateFields::FromTime(day, time, zone->OffsetAtUtc(time));
         const double factor = close == 0 ? 1.0 : adjusted / close;
         const CZorPtr<IZorString> closeTime = DayAt(day, "16:00");
-        AppendRow(prices, closeTime.Get(), Price(adjusted).Get());
-        AppendRow(prices, DayAt(day, "09:30").Get(), Price(open * factor).Get());
-        AppendRow(volumes, closeTime.Get(), volume.Get());
+        prices.Append(closeTime.Get(), Price(adjusted).Get());
+        prices.Append(DayAt(day, "09:30").Get(), Price(open * factor).Get());
+        volumes.Append(closeTime.Get(), volume.Get());
         ++kept;
     }
     if (rejected >= kept)
         return ZorRcNew(0xe8fdc5d04eb01a7f, QmyhErrUnknownSymbol);
-    XZorArray::Freeze(prices, priceRows);
-    XZorArray::Freeze(volumes, volumeRows);
+    prices.Freeze(priceRows);
+    volumes.Freeze(volumeRows);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Arrays/ArrayV.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "network/TimeSeries/DbSelect.h"
 #include "project/storage/Session/TableName.h"
@@ -35,6 +36,25 @@ void CopyCell(IZorArray* row, uint64_t index, IZorStringV* target)
 }
 
 } // namespace
+
+QmxxSeriesRows::QmxxSeriesRows() : rows_(CZorPtr<IZorArrayV>::Query(ZorNew<CZorArrayV>()->AsBase())) {}
+
+void QmxxSeriesRows::Append(IZorString* date, IZorString* value)
+{
+    XZorArray::Builder row;
+    XZorArray::NewSized(row, 2);
+    row->Set(0, date);
+    row->Set(1, value);
+    CZorPtr<IZorArray> frozen;
+    XZorArray::Freeze(row, frozen);
+    rows_->Append(frozen.Get());
+}
+
+void QmxxSeriesRows::Freeze(CZorPtr<IZorArray>& out)
+{
+    out = CZorPtr<IZorArray>::Query(rows_.Get());
+    rows_ = CZorPtr<IZorArrayV>::Query(ZorNew<CZorArrayV>()->AsBase());
+}
 
 XQmxxCsvTimeSeriesStorage::XQmxxCsvTimeSeriesStorage(int32_t kind, std::u16string_view subFolder)
     : subFolder_(StringOf(subFolder)), kind_(kind)

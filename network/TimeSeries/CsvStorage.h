@@ -20,6 +20,18 @@ inline constexpr int32_t QmxxStorageDownloadCache = 1;
 inline constexpr int32_t QmxxStorageCsvDatabase = 2;
 inline constexpr int32_t QmxxStorageSelfTest = 3;
 
+// Collects (date, value) rows for WriteRows; appends are amortised.
+class QmxxSeriesRows {
+public:
+    QmxxSeriesRows();
+    void Append(IZorString* date, IZorString* value);
+    // The rows so far; the collector is empty after.
+    void Freeze(CZorPtr<IZorArray>& out);
+
+private:
+    CZorPtr<IZorArrayV> rows_;
+};
+
 class XQmxxCsvTimeSeriesStorage {
 public:
     // subFolder is appended to the kind's folder; callers end it with "/".

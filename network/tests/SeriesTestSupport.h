@@ -8,6 +8,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/System.h"
 #include "core/common/Values/String.h"
+#include "network/TimeSeries/CsvStorage.h"
 #include "network/tests/NetTestSupport.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunctionInterfaces.h"
 #include "platform/Text/CodePage.h"
@@ -52,19 +53,11 @@ inline uint64_t SiteOf(const CZorPtr<IZorRc>& rc)
 // Rows of (date, value) texts as the series writers take them.
 inline CZorPtr<IZorArray> RowsOf(const std::vector<std::pair<std::string, std::string>>& rows)
 {
-    XZorArray::Builder all;
-    XZorArray::New(all);
-    for (const auto& [date, value] : rows) {
-        XZorArray::Builder row;
-        XZorArray::New(row);
-        XZorArray::Append(row, StringOf(date).Get());
-        XZorArray::Append(row, StringOf(value).Get());
-        CZorPtr<IZorArray> frozen;
-        XZorArray::Freeze(row, frozen);
-        XZorArray::Append(all, frozen.Get());
-    }
+    QmxxSeriesRows all;
+    for (const auto& [date, value] : rows)
+        all.Append(StringOf(date).Get(), StringOf(value).Get());
     CZorPtr<IZorArray> out;
-    XZorArray::Freeze(all, out);
+    all.Freeze(out);
     return out;
 }
 
