@@ -98,13 +98,18 @@ void ParsePrices(benchmark::State& state)
     std::string reply = "Date,Open,High,Low,Close,Volume,Adj Close\n";
     for (int k = kReplyLines - 2; k >= 0; --k)
         reply += DayText(k) + ",10.5,11.25,9.75,10.8,123400,5.4\n";
-    const auto buffer = CZorBufferV::NewSized(reply.size());
-    std::memcpy(buffer->GetWritableData(), reply.data(), reply.size());
     for (auto _ : state) {
+        // The buffer select splits its buffer in place, so each pass gets a fresh one.
+        state.PauseTiming();
+        const auto buffer = CZorBufferV::NewSized(reply.size());
+        std::memcpy(buffer->GetWritableData(), reply.data(), reply.size());
+        state.ResumeTiming();
         CZorPtr<IZorArray> prices;
         CZorPtr<IZorArray> volumes;
-        if (QmyhParsePrices({}, buffer.Get(), prices, volumes) || volumes->GetCount() != kReplyLines - 1)
+        if (QmyhParsePrices({}, buffer.Get(), prices, volumes))
             Fail("cannot parse the reply");
+        if (volumes->GetCount() != kReplyLines - 1)
+            Fail("the reply's rows went missing");
         benchmark::DoNotOptimize(prices.Get());
     }
     state.counters["lines/s"] = benchmark::Counter(kReplyLines, benchmark::Counter::kIsIterationInvariantRate);

@@ -28,8 +28,6 @@ protected:
 private:
     ~CQmfeTimeSeriesDriver() override = default;
 
-    [[nodiscard]] CZorPtr<IZorRc> ReadArguments(IZorObjectMap* arguments, CZorPtr<IZorString>& symbol,
-                                                bool& archival);
 
     QmxxSeriesDriverFrame frame_;
 };

@@ -1,8 +1,6 @@
 #include "network/StockPrices/PriceDriver.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "math/ac/Compiler/Error/AccRc.h"
-#include "math/ac/Functions/AcProcedureArguments.h"
 #include "network/StockPrices/PriceDownload.h"
 #include "network/TimeSeries/CsvStorage.h"
 
@@ -23,28 +21,12 @@ int64_t CQmyhTimeSeriesDriver::CompareSameClass(CZorObject& other)
     return kind_ < otherKind ? -1 : (kind_ > otherKind ? 1 : 0);
 }
 
-CZorPtr<IZorRc> CQmyhTimeSeriesDriver::ReadArguments(IZorObjectMap* arguments, CZorPtr<IZorString>& symbol)
-{
-    CZorPtr<IZorRc> rc = ZorAcForEachArgument(arguments, [&](IZorString* label, IZorBase* value) -> CZorPtr<IZorRc> {
-        if (value && !CZorPtr<IZorAcOperator>::Query(value))
-            ZOR_TRACE();
-        if (!label || label->GetLength() == 0 || ZorAcLabelIs(label, u"Symbol"))
-            return QmxxReadSymbolArgument(label, value, symbol);
-        return ZorAccRcNew(0x4324d20ac065191c, 0x3006, label->GetText());
-    });
-    if (rc)
-        return rc;
-    if (!symbol)
-        return ZorAccRcNew(0x811f67b065c01f4a, 0x300A, u"Symbol");
-    return nullptr;
-}
-
 CZorPtr<IZorRc> CQmyhTimeSeriesDriver::GetSeries(IZorObjectMap* arguments, uint32_t mode,
                                                  CZorPtr<IZorLabTableFunction>& out)
 {
     out.Reset();
     CZorPtr<IZorString> symbol;
-    if (CZorPtr<IZorRc> rc = ReadArguments(arguments, symbol))
+    if (CZorPtr<IZorRc> rc = QmxxReadDriverArguments(arguments, symbol, nullptr))
         return rc;
     const std::u16string table(XZorString::View(symbol));
     std::u16string key = table + u"#CK#";

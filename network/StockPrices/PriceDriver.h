@@ -30,7 +30,6 @@ protected:
 private:
     ~CQmyhTimeSeriesDriver() override = default;
 
-    [[nodiscard]] CZorPtr<IZorRc> ReadArguments(IZorObjectMap* arguments, CZorPtr<IZorString>& symbol);
 
     QmxxSeriesDriverFrame frame_;
     const int32_t kind_;

@@ -15,15 +15,6 @@ namespace {
 constexpr int64_t kDateOnlyOffset = 57'600'000'000;  // 16:00 of a bare date
 constexpr double kLogFloor = 0.001;
 
-CZorPtr<IZorString> StringOf(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 // Copies the cell's text into a parameter string.
 void CopyCell(IZorArray* row, uint64_t index, IZorStringV* target)
 {
@@ -36,6 +27,15 @@ void CopyCell(IZorArray* row, uint64_t index, IZorStringV* target)
 }
 
 } // namespace
+
+CZorPtr<IZorString> QmxxStringOf(std::u16string_view text)
+{
+    XZorString::Builder b;
+    XZorString::FromTextLength(b, text.data(), text.size());
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
 
 QmxxSeriesRows::QmxxSeriesRows() : rows_(CZorPtr<IZorArrayV>::Query(ZorNew<CZorArrayV>()->AsBase())) {}
 
@@ -57,7 +57,7 @@ void QmxxSeriesRows::Freeze(CZorPtr<IZorArray>& out)
 }
 
 XQmxxCsvTimeSeriesStorage::XQmxxCsvTimeSeriesStorage(int32_t kind, std::u16string_view subFolder)
-    : subFolder_(StringOf(subFolder)), kind_(kind)
+    : subFolder_(QmxxStringOf(subFolder)), kind_(kind)
 {
 }
 
@@ -97,11 +97,11 @@ CZorPtr<IZorDbDatabase> XQmxxCsvTimeSeriesStorage::OpenDatabase()
 CZorPtr<IZorString> XQmxxCsvTimeSeriesStorage::TablePath(std::u16string_view table)
 {
     if (!prefix_)
-        return StringOf(table);
+        return QmxxStringOf(table);
     std::u16string path(XZorString::View(prefix_));
     path += u'/';
     path += table;
-    return StringOf(path);
+    return QmxxStringOf(path);
 }
 
 CZorPtr<IZorRc> XQmxxCsvTimeSeriesStorage::CheckedTablePath(std::u16string_view table, CZorPtr<IZorString>& out)

@@ -7,6 +7,7 @@
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Functions/AcProcedureArguments.h"
 #include "math/ac/Functions/AcValues.h"
+#include "network/TimeSeries/CsvStorage.h"
 
 namespace {
 
@@ -20,13 +21,23 @@ bool IsSymbolUnit(char16_t c)
            c == u'.' || c == u'_' || c == u'=' || c == u'-';
 }
 
-CZorPtr<IZorString> StringOf(std::u16string_view text)
+// label names the argument in failures; null or empty for the unlabelled one.
+CZorPtr<IZorRc> ReadSymbol(IZorString* label, IZorBase* value, CZorPtr<IZorString>& symbol)
 {
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    const auto formula = CZorPtr<IZorAcStringVariable>::Query(value);
+    if (!formula)
+        return ZorAccRcNew(0xc3fce0949dfa34c0, 0x3005, ZorAcLabelText(label));
+    ZorAcEvaluationContext context;
+    CZorPtr<IZorString> text;
+    formula->Evaluate(context, text);
+    if (context.Failed())
+        return context.TakeError();
+    // The symbol names a file below the download cache and goes unescaped
+    // into a request line.
+    if (!text || !QmxxIsSeriesSymbol(XZorString::View(text)))
+        return ZorAccRcNew(ZOR_SITE("Driver.cpp:SymbolText"), 0x3008, u"Symbol");
+    symbol = std::move(text);
+    return nullptr;
 }
 
 } // namespace
@@ -56,21 +67,29 @@ bool QmxxIsSeriesSymbol(std::u16string_view symbol)
     return true;
 }
 
-CZorPtr<IZorRc> QmxxReadSymbolArgument(IZorString* label, IZorBase* value, CZorPtr<IZorString>& symbol)
+CZorPtr<IZorRc> QmxxReadDriverArguments(IZorObjectMap* arguments, CZorPtr<IZorString>& symbol, bool* archival)
 {
-    const auto formula = CZorPtr<IZorAcStringVariable>::Query(value);
-    if (!formula)
-        return ZorAccRcNew(0xc3fce0949dfa34c0, 0x3005, ZorAcLabelText(label));
-    ZorAcEvaluationContext context;
-    CZorPtr<IZorString> text;
-    formula->Evaluate(context, text);
-    if (context.Failed())
-        return context.TakeError();
-    // The symbol names a file below the download cache and goes unescaped
-    // into a request line.
-    if (!text || !QmxxIsSeriesSymbol(XZorString::View(text)))
-        return ZorAccRcNew(ZOR_SITE("Driver.cpp:SymbolText"), 0x3008, u"Symbol");
-    symbol = std::move(text);
+    if (archival)
+        *archival = false;
+    CZorPtr<IZorRc> rc = ZorAcForEachArgument(arguments, [&](IZorString* label, IZorBase* value) -> CZorPtr<IZorRc> {
+        if (value && !CZorPtr<IZorAcOperator>::Query(value))
+            ZOR_TRACE();
+        if (!label || label->GetLength() == 0 || ZorAcLabelIs(label, u"Symbol"))
+            return ReadSymbol(label, value, symbol);
+        if (archival && ZorAcLabelIs(label, u"Archival")) {
+            const auto formula = CZorPtr<IZorAcbValue>::Query(value);
+            if (!formula)
+                return ZorAccRcNew(0x2c137dc68b1be3d5, 0x3005, u"Archival");
+            ZorAcEvaluationContext context;
+            *archival = formula->Evaluate(context);
+            return context.TakeError();
+        }
+        return ZorAccRcNew(0x4324d20ac065191c, 0x3006, label->GetText());
+    });
+    if (rc)
+        return rc;
+    if (!symbol)
+        return ZorAccRcNew(0x811f67b065c01f4a, 0x300A, u"Symbol");
     return nullptr;
 }
 
@@ -98,7 +117,7 @@ CZorPtr<IZorRc> QmxxSeriesDriverFrame::Serve(std::u16string_view keyText, const 
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);
 
-    const CZorPtr<IZorString> key = StringOf(keyText);
+    const CZorPtr<IZorString> key = QmxxStringOf(keyText);
     // Without a cache (its lock could not be had) every answer is worked out.
     const auto remember = [&](IZorBase* value) {
         if (cache_)

@@ -50,9 +50,13 @@ bool QmfeIsSeriesStale(IZorLabTableFunction* series, IZorTimestamp* tableTime, i
 // A-Z a-z 0-9 ^ . _ = -, not starting with "." and without "..".
 bool QmxxIsSeriesSymbol(std::u16string_view symbol);
 
-// Evaluates the argument of a Symbol label (label is used to name it in
-// failures; null or empty for the unlabelled one).
-[[nodiscard]] CZorPtr<IZorRc> QmxxReadSymbolArgument(IZorString* label, IZorBase* value, CZorPtr<IZorString>& symbol);
+// Reads a download driver's arguments, in the map's order: Symbol (also
+// unlabelled or with an empty label), a string formula evaluated here and
+// checked with QmxxIsSeriesSymbol, and, when archival is given, Archival, a
+// bool formula (false when absent). Any other label fails with 0x3006, a
+// missing symbol with 0x300A.
+[[nodiscard]] CZorPtr<IZorRc> QmxxReadDriverArguments(IZorObjectMap* arguments, CZorPtr<IZorString>& symbol,
+                                                      bool* archival);
 
 // The frame of the download drivers: the family's mutex and data cache,
 // held from construction to destruction.
