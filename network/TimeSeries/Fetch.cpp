@@ -6,7 +6,9 @@
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "core/common/System/Times/Deadline.h"
 #include "network/HTTP/HttpClient.h"
+#include "network/TimeSeries/CsvStorage.h"
 #include "network/TimeSeries/DownloadTiming.h"
+#include "platform/Text/Scan.h"
 #include "project/storage/Settings/ProgramSettings.h"
 
 #include <atomic>
@@ -34,6 +36,30 @@ private:
     std::atomic<bool> set_{false};
 };
 
+// The proxy setting as host and port: "proxy" goes to port 80, "proxy:8080"
+// to its own port. A text whose port cannot be read stays whole, so that
+// the client refuses it before anything is sent.
+void SetProxy(ZorNetHttpRequest& request)
+{
+    request.proxyPort = 80;
+    CZorPtr<IZorString> setting;
+    QmxxGetProxyServerAddress(setting, false);
+    const std::u16string_view text = XZorString::View(setting);
+    const size_t colon = text.rfind(u':');
+    int32_t port = 0;
+    if (colon != std::u16string_view::npos && colon + 1 < text.size()) {
+        const std::u16string_view digits = text.substr(colon + 1);
+        const auto scanned = zor::platform::ScanInt32(digits, port);
+        if (scanned && scanned.end == digits.size() && digits.front() >= u'0' && digits.front() <= u'9' &&
+            port >= 1 && port <= 65535) {
+            request.proxyHost = QmxxStringOf(text.substr(0, colon));
+            request.proxyPort = port;
+            return;
+        }
+    }
+    request.proxyHost = std::move(setting);
+}
+
 } // namespace
 
 CZorPtr<IZorRc> QmxxFetchBody(IZorScInterface* sockets, const char16_t* host, const char16_t* path,
@@ -45,10 +71,7 @@ CZorPtr<IZorRc> QmxxFetchBody(IZorScInterface* sockets, const char16_t* host, co
 
     ZorNetHttpRequest request;
     request.sockets.Assign(sockets);
-    // The setting may name its own port ("proxy:8080"); the client takes it
-    // over the default port 80.
-    QmxxGetProxyServerAddress(request.proxyHost, false);
-    request.proxyPort = 80;
+    SetProxy(request);
     request.timeout = timing.stallTimeout;
     request.breakFlag.Assign(static_cast<IZorBreakFlag*>(deadline.Get()));
 

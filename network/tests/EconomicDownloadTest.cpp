@@ -172,6 +172,17 @@ TEST_F(EconomicDownloadTest, AMalformedKeyFallsBackToTheDefaultUntraced)
     EXPECT_TRUE(std::filesystem::exists(Table("GDP_Archival")));
 }
 
+TEST_F(EconomicDownloadTest, GoesThroughAProxyAtItsOwnPort)
+{
+    Serve({Serving(Observations(Observation("2015-01-01", "1.5")))});
+    SaveSettings({{"EconomicDataServer", "series.example"},
+                  {"ProxyServerAddress", "127.0.0.1:" + std::to_string(server_->Port())}});
+    ASSERT_FALSE(Download());
+    const std::string request = server_->Request(0);
+    EXPECT_EQ(request.rfind("GET /fred/series/observations?series_id=GDP&api_key=", 0), 0u) << request;
+    EXPECT_NE(request.find("\r\nHost: series.example\r\n"), std::string::npos) << request;
+}
+
 TEST_F(EconomicDownloadTest, AnUnknownSeriesIsNotRetried)
 {
     Serve({Serving("<error code=\"400\" message=\"Bad Request.\"/>")}, true);
