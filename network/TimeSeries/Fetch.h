@@ -15,7 +15,7 @@ inline constexpr uint64_t QmxxAttemptTimedOut = 10060;
 
 // host: "name" or "name:port". The reply's status is not examined. An
 // attempt that passes its limit fails with ZorScErrConnectionReset,
-// extended code QmxxAttemptTimedOut. Neither the path nor the host reaches
-// a trace or a note.
+// extended code QmxxAttemptTimedOut. The path (which may carry a service
+// key) never reaches a trace or a note.
 [[nodiscard]] CZorPtr<IZorRc> QmxxFetchBody(IZorScInterface* sockets, const char16_t* host, const char16_t* path,
                                             CZorPtr<IZorBuffer>& out);
