@@ -1,5 +1,6 @@
 #include "project/storage/Settings/ProgramSettings.h"
 
+#include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/System.h"
 #include "core/common/Values/Integers.h"
@@ -43,6 +44,26 @@ void FolderSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* k
     if (!defaultOnly && ConfiguredText(key, out))
         return;
     DefaultDatabaseFolder(out, below);
+}
+
+void TextSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* key, const char16_t* fallback)
+{
+    if (!defaultOnly && ConfiguredText(key, out))
+        return;
+    XZorString::Builder b;
+    XZorString::FromText(b, fallback);
+    XZorString::Freeze(b, out);
+}
+
+bool IsApiKey(std::u16string_view text)
+{
+    if (text.size() != 32)
+        return false;
+    for (const char16_t c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
 }
 
 bool SetFlag(const char16_t* key, bool value)
@@ -106,6 +127,27 @@ void QmxxGetProxyServerAddress(CZorPtr<IZorString>& out, bool defaultOnly)
     out.Reset();
     if (!defaultOnly)
         ConfiguredText(QmxxKeyProxyServerAddress, out);
+}
+
+void QmxxGetEconomicDataServer(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    TextSetting(out, defaultOnly, QmxxKeyEconomicDataServer, QmxxDefaultEconomicDataServer);
+}
+
+void QmxxGetStockPriceServer(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    TextSetting(out, defaultOnly, QmxxKeyStockPriceServer, QmxxDefaultStockPriceServer);
+}
+
+void QmxxGetEconomicDataApiKey(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    if (!defaultOnly && ConfiguredText(QmxxKeyEconomicDataApiKey, out)) {
+        if (IsApiKey(XZorString::View(out)))
+            return;
+        // The text is a secret, or a mistyped one: it stays out of the trace.
+        ZOR_TRACE();
+    }
+    TextSetting(out, true, QmxxKeyEconomicDataApiKey, QmxxDefaultEconomicDataApiKey);
 }
 
 int64_t QmxxGetCoreSize()

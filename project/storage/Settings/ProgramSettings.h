@@ -16,6 +16,9 @@ inline constexpr char16_t QmxxKeyCsvDatabasePath[] = u"CsvDatabasePath";
 inline constexpr char16_t QmxxKeyDownloadCachePath[] = u"DownloadCachePath";
 inline constexpr char16_t QmxxKeyHistoricalSelfTestCsvPath[] = u"HistoricalSelfTestCsvPath";
 inline constexpr char16_t QmxxKeyProxyServerAddress[] = u"ProxyServerAddress";
+inline constexpr char16_t QmxxKeyEconomicDataServer[] = u"EconomicDataServer";
+inline constexpr char16_t QmxxKeyStockPriceServer[] = u"StockPriceServer";
+inline constexpr char16_t QmxxKeyEconomicDataApiKey[] = u"EconomicDataApiKey";
 inline constexpr char16_t QmxxKeyCoreSize[] = u"CoreSize";
 inline constexpr char16_t QmxxKeyBackgroundOptimization[] = u"BackgroundOptimization";
 
@@ -40,6 +43,17 @@ void QmxxGetDownloadCachePath(CZorPtr<IZorString>& out, bool defaultOnly);
 void QmxxGetHistoricalSelfTestCsvPath(CZorPtr<IZorString>& out, bool defaultOnly);
 // The host the downloads connect through; default null, no proxy.
 void QmxxGetProxyServerAddress(CZorPtr<IZorString>& out, bool defaultOnly);
+
+// The hosts of the two download services, each "name" or "name:port".
+inline constexpr char16_t QmxxDefaultEconomicDataServer[] = u"api.stlouisfed.org";
+inline constexpr char16_t QmxxDefaultStockPriceServer[] = u"ichart.finance.yahoo.com";
+void QmxxGetEconomicDataServer(CZorPtr<IZorString>& out, bool defaultOnly);
+void QmxxGetStockPriceServer(CZorPtr<IZorString>& out, bool defaultOnly);
+// The economic service's key: 32 lowercase hexadecimal characters. No key
+// ships, so the default is a placeholder of zeros the user replaces. A set
+// value of any other form is traced (never its text) and the default used.
+inline constexpr char16_t QmxxDefaultEconomicDataApiKey[] = u"00000000000000000000000000000000";
+void QmxxGetEconomicDataApiKey(CZorPtr<IZorString>& out, bool defaultOnly);
 
 // The cap on the processor count; 0 (no cap) when absent.
 int64_t QmxxGetCoreSize();

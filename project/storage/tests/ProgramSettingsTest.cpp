@@ -66,6 +66,9 @@ const Getter kDatabase = [](CZorPtr<IZorString>& out) { QmxxGetCsvDatabasePath(o
 const Getter kDownloadCache = [](CZorPtr<IZorString>& out) { QmxxGetDownloadCachePath(out, false); };
 const Getter kSelfTest = [](CZorPtr<IZorString>& out) { QmxxGetHistoricalSelfTestCsvPath(out, false); };
 const Getter kProxy = [](CZorPtr<IZorString>& out) { QmxxGetProxyServerAddress(out, false); };
+const Getter kEconomicServer = [](CZorPtr<IZorString>& out) { QmxxGetEconomicDataServer(out, false); };
+const Getter kPriceServer = [](CZorPtr<IZorString>& out) { QmxxGetStockPriceServer(out, false); };
+const Getter kApiKey = [](CZorPtr<IZorString>& out) { QmxxGetEconomicDataApiKey(out, false); };
 
 TEST_F(ProgramSettings, WithoutATableEveryGetterAnswersItsDefault)
 {
@@ -117,6 +120,19 @@ TEST_F(ProgramSettings, TextGettersAnswerAConfiguredTextUnchangedAndElseTheirDef
          [](CZorPtr<IZorString>& out) { QmxxGetCsvDatabasePath(out, true); }, u"CsvDatabase/", true},
         {"default only has no proxy", u"ProxyServerAddress", Text(u"proxy.example"),
          [](CZorPtr<IZorString>& out) { QmxxGetProxyServerAddress(out, true); }, std::nullopt, false},
+        {"an economic server with a port", u"EconomicDataServer", Text(u"127.0.0.1:8080"), kEconomicServer,
+         u"127.0.0.1:8080", false},
+        {"the economic server's default", u"EconomicDataServer", Text(u""), kEconomicServer, u"api.stlouisfed.org",
+         false},
+        {"a price server", u"StockPriceServer", Text(u"quotes.example"), kPriceServer, u"quotes.example", false},
+        {"the price server's default", u"StockPriceServer", Int(1), kPriceServer, u"ichart.finance.yahoo.com",
+         false},
+        {"a key", u"EconomicDataApiKey", Text(u"0123456789abcdef0123456789abcdef"), kApiKey,
+         u"0123456789abcdef0123456789abcdef", false},
+        {"an upper-case key is refused", u"EconomicDataApiKey", Text(u"0123456789ABCDEF0123456789ABCDEF"), kApiKey,
+         u"00000000000000000000000000000000", false},
+        {"a short key is refused", u"EconomicDataApiKey", Text(u"abc"), kApiKey, u"00000000000000000000000000000000",
+         false},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);

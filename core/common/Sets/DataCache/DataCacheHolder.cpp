@@ -47,6 +47,8 @@ CZorPtr<IZorRc> XZorDataCacheHolder::Acquire(const Params& params, CZorPtr<IZorD
         if (rc)
             return rc;
         cache_.Assign(cache.Get());
+        if (hasSlot_)
+            ZorProcessReferenceSet(slot_, cache_.Get());
     } else if (users_ == 0) {
         ZOR_TRACE();
     }
@@ -72,5 +74,7 @@ bool XZorDataCacheHolder::Release()
         return false;
     // Users that still hold their reference keep the cache alive until they drop it.
     cache_ = nullptr;
+    if (hasSlot_)
+        ZorProcessReferenceSet(slot_, nullptr);
     return true;
 }

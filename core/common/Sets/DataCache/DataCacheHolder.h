@@ -7,11 +7,17 @@
 //     constinit XZorDataCacheHolder gSeriesCache;
 // Each user calls Acquire once when it starts and Release once when it
 // stops, and keeps the cache reference from Acquire until then.
+//
+// A holder may be given a process-wide slot where it is declared:
+//     constinit XZorDataCacheHolder gSeriesCache{ZorProcessReference::EconomicSeriesCacheHolder};
+// The slot then holds the cache while it exists: filled when Acquire creates
+// it, emptied when the last Release drops it, both under the holder's lock.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/DataCache/DataCache.h"
+#include "core/common/System/ProcessReferences.h"
 #include "core/common/System/Synchronization/Mutex.h"
 
 #include <atomic>
@@ -27,6 +33,7 @@ public:
     };
 
     constexpr XZorDataCacheHolder() noexcept = default;
+    constexpr explicit XZorDataCacheHolder(ZorProcessReference slot) noexcept : slot_(slot), hasSlot_(true) {}
     XZorDataCacheHolder(const XZorDataCacheHolder&) = delete;
     XZorDataCacheHolder& operator=(const XZorDataCacheHolder&) = delete;
     // A cache still held at exit is released here.
@@ -47,6 +54,8 @@ private:
 
     CZorPtr<IZorDataCache> cache_;
     uint64_t users_ = 0;
+    ZorProcessReference slot_{};
+    bool hasSlot_ = false;
     // Owns one reference once set; set once and never changed after.
     std::atomic<IZorMutex*> lock_{nullptr};
 };
