@@ -49,13 +49,11 @@ bool Attribute(std::string_view text, size_t start, std::string_view attribute, 
         return false;
     const size_t begin = at + attribute.size();
     const size_t end = text.find('"', begin);
-    if (end != std::string_view::npos) {
-        out = text.substr(begin, end - begin);
-        return true;
-    }
-    if (cut == 0)
+    if (end == std::string_view::npos && cut == 0)
         return false;
-    out = text.substr(begin, std::min(cut, text.size() - begin));
+    // A cut attribute never reaches beyond its limit, quoted or not.
+    const size_t length = (end == std::string_view::npos ? text.size() : end) - begin;
+    out = text.substr(begin, cut == 0 ? length : std::min(cut, length));
     return true;
 }
 
