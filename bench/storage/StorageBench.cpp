@@ -1,0 +1,268 @@
+// Reading a whole CSV table through the database (Select, then GetDate on the
+// first cell and GetReal on the five others of every row) beside a minimal
+// reader of the same file (map it, split lines, std::from_chars per number),
+// in the same run. Two tables of about 150 MB in a temporary folder: prices
+// written with 18 significant digits, as the database's own insert writes
+// reals, and prices with two decimals, as the price services send them. Both
+// readers add up every real in row order, so the sums must agree bit for bit.
+// Prints MB/s and rows/s of each reader and the database's share of the
+// minimal reader's MB/s.
+#include "core/common/System/Times/TimeZone.h"
+#include "project/storage/Database/Database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint64_t kTableBytes = 150'000'000;
+constexpr int kReals = 5;
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::fprintf(stderr, "storage_bench: %s\n", message.c_str());
+    std::exit(1);
+}
+
+struct Table {
+    const char* name;
+    bool twoDecimals;
+    uint64_t bytes = 0;
+    uint64_t rows = 0;
+};
+
+Table g_tables[] = {{"prices18", false}, {"prices2", true}};
+
+// The temporary database folder, removed when the program ends.
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "storage_bench.XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            Fail("no temporary folder");
+        path_ = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+Folder& TheFolder()
+{
+    static Folder folder;
+    return folder;
+}
+
+std::filesystem::path TablePath(const Table& table) { return TheFolder().Path() / (std::string(table.name) + ".csv"); }
+
+// A header line, then rows of a date and five prices until the table holds
+// kTableBytes.
+void Generate(Table& table)
+{
+    if (table.bytes != 0)
+        return;
+    std::mt19937_64 random(table.twoDecimals ? 2 : 18);
+    std::uniform_real_distribution<double> price(1.0, 5000.0);
+    std::string text = "Date,Open,High,Low,Close,Volume\r\n";
+    text.reserve(kTableBytes + 256);
+    int day = 0;
+    char cell[64];
+    while (text.size() < kTableBytes) {
+        // Days from 1901 on, around again before the database's last year.
+        const int year = 1901 + (day / 336) % 290;
+        const int month = 1 + (day / 28) % 12;
+        std::snprintf(cell, sizeof cell, "%04d-%02d-%02d", year, month, 1 + day % 28);
+        text += cell;
+        ++day;
+        for (int k = 0; k < kReals; ++k) {
+            if (table.twoDecimals)
+                std::snprintf(cell, sizeof cell, ",%.2f", price(random));
+            else
+                std::snprintf(cell, sizeof cell, ",%.18g", price(random));
+            text += cell;
+        }
+        text += "\r\n";
+        ++table.rows;
+    }
+    table.bytes = text.size();
+    std::FILE* file = std::fopen(TablePath(table).c_str(), "wb");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+        Fail("cannot write " + TablePath(table).string());
+}
+
+void Record(benchmark::State& state, const Table& table)
+{
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * table.bytes / 1e6, benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * table.rows, benchmark::Counter::kIsRate);
+}
+
+// What both readers agree on: the sum of every price in row order.
+double g_sums[2][2];
+
+double ReadThroughDatabase(const Table& table)
+{
+    ZorDbCsvSessionParams params;
+    params.headerRow = 1;
+    params.dateOrder = ZorDbCsvDateOrderYmd;
+    params.timeZone = XZorTimeZone::FromName(u"EST");
+    const auto database = ZorDbCsvOpenDatabase(params, TheFolder().Path().u16string() + u"/");
+    CZorPtr<IZorDbResultSet> rows;
+    const std::string name = table.name;
+    if (database->SelectTable(std::u16string(name.begin(), name.end()), rows))
+        Fail("the select failed");
+    double sum = 0;
+    uint64_t count = 0;
+    CZorPtr<IZorDate> date;
+    bool hasRow = false;
+    while (!rows->NextRow(&hasRow) && hasRow) {
+        bool ok = false;
+        (void)rows->GetDate(0, ok, date, nullptr);
+        if (!ok)
+            Fail("a date cell did not read");
+        for (uint64_t k = 1; k <= kReals; ++k) {
+            double value = 0;
+            (void)rows->GetReal(k, ok, value);
+            sum += value;
+        }
+        ++count;
+    }
+    if (count != table.rows)
+        Fail("the database read " + std::to_string(count) + " rows");
+    return sum;
+}
+
+// The least a reader of this table must do: find every line and cell and
+// convert each number.
+double ReadMinimal(const Table& table)
+{
+    const int descriptor = ::open(TablePath(table).c_str(), O_RDONLY);
+    struct stat status {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0)
+        Fail("cannot open the table");
+    const size_t size = static_cast<size_t>(status.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+    ::close(descriptor);
+    if (mapped == MAP_FAILED)
+        Fail("cannot map the table");
+    const char* p = static_cast<const char*>(mapped);
+    const char* const end = p + size;
+    p = static_cast<const char*>(std::memchr(p, '\n', size)) + 1;
+    double sum = 0;
+    uint64_t count = 0;
+    int64_t days = 0;
+    while (p < end) {
+        const char* line = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* lineEnd = line ? line : end;
+        int year = 0, month = 0, day = 0;
+        auto r = std::from_chars(p, lineEnd, year);
+        r = std::from_chars(r.ptr + 1, lineEnd, month);
+        r = std::from_chars(r.ptr + 1, lineEnd, day);
+        days += year * 372 + month * 31 + day;
+        const char* cell = r.ptr;
+        for (int k = 0; k < kReals; ++k) {
+            double value = 0;
+            cell = std::from_chars(cell + 1, lineEnd, value).ptr;
+            sum += value;
+        }
+        ++count;
+        p = lineEnd + 1;
+    }
+    ::munmap(mapped, size);
+    benchmark::DoNotOptimize(days);
+    if (count != table.rows)
+        Fail("the minimal reader read " + std::to_string(count) + " rows");
+    return sum;
+}
+
+template <bool kDatabase>
+void BM_ReadTable(benchmark::State& state)
+{
+    Table& table = g_tables[state.range(0)];
+    Generate(table);
+    double sum = 0;
+    for (auto _ : state) {
+        sum = kDatabase ? ReadThroughDatabase(table) : ReadMinimal(table);
+        benchmark::DoNotOptimize(sum);
+    }
+    g_sums[state.range(0)][kDatabase] = sum;
+    Record(state, table);
+    state.SetLabel(table.name);
+}
+
+BENCHMARK_TEMPLATE(BM_ReadTable, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_TEMPLATE(BM_ReadTable, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps the rate of each run for the closing summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const auto mb = run.counters.find("MB/s");
+            const auto rows = run.counters.find("rows/s");
+            if (mb != run.counters.end() && rows != run.counters.end())
+                rates_[run.report_label][run.benchmark_name().find("<true>") != std::string::npos] = {
+                    mb->second.value, rows->second.value};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Summarize() const
+    {
+        for (const auto& [name, byReader] : rates_) {
+            if (byReader.size() != 2)
+                continue;
+            const auto& minimal = byReader.at(false);
+            const auto& database = byReader.at(true);
+            std::printf("%-9s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
+                        "ratio %.2f\n",
+                        name.c_str(), database.first, database.second, minimal.first, minimal.second,
+                        database.first / minimal.first);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<bool, std::pair<double, double>>> rates_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int t = 0; t < 2; ++t) {
+        if (g_tables[t].bytes != 0 && g_sums[t][0] != g_sums[t][1])
+            Fail(std::string("the readers disagree on ") + g_tables[t].name);
+    }
+    reporter.Summarize();
+    benchmark::Shutdown();
+    return 0;
+}
