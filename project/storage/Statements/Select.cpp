@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Media/FileInput.h"
+#include "platform/System/LargePages.h"
 #include "project/storage/ResultSet/BufferResultSet.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr uint64_t kLargestRead = 0xFFFFFFFF;
         ZOR_TRACE();
     }
     auto bytes = CZorBufferV::NewSized(size);
+    // Every byte is written by the read and again by the splitter.
+    zor::platform::AdviseLargePages(bytes->GetWritableData(), static_cast<size_t>(size));
     for (uint64_t done = 0; done < size;) {
         const uint64_t part = std::min(size - done, kLargestRead);
         if (auto rc = stream->Read(bytes->GetWritableData() + done, part))
