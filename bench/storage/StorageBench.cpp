@@ -5,8 +5,8 @@
 // written with 18 significant digits, as the database's own insert writes
 // reals, and prices with two decimals, as the price services send them. Both
 // readers add up every real in row order, so the sums must agree bit for bit.
-// Prints MB/s and rows/s of each reader and the database's share of the
-// minimal reader's MB/s.
+// Prints MB/s and rows/s of each reader, by thread CPU time, and the
+// database's share of the minimal reader's MB/s.
 #include "core/common/System/Times/TimeZone.h"
 #include "project/storage/Database/Database.h"
 
@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <system_error>
@@ -114,16 +114,14 @@ void Generate(Table& table)
         Fail("cannot write " + TablePath(table).string());
 }
 
-void Record(benchmark::State& state, const Table& table)
+// Thread CPU time in seconds: the machine that runs the benchmarks is
+// shared, and time spent waiting for a core belongs to neither reader.
+double CpuSeconds()
 {
-    state.counters["MB/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * table.bytes / 1e6, benchmark::Counter::kIsRate);
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * table.rows, benchmark::Counter::kIsRate);
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// What both readers agree on: the sum of every price in row order.
-double g_sums[2][2];
 
 double ReadThroughDatabase(const Table& table)
 {
@@ -200,55 +198,65 @@ double ReadMinimal(const Table& table)
     return sum;
 }
 
-template <bool kDatabase>
+// Both readers in turn in every iteration, so that a change in the load of
+// the machine meets both alike.
 void BM_ReadTable(benchmark::State& state)
 {
     Table& table = g_tables[state.range(0)];
     Generate(table);
-    double sum = 0;
+    double seconds[2] = {};
+    double sums[2] = {};
     for (auto _ : state) {
-        sum = kDatabase ? ReadThroughDatabase(table) : ReadMinimal(table);
-        benchmark::DoNotOptimize(sum);
+        double start = CpuSeconds();
+        sums[0] = ReadThroughDatabase(table);
+        seconds[0] += CpuSeconds() - start;
+        start = CpuSeconds();
+        sums[1] = ReadMinimal(table);
+        seconds[1] += CpuSeconds() - start;
+        benchmark::DoNotOptimize(sums);
     }
-    g_sums[state.range(0)][kDatabase] = sum;
-    Record(state, table);
+    if (sums[0] != sums[1])
+        Fail(std::string("the readers disagree on ") + table.name);
+    const double iterations = static_cast<double>(state.iterations());
+    const char* names[2] = {"database", "minimal"};
+    for (int r = 0; r < 2; ++r) {
+        state.counters[std::string(names[r]) + " MB/s"] = iterations * table.bytes / 1e6 / seconds[r];
+        state.counters[std::string(names[r]) + " rows/s"] = iterations * table.rows / seconds[r];
+    }
+    state.counters["ratio"] = seconds[1] / seconds[0];
     state.SetLabel(table.name);
 }
 
-BENCHMARK_TEMPLATE(BM_ReadTable, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_TEMPLATE(BM_ReadTable, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Keeps the rate of each run for the closing summary.
+// Repeats each table's figures as one line at the end.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const auto mb = run.counters.find("MB/s");
-            const auto rows = run.counters.find("rows/s");
-            if (mb != run.counters.end() && rows != run.counters.end())
-                rates_[run.report_label][run.benchmark_name().find("<true>") != std::string::npos] = {
-                    mb->second.value, rows->second.value};
+            char line[256];
+            const auto& c = run.counters;
+            if (c.find("ratio") == c.end())
+                continue;
+            std::snprintf(line, sizeof line,
+                          "%-9s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
+                          "ratio %.2f (CPU time)",
+                          run.report_label.c_str(), c.at("database MB/s").value, c.at("database rows/s").value,
+                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value);
+            lines_.emplace_back(line);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Summarize() const
     {
-        for (const auto& [name, byReader] : rates_) {
-            if (byReader.size() != 2)
-                continue;
-            const auto& minimal = byReader.at(false);
-            const auto& database = byReader.at(true);
-            std::printf("%-9s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
-                        "ratio %.2f\n",
-                        name.c_str(), database.first, database.second, minimal.first, minimal.second,
-                        database.first / minimal.first);
-        }
+        for (const std::string& line : lines_)
+            std::printf("%s\n", line.c_str());
     }
 
 private:
-    std::map<std::string, std::map<bool, std::pair<double, double>>> rates_;
+    std::vector<std::string> lines_;
 };
 
 } // namespace
@@ -258,10 +266,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int t = 0; t < 2; ++t) {
-        if (g_tables[t].bytes != 0 && g_sums[t][0] != g_sums[t][1])
-            Fail(std::string("the readers disagree on ") + g_tables[t].name);
-    }
     reporter.Summarize();
     benchmark::Shutdown();
     return 0;
