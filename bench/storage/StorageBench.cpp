@@ -5,8 +5,9 @@
 // written with 18 significant digits, as the database's own insert writes
 // reals, and prices with two decimals, as the price services send them. Both
 // readers add up every real in row order, so the sums must agree bit for bit.
-// Prints MB/s and rows/s of each reader, by thread CPU time, and the
-// database's share of the minimal reader's MB/s.
+// Both readers read each table once before timing starts. Prints MB/s and
+// rows/s of each reader, by thread CPU time, the database's share of the
+// minimal reader's MB/s, and the database's first read apart.
 #include "core/common/System/Times/TimeZone.h"
 #include "project/storage/Database/Database.h"
 
@@ -204,10 +205,16 @@ void BM_ReadTable(benchmark::State& state)
 {
     Table& table = g_tables[state.range(0)];
     Generate(table);
+    // The first read through the database also takes its block of pages
+    // from the system, which later selects find ready; it is shown apart.
+    double start = CpuSeconds();
+    ReadThroughDatabase(table);
+    const double firstSeconds = CpuSeconds() - start;
+    ReadMinimal(table);
     double seconds[2] = {};
     double sums[2] = {};
     for (auto _ : state) {
-        double start = CpuSeconds();
+        start = CpuSeconds();
         sums[0] = ReadThroughDatabase(table);
         seconds[0] += CpuSeconds() - start;
         start = CpuSeconds();
@@ -224,6 +231,7 @@ void BM_ReadTable(benchmark::State& state)
         state.counters[std::string(names[r]) + " rows/s"] = iterations * table.rows / seconds[r];
     }
     state.counters["ratio"] = seconds[1] / seconds[0];
+    state.counters["first read MB/s"] = table.bytes / 1e6 / firstSeconds;
     state.SetLabel(table.name);
 }
 
@@ -235,15 +243,16 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            char line[256];
+            char line[320];
             const auto& c = run.counters;
             if (c.find("ratio") == c.end())
                 continue;
             std::snprintf(line, sizeof line,
                           "%-9s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
-                          "ratio %.2f (CPU time)",
+                          "ratio %.2f | database's first read %7.1f MB/s (CPU time)",
                           run.report_label.c_str(), c.at("database MB/s").value, c.at("database rows/s").value,
-                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value);
+                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value,
+                          c.at("first read MB/s").value);
             lines_.emplace_back(line);
         }
         ConsoleReporter::ReportRuns(runs);

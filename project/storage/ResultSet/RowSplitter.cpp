@@ -35,25 +35,36 @@ ZorDbCsvRowSplitter::ZorDbCsvRowSplitter(unsigned char* begin, unsigned char* en
         special_[c] = true;
 }
 
-char* ZorDbCsvRowSplitter::NextSpecial(char* p) const noexcept
+char* ZorDbCsvRowSplitter::NextSpecial(char* p) noexcept
 {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time while they lie wholly inside the content; the
-    // bytes past its end are never read.
-    const __m128i separator = _mm_set1_epi8(separator_);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (end_ - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, quote)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                         _mm_cmpeq_epi8(bytes, zero)));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
+    // Sixty-four bytes at a time while they lie wholly inside the content;
+    // the bytes past its end are never read.
+    while (true) {
+        if (windowStart_ && p >= windowStart_ && p - windowStart_ < 64) {
+            const std::uint64_t ahead = window_ & (~std::uint64_t(0) << (p - windowStart_));
+            if (ahead != 0)
+                return windowStart_ + __builtin_ctzll(ahead);
+            p = windowStart_ + 64;
+        }
+        if (end_ - p < 64)
+            break;
+        const __m128i separator = _mm_set1_epi8(separator_);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i zero = _mm_setzero_si128();
+        std::uint64_t window = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, quote)),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                             _mm_cmpeq_epi8(bytes, zero)));
+            window |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+        }
+        windowStart_ = p;
+        window_ = window;
     }
 #endif
     while (p < end_ && !special_[static_cast<unsigned char>(*p)])

@@ -50,11 +50,17 @@ private:
     bool ScanCell(char*& cellStart, char*& cellEnd, bool& counted) noexcept;
     // The first byte from p on that is not plain data in some cell (the
     // separator, a double quote, CR, LF or zero), or end_.
-    char* NextSpecial(char* p) const noexcept;
+    char* NextSpecial(char* p) noexcept;
 
     char* position_;
     char* end_;
     char separator_;
     // Which bytes NextSpecial stops at.
     bool special_[256];
+    // The special bytes of the 64 bytes from windowStart_ on, one bit each,
+    // so that the cells of one window are found without looking again. The
+    // splitter only writes at or before the position, and the bits it uses
+    // lie behind it, so they stay true.
+    char* windowStart_ = nullptr;
+    std::uint64_t window_ = 0;
 };
