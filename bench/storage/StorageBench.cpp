@@ -5,7 +5,10 @@
 // written with 18 significant digits, as the database's own insert writes
 // reals, and prices with two decimals, as the price services send them. Both
 // readers add up every real in row order, so the sums must agree bit for bit.
-// Both readers read each table once before timing starts. Prints MB/s and
+// The database reads each table in a session without a time zone and in one
+// with the download cache's zone "EST", whose daylight-saving rules every
+// date cell then goes through. Both readers read each table once before
+// timing starts. Prints MB/s and
 // rows/s of each reader, by thread CPU time, the database's share of the
 // minimal reader's MB/s, and the database's first read apart.
 #include "core/common/System/Times/TimeZone.h"
@@ -115,6 +118,9 @@ void Generate(Table& table)
         Fail("cannot write " + TablePath(table).string());
 }
 
+// MB/s of the first read through the database.
+double g_firstRead = 0;
+
 // Thread CPU time in seconds: the machine that runs the benchmarks is
 // shared, and time spent waiting for a core belongs to neither reader.
 double CpuSeconds()
@@ -124,12 +130,15 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double ReadThroughDatabase(const Table& table)
+// A session like the download cache's, with its time zone or without one:
+// dates in a zone take the zone's daylight-saving rules for every cell.
+double ReadThroughDatabase(const Table& table, bool zone)
 {
     ZorDbCsvSessionParams params;
     params.headerRow = 1;
     params.dateOrder = ZorDbCsvDateOrderYmd;
-    params.timeZone = XZorTimeZone::FromName(u"EST");
+    if (zone)
+        params.timeZone = XZorTimeZone::FromName(u"EST");
     const auto database = ZorDbCsvOpenDatabase(params, TheFolder().Path().u16string() + u"/");
     CZorPtr<IZorDbResultSet> rows;
     const std::string name = table.name;
@@ -204,18 +213,21 @@ double ReadMinimal(const Table& table)
 void BM_ReadTable(benchmark::State& state)
 {
     Table& table = g_tables[state.range(0)];
+    const bool zone = state.range(1) != 0;
     Generate(table);
-    // The first read through the database also takes its block of pages
-    // from the system, which later selects find ready; it is shown apart.
+    // The program's first read through the database also takes its block of
+    // pages from the system, which later selects find ready; it is shown
+    // apart.
     double start = CpuSeconds();
-    ReadThroughDatabase(table);
-    const double firstSeconds = CpuSeconds() - start;
+    ReadThroughDatabase(table, zone);
+    if (g_firstRead == 0)
+        g_firstRead = table.bytes / 1e6 / (CpuSeconds() - start);
     ReadMinimal(table);
     double seconds[2] = {};
     double sums[2] = {};
     for (auto _ : state) {
         start = CpuSeconds();
-        sums[0] = ReadThroughDatabase(table);
+        sums[0] = ReadThroughDatabase(table, zone);
         seconds[0] += CpuSeconds() - start;
         start = CpuSeconds();
         sums[1] = ReadMinimal(table);
@@ -231,11 +243,10 @@ void BM_ReadTable(benchmark::State& state)
         state.counters[std::string(names[r]) + " rows/s"] = iterations * table.rows / seconds[r];
     }
     state.counters["ratio"] = seconds[1] / seconds[0];
-    state.counters["first read MB/s"] = table.bytes / 1e6 / firstSeconds;
-    state.SetLabel(table.name);
+    state.SetLabel(std::string(table.name) + (zone ? " EST" : " no zone"));
 }
 
-BENCHMARK(BM_ReadTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadTable)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Repeats each table's figures as one line at the end.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -248,11 +259,10 @@ public:
             if (c.find("ratio") == c.end())
                 continue;
             std::snprintf(line, sizeof line,
-                          "%-9s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
-                          "ratio %.2f | database's first read %7.1f MB/s (CPU time)",
+                          "%-17s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
+                          "ratio %.2f (CPU time)",
                           run.report_label.c_str(), c.at("database MB/s").value, c.at("database rows/s").value,
-                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value,
-                          c.at("first read MB/s").value);
+                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value);
             lines_.emplace_back(line);
         }
         ConsoleReporter::ReportRuns(runs);
@@ -262,6 +272,9 @@ public:
     {
         for (const std::string& line : lines_)
             std::printf("%s\n", line.c_str());
+        if (g_firstRead != 0)
+            std::printf("the program's first read through the database, on fresh pages: %.1f MB/s (CPU time)\n",
+                        g_firstRead);
     }
 
 private:

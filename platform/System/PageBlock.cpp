@@ -17,6 +17,9 @@ PageBlock::~PageBlock()
 {
     if (data_)
         ::munmap(data_, capacity_);
+    // A block kept in a static may be met once more while the program ends.
+    data_ = nullptr;
+    capacity_ = 0;
 }
 
 PageBlock::PageBlock(PageBlock&& other) noexcept

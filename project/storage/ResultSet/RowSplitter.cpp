@@ -111,6 +111,11 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, char*& cellEnd, bool& counted) n
     // Where the cell's text ends: the first byte turned into its terminator,
     // or the zero behind the content.
     char* terminator = nullptr;
+    auto terminate = [&terminator](char* at) {
+        *at = 0;
+        if (!terminator)
+            terminator = at;
+    };
     bool unquote = false;
     bool rowEnded = false;
     while (true) {
@@ -123,16 +128,14 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, char*& cellEnd, bool& counted) n
         char* const next = position_ + 1;
         if (c == '"' && quoted) {
             if (next == end_) {
-                *position_ = 0;
-                terminator = terminator ? terminator : position_;
+                terminate(position_);
                 position_ = next;
                 rowEnded = true;
                 break;
             }
             if (*next == separator_) {
                 // The closing quote; the separator behind it ends the cell.
-                *position_ = 0;
-                terminator = terminator ? terminator : position_;
+                terminate(position_);
                 quoted = false;
                 position_ = next;
                 continue;
@@ -142,21 +145,18 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, char*& cellEnd, bool& counted) n
             continue;
         }
         if (c == separator_ && !quoted) {
-            *position_ = 0;
-            terminator = terminator ? terminator : position_;
+            terminate(position_);
             position_ = next;
             break;
         }
         if (c == '\n') {
-            *position_ = 0;
-            terminator = terminator ? terminator : position_;
+            terminate(position_);
             position_ = next;
             rowEnded = true;
             break;
         }
         if (c == '\r' && (next == end_ || *next == '\n')) {
-            *position_ = 0;
-            terminator = terminator ? terminator : position_;
+            terminate(position_);
             position_ = next == end_ ? next : next + 1;
             rowEnded = true;
             break;

@@ -25,15 +25,16 @@ zor::platform::PageBlock TakeSpare(uint64_t bytes)
     return {};
 }
 
-// Keeps the bigger of the block and the one kept so far.
+// Keeps the block of the table read last in place of any kept before: the
+// next table is likely of its kind. The one it replaces goes back to the
+// system, outside the lock.
 void KeepSpare(zor::platform::PageBlock block)
 {
     if (!block)
         return;
     block.MakeDiscardable();
     std::lock_guard lock(g_spareLock);
-    if (!g_spare || g_spare.Capacity() < block.Capacity())
-        std::swap(g_spare, block);
+    std::swap(g_spare, block);
 }
 
 } // namespace
