@@ -59,8 +59,8 @@ private:
     bool special_[256];
     // The special bytes of the 64 bytes from windowStart_ on, one bit each,
     // so that the cells of one window are found without looking again. The
-    // splitter only writes at or before the position, and the bits it uses
-    // lie behind it, so they stay true.
+    // splitter only writes at or before its position, and the bits it still
+    // uses lie after it, so they stay true.
     char* windowStart_ = nullptr;
     std::uint64_t window_ = 0;
 };
