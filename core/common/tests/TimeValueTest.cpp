@@ -281,6 +281,36 @@ TEST_F(DateObjectTest, ToDateWithoutAZoneHasOffsetZeroAndReplacesTheOldDate)
     EXPECT_EQ(date->GetLocalOffset(), 0);
 }
 
+TEST_F(DateObjectTest, AssignReusesOnlyADateNoOneElseHolds)
+{
+    CZorPtr<IZorDate> date;
+    XZorDate::Assign(date, 5, 6);
+    ASSERT_TRUE(date);
+    IZorDate* const first = date.Get();
+    XZorDate::Assign(date, 7, -kHour);
+    EXPECT_EQ(date.Get(), first) << "held by out alone, so changed where it is";
+    EXPECT_EQ(date->GetTime(), 7);
+    EXPECT_EQ(date->GetLocalOffset(), -kHour);
+
+    const CZorPtr<IZorDate> kept = date;
+    XZorDate::Assign(date, 9, 0);
+    EXPECT_NE(date.Get(), kept.Get());
+    EXPECT_EQ(date->GetTime(), 9);
+    EXPECT_EQ(kept->GetTime(), 7) << "a date someone else holds never changes";
+    EXPECT_EQ(kept->GetLocalOffset(), -kHour);
+
+    // The same value in time and offset as ToDate gives its date.
+    int64_t time = 0;
+    int64_t offset = 0;
+    const auto est = XZorTimeZone::NewNorthAmerica(1);
+    XZorDateFields::ToTimeInZone(Fields(2014, 7, 1, 12), est.Get(), time, offset);
+    CZorPtr<IZorDate> whole;
+    EXPECT_TRUE(XZorDateFields::ToDate(Fields(2014, 7, 1, 12), est.Get(), whole));
+    EXPECT_EQ(time, whole->GetTime());
+    EXPECT_EQ(offset, whole->GetLocalOffset());
+    EXPECT_EQ(offset, -4 * kHour);
+}
+
 // ---- ToText
 
 TEST(DateFieldsTest, ToTextWritesTheLocalFieldsToTheMillisecond)

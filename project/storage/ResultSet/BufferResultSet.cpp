@@ -1,7 +1,7 @@
 #include "project/storage/ResultSet/BufferResultSet.h"
 
 #include "platform/Text/CodePage.h"
-#include "platform/Text/Scan.h"
+#include "project/storage/ResultSet/CellNumbers.h"
 
 #include <cstring>
 
@@ -49,17 +49,20 @@ CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetColumnCount(uint64_t& count)
     return nullptr;
 }
 
-const char* CZorDbCsvBufferResultSet::CellAt(uint64_t index, bool& ok) const noexcept
+std::string_view CZorDbCsvBufferResultSet::CellAt(uint64_t index, bool& ok) const noexcept
 {
     ok = index < cells_.Count();
-    return ok ? cells_.Cell(static_cast<size_t>(index)) : nullptr;
+    if (!ok)
+        return {};
+    const auto k = static_cast<size_t>(index);
+    return {cells_.Cell(k), cells_.Length(k)};
 }
 
 CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetBool(uint64_t index, bool& ok, bool& value)
 {
-    if (const char* cell = CellAt(index, ok)) {
+    if (const std::string_view cell = CellAt(index, ok); ok) {
         int32_t number = 0;
-        ok = zor::platform::ScanInt32(cell, number).read;
+        ok = ZorDbCsvCellInt32(cell.data(), cell.size(), number);
         if (ok)
             value = number != 0;
     }
@@ -68,9 +71,9 @@ CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetBool(uint64_t index, bool& ok, bool
 
 CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetInteger(uint64_t index, bool& ok, int64_t& value)
 {
-    if (const char* cell = CellAt(index, ok)) {
+    if (const std::string_view cell = CellAt(index, ok); ok) {
         int64_t number = 0;
-        ok = zor::platform::ScanInt64(cell, number).read;
+        ok = ZorDbCsvCellInt64(cell.data(), cell.size(), number);
         value = number;
     }
     return nullptr;
@@ -78,20 +81,19 @@ CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetInteger(uint64_t index, bool& ok, i
 
 CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetReal(uint64_t index, bool& ok, double& value)
 {
-    if (const char* cell = CellAt(index, ok))
-        ok = zor::platform::ScanDouble(cell, value).read;
+    if (const std::string_view cell = CellAt(index, ok); ok)
+        ok = ZorDbCsvCellReal(cell.data(), cell.size(), value);
     return nullptr;
 }
 
 CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetString(uint64_t index, bool& ok, CZorPtr<IZorString>* out)
 {
-    const char* cell = CellAt(index, ok);
-    if (!cell || !out)
+    const std::string_view cell = CellAt(index, ok);
+    if (!ok || !out)
         return nullptr;
-    const size_t length = std::strlen(cell);
     XZorString::Builder b;
-    XZorString::NewSized(b, length);
-    zor::platform::AnsiToUtf16(cell, length, b->Text());
+    XZorString::NewSized(b, cell.size());
+    zor::platform::AnsiToUtf16(cell.data(), cell.size(), b->Text());
     XZorString::Freeze(b, *out);
     return nullptr;
 }
@@ -99,8 +101,8 @@ CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetString(uint64_t index, bool& ok, CZ
 CZorPtr<IZorRc> CZorDbCsvBufferResultSet::GetDate(uint64_t index, bool& ok, CZorPtr<IZorDate>& out, bool* hasTime)
 {
     bool timeMet = false;
-    if (const char* cell = CellAt(index, ok))
-        ok = dates_.Read(cell, out, timeMet);
+    if (const std::string_view cell = CellAt(index, ok); ok)
+        ok = dates_.Read(cell.data(), out, timeMet);
     if (hasTime)
         *hasTime = timeMet;
     return nullptr;

@@ -36,8 +36,9 @@ public:
 private:
     ~CZorDbCsvBufferResultSet() override = default;
 
-    // The cell's text, or null (ok = false) past the current row's cells.
-    const char* CellAt(uint64_t index, bool& ok) const noexcept;
+    // The cell's text, or an empty view with ok = false past the current
+    // row's cells. The text is followed by its terminating zero.
+    std::string_view CellAt(uint64_t index, bool& ok) const noexcept;
 
     CZorPtr<IZorDbCsvSession> session_;
     CZorPtr<IZorBufferV> bytes_;

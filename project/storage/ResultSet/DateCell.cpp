@@ -190,8 +190,12 @@ bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& ha
     }
 
     int64_t offset = 0;
-    if (*p == 0)
-        return XZorDateFields::ToDate(fields, zone, out);
+    int64_t time = 0;
+    if (*p == 0) {
+        XZorDateFields::ToTimeInZone(fields, zone, time, offset);
+        XZorDate::Assign(out, time, offset);
+        return true;
+    }
     if (*p == '+' || *p == '-') {
         const bool west = *p == '-';
         ++p;
@@ -205,8 +209,7 @@ bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& ha
     } else if (!(p[0] == 'Z' && p[1] == 0)) {
         return false;
     }
-    int64_t time = 0;
     XZorDateFields::ToTime(fields, offset, time);
-    out = XZorDate::New(time, offset);
+    XZorDate::Assign(out, time, offset);
     return true;
 }

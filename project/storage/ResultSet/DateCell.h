@@ -18,7 +18,9 @@ struct ZorDbCsvDateReader {
     // Zone of cells without an offset; null reads them as UTC.
     IZorTimeZone* zone = nullptr;
 
-    // True when the zero-terminated cell is a date; out is replaced only
-    // then. hasTime tells whether a time part was met.
+    // True when the zero-terminated cell is a date; out takes the date only
+    // then (a date that out alone holds is given the new value, so a reader
+    // that keeps one pointer for a whole column allocates nothing). hasTime
+    // tells whether a time part was met.
     bool Read(const char* cell, CZorPtr<IZorDate>& out, bool& hasTime);
 };

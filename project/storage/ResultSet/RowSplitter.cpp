@@ -2,11 +2,16 @@
 
 #include "core/common/Object/Tracer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Two double quotes become one and a lone one disappears, keeping whatever
-// byte follows it; only cells that held quotes pay for this.
-void Unquote(char* cell) noexcept
+// byte follows it; only cells that held quotes pay for this. Returns the
+// cell's new terminating zero.
+char* Unquote(char* cell) noexcept
 {
     const char* source = cell;
     char* target = cell;
@@ -16,9 +21,56 @@ void Unquote(char* cell) noexcept
         *target++ = *source++;
     }
     *target = 0;
+    return target;
 }
 
 } // namespace
+
+ZorDbCsvRowSplitter::ZorDbCsvRowSplitter(unsigned char* begin, unsigned char* end, unsigned char separator) noexcept
+    : position_(reinterpret_cast<char*>(begin)), end_(reinterpret_cast<char*>(end)),
+      separator_(static_cast<char>(separator)), special_{}
+{
+    for (const unsigned char c : {separator, static_cast<unsigned char>('"'), static_cast<unsigned char>('\r'),
+                                  static_cast<unsigned char>('\n'), static_cast<unsigned char>(0)})
+        special_[c] = true;
+}
+
+char* ZorDbCsvRowSplitter::NextSpecial(char* p) noexcept
+{
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time while they lie wholly inside the content;
+    // the bytes past its end are never read.
+    while (true) {
+        if (windowStart_ && p >= windowStart_ && p - windowStart_ < 64) {
+            const std::uint64_t ahead = window_ & (~std::uint64_t(0) << (p - windowStart_));
+            if (ahead != 0)
+                return windowStart_ + __builtin_ctzll(ahead);
+            p = windowStart_ + 64;
+        }
+        if (end_ - p < 64)
+            break;
+        const __m128i separator = _mm_set1_epi8(separator_);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i zero = _mm_setzero_si128();
+        std::uint64_t window = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, quote)),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                             _mm_cmpeq_epi8(bytes, zero)));
+            window |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+        }
+        windowStart_ = p;
+        window_ = window;
+    }
+#endif
+    while (p < end_ && !special_[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
 
 bool ZorDbCsvRowSplitter::Next(ZorDbCsvCellTable& table) noexcept
 {
@@ -31,18 +83,23 @@ bool ZorDbCsvRowSplitter::Next(ZorDbCsvCellTable& table) noexcept
         return false;
     bool rowEnded = false;
     while (!rowEnded && position_ < end_) {
-        if (table.count_ + 2 > table.cells_.size())
+        if (table.count_ + 2 > table.cells_.size()) {
             table.cells_.resize(table.count_ + ZorDbCsvCellTable::kGrowth);
+            table.ends_.resize(table.cells_.size());
+        }
         char* cell = nullptr;
+        char* cellEnd = nullptr;
         bool counted = true;
-        rowEnded = ScanCell(cell, counted);
-        if (counted)
-            table.cells_[table.count_++] = cell;
+        rowEnded = ScanCell(cell, cellEnd, counted);
+        if (counted) {
+            table.cells_[table.count_] = cell;
+            table.ends_[table.count_++] = cellEnd;
+        }
     }
     return true;
 }
 
-bool ZorDbCsvRowSplitter::ScanCell(char*& cell, bool& counted) noexcept
+bool ZorDbCsvRowSplitter::ScanCell(char*& cell, char*& cellEnd, bool& counted) noexcept
 {
     bool quoted = *position_ == '"';
     if (quoted && ++position_ == end_) {
@@ -51,9 +108,18 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, bool& counted) noexcept
         return true;
     }
     cell = position_;
+    // Where the cell's text ends: the first byte turned into its terminator,
+    // or the zero behind the content.
+    char* terminator = nullptr;
+    auto terminate = [&terminator](char* at) {
+        *at = 0;
+        if (!terminator)
+            terminator = at;
+    };
     bool unquote = false;
     bool rowEnded = false;
     while (true) {
+        position_ = NextSpecial(position_);
         if (position_ == end_) {
             rowEnded = true;
             break;
@@ -62,14 +128,14 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, bool& counted) noexcept
         char* const next = position_ + 1;
         if (c == '"' && quoted) {
             if (next == end_) {
-                *position_ = 0;
+                terminate(position_);
                 position_ = next;
                 rowEnded = true;
                 break;
             }
             if (*next == separator_) {
                 // The closing quote; the separator behind it ends the cell.
-                *position_ = 0;
+                terminate(position_);
                 quoted = false;
                 position_ = next;
                 continue;
@@ -79,18 +145,18 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, bool& counted) noexcept
             continue;
         }
         if (c == separator_ && !quoted) {
-            *position_ = 0;
+            terminate(position_);
             position_ = next;
             break;
         }
         if (c == '\n') {
-            *position_ = 0;
+            terminate(position_);
             position_ = next;
             rowEnded = true;
             break;
         }
         if (c == '\r' && (next == end_ || *next == '\n')) {
-            *position_ = 0;
+            terminate(position_);
             position_ = next == end_ ? next : next + 1;
             rowEnded = true;
             break;
@@ -101,6 +167,8 @@ bool ZorDbCsvRowSplitter::ScanCell(char*& cell, bool& counted) noexcept
         position_ = next;
     }
     if (unquote)
-        Unquote(cell);
+        cellEnd = Unquote(cell);
+    else
+        cellEnd = terminator ? terminator : end_;
     return rowEnded;
 }

@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Media/FileInput.h"
 #include "project/storage/ResultSet/BufferResultSet.h"
+#include "project/storage/Statements/TableBytes.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ namespace {
 // The file stream refuses larger single reads.
 constexpr uint64_t kLargestRead = 0xFFFFFFFF;
 
-[[nodiscard]] CZorPtr<IZorRc> ReadWholeFile(const std::u16string& path, CZorPtr<CZorBufferV>& out)
+[[nodiscard]] CZorPtr<IZorRc> ReadWholeFile(const std::u16string& path, CZorPtr<IZorBufferV>& out)
 {
     CZorPtr<IZorBinaryStreamI> stream;
     if (auto rc = ZorWinOpenFileForReading(path.c_str(), stream))
@@ -25,7 +26,7 @@ constexpr uint64_t kLargestRead = 0xFFFFFFFF;
     } else {
         ZOR_TRACE();
     }
-    auto bytes = CZorBufferV::NewSized(size);
+    auto bytes = CZorDbCsvTableBytes::NewSized(size);
     for (uint64_t done = 0; done < size;) {
         const uint64_t part = std::min(size - done, kLargestRead);
         if (auto rc = stream->Read(bytes->GetWritableData() + done, part))
@@ -53,7 +54,7 @@ CZorPtr<IZorRc> CZorDbCsvStatementSelect::Execute(CZorPtr<IZorDbResultSet>* out)
 {
     if (out)
         out->Reset();
-    CZorPtr<CZorBufferV> bytes;
+    CZorPtr<IZorBufferV> bytes;
     if (auto rc = ReadWholeFile(path_, bytes))
         return rc;
     CZorPtr<IZorDbResultSet> rows;

@@ -101,6 +101,20 @@ CZorPtr<IZorDate> XZorDate::New(int64_t time, int64_t offset)
     return CZorPtr<IZorDate>(ZorNew<CZorDate>(time, offset));
 }
 
+void XZorDate::Assign(CZorPtr<IZorDate>& out, int64_t time, int64_t offset)
+{
+    auto* id = out ? static_cast<IZorClassId*>(out->QueryInterface(IZorClassId::kIid)) : nullptr;
+    if (id && id->GetClassId() == CZorDate::kClassId) {
+        auto* date = static_cast<CZorDate*>(CZorObject::FromClassId(id));
+        if (date->CountWord() == 1) {
+            date->time_ = time;
+            date->offset_ = offset;
+            return;
+        }
+    }
+    out = New(time, offset);
+}
+
 namespace {
 
 std::atomic<IZorClock*> g_clock{nullptr};

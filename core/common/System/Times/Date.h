@@ -76,10 +76,13 @@ public:
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
 
 private:
+    friend struct XZorDate;
+
     ~CZorDate() override = default;
 
-    const int64_t time_;
-    const int64_t offset_;
+    // Changed only by XZorDate::Assign, on a date no one else holds.
+    int64_t time_;
+    int64_t offset_;
 };
 
 struct XZorTimestamp {
@@ -88,6 +91,10 @@ struct XZorTimestamp {
 
 struct XZorDate {
     static CZorPtr<IZorDate> New(int64_t time, int64_t offset);
+    // Makes out a date of that value. A date that out alone holds takes the
+    // value itself, as no one else can see it change; readers that hand out
+    // a date per row into the same pointer then allocate nothing.
+    static void Assign(CZorPtr<IZorDate>& out, int64_t time, int64_t offset);
 };
 
 // Where ZorWinNowUtc reads the time. The system clock serves while no

@@ -140,8 +140,17 @@ bool XZorDateFields::ToTime(const XZorDateFields& fields, int64_t offset, int64_
 bool XZorDateFields::ToDate(const XZorDateFields& fields, IZorTimeZone* zone, CZorPtr<IZorDate>& out)
 {
     out.Reset();
-    int64_t offset = zone ? zone->GetStandardOffset() : 0;
     int64_t time = 0;
+    int64_t offset = 0;
+    ToTimeInZone(fields, zone, time, offset);
+    out = XZorDate::New(time, offset);
+    return true;
+}
+
+void XZorDateFields::ToTimeInZone(const XZorDateFields& fields, IZorTimeZone* zone, int64_t& time, int64_t& offset)
+{
+    offset = zone ? zone->GetStandardOffset() : 0;
+    time = 0;
     for (int rounds = 0;;) {
         if (!ToTime(fields, offset, time)) {
             ZOR_TRACE();
@@ -156,8 +165,6 @@ bool XZorDateFields::ToDate(const XZorDateFields& fields, IZorTimeZone* zone, CZ
         if (++rounds >= 3)
             break;
     }
-    out = XZorDate::New(time, offset);
-    return true;
 }
 
 CZorPtr<IZorString> XZorDateFields::ToText(const XZorDateFields& fields)

@@ -40,6 +40,8 @@ struct XZorDateFields {
     // local time skipped by a daylight-saving change keeps the last offset
     // the zone answered. Releases what out held first. Always true.
     static bool ToDate(const XZorDateFields& fields, IZorTimeZone* zone, CZorPtr<IZorDate>& out);
+    // The UTC time and the offset ToDate gives its date, without the date.
+    static void ToTimeInZone(const XZorDateFields& fields, IZorTimeZone* zone, int64_t& time, int64_t& offset);
 
     // "YYYY-MM-DDThh:mm:ss.mmm"; the microsecond and weekday are not written.
     static CZorPtr<IZorString> ToText(const XZorDateFields& fields);

@@ -1,0 +1,344 @@
+// The fast reading paths against the ways they replaced, on generated content:
+// the row splitter against a byte-by-byte splitter, the number getters against
+// the platform scanners over the zero-terminated cell, and dates read into one
+// reused pointer against fresh dates. Everything must agree bit for bit.
+#include "platform/Text/Scan.h"
+#include "project/storage/ResultSet/BufferResultSet.h"
+#include "project/storage/ResultSet/DateCell.h"
+#include "project/storage/ResultSet/RowSplitter.h"
+#include "project/storage/tests/CsvTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zor_csv_test;
+
+// The splitter as it was, one byte at a time: the reference for the rules.
+struct ReferenceSplitter {
+    char* position;
+    char* end;
+    char separator;
+
+    static void Unquote(char* cell)
+    {
+        const char* source = cell;
+        char* target = cell;
+        while (*source) {
+            if (*source == '"' && !*++source)
+                break;
+            *target++ = *source++;
+        }
+        *target = 0;
+    }
+
+    bool ScanCell(std::vector<const char*>& cells)
+    {
+        bool quoted = *position == '"';
+        if (quoted && ++position == end)
+            return true;
+        char* cell = position;
+        bool unquote = false;
+        bool rowEnded = false;
+        while (true) {
+            if (position == end) {
+                rowEnded = true;
+                break;
+            }
+            const char c = *position;
+            char* const next = position + 1;
+            if (c == '"' && quoted) {
+                if (next == end) {
+                    *position = 0;
+                    position = next;
+                    rowEnded = true;
+                    break;
+                }
+                if (*next == separator) {
+                    *position = 0;
+                    quoted = false;
+                    position = next;
+                    continue;
+                }
+                unquote = true;
+                position = *next == '"' ? next + 1 : next;
+                continue;
+            }
+            if (c == separator && !quoted) {
+                *position = 0;
+                position = next;
+                break;
+            }
+            if (c == '\n') {
+                *position = 0;
+                position = next;
+                rowEnded = true;
+                break;
+            }
+            if (c == '\r' && (next == end || *next == '\n')) {
+                *position = 0;
+                position = next == end ? next : next + 1;
+                rowEnded = true;
+                break;
+            }
+            if (c == 0)
+                *position = 1;
+            position = next;
+        }
+        if (unquote)
+            Unquote(cell);
+        cells.push_back(cell);
+        return rowEnded;
+    }
+
+    bool Next(std::vector<const char*>& cells)
+    {
+        cells.clear();
+        if (position >= end)
+            return false;
+        bool rowEnded = false;
+        while (!rowEnded && position < end)
+            rowEnded = ScanCell(cells);
+        return true;
+    }
+};
+
+// Content that is mostly the bytes the splitter stops at, in runs long
+// enough to cross its sixteen-byte steps.
+std::string RandomContent(std::mt19937& random, char separator)
+{
+    static constexpr char kBytes[] = {'a', 'b', '7', ' ', '"', '"', '\r', '\n', '\0', ',', ';', '\t'};
+    std::uniform_int_distribution<size_t> length(0, 120);
+    std::uniform_int_distribution<size_t> pick(0, sizeof kBytes - 1);
+    std::uniform_int_distribution<int> plain(0, 3);
+    std::string content;
+    const size_t n = length(random);
+    while (content.size() < n)
+        content += plain(random) == 0 ? kBytes[pick(random)] : (plain(random) == 0 ? separator : 'x');
+    return content;
+}
+
+class ReadingAgreement : public ZorLeakCheckTest {};
+
+TEST_F(ReadingAgreement, SplitterAgreesWithTheByteByByteSplitter)
+{
+    std::mt19937 random(54);
+    for (int round = 0; round < 4000; ++round) {
+        const char separator = round % 3 == 0 ? ';' : ',';
+        const std::string content = RandomContent(random, separator);
+        std::vector<unsigned char> fast(content.begin(), content.end());
+        fast.push_back(0);
+        std::vector<unsigned char> slow = fast;
+
+        ZorDbCsvRowSplitter splitter(fast.data(), fast.data() + content.size(), static_cast<unsigned char>(separator));
+        ZorDbCsvCellTable cells;
+        ReferenceSplitter reference{reinterpret_cast<char*>(slow.data()),
+                                    reinterpret_cast<char*>(slow.data() + content.size()), separator};
+        std::vector<const char*> expected;
+        while (true) {
+            const bool hasRow = splitter.Next(cells);
+            ASSERT_EQ(hasRow, reference.Next(expected)) << "round " << round;
+            if (!hasRow)
+                break;
+            ASSERT_EQ(cells.Count(), expected.size()) << "round " << round;
+            for (size_t i = 0; i < cells.Count(); ++i) {
+                EXPECT_EQ(cells.Cell(i) - reinterpret_cast<const char*>(fast.data()),
+                          expected[i] - reinterpret_cast<const char*>(slow.data()))
+                    << "round " << round << " cell " << i;
+                EXPECT_EQ(cells.Length(i), std::strlen(cells.Cell(i))) << "round " << round << " cell " << i;
+            }
+        }
+        ASSERT_EQ(fast, slow) << "round " << round << ": the bytes are rewritten alike";
+    }
+}
+
+// Number cells from pieces that each take a different turn in the scanners.
+std::string RandomNumberCell(std::mt19937& random)
+{
+    static const char* const kLeads[] = {"", "", "", "", " ", "\t", "  "};
+    static const char* const kSigns[] = {"", "", "-", "+", "--", "-+"};
+    static const char* const kTails[] = {"", "", "", "abc", "x1", " 5", ",", "e", "e+", "E-", ".", ".e3"};
+    static const char* const kWhole[] = {
+        "",     "inf",  "-inf",  "Infinity", "nan",  "-nan(1)", "0x1p3", "0X1A", "-0x.8", ".5",
+        "-.5",  "5.",   "-",     "+",        ".",    "0",        "-0",    "00012", "1e400", "-1e400",
+        "1e-400", "4e-320", "2147483647", "2147483648", "-2147483649", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775809", "true", "\"\"12\"\"", "1.5e+3"};
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> digit(0, 9);
+    auto digits = [&](int count) {
+        std::string run;
+        for (int k = 0; k < count; ++k)
+            run += static_cast<char>('0' + digit(random));
+        return run;
+    };
+    auto pick = [&](const auto& list) {
+        return std::string(list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]);
+    };
+    if (kind(random) == 0)
+        return pick(kLeads) + pick(kWhole) + pick(kTails);
+    std::uniform_int_distribution<int> count(1, 20);
+    std::string cell = pick(kLeads) + pick(kSigns);
+    // Now and then more digits than any double holds, or than any integer.
+    cell += digits(kind(random) == 0 ? 400 : count(random));
+    if (kind(random) < 5)
+        cell += "." + digits(count(random) - 1);
+    if (kind(random) < 3) {
+        cell += kind(random) < 5 ? "e" : "E";
+        cell += pick(kSigns);
+        cell += kind(random) == 0 ? "5000" : std::to_string(std::uniform_int_distribution<int>(0, 330)(random));
+    }
+    return cell + pick(kTails);
+}
+
+// The cell written the way a CSV writer quotes it when it must.
+std::string Quoted(const std::string& cell)
+{
+    std::string out = "\"";
+    for (const char c : cell) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+TEST_F(ReadingAgreement, NumberGettersAgreeWithTheScanners)
+{
+    std::mt19937 random(2103);
+    std::string content;
+    for (int cell = 0; cell < 6000; ++cell) {
+        const std::string text = RandomNumberCell(random);
+        const bool quote = text.find_first_of(",\"") != std::string::npos || cell % 7 == 0;
+        content += quote ? Quoted(text) : text;
+        content += cell % 6 == 5 ? "\r\n" : ",";
+    }
+    const auto session = ZorNew<CZorDbCsvSession>(ZorDbCsvSessionParams{}, u"");
+    const auto bytes = Bytes(content);
+    const auto rows = ZorNew<CZorDbCsvBufferResultSet>(session.Get(), static_cast<IZorBufferV*>(bytes.Get()));
+    size_t compared = 0;
+    bool hasRow = false;
+    while (!rows->NextRow(&hasRow) && hasRow) {
+        uint64_t count = 0;
+        ASSERT_FALSE(rows->GetColumnCount(count));
+        for (uint64_t i = 0; i < count; ++i) {
+            bool ok = false;
+            CZorPtr<IZorString> unicode;
+            ASSERT_FALSE(rows->GetString(i, ok, &unicode));
+            const std::u16string_view wide = XZorString::View(unicode);
+            // What the getters used to scan: the cell up to its zero byte.
+            const std::string text(wide.begin(), wide.end());
+            SCOPED_TRACE("cell \"" + text + "\"");
+
+            int32_t small = 0;
+            const bool smallRead = zor::platform::ScanInt32(text, small).read;
+            bool flag = true;
+            ASSERT_FALSE(rows->GetBool(i, ok, flag));
+            EXPECT_EQ(ok, smallRead);
+            EXPECT_EQ(flag, smallRead ? small != 0 : true);
+
+            int64_t wideInteger = 0;
+            const bool integerRead = zor::platform::ScanInt64(text, wideInteger).read;
+            int64_t integer = -1;
+            ASSERT_FALSE(rows->GetInteger(i, ok, integer));
+            EXPECT_EQ(ok, integerRead);
+            EXPECT_EQ(integer, wideInteger);
+
+            double expected = 0.25;
+            const bool realRead = zor::platform::ScanDouble(text, expected).read;
+            double real = 0.25;
+            ASSERT_FALSE(rows->GetReal(i, ok, real));
+            EXPECT_EQ(ok, realRead);
+            EXPECT_EQ(std::bit_cast<uint64_t>(real), std::bit_cast<uint64_t>(expected));
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 6000u);
+}
+
+std::string RandomDateCell(std::mt19937& random, int32_t order)
+{
+    std::uniform_int_distribution<int> year(1601, 2199);
+    std::uniform_int_distribution<int> month(1, 12);
+    std::uniform_int_distribution<int> day(1, 31);
+    std::uniform_int_distribution<int> kind(0, 11);
+    static const char* const kNames[] = {"Jan", "feb", "MAR", "Apr", "may", "Jun",
+                                         "jul", "Aug", "sep", "Oct", "nov", "DEC"};
+    static const char* const kTimes[] = {"", "", "", "T4:30p", "T12a", "T23:59:59.999999", "T9:05:07.25Z",
+                                         "T16:00-05:00", "T1+05:30x", "T10:61", "T", "Zx"};
+    static const char* const kSeparators[] = {"-", ".", "/"};
+    const std::string y = kind(random) == 0 ? std::to_string(year(random) % 100) : std::to_string(year(random));
+    const int m = month(random);
+    const std::string mm = kind(random) < 3 ? std::string(kNames[m - 1]) : std::to_string(m);
+    std::string d = std::to_string(day(random));
+    // Now and then a cell that is no date: an impossible month or day.
+    if (kind(random) == 0)
+        d = "32";
+    const char* separator = kSeparators[kind(random) % 3];
+    std::string date;
+    switch (order) {
+    case ZorDbCsvDateOrderYmd: date = y + separator + mm + separator + d; break;
+    case ZorDbCsvDateOrderMdy: date = mm + separator + d + separator + y; break;
+    default: date = d + separator + mm + separator + y; break;
+    }
+    return date + kTimes[kind(random)];
+}
+
+TEST_F(ReadingAgreement, DatesInOneReusedPointerAgreeWithFreshDates)
+{
+    std::mt19937 random(2101);
+    const auto est = XZorTimeZone::FromName(u"EST");
+    for (const int32_t order : {ZorDbCsvDateOrderYmd, ZorDbCsvDateOrderMdy, ZorDbCsvDateOrderDmy,
+                                ZorDbCsvDateOrderDetect}) {
+        for (IZorTimeZone* zone : {static_cast<IZorTimeZone*>(nullptr), est.Get()}) {
+            // Detection learns from the first cells; year-first rows teach it.
+            const int32_t written = order == ZorDbCsvDateOrderDetect ? ZorDbCsvDateOrderYmd : order;
+            std::vector<std::string> cells;
+            std::string content;
+            for (int k = 0; k < 800; ++k) {
+                cells.push_back(RandomDateCell(random, written));
+                content += cells.back() + "\r\n";
+            }
+            ZorDbCsvSessionParams params;
+            params.dateOrder = order;
+            params.timeZone = CZorPtr<IZorTimeZone>(zone);
+            const auto session = ZorNew<CZorDbCsvSession>(params, u"");
+            const auto bytes = Bytes(content);
+            const auto rows =
+                ZorNew<CZorDbCsvBufferResultSet>(session.Get(), static_cast<IZorBufferV*>(bytes.Get()));
+            ZorDbCsvDateReader reference;
+            reference.zone = zone;
+            CZorDbCsvSession::RolesOfDateOrder(order, reference.roles);
+            CZorPtr<IZorDate> reused;
+            // Every fresh date stays held, so none of them can be reused.
+            std::vector<CZorPtr<IZorDate>> fresh;
+            for (const std::string& cell : cells) {
+                SCOPED_TRACE("cell \"" + cell + "\" in order " + std::to_string(order));
+                bool hasRow = false;
+                ASSERT_FALSE(rows->NextRow(&hasRow));
+                ASSERT_TRUE(hasRow);
+                bool ok = false;
+                bool hasTime = false;
+                ASSERT_FALSE(rows->GetDate(0, ok, reused, &hasTime));
+                // Shared with the date before it, so the reader must make a new one.
+                const CZorPtr<IZorDate> previous = fresh.empty() ? nullptr : fresh.back();
+                fresh.push_back(previous);
+                bool expectedTime = false;
+                const bool expected = reference.Read(cell.c_str(), fresh.back(), expectedTime);
+                EXPECT_EQ(ok, expected);
+                EXPECT_EQ(hasTime, expectedTime);
+                if (ok && expected) {
+                    EXPECT_EQ(reused->GetTime(), fresh.back()->GetTime());
+                    EXPECT_EQ(reused->GetLocalOffset(), fresh.back()->GetLocalOffset());
+                }
+            }
+        }
+    }
+}
+
+} // namespace
