@@ -74,7 +74,11 @@ bool DialogKey(HWND dialog, const MSG& message)
             return false;
         if (const WindowRecord* focus = Find(*state, state->focus); focus && WantsReturn(*focus))
             return false;
-        const HWND button = DefaultButton(*state, *record);
+        // A push button with the focus stands in for the default one.
+        const WindowRecord* focus = Find(*state, state->focus);
+        const bool pushFocused = focus && focus->parent == dialog && IsClass(*focus, u"Button") &&
+                                 (focus->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
+        const HWND button = pushFocused ? state->focus : DefaultButton(*state, *record);
         if (button && !IsWindowEnabled(button))
             return true;
         const int id = button ? GetDlgCtrlID(button) : IDOK;

@@ -1,4 +1,5 @@
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageBox.h"
@@ -6,6 +7,11 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogTestSupport.h"
+#include "testing/TestFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 
 #include <gtest/gtest-spi.h>
 
@@ -46,6 +52,7 @@ TEST_F(MessageBoxTest, TheBoxIsAModalDialogWithEnterAndEscape)
         {"Enter on the third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_RETURN}, IDCANCEL},
         {"Escape does nothing for Yes and No", MB_YESNO | MB_DEFBUTTON2, {VK_ESCAPE, VK_RETURN}, IDNO},
         {"Enter on the first default", MB_OKCANCEL | MB_ICONERROR, {VK_RETURN}, IDOK},
+        {"Enter on the button Tab moved to", MB_OKCANCEL, {VK_TAB, VK_RETURN}, IDCANCEL},
     };
     const HWND owner = TopLevel();
     for (const Case& c : cases) {
@@ -132,6 +139,62 @@ TEST_F(MessageBoxTest, HelpAndShellOpenHandTheirTextToTheOpener)
               reinterpret_cast<HINSTANCE>(std::uintptr_t{2}));
     EXPECT_EQ(opened, (std::vector<std::u16string>{u"/opt/velmora/Velmora/home.htm", u"/opt/velmora/Velmora/index.htm",
                                                    u"/opt/velmora.d/Velmora/a/b.htm", u"https://example.com/forum?a=1&b=2"}));
+}
+
+} // namespace
+} // namespace zor::platform::ui::tests
+
+namespace zor::platform::ui::tests {
+namespace {
+
+using FileDialogTest = ZorTestFolder<UiTest>;
+
+// With no hook and no test handler the user's dialog appears: Qt's own
+// file dialog, run in the layer's modal loop over a disabled owner.
+TEST_F(FileDialogTest, WithoutAHookQtsFileDialogRunsInTheModalLoop)
+{
+    ZorTestWriteFile(folder_ / "grün.qm", "model");
+    ZorTestWriteFile(folder_ / "notes.txt", "notes");
+    const HWND owner = TopLevel();
+    MissingHookHandler missing = std::move(internal::Hooks().missing);
+    internal::Hooks().missing = nullptr;
+
+    static constexpr char16_t kFilter[] = u"Models (*.qm)\0*.qm\0Texts\0*.txt;*.text\0";
+    char16_t buffer[260] = {};
+    const std::u16string folder = Path(""); // ends with a separator
+    OPENFILENAMEW record;
+    record.hwndOwner = owner;
+    record.lpstrFilter = kFilter;
+    record.nFilterIndex = 2;
+    record.lpstrFile = buffer;
+    record.nMaxFile = 260;
+    record.lpstrInitialDir = folder.c_str();
+    QStringList filters;
+    QString selectedFilter;
+    QString directory;
+    BOOL ownerEnabled = TRUE;
+    testing::WhenIdle([&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        ASSERT_NE(dialog, nullptr);
+        ownerEnabled = IsWindowEnabled(owner);
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        directory = dialog->directory().absolutePath();
+        dialog->selectFile(QString::fromUtf8((folder_ / "grün.qm").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const BOOL chosen = GetOpenFileNameW(&record);
+    internal::Hooks().missing = std::move(missing);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(std::u16string(buffer), folder + u"grün.qm");
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Models (*.qm) (*.qm)"), QStringLiteral("Texts (*.txt *.text)")}));
+    EXPECT_EQ(selectedFilter, QStringLiteral("Texts (*.txt *.text)"));
+    EXPECT_EQ(directory, QString::fromUtf8(folder_.string()));
 }
 
 } // namespace
