@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Controls/ControlSupport.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Internal/Dialogs.h"
@@ -12,7 +13,11 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QStyle>
 #include <QRect>
 #include <QString>
 
@@ -42,9 +47,32 @@ std::vector<ButtonChoice> ButtonsOf(UINT style)
     }
 }
 
-INT_PTR MessageBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+constexpr int kIconId = 20;
+
+QStyle::StandardPixmap IconOf(UINT style)
+{
+    switch (style & 0xF0) {
+    case MB_ICONERROR:
+        return QStyle::SP_MessageBoxCritical;
+    case MB_ICONWARNING:
+        return QStyle::SP_MessageBoxWarning;
+    default:
+        return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+bool HasIcon(UINT style)
+{
+    const UINT icon = style & 0xF0;
+    return icon == MB_ICONERROR || icon == MB_ICONWARNING || icon == MB_ICONINFORMATION;
+}
+
+INT_PTR MessageBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        const auto style = static_cast<UINT>(lParam);
+        if (auto* icon = internal::ControlWidgetAs<QLabel>(GetDlgItem(dialog, kIconId)); icon && HasIcon(style))
+            icon->setPixmap(QApplication::style()->standardIcon(IconOf(style)).pixmap(32, 32));
         // The default button takes the focus, not the first one.
         for (const int id : {IDOK, IDYES, IDNO, IDCANCEL})
             if (const HWND button = GetDlgItem(dialog, id); button && (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
@@ -88,16 +116,23 @@ DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption
     const std::vector<ButtonChoice> buttons = ButtonsOf(style);
     const int count = static_cast<int>(buttons.size());
     const int rowWidth = count * kButtonWidth + (count - 1) * kGap;
-    box.cx = std::max(textWidth, rowWidth) + 2 * kMargin;
-    box.cy = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-    box.items.push_back(DialogItemTemplate{u"Static", std::u16string(text), -1, kMargin, kMargin, textWidth, textHeight,
+    // The icon, 32 pixels square, left of the text.
+    const int iconWidth = HasIcon(style) ? MulDiv(32, 4, units.cx) + 1 : 0;
+    const int iconHeight = HasIcon(style) ? MulDiv(32, 8, units.cy) + 1 : 0;
+    const int textLeft = kMargin + (iconWidth ? iconWidth + kMargin : 0);
+    const int bodyHeight = std::max(textHeight, iconHeight);
+    box.cx = std::max(textLeft + textWidth, rowWidth + kMargin) + kMargin;
+    box.cy = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+    if (iconWidth)
+        box.items.push_back(DialogItemTemplate{u"Static", u"", kIconId, kMargin, kMargin, iconWidth, iconHeight, WS_VISIBLE, 0});
+    box.items.push_back(DialogItemTemplate{u"Static", std::u16string(text), -1, textLeft, kMargin, textWidth, textHeight,
                                            WS_VISIBLE | SS_LEFT, 0});
     const int defaultIndex = std::min<int>(static_cast<int>((style >> 8) & 0xF), count - 1);
     int x = box.cx - kMargin - rowWidth;
     for (int i = 0; i < count; ++i) {
         const DWORD type = i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         box.items.push_back(DialogItemTemplate{u"Button", buttons[static_cast<std::size_t>(i)].label,
-                                               buttons[static_cast<std::size_t>(i)].id, x, kMargin + textHeight + kMargin,
+                                               buttons[static_cast<std::size_t>(i)].id, x, kMargin + bodyHeight + kMargin,
                                                kButtonWidth, kButtonHeight,
                                                WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | type, 0});
         x += kButtonWidth + kGap;
@@ -118,7 +153,8 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     if (!hooks.modalDialog && internal::MissingHook("message box"))
         return 0;
     const DialogTemplate box = BoxTemplate(shownText, shownCaption, style);
-    const HWND dialog = internal::MakeDialog(GetModuleHandleW(nullptr), box, owner, MessageBoxProcedure, 0, true);
+    const HWND dialog = internal::MakeDialog(GetModuleHandleW(nullptr), box, owner, MessageBoxProcedure,
+                                             static_cast<LPARAM>(style), true);
     if (!dialog)
         return 0;
     const INT_PTR answer = internal::RunModalDialog(dialog, owner);

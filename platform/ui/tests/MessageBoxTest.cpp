@@ -15,6 +15,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,37 @@ TEST_F(MessageBoxTest, TheBoxIsAModalDialogWithEnterAndEscape)
         EXPECT_EQ(MessageBoxW(owner, u"Text", u"Caption", c.style), c.answer);
         EXPECT_FALSE(ownerEnabled);
         EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
+
+TEST_F(MessageBoxTest, TheIconStandsLeftOfTheText)
+{
+    // Coloured pixels: the icons have colour, the text is grey.
+    const auto coloured = [](HWND box) {
+        const testing::Snapshot shot(box);
+        int count = 0;
+        // Above the buttons, where the icon's top part lies.
+        for (int y = 0; y < 34; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const std::uint32_t pixel = shot.Pixel(x, y);
+                count += std::abs(static_cast<int>(pixel & 0xFF) - static_cast<int>((pixel >> 16) & 0xFF)) > 60 ? 1 : 0;
+            }
+        return count;
+    };
+    for (const UINT icon : {0u, MB_ICONWARNING, MB_ICONERROR}) {
+        SCOPED_TRACE(icon);
+        int found = -1;
+        SetModalDialogHook([&](HWND box) {
+            testing::WhenIdle([&found, &coloured, box] {
+                found = coloured(box);
+                testing::PressKey(box, VK_RETURN);
+            });
+        });
+        EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", MB_OK | icon), IDOK);
+        if (icon)
+            EXPECT_GT(found, 50);
+        else
+            EXPECT_EQ(found, 0);
     }
 }
 
