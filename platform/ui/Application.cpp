@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/PostedQueue.h"
 #include "platform/ui/Internal/QtSession.h"
 #include "platform/ui/Internal/UiState.h"
@@ -62,6 +63,7 @@ UiApplication::UiApplication(int& argc, char** argv)
     g_running.store(true, std::memory_order_release);
     internal::OpenPostedQueue(internal::StartEventPump());
     internal::InstallInputFilter();
+    internal::RegisterDialogClasses();
 }
 
 UiApplication::~UiApplication()

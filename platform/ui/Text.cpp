@@ -3,6 +3,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Internal/Backing.h"
 #include "platform/ui/Internal/GdiObjects.h"
+#include "platform/ui/Internal/QtFont.h"
 #include "platform/ui/Internal/Surface.h"
 #include "platform/ui/Internal/UiState.h"
 
@@ -29,6 +30,8 @@ std::u16string FaceDrawnWith(std::u16string_view asked)
     return u"DejaVu Sans";
 }
 
+} // namespace
+
 QFont QtFont(const FontObject& font)
 {
     QFont qt(QString::fromUtf16(font.face.data(), static_cast<qsizetype>(font.face.size())));
@@ -40,6 +43,8 @@ QFont QtFont(const FontObject& font)
     qt.setStyleStrategy(QFont::NoFontMerging);
     return qt;
 }
+
+namespace {
 
 const FontObject& FontOf(const DcObject& dc)
 {

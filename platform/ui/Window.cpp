@@ -386,6 +386,8 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index)
     case GWLP_ID:
         return record->id;
     default:
+        if (LONG_PTR* extra = record->extension ? record->extension->ExtraLong(index) : nullptr)
+            return *extra;
         return 0;
     }
 }
@@ -411,6 +413,11 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
         record->id = value;
         return previous;
     default:
+        if (LONG_PTR* extra = record->extension ? record->extension->ExtraLong(index) : nullptr) {
+            previous = *extra;
+            *extra = value;
+            return previous;
+        }
         return 0;
     }
     internal::ShowVisibility(*record);

@@ -1,6 +1,7 @@
 // The main of UI test programs: isolated folders, a Qt application on the
 // offscreen platform unless another is asked for, and the manual clock.
 #include "platform/ui/Application.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/Timer.h"
 #include "testing/ui/UiTesting.h"
 #include "testing/TestFolders.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +18,7 @@ class ResetScriptEachTest final : public ::testing::EmptyTestEventListener {
     {
         zor::platform::ui::testing::ResetLoopScript();
         zor::platform::ui::testing::RestoreScreenSettings();
+        zor::platform::ui::ClearTestHooks();
     }
 };
 
@@ -31,6 +34,9 @@ int main(int argc, char** argv)
         return 2;
     zor::platform::ui::UiApplication application(argc, argv);
     zor::platform::ui::testing::InstallManualClock();
+    // A box, dialog or opener that no test answers fails the test at once.
+    zor::platform::ui::SetMissingHookHandler(
+        [](std::string_view what) { ADD_FAILURE() << "a " << what << " was shown with no test hook installed"; });
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetScriptEachTest);
     const int result = RUN_ALL_TESTS();
     zor::platform::ui::SetLoopClock(nullptr);

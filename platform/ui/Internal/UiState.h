@@ -44,6 +44,8 @@ struct ClassRecord {
 // What a native control keeps beside its window record.
 struct WindowExtension {
     virtual ~WindowExtension() = default;
+    // The value kept at a non-negative GetWindowLongPtrW index, or null.
+    virtual LONG_PTR* ExtraLong(int) { return nullptr; }
 };
 
 struct WindowRecord {

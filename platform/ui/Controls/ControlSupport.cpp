@@ -1,0 +1,173 @@
+#include "platform/ui/Controls/ControlSupport.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Internal/Dialogs.h"
+#include "platform/ui/Internal/GdiObjects.h"
+#include "platform/ui/Internal/QtFont.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zor::platform::ui {
+namespace internal {
+namespace {
+
+std::vector<std::pair<HWND, WORD>>& Pending()
+{
+    static std::vector<std::pair<HWND, WORD>> pending;
+    return pending;
+}
+
+} // namespace
+
+QWidget* ControlWidget(HWND control)
+{
+    UiState* state = State();
+    const WindowRecord* record = state ? Find(*state, control) : nullptr;
+    return record ? record->widget : nullptr;
+}
+
+DWORD ControlStyle(HWND control)
+{
+    UiState* state = State();
+    const WindowRecord* record = state ? Find(*state, control) : nullptr;
+    return record ? record->style : 0;
+}
+
+QString ToQt(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string FromQt(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+QString WithLineFeeds(std::u16string_view text)
+{
+    QString result;
+    result.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            result += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            result += QChar(text[i]);
+        }
+    }
+    return result;
+}
+
+std::u16string WithCrLf(const QString& text)
+{
+    std::u16string result;
+    result.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar unit : text) {
+        if (unit == u'\n' || unit == QChar::ParagraphSeparator)
+            result += u"\r\n";
+        else
+            result += static_cast<char16_t>(unit.unicode());
+    }
+    return result;
+}
+
+QString WithoutMnemonics(std::u16string_view text)
+{
+    QString result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                result += u'&';
+                ++i;
+            }
+            continue;
+        }
+        result += QChar(text[i]);
+    }
+    return result;
+}
+
+void StoreText(HWND control, std::u16string text)
+{
+    UiState* state = State();
+    if (WindowRecord* record = state ? Find(*state, control) : nullptr)
+        record->text = std::move(text);
+}
+
+void QueueNotification(HWND control, WORD code)
+{
+    Pending().emplace_back(control, code);
+}
+
+void SendNotifications(HWND control)
+{
+    auto& pending = Pending();
+    while (true) {
+        const auto found = std::find_if(pending.begin(), pending.end(), [control](const auto& entry) { return entry.first == control; });
+        if (found == pending.end())
+            return;
+        const WORD code = found->second;
+        pending.erase(found);
+        UiState* state = State();
+        const WindowRecord* record = state ? Find(*state, control) : nullptr;
+        if (!record) {
+            std::erase_if(pending, [control](const auto& entry) { return entry.first == control; });
+            return;
+        }
+        SendMessageW(record->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(record->id), code),
+                     reinterpret_cast<LPARAM>(control));
+    }
+}
+
+LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFONT)
+        if (QWidget* widget = ControlWidget(control)) {
+            const FontObject* font = FindObject<FontObject>(reinterpret_cast<HGDIOBJ>(wParam));
+            widget->setFont(font ? QtFont(*font) : QFont());
+        }
+    if (message == WM_NCDESTROY)
+        std::erase_if(Pending(), [control](const auto& entry) { return entry.first == control; });
+    const LRESULT result = DefWindowProcW(control, message, wParam, lParam);
+    SendNotifications(control);
+    return result;
+}
+
+void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory)
+{
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = name;
+    RegisterNativeClass(windowClass, std::move(factory));
+}
+
+void RegisterControlClasses()
+{
+    RegisterStaticControl();
+    RegisterEditControl();
+    RegisterButtonControl();
+    RegisterRichEditControl();
+}
+
+} // namespace internal
+
+HMODULE LoadLibraryW(const char16_t* name)
+{
+    // The controls are part of the layer: any library asked for is there.
+    return name ? GetModuleHandleW(nullptr) : nullptr;
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*)
+{
+    return TRUE;
+}
+
+} // namespace zor::platform::ui

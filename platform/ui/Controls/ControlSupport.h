@@ -1,0 +1,55 @@
+// What the controls share: the widget of a control, text between the
+// layer's UTF-16 and Qt, notifications to the parent and the default
+// processing of a control's messages.
+#pragma once
+
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Internal/UiState.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+namespace zor::platform::ui::internal {
+
+QWidget* ControlWidget(HWND control);
+template <class T>
+T* ControlWidgetAs(HWND control)
+{
+    return qobject_cast<T*>(ControlWidget(control));
+}
+// The control's style bits, 0 for an unknown window.
+DWORD ControlStyle(HWND control);
+
+QString ToQt(std::u16string_view text);
+std::u16string FromQt(const QString& text);
+// "\r\n", a lone "\r" and a lone "\n" each become one "\n".
+QString WithLineFeeds(std::u16string_view text);
+// Each "\n" becomes "\r\n".
+std::u16string WithCrLf(const QString& text);
+// "&&" shows one ampersand, a single one (a mnemonic mark) none.
+QString WithoutMnemonics(std::u16string_view text);
+
+// Keeps the window's text (what WM_GETTEXT answers) in step with its widget.
+void StoreText(HWND control, std::u16string text);
+
+// Queued while Qt handles an event on the control's widget, sent to the
+// parent as WM_COMMAND once the widget is done with it.
+void QueueNotification(HWND control, WORD code);
+void SendNotifications(HWND control);
+
+// The default processing of a control's messages: WM_SETFONT also gives the
+// widget the font; queued notifications go out afterwards.
+LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers a control class shown by the factory's widgets.
+void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory);
+
+void RegisterStaticControl();
+void RegisterEditControl();
+void RegisterButtonControl();
+void RegisterRichEditControl();
+
+} // namespace zor::platform::ui::internal

@@ -1,0 +1,119 @@
+#include "platform/ui/FileDialog.h"
+
+#include "platform/Text/CodePage.h"
+#include "platform/ui/Internal/Dialogs.h"
+#include "platform/ui/Internal/TestHooks.h"
+#include "platform/ui/Internal/UiState.h"
+#include "platform/ui/MessageQueue.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zor::platform::ui {
+namespace {
+
+QString PathToQt(std::u16string_view path)
+{
+    return QString::fromUtf8(Utf16ToUtf8(path));
+}
+
+std::u16string PathFromQt(const QString& path)
+{
+    return Utf8ToUtf16(path.toUtf8().toStdString());
+}
+
+// "Description (pattern pattern)" for each pair of the filter string.
+QStringList NameFilters(const char16_t* filter)
+{
+    QStringList filters;
+    if (!filter)
+        return filters;
+    while (*filter) {
+        const std::u16string_view description(filter);
+        filter += description.size() + 1;
+        const std::u16string_view pattern(filter);
+        if (pattern.empty())
+            break;
+        filter += pattern.size() + 1;
+        QString patterns = QString::fromUtf16(pattern.data(), static_cast<qsizetype>(pattern.size()));
+        patterns.replace(u';', u' ');
+        filters << QString::fromUtf16(description.data(), static_cast<qsizetype>(description.size())) + QStringLiteral(" (") +
+                       patterns + u')';
+    }
+    return filters;
+}
+
+std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
+{
+    internal::UiState* state = internal::State();
+    if (!state)
+        return std::nullopt;
+    const internal::WindowRecord* owner = internal::Find(*state, internal::Root(*state, record.hwndOwner));
+    QFileDialog dialog(owner ? owner->widget : nullptr);
+    // Qt's own dialog, so that it runs in this loop and on any desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = NameFilters(record.lpstrFilter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const qsizetype index = std::clamp<qsizetype>(static_cast<qsizetype>(record.nFilterIndex) - 1, 0, filters.size() - 1);
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (record.lpstrInitialDir && record.lpstrInitialDir[0])
+        dialog.setDirectory(PathToQt(record.lpstrInitialDir));
+    if (record.lpstrFile[0])
+        dialog.selectFile(PathToQt(record.lpstrFile));
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&finished] {
+        finished = true;
+        // Wakes the loop, which waits for the layer's messages.
+        PostMessageW(nullptr, 0, 0, 0);
+    });
+    const internal::DisabledOwner disabled(record.hwndOwner);
+    dialog.show();
+    internal::RunModalLoop(nullptr, [&finished] { return finished; });
+    if (!finished || dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return PathFromQt(dialog.selectedFiles().front());
+}
+
+BOOL RunFileDialog(OPENFILENAMEW* record, bool save)
+{
+    if (!record || !record->lpstrFile || record->nMaxFile == 0)
+        return FALSE;
+    std::optional<std::u16string> chosen;
+    if (internal::Hooks().fileDialog)
+        chosen = internal::Hooks().fileDialog(*record, save);
+    else if (internal::MissingHook(save ? "save file dialog" : "open file dialog"))
+        return FALSE;
+    else
+        chosen = AskUser(*record, save);
+    // A path cut to the buffer would name another file: it does not count.
+    if (!chosen || chosen->empty() || chosen->size() >= record->nMaxFile)
+        return FALSE;
+    std::copy(chosen->begin(), chosen->end(), record->lpstrFile);
+    record->lpstrFile[chosen->size()] = u'\0';
+    return TRUE;
+}
+
+} // namespace
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* record)
+{
+    return RunFileDialog(record, false);
+}
+
+BOOL GetSaveFileNameW(OPENFILENAMEW* record)
+{
+    return RunFileDialog(record, true);
+}
+
+} // namespace zor::platform::ui

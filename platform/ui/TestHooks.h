@@ -1,0 +1,41 @@
+// What tests answer in place of a user: message boxes, file dialogs, modal
+// dialogs and the desktop's opener. Hooks belong to the UI thread; an empty
+// function removes one.
+#pragma once
+
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Types.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zor::platform::ui {
+
+// Answers MessageBoxW in place of the box (IDOK, IDCANCEL, IDYES or IDNO).
+using MessageBoxHook = std::function<int(HWND owner, std::u16string_view caption, std::u16string_view text, UINT style)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+// Answers a file dialog: a path, or nothing for a cancel.
+using FileDialogHook = std::function<std::optional<std::u16string>(const OPENFILENAMEW& record, bool save)>;
+void SetFileDialogHook(FileDialogHook hook);
+
+// Called in every modal loop of a dialog, right after WM_INITDIALOG, with
+// the dialog's handle; the test then drives the dialog with input.
+using ModalDialogHook = std::function<void(HWND dialog)>;
+void SetModalDialogHook(ModalDialogHook hook);
+
+// Gets the page or address that would go to the desktop's opener.
+using OpenerHook = std::function<void(std::u16string_view text)>;
+void SetOpenerHook(OpenerHook hook);
+
+// Set by a test program: a box, dialog or opener with no hook calls it with
+// what was asked for and fails at once instead of showing anything or
+// starting a program.
+using MissingHookHandler = std::function<void(std::string_view what)>;
+void SetMissingHookHandler(MissingHookHandler handler);
+
+void ClearTestHooks();
+
+} // namespace zor::platform::ui

@@ -1,0 +1,299 @@
+#include "platform/ui/Controls.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zor::platform::ui::tests {
+namespace {
+
+class ControlsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        parent_ = TopLevel(0, 0, 400, 300);
+    }
+
+    HWND Control(const char16_t* className, DWORD style, int id, RECT at = RECT{10, 10, 160, 34}, const char16_t* text = u"")
+    {
+        const HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top,
+                                             at.right - at.left, at.bottom - at.top, parent_,
+                                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+        EXPECT_NE(control, nullptr);
+        return control;
+    }
+
+    // The notification codes the parent got from the control.
+    std::vector<WORD> Notifications(HWND control) const
+    {
+        std::vector<WORD> codes;
+        for (const Logged& command : Logs(WM_COMMAND, parent_)) {
+            EXPECT_EQ(command.lParam, reinterpret_cast<LPARAM>(control));
+            EXPECT_EQ(LOWORD(command.wParam), GetDlgCtrlIDOf(control));
+            codes.push_back(HIWORD(command.wParam));
+        }
+        return codes;
+    }
+
+    static WORD GetDlgCtrlIDOf(HWND control) { return static_cast<WORD>(GetWindowLongPtrW(control, GWLP_ID)); }
+
+    void Type(HWND control, std::u16string_view text)
+    {
+        SetFocus(control);
+        testing::TypeText(parent_, text);
+        testing::RunUntilIdle();
+    }
+
+    static std::u16string Text(HWND control)
+    {
+        std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
+
+    HWND parent_ = nullptr;
+};
+
+TEST_F(ControlsTest, ClassNamesAnswerTheRegisteredSpelling)
+{
+    for (const auto& [asked, registered] : std::vector<std::pair<const char16_t*, std::u16string>>{
+             {u"static", u"Static"}, {u"EDIT", u"Edit"}, {u"button", u"Button"}, {u"richedit20w", u"RichEdit20W"}}) {
+        const HWND control = Control(asked, 0, 1);
+        char16_t name[32];
+        GetClassNameW(control, name, 32);
+        EXPECT_EQ(std::u16string(name), registered);
+        DestroyWindow(control);
+    }
+    EXPECT_NE(LoadLibraryW(u"Riched20.dll"), nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
+    EXPECT_TRUE(InitCommonControlsEx(&controls));
+}
+
+TEST_F(ControlsTest, EditsNotifyEveryChangeOfTheirText)
+{
+    for (const DWORD style : {DWORD{0}, ES_MULTILINE}) {
+        SCOPED_TRACE(style);
+        const HWND edit = Control(u"Edit", WS_TABSTOP | style, 21, RECT{10, 10, 160, 34}, u"made with");
+        EXPECT_TRUE(Logs(WM_COMMAND, parent_).empty()) << "the text a control is made with is no change";
+        SetWindowTextW(edit, u"set");
+        EXPECT_EQ(Notifications(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+        SendMessageW(edit, EM_SETSEL, 3, 3);
+        MessageLog().clear();
+        Type(edit, u"12");
+        EXPECT_EQ(Notifications(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+        EXPECT_EQ(Text(edit), u"set12");
+        MessageLog().clear();
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(ControlsTest, EditsLimitWhatCanBeTyped)
+{
+    const HWND number = Control(u"Edit", ES_NUMBER, 1);
+    Type(number, u"a1b2");
+    EXPECT_EQ(Text(number), u"12");
+
+    for (const DWORD style : {DWORD{0}, ES_MULTILINE}) {
+        SCOPED_TRACE(style);
+        const HWND edit = Control(u"Edit", style, 2, RECT{10, 40, 160, 90});
+        SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+        EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+        Type(edit, u"x");
+        EXPECT_EQ(Text(edit), u"");
+        SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
+        SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+        Type(edit, u"abcd");
+        EXPECT_EQ(Text(edit), u"abc");
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(ControlsTest, EditSelectionsCountLineBreaksAsTwoUnits)
+{
+    const HWND line = Control(u"Edit", 0, 1, RECT{10, 10, 160, 34}, u"abcdef");
+    SendMessageW(line, EM_SETSEL, 1, 3);
+    DWORD start = 0;
+    DWORD end = 0;
+    const LRESULT both = SendMessageW(line, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 3u);
+    EXPECT_EQ(both, MAKELPARAM(1, 3));
+    SendMessageW(line, EM_SETSEL, 0, -1);
+    SendMessageW(line, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, 6u);
+
+    const HWND multi = Control(u"Edit", ES_MULTILINE, 2, RECT{10, 40, 160, 90}, u"ab\r\ncd\rx\ny");
+    EXPECT_EQ(Text(multi), u"ab\r\ncd\r\nx\r\ny");
+    // "cd" starts after "ab" and the break.
+    SendMessageW(multi, EM_SETSEL, 4, 6);
+    SendMessageW(multi, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 4u);
+    EXPECT_EQ(end, 6u);
+    Type(multi, u"Z");
+    EXPECT_EQ(Text(multi), u"ab\r\nZ\r\nx\r\ny");
+}
+
+struct ButtonClick {
+    const char* name;
+    DWORD type;
+    WPARAM before;
+    WPARAM after;
+};
+
+TEST_F(ControlsTest, ClicksSendBnClickedAndOnlyAutomaticKindsChangeTheirCheck)
+{
+    const std::vector<ButtonClick> cases = {
+        {"automatic check box", BS_AUTOCHECKBOX, BST_UNCHECKED, BST_CHECKED},
+        {"automatic check box, checked", BS_AUTOCHECKBOX, BST_CHECKED, BST_UNCHECKED},
+        {"check box", BS_CHECKBOX, BST_UNCHECKED, BST_UNCHECKED},
+        {"three-state box", BS_3STATE, BST_INDETERMINATE, BST_INDETERMINATE},
+        {"automatic three-state box", BS_AUTO3STATE, BST_CHECKED, BST_INDETERMINATE},
+        {"radio button", BS_RADIOBUTTON, BST_UNCHECKED, BST_UNCHECKED},
+        {"automatic radio button", BS_AUTORADIOBUTTON, BST_UNCHECKED, BST_CHECKED},
+        {"push button", BS_PUSHBUTTON, BST_UNCHECKED, BST_UNCHECKED},
+    };
+    for (const ButtonClick& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog().clear();
+        const HWND button = Control(u"Button", c.type | WS_TABSTOP, 31, RECT{10, 10, 160, 34}, u"&Choice");
+        SendMessageW(button, BM_SETCHECK, c.before, 0);
+        EXPECT_EQ(SendMessageW(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(c.before));
+        testing::Click(button, POINT{8, 12});
+        testing::RunUntilIdle();
+        EXPECT_EQ(Notifications(button), (std::vector<WORD>{BN_CLICKED}));
+        EXPECT_EQ(SendMessageW(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(c.after));
+        DestroyWindow(button);
+    }
+}
+
+TEST_F(ControlsTest, AutomaticRadiosUncheckTheOthersOfTheirGroupOnly)
+{
+    // The group box before the radios, or after them; either way it takes no click.
+    for (const bool boxFirst : {true, false}) {
+        SCOPED_TRACE(boxFirst);
+        std::vector<HWND> made;
+        const auto box = [&] { made.push_back(Control(u"Button", BS_GROUPBOX, 40, RECT{5, 5, 200, 120}, u"Kind")); };
+        if (boxFirst)
+            box();
+        const HWND first = Control(u"Button", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 41, RECT{15, 25, 150, 45}, u"One");
+        const HWND second = Control(u"Button", BS_AUTORADIOBUTTON, 42, RECT{15, 50, 150, 70}, u"Two");
+        const HWND third = Control(u"Button", BS_RADIOBUTTON, 43, RECT{15, 75, 150, 95}, u"Three");
+        if (!boxFirst)
+            box();
+        const HWND otherGroup = Control(u"Button", BS_AUTORADIOBUTTON | WS_GROUP, 44, RECT{15, 130, 150, 150}, u"Other");
+        made.insert(made.end(), {first, second, third, otherGroup});
+        SendMessageW(first, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(third, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(otherGroup, BM_SETCHECK, BST_CHECKED, 0);
+        testing::Click(second, POINT{8, 10});
+        testing::RunUntilIdle();
+        EXPECT_EQ(SendMessageW(second, BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(SendMessageW(first, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        EXPECT_EQ(SendMessageW(third, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        EXPECT_EQ(SendMessageW(otherGroup, BM_GETCHECK, 0, 0), BST_CHECKED);
+        const auto commands = Logs(WM_COMMAND, parent_);
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].lParam, reinterpret_cast<LPARAM>(second));
+        for (HWND window : made)
+            DestroyWindow(window);
+        MessageLog().clear();
+    }
+}
+
+TEST_F(ControlsTest, StaticsWrapBreakAndAlignTheirText)
+{
+    struct Case {
+        DWORD align;
+        int left;  // where the dark pixels must lie: [left, right)
+        int right;
+    };
+    for (const Case& c : {Case{SS_LEFT, 0, 100}, Case{SS_CENTER, 100, 200}, Case{SS_RIGHT, 200, 300}}) {
+        SCOPED_TRACE(c.align);
+        const HWND label = Control(u"Static", c.align, -1, RECT{0, 0, 300, 60}, u"Wj\r\nWj");
+        testing::RunUntilIdle();
+        const testing::Snapshot shot(parent_);
+        const int height = 30;
+        for (const int band : {0, 1}) {
+            const RECT rows{0, band * height / 2, 300, (band + 1) * height / 2};
+            EXPECT_EQ(shot.CountDark(RECT{0, rows.top, 300, rows.bottom}),
+                      shot.CountDark(RECT{c.left, rows.top, c.right, rows.bottom}))
+                << "line " << band;
+            EXPECT_GT(shot.CountDark(rows), 0) << "line " << band;
+        }
+        DestroyWindow(label);
+    }
+    // Words wrap inside the item.
+    const HWND narrow = Control(u"Static", SS_LEFT, -1, RECT{0, 0, 60, 60}, u"Wide words wrap");
+    testing::RunUntilIdle();
+    EXPECT_GT(testing::Snapshot(parent_).CountDark(RECT{0, 16, 60, 60}), 0);
+    DestroyWindow(narrow);
+}
+
+TEST_F(ControlsTest, WmSetFontReachesTheControlsWidget)
+{
+    const HWND label = Control(u"Static", SS_LEFT, -1, RECT{0, 0, 300, 80}, u"H");
+    const auto inkHeight = [this] {
+        testing::RunUntilIdle();
+        const testing::Snapshot shot(parent_);
+        int rows = 0;
+        for (int y = 0; y < 80; ++y)
+            rows += shot.CountDark(RECT{0, y, 300, y + 1}) > 0 ? 1 : 0;
+        return rows;
+    };
+    LOGFONTW small;
+    small.lfHeight = -11;
+    LOGFONTW large;
+    large.lfHeight = -40;
+    const HFONT smallFont = CreateFontIndirectW(&small);
+    const HFONT largeFont = CreateFontIndirectW(&large);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(smallFont), TRUE);
+    const int smallRows = inkHeight();
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(largeFont), TRUE);
+    const int largeRows = inkHeight();
+    EXPECT_EQ(SendMessageW(label, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(largeFont));
+    EXPECT_GT(smallRows, 4);
+    EXPECT_GT(largeRows, 3 * smallRows);
+    DestroyWindow(label);
+    DeleteObject(smallFont);
+    DeleteObject(largeFont);
+}
+
+TEST_F(ControlsTest, RichEditsCountABreakOnceAndUndoWhatTheyWereAskedTo)
+{
+    const HWND rich = Control(u"RichEdit20W", ES_MULTILINE, 50, RECT{10, 10, 300, 120});
+    SetWindowTextW(rich, u"a\r\nb");
+    EXPECT_EQ(GetWindowTextLengthW(rich), 4);
+    EXPECT_EQ(Text(rich), u"a\r\nb");
+
+    CHARRANGE range{2, 3};
+    SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    CHARRANGE read;
+    SendMessageW(rich, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(read.cpMin, 2);
+    EXPECT_EQ(read.cpMax, 3);
+    char16_t units[8] = {};
+    TEXTRANGEW all{CHARRANGE{0, -1}, units};
+    EXPECT_EQ(SendMessageW(rich, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&all)), 3);
+    EXPECT_EQ(std::u16string(units), u"a\rb");
+
+    // Lone carriage returns and line feeds are breaks as well.
+    SetWindowTextW(rich, u"x\ry\nz");
+    EXPECT_EQ(Text(rich), u"x\r\ny\r\nz");
+    range = CHARRANGE{2, 3};
+    SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    SendMessageW(rich, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"new\r\nline"));
+    EXPECT_EQ(Text(rich), u"x\r\nnew\r\nline\r\nz");
+    SetFocus(rich);
+    testing::PressKey(parent_, 'Z', testing::kControlKey);
+    testing::RunUntilIdle();
+    EXPECT_EQ(Text(rich), u"x\r\ny\r\nz");
+}
+
+} // namespace
+} // namespace zor::platform::ui::tests

@@ -1,0 +1,233 @@
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Internal/TestHooks.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Opener.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/tests/DialogTestSupport.h"
+#include "testing/TestFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+#include <gtest/gtest-spi.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace zor::platform::ui::tests {
+namespace {
+
+using MessageBoxTest = UiTest;
+
+TEST_F(MessageBoxTest, TheHookSeesOwnerCaptionTextAndStyle)
+{
+    const HWND owner = TopLevel();
+    std::vector<std::u16string> seen;
+    SetMessageBoxHook([&](HWND boxOwner, std::u16string_view caption, std::u16string_view text, UINT style) {
+        EXPECT_EQ(boxOwner, owner);
+        EXPECT_EQ(style, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
+        seen = {std::u16string(caption), std::u16string(text)};
+        return IDNO;
+    });
+    EXPECT_EQ(MessageBoxW(owner, u"Save the changes?", u"Velmora", MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3), IDNO);
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"Velmora", u"Save the changes?"}));
+}
+
+TEST_F(MessageBoxTest, TheBoxIsAModalDialogWithEnterAndEscape)
+{
+    struct Case {
+        const char* name;
+        UINT style;
+        std::vector<int> keys;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"Enter on OK", MB_OK, {VK_RETURN}, IDOK},
+        {"Escape with OK alone", MB_OK | MB_ICONINFORMATION, {VK_ESCAPE}, IDOK},
+        {"Escape with Cancel", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_ESCAPE}, IDCANCEL},
+        {"Enter on the third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_RETURN}, IDCANCEL},
+        {"Escape does nothing for Yes and No", MB_YESNO | MB_DEFBUTTON2, {VK_ESCAPE, VK_RETURN}, IDNO},
+        {"Enter on the first default", MB_OKCANCEL | MB_ICONERROR, {VK_RETURN}, IDOK},
+        {"Enter on the button Tab moved to", MB_OKCANCEL, {VK_TAB, VK_RETURN}, IDCANCEL},
+    };
+    const HWND owner = TopLevel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BOOL ownerEnabled = TRUE;
+        std::u16string text;
+        SetModalDialogHook([&](HWND box) {
+            ownerEnabled = IsWindowEnabled(owner);
+            for (const int key : c.keys)
+                testing::WhenIdle([box, key] { testing::PressKey(box, key); });
+        });
+        EXPECT_EQ(MessageBoxW(owner, u"Text", u"Caption", c.style), c.answer);
+        EXPECT_FALSE(ownerEnabled);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
+
+TEST_F(MessageBoxTest, TheIconStandsLeftOfTheText)
+{
+    // Coloured pixels: the icons have colour, the text is grey.
+    const auto coloured = [](HWND box) {
+        const testing::Snapshot shot(box);
+        int count = 0;
+        // Above the buttons, where the icon's top part lies.
+        for (int y = 0; y < 34; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const std::uint32_t pixel = shot.Pixel(x, y);
+                count += std::abs(static_cast<int>(pixel & 0xFF) - static_cast<int>((pixel >> 16) & 0xFF)) > 60 ? 1 : 0;
+            }
+        return count;
+    };
+    for (const UINT icon : {0u, MB_ICONWARNING, MB_ICONERROR}) {
+        SCOPED_TRACE(icon);
+        int found = -1;
+        SetModalDialogHook([&](HWND box) {
+            testing::WhenIdle([&found, &coloured, box] {
+                found = coloured(box);
+                testing::PressKey(box, VK_RETURN);
+            });
+        });
+        EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", MB_OK | icon), IDOK);
+        if (icon)
+            EXPECT_GT(found, 50);
+        else
+            EXPECT_EQ(found, 0);
+    }
+}
+
+TEST_F(MessageBoxTest, BoxesDialogsAndOpenersWithoutAHookFailTheTestAtOnce)
+{
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", MB_OK), 0), "message box");
+    static const char16_t* const name = RegisterTemplate(9101, ShellDialog(100, 50, WS_POPUP, {}));
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), name, nullptr, nullptr, 0), -1), "modal dialog");
+    EXPECT_NONFATAL_FAILURE(
+        EXPECT_EQ(ShellExecuteW(nullptr, u"open", u"https://example.com/", nullptr, nullptr, SW_SHOWNORMAL),
+                  reinterpret_cast<HINSTANCE>(std::uintptr_t{2})),
+        "opener");
+    char16_t buffer[16] = {};
+    OPENFILENAMEW record;
+    record.lpstrFile = buffer;
+    record.nMaxFile = 16;
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(GetOpenFileNameW(&record)), "file dialog");
+}
+
+TEST_F(MessageBoxTest, TheFileDialogHooksAnswerFillsTheBuffer)
+{
+    const HWND owner = TopLevel();
+    static constexpr char16_t kFilter[] = u"Models (*.qm)\0*.qm\0All files\0*.*\0";
+    char16_t buffer[32] = u"start.qm";
+    OPENFILENAMEW record;
+    record.lStructSize = sizeof record;
+    record.hwndOwner = owner;
+    record.lpstrFilter = kFilter;
+    record.nFilterIndex = 2;
+    record.lpstrFile = buffer;
+    record.nMaxFile = 21; // the answer and its terminator, exactly
+    record.lpstrInitialDir = u"/data/models";
+
+    std::optional<std::u16string> answer = u"/data/models/grün.qm";
+    std::vector<bool> saves;
+    SetFileDialogHook([&](const OPENFILENAMEW& asked, bool save) {
+        EXPECT_EQ(asked.hwndOwner, owner);
+        EXPECT_EQ(std::u16string(asked.lpstrFile), u"start.qm");
+        EXPECT_EQ(asked.nFilterIndex, 2u);
+        EXPECT_EQ(std::u16string(asked.lpstrInitialDir), u"/data/models");
+        saves.push_back(save);
+        return answer;
+    });
+    EXPECT_TRUE(GetSaveFileNameW(&record));
+    EXPECT_EQ(std::u16string(buffer), u"/data/models/grün.qm");
+
+    // A path that does not fit would name another file.
+    std::copy_n(u"start.qm", 9, buffer);
+    answer = u"/data/models/a-much-longer-name.qm";
+    EXPECT_FALSE(GetOpenFileNameW(&record));
+    EXPECT_EQ(std::u16string(buffer), u"start.qm");
+    answer.reset();
+    EXPECT_FALSE(GetOpenFileNameW(&record));
+    EXPECT_EQ(saves, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(MessageBoxTest, HelpAndShellOpenHandTheirTextToTheOpener)
+{
+    std::vector<std::u16string> opened;
+    SetOpenerHook([&](std::u16string_view text) { opened.emplace_back(text); });
+    DWORD_PTR cookie = 0;
+    EXPECT_EQ(HtmlHelpW(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&cookie)), nullptr);
+    EXPECT_NE(HtmlHelpW(GetDesktopWindow(), u"/opt/velmora/Velmora.chm::/home.htm>QmWindow", HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_NE(HtmlHelpW(nullptr, u"/opt/velmora/Velmora.chm>QmWindow", HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_NE(HtmlHelpW(nullptr, u"/opt/velmora.d/Velmora::/a/b.htm", HH_DISPLAY_TOPIC, 0), nullptr);
+    HtmlHelpW(nullptr, nullptr, HH_UNINITIALIZE, cookie);
+    const HINSTANCE started = ShellExecuteW(nullptr, u"open", u"https://example.com/forum?a=1&b=2", nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_GT(reinterpret_cast<std::uintptr_t>(started), 32u);
+    EXPECT_EQ(ShellExecuteW(nullptr, u"print", u"/tmp/x.txt", nullptr, nullptr, SW_SHOWNORMAL),
+              reinterpret_cast<HINSTANCE>(std::uintptr_t{2}));
+    EXPECT_EQ(opened, (std::vector<std::u16string>{u"/opt/velmora/Velmora/home.htm", u"/opt/velmora/Velmora/index.htm",
+                                                   u"/opt/velmora.d/Velmora/a/b.htm", u"https://example.com/forum?a=1&b=2"}));
+}
+
+} // namespace
+} // namespace zor::platform::ui::tests
+
+namespace zor::platform::ui::tests {
+namespace {
+
+using FileDialogTest = ZorTestFolder<UiTest>;
+
+// With no hook and no test handler the user's dialog appears: Qt's own
+// file dialog, run in the layer's modal loop over a disabled owner.
+TEST_F(FileDialogTest, WithoutAHookQtsFileDialogRunsInTheModalLoop)
+{
+    ZorTestWriteFile(folder_ / "grün.qm", "model");
+    ZorTestWriteFile(folder_ / "notes.txt", "notes");
+    const HWND owner = TopLevel();
+    MissingHookHandler missing = std::move(internal::Hooks().missing);
+    internal::Hooks().missing = nullptr;
+
+    static constexpr char16_t kFilter[] = u"Models (*.qm)\0*.qm\0Texts\0*.txt;*.text\0";
+    char16_t buffer[260] = {};
+    const std::u16string folder = Path(""); // ends with a separator
+    OPENFILENAMEW record;
+    record.hwndOwner = owner;
+    record.lpstrFilter = kFilter;
+    record.nFilterIndex = 2;
+    record.lpstrFile = buffer;
+    record.nMaxFile = 260;
+    record.lpstrInitialDir = folder.c_str();
+    QStringList filters;
+    QString selectedFilter;
+    QString directory;
+    BOOL ownerEnabled = TRUE;
+    testing::WhenIdle([&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        ASSERT_NE(dialog, nullptr);
+        ownerEnabled = IsWindowEnabled(owner);
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        directory = dialog->directory().absolutePath();
+        dialog->selectFile(QString::fromUtf8((folder_ / "grün.qm").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const BOOL chosen = GetOpenFileNameW(&record);
+    internal::Hooks().missing = std::move(missing);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(std::u16string(buffer), folder + u"grün.qm");
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Models (*.qm) (*.qm)"), QStringLiteral("Texts (*.txt *.text)")}));
+    EXPECT_EQ(selectedFilter, QStringLiteral("Texts (*.txt *.text)"));
+    EXPECT_EQ(directory, QString::fromUtf8(folder_.string()));
+}
+
+} // namespace
+} // namespace zor::platform::ui::tests
