@@ -71,6 +71,20 @@ bool OperandsOf(IZorAcFunction* node, size_t count, bool allPresent, std::vector
     return !out.empty();
 }
 
+// A node without operands that binds nothing: its value is set from
+// outside (the model's variables, date placeholders) and reading it has no
+// effect, so like a proxy it is read once where it first stands.
+bool IsLeaf(IZorAcFunction* node)
+{
+    CZorPtr<IZorArray> operands;
+    node->Operands(operands);
+    if (operands && operands->GetCount() != 0)
+        return false;
+    CZorPtr<IZorArray> bound;
+    node->BoundVariables(bound);
+    return !bound || bound->GetCount() == 0;
+}
+
 constexpr uint32_t kZeroSlot = 0;
 constexpr uint64_t kFusedTerm = uint64_t{1} << 63;
 
@@ -161,6 +175,15 @@ private:
         return slot;
     }
 
+    // Read through the node's own Evaluate; the caller remembers the slot.
+    uint32_t Leaf(ZorAcPlanOp op, IZorAcFunction* node, void* callee)
+    {
+        Hold(node);
+        const uint32_t slot = NewSlot();
+        Emit(op, slot, 0, 0, 0, callee);
+        return slot;
+    }
+
     // The node may have set proxies: every later read is made afresh.
     uint32_t Call(ZorAcPlanOp op, IZorAcFunction* node, void* callee)
     {
@@ -201,12 +224,7 @@ private:
                 return Constant(constant->Value());
             break;
         case CZorAcrProxy::kClassId:
-            Hold(node);
-            {
-                const uint32_t slot = NewSlot();
-                Emit(ZorAcPlanOp::kCallReal, slot, 0, 0, 0, node);
-                return slot;
-            }
+            return Leaf(ZorAcPlanOp::kCallReal, node, static_cast<IZorAcrValue*>(node));
         case CZorAcrSum::kClassId:
             if (OperandsOf(node, 0, true, ops))
                 return Sum(ops);
@@ -241,6 +259,8 @@ private:
         case CZorAcrIfThenElse::kClassId:
             return IfThenElse(node, memo);
         default:
+            if (IsLeaf(node))
+                return Leaf(ZorAcPlanOp::kCallReal, node, static_cast<IZorAcrValue*>(node));
             break;
         }
         memo = false;
@@ -458,6 +478,8 @@ private:
         case CZorAcbOperation<kAnd>::kClassId: return ShortCircuit(true, node, memo);
         case CZorAcbOperation<kOr>::kClassId: return ShortCircuit(false, node, memo);
         default:
+            if (IsLeaf(node))
+                return Leaf(ZorAcPlanOp::kCallBool, node, static_cast<IZorAcbValue*>(node));
             break;
         }
         memo = false;
@@ -474,7 +496,7 @@ private:
         const uint64_t count = array ? array->GetCount() : 0;
         const auto tree = ZorArrayGetAs<IZorAcrValue>(array.Get(), 0);
         std::vector<std::pair<CZorPtr<IZorAcrValue>, CZorPtr<IZorAcrProxy>>> registers;
-        bool known = count > 1 && tree;
+        bool known = count >= 1 && tree;
         for (uint64_t i = 1; known && i < count; ++i) {
             const auto reg = ZorArrayGetAs<IZorAcOptRegister>(array.Get(), i);
             if (!reg || ClassIdOf(reg.Get()) != CZorAcrOptRegister::kClassId) {

@@ -321,29 +321,37 @@ TEST_F(AcEvaluationPlanTest, SignedZerosAndNaNsStayApartWhileEqualNodesMerge)
     EXPECT_EQ(CountOf(plan, ZorAcPlanOp::kCallReal), 2u) << "each proxy is read once";
 }
 
-// A node the plan does not know is called wherever the trees call it, never
-// merged; the nodes over it see it afresh.
-TEST_F(AcEvaluationPlanTest, UnknownNodesAreCalledAsOftenAsTheTreesCallThem)
+// A leaf the plan does not know is read once, like a proxy; a node over
+// operands that it does not know is called wherever the trees call it,
+// never merged, and the nodes over it see it afresh.
+TEST_F(AcEvaluationPlanTest, UnknownLeavesAreReadOnceAndUnknownNodesWhereverTheyStand)
 {
     const auto x = ZorNew<CZorAcrProxy>(u"x");
-    const auto probe = NewProbeReal(2.5);
+    const auto leaf = NewProbeReal(2.5);
+    const auto inner = NewProbeReal(-4);
     CZorPtr<IZorAcrValue> sum;
-    MakeSum(probe->AsValue(), x.Get(), sum);
+    MakeSum(leaf->AsValue(), x.Get(), sum);
     CZorPtr<IZorAcrValue> product;
-    MakeProduct(probe->AsValue(), x.Get(), product);
+    MakeProduct(leaf->AsValue(), x.Get(), product);
     CZorPtr<IZorAcVectorSet> vector;
-    ASSERT_EQ(MakeVectorSet(ZorAcrArrayOf({x.Get(), product.Get()}).Get(), vector), 0u);
+    ASSERT_EQ(MakeVectorSet(ZorAcrArrayOf({x.Get(), inner->AsValue()}).Get(), vector), 0u);
     CZorPtr<IZorAcrValue> coordinate;
     MakeVectorCoordinate(vector.Get(), 1, coordinate);
-    const auto list = ZorAcrArrayOf({sum.Get(), product.Get(), coordinate.Get(), sum.Get()});
+    CZorPtr<IZorAcrValue> shifted;
+    MakeSum(coordinate.Get(), x.Get(), shifted);
+    const auto list = ZorAcrArrayOf({sum.Get(), product.Get(), coordinate.Get(), shifted.Get()});
     CZorAcEvaluationPlan plan(list.Get());
     x->SetValue(-3);
     (void)ThroughTrees(list.Get());
-    const int byTrees = probe->Evaluations();
+    ASSERT_EQ(leaf->Evaluations(), 2);
+    ASSERT_EQ(inner->Evaluations(), 2);
     (void)ThroughPlan(plan);
-    EXPECT_EQ(probe->Evaluations() - byTrees, byTrees);
+    EXPECT_EQ(leaf->Evaluations(), 3);
+    EXPECT_EQ(inner->Evaluations(), 4);
     EXPECT_EQ(Compare(list.Get(), plan), "");
-    probe->SetFails(true);
+    inner->SetFails(true);
+    EXPECT_EQ(Compare(list.Get(), plan), "");
+    leaf->SetFails(true);
     EXPECT_EQ(Compare(list.Get(), plan), "");
 }
 
