@@ -63,11 +63,13 @@ FormulaList::FormulaList(IZorArray* list) : array_(list)
         auto* real = element ? static_cast<IZorAcrValue*>(element->QueryInterface(IZorAcrValue::kIid)) : nullptr;
         if (!real) {
             elements_.clear();
+            plan_ = std::make_unique<CZorAcEvaluationPlan>(nullptr);
             return;
         }
         // The array holds the reference the pointer relies on.
         elements_.push_back(real);
     }
+    plan_ = std::make_unique<CZorAcEvaluationPlan>(list);
 }
 
 std::string BuildFormulaObjective(const Objective& objective, double threshold, FormulaObjective& out)

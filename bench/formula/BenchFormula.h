@@ -9,11 +9,13 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "math/ac/Evaluation/EvaluationPlan.h"
 #include "math/ac/Functions/AcValues.h"
 #include "math/ac/Resolution/ResolutionInterfaces.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +56,19 @@ public:
         return ok;
     }
 
+    // The same list through its evaluation plan; false when an element failed.
+    bool EvaluatePlan(double* out) const
+    {
+        ZorAcEvaluationContext context;
+        return plan_->Evaluate(out, context) == plan_->Count();
+    }
+    // The plan's instruction count.
+    std::size_t PlanSize() const noexcept { return plan_->Code().code.size(); }
+
 private:
     CZorPtr<IZorArray> array_;
     std::vector<IZorAcrValue*> elements_;
+    std::unique_ptr<CZorAcEvaluationPlan> plan_;
 };
 
 // The objective compiled from its formula text: its variables and its

@@ -58,6 +58,8 @@ void PrintSummary(const StaticFigures& s, const SummaryReporter& reporter)
     const double hand = reporter.Rate("gradient/hand-written");
     const double muparser = reporter.Rate("gradient/muparser");
     const double low = reporter.Rate(s.lowName);
+    const double planRaw = reporter.Rate("gradient/plan-raw");
+    const double planOptimized = reporter.Rate("gradient/plan-optimized");
 
     std::printf("\nFormula objective: K = %d variables, %d exponential terms, gradient list of %d functions\n",
                 kVariables, kTerms, kVariables + 1);
@@ -76,10 +78,16 @@ void PrintSummary(const StaticFigures& s, const SummaryReporter& reporter)
     std::printf("  raw           %14.1f\n", raw);
     std::printf("  optimized     %14.1f\n", optimized);
     std::printf("  optimized at threshold %g: %.1f\n", s.lowThreshold, low);
+    std::printf("  plan of raw   %14.1f  (%zu instructions)\n", planRaw, s.rawPlanSize);
+    std::printf("  plan of opt.  %14.1f  (%zu instructions)\n", planOptimized, s.optimizedPlanSize);
     std::printf("  hand-written  %14.1f\n", hand);
     std::printf("  muparser      %14.1f  (K + 1 = %d evaluations each)\n", muparser, kVariables + 1);
     std::printf("Ratios: optimized/raw %.3f, optimized/hand-written %.4f, optimized/muparser %.3f\n",
                 optimized / raw, optimized / hand, optimized / muparser);
+    std::printf("  plan of raw: plan/raw %.2f, plan/muparser %.2f, hand-written/plan %.2f\n", planRaw / raw,
+                planRaw / muparser, hand / planRaw);
+    std::printf("  plan of optimized: plan/raw %.2f, plan/muparser %.2f, hand-written/plan %.2f\n",
+                planOptimized / raw, planOptimized / muparser, hand / planOptimized);
     std::printf("  at threshold %g: optimized/raw %.3f, optimized/hand-written %.4f, optimized/muparser %.3f\n",
                 s.lowThreshold, low / raw, low / hand, low / muparser);
     std::printf("Compile throughput: %.0f source lines per second (%d-line generated model)\n",

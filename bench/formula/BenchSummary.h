@@ -44,6 +44,9 @@ struct StaticFigures {
     double rawCost = 0;
     double optimizedCost = 0;
     std::size_t registers = 0;
+    // Instructions of the evaluation plans of the raw and optimized lists.
+    std::size_t rawPlanSize = 0;
+    std::size_t optimizedPlanSize = 0;
     // The same list optimized at a lower threshold.
     double lowThreshold = 0;
     std::string lowName;

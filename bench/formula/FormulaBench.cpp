@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -57,10 +58,17 @@ PointValues ValuesAt(Setup& setup, const Point& x)
 {
     PointValues v;
     v.x = x;
+    // The plan must give the trees' very bits, or it would time another
+    // computation.
     const auto evaluate = [&v](const std::string& who, const FormulaList& list) {
         Values values{};
         if (!list.Evaluate(values.data()))
             Fail("the " + who + " fails to evaluate");
+        Values planned{};
+        if (!list.EvaluatePlan(planned.data()))
+            Fail("the plan of the " + who + " fails to evaluate");
+        if (std::memcmp(values.data(), planned.data(), sizeof(Values)) != 0)
+            Fail("the plan of the " + who + " differs from its trees");
         v.formula.emplace_back(who, values);
     };
     setup.formula.Set(x);
@@ -166,6 +174,18 @@ void Register(Setup& setup)
             setup.formula.optimized.Evaluate(out.data());
         });
     });
+    benchmark::RegisterBenchmark("gradient/plan-raw", [&setup](benchmark::State& state) {
+        GradientLoop(state, setup, [&setup](const Point& x, Values& out) {
+            setup.formula.Set(x);
+            setup.formula.raw.EvaluatePlan(out.data());
+        });
+    });
+    benchmark::RegisterBenchmark("gradient/plan-optimized", [&setup](benchmark::State& state) {
+        GradientLoop(state, setup, [&setup](const Point& x, Values& out) {
+            setup.formula.Set(x);
+            setup.formula.optimized.EvaluatePlan(out.data());
+        });
+    });
     benchmark::RegisterBenchmark(kLowName.c_str(), [&setup](benchmark::State& state) {
         GradientLoop(state, setup, [&setup](const Point& x, Values& out) {
             setup.low.Set(x);
@@ -231,6 +251,8 @@ int main(int argc, char** argv)
     figures.rawCost = setup.formula.rawCost;
     figures.optimizedCost = setup.formula.optimizedCost;
     figures.registers = setup.formula.registers;
+    figures.rawPlanSize = setup.formula.raw.PlanSize();
+    figures.optimizedPlanSize = setup.formula.optimized.PlanSize();
     figures.lowThreshold = kLowThreshold;
     figures.lowName = kLowName;
     figures.lowCost = setup.low.optimizedCost;

@@ -2,12 +2,17 @@
 // costly sub-expression (a square root over an exponential of a ten-term
 // sum) among the objective and all its derivatives; each iteration sets new
 // variable values and evaluates order 0, 1 or 2. The first Evaluate, which
-// prepares and optimizes the lists, is timed once and printed.
+// prepares and optimizes the lists, is timed once and printed. Evaluate runs
+// the lists' evaluation plans; the same optimized lists evaluated through
+// their trees, element by element as Evaluate did before the plans, are
+// timed beside it.
 #include "bench/model/ObjectiveBench.h"
 
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Reals.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
+#include "math/ac/Optimization/AcOptimization.h"
+#include "model/Interface/ModelInterface.h"
 #include "model/Interface/ModelEntry.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +61,25 @@ struct Objective {
     int variables = 0;
     CZorPtr<IQmcxInterface> model;
     std::vector<CZorPtr<IZorObjectMap>> points;
+    // By order: the model's lists optimized as it optimizes them.
+    CZorPtr<IZorArray> trees[3];
 };
+
+// What Evaluate(order) did before the plans: element 0, then the others,
+// one context, stopping at the first failure.
+bool EvaluateTrees(IZorArray* list)
+{
+    ZorAcEvaluationContext context;
+    for (uint64_t k = 0; k < list->GetCount(); ++k) {
+        const auto element = ZorArrayGetAs<IZorAcrValue>(list, k);
+        if (!element)
+            continue;
+        benchmark::DoNotOptimize(element->Evaluate(context));
+        if (context.Failed())
+            return false;
+    }
+    return true;
+}
 
 Objective* Prepare(IQmxxInterface* environment, int n)
 {
@@ -91,6 +114,15 @@ Objective* Prepare(IQmxxInterface* environment, int n)
     }
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     std::printf("objective/first_evaluate/%d variables: %.3f ms\n", n, elapsed.count());
+    CZorPtr<IZorArray> lists[3];
+    static_cast<CQmcxInterface*>(objective->model.Get())->GetOptimizationLists(&lists[0], &lists[1], &lists[2]);
+    for (int order = 0; order < 3; ++order) {
+        if (!OptimizeFunctions(ZorAcOptimizationParams{}, lists[order].Get(), objective->trees[order]) ||
+            !EvaluateTrees(objective->trees[order].Get())) {
+            std::fprintf(stderr, "model_bench: the objective's trees do not evaluate\n");
+            std::exit(1);
+        }
+    }
     return objective;
 }
 
@@ -108,6 +140,19 @@ void RegisterObjectiveBenchmarks(IQmxxInterface* environment)
                 for (auto _ : state) {
                     objective->model->SetRealVariableValues(objective->points[p].Get());
                     if (objective->model->Evaluate(order))
+                        state.SkipWithError("the objective fails");
+                    p = p + 1 == objective->points.size() ? 0 : p + 1;
+                }
+                state.counters["evaluations_per_s"] =
+                    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            })->Unit(benchmark::kMicrosecond);
+            const std::string trees =
+                "objective/trees/order" + std::to_string(order) + "/variables" + std::to_string(n);
+            benchmark::RegisterBenchmark(trees.c_str(), [objective, order](benchmark::State& state) {
+                size_t p = 0;
+                for (auto _ : state) {
+                    objective->model->SetRealVariableValues(objective->points[p].Get());
+                    if (!EvaluateTrees(objective->trees[order].Get()))
                         state.SkipWithError("the objective fails");
                     p = p + 1 == objective->points.size() ? 0 : p + 1;
                 }

@@ -13,6 +13,7 @@
 #include "core/common/System/Times/Date.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
+#include "math/ac/Evaluation/EvaluationPlan.h"
 #include "math/ac/Functions/AcValues.h"
 #include "math/ac/Interface/SourceFactory/AcSourceFactory.h"
 #include "math/ac/Resolution/ResolutionInterfaces.h"
@@ -22,6 +23,7 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -197,6 +199,13 @@ private:
     CZorPtr<IZorArray> optimizedValues_;
     CZorPtr<IZorArray> optimizedGradient_;
     CZorPtr<IZorArray> optimizedSecond_;
+    // The optimized lists as flat programs, made with them: what Evaluate
+    // runs, computing the lists' very values.
+    std::unique_ptr<CZorAcEvaluationPlan> valuesPlan_;
+    std::unique_ptr<CZorAcEvaluationPlan> gradientPlan_;
+    std::unique_ptr<CZorAcEvaluationPlan> secondPlan_;
+    // Room for the longest list's values, so evaluating allocates nothing.
+    std::vector<double> planValues_;
     CZorPtr<IZorObjectMap> gradientHolders_;
     CZorPtr<IZorObjectMap> secondHolders_;
     // The holders in the order of the lists' elements after the objective,

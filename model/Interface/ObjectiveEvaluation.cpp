@@ -15,7 +15,9 @@
 #include "model/Interface/VariableIds.h"
 #include "model/Optimization/RealVariable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -111,6 +113,11 @@ CZorPtr<IZorRc> CQmcxInterface::PrepareOptimization()
     OptimizeFunctions(params, values_.Get(), optimizedValues_);
     OptimizeFunctions(params, gradient_.Get(), optimizedGradient_);
     OptimizeFunctions(params, second_.Get(), optimizedSecond_);
+    valuesPlan_ = std::make_unique<CZorAcEvaluationPlan>(optimizedValues_.Get());
+    gradientPlan_ = std::make_unique<CZorAcEvaluationPlan>(optimizedGradient_.Get());
+    secondPlan_ = std::make_unique<CZorAcEvaluationPlan>(optimizedSecond_.Get());
+    planValues_.assign(std::max<uint64_t>({1, valuesPlan_->Count(), gradientPlan_->Count(), secondPlan_->Count()}),
+                       0.0);
     return nullptr;
 }
 
@@ -132,29 +139,27 @@ CZorPtr<IZorRc> CQmcxInterface::Evaluate(int64_t order)
         if (context.Failed())
             return context.TakeError();
     }
-    IZorArray* list = nullptr;
+    CZorAcEvaluationPlan* plan = nullptr;
     const std::vector<CZorPtr<IZorRealV>>* slots = nullptr;
     switch (order) {
-    case 0: list = optimizedValues_.Get(); break;
-    case 1: list = optimizedGradient_.Get(); slots = &gradientSlots_; break;
-    case 2: list = optimizedSecond_.Get(); slots = &secondSlots_; break;
+    case 0: plan = valuesPlan_.get(); break;
+    case 1: plan = gradientPlan_.get(); slots = &gradientSlots_; break;
+    case 2: plan = secondPlan_.get(); slots = &secondSlots_; break;
     default: ZOR_TRACE(); return nullptr;
     }
-    // Element 0 computes the registers the later elements read.
-    const auto objective = ZorArrayGetAs<IZorAcrValue>(list, 0);
-    lastValue_ = objective->Evaluate(context);
+    // Element 0 computes the registers the later elements read; the plan
+    // keeps the list's order, so the first failing element stops it as it
+    // would stop the trees, and only the elements before it reach their
+    // holders.
+    double* values = planValues_.data();
+    const uint64_t failed = plan->Evaluate(values, context);
+    lastValue_ = values[0];
+    const uint64_t count = slots ? slots->size() : 0;
+    for (uint64_t k = 0; k < count && k + 1 < failed; ++k)
+        if (!plan->IsAbsent(k + 1))
+            (*slots)[k]->SetValue(values[k + 1]);
     if (context.Failed())
         return context.TakeError();
-    const uint64_t count = slots ? slots->size() : 0;
-    for (uint64_t k = 0; k < count; ++k) {
-        const auto element = ZorArrayGetAs<IZorAcrValue>(list, k + 1);
-        if (!element)
-            continue;
-        const double value = element->Evaluate(context);
-        if (context.Failed())
-            return context.TakeError();
-        (*slots)[k]->SetValue(value);
-    }
     return nullptr;
 }
 

@@ -1,11 +1,13 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
+#include "math/ac/Optimization/AcOptimization.h"
 #include "model/tests/ModelTestSupport.h"
 #include "project/storage/Environment/BreakFlag.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -138,6 +140,58 @@ TEST_F(ObjectiveEvaluationTest, EvaluatesTheObjectiveWithItsDerivativesAndTheRis
     EXPECT_EQ(CodeOf(rc.Get()), ZorAccErrorCode::kOverflow);
     EXPECT_EQ(rc->GetErrorId(), ZorErrAcEvaluation);
     EXPECT_EQ(d, 0);
+}
+
+// Evaluate runs the lists' evaluation plans; what it reports must be what
+// the optimized trees compute, bit for bit, and their failure when they fail.
+TEST_F(ObjectiveEvaluationTest, ResultsAreTheOptimizedTreesBitForBit)
+{
+    const auto model = Resolve(u"a = Optimization.Variable( Id: \"a\" ); b = Optimization.Variable( Id: \"b\" );"
+                               u"PriceChangeRate( Symbol ) = Math.Exp( a * b + 0.5 * a ) * Math.Ln( 1 + a * a ) + b ** 3"
+                               u" + Math.Exp( a * b + 0.5 * a + b ) / ( 1 + a * a );");
+    auto* facade = static_cast<CQmcxInterface*>(model.Get());
+    ASSERT_FALSE(facade->PrepareOptimization());
+    CZorPtr<IZorArray> raw;
+    facade->GetOptimizationLists(nullptr, nullptr, &raw);
+    CZorPtr<IZorArray> second;
+    ASSERT_TRUE(OptimizeFunctions(ZorAcOptimizationParams{}, raw.Get(), second));
+    ASSERT_EQ(second->GetCount(), 6u); // f, a, aa, b, ba, bb
+    const auto a = NewTextOf(u"a");
+    const auto b = NewTextOf(u"b");
+    const struct {
+        double a;
+        double b;
+    } points[] = {{0.5, -1.25}, {-2, 3}, {0, -0.0}, {1e-3, 7}, {800, 1}, {30, 30}};
+    int failures = 0;
+    for (const auto& point : points) {
+        SCOPED_TRACE(std::to_string(point.a) + ", " + std::to_string(point.b));
+        SetValues(model.Get(), {{u"a", point.a}, {u"b", point.b}});
+        ZorAcEvaluationContext context;
+        std::vector<double> trees;
+        for (uint64_t k = 0; k < second->GetCount() && !context.Failed(); ++k)
+            trees.push_back(ZorArrayGetAs<IZorAcrValue>(second.Get(), k)->Evaluate(context));
+        const auto expected = context.TakeError();
+        const auto rc = model->Evaluate(2);
+        if (expected) {
+            ASSERT_TRUE(rc);
+            EXPECT_EQ(rc->GetErrorId(), expected->GetErrorId());
+            EXPECT_EQ(CodeOf(rc.Get()), CodeOf(expected.Get()));
+            EXPECT_EQ(CZorPtr<IZorRcEx>::Query(rc)->GetSiteId(), CZorPtr<IZorRcEx>::Query(expected)->GetSiteId());
+            ++failures;
+            continue;
+        }
+        ASSERT_FALSE(rc) << zor_ac_test::Narrow(RcText(rc.Get()));
+        double got[6] = {};
+        EXPECT_FALSE(model->GetValues(&got[0], nullptr));
+        EXPECT_FALSE(model->GetGradient(a.Get(), got[1]));
+        EXPECT_FALSE(model->GetSecondDerivative(a.Get(), a.Get(), got[2]));
+        EXPECT_FALSE(model->GetGradient(b.Get(), got[3]));
+        EXPECT_FALSE(model->GetSecondDerivative(b.Get(), a.Get(), got[4]));
+        EXPECT_FALSE(model->GetSecondDerivative(b.Get(), b.Get(), got[5]));
+        for (size_t k = 0; k < 6; ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(got[k]), std::bit_cast<uint64_t>(trees[k])) << "element " << k;
+    }
+    EXPECT_EQ(failures, 2) << "the exponential overflows at (800, 1) and (30, 30) only";
 }
 
 TEST_F(ObjectiveEvaluationTest, SecondDerivativeListFollowsVariableOrderAndCodeUnitOrder)

@@ -38,11 +38,13 @@ public:
     // Reached only with the factory's key; argument is present.
     CZorAcrACos(Key, IZorAcrValue* argument) : CZorAcrElementary(argument) {}
 
+    // Outside [-1, 1] the evaluation fails with 0x4005 "Math.ACos".
+    // The evaluation plan applies the same function, so that it computes alike.
+    static double Apply(double value, ZorAcEvaluationContext& context);
+
 private:
     ~CZorAcrACos() override = default;
 
-    // Outside [-1, 1] the evaluation fails with 0x4005 "Math.ACos".
-    static double Apply(double value, ZorAcEvaluationContext& context);
     static void Make(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out)
     {
         uint32_t code = 0;

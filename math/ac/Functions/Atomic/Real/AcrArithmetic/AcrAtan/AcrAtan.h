@@ -35,10 +35,12 @@ public:
     // Reached only with the factory's key; argument is present.
     CZorAcrAtan(Key, IZorAcrValue* argument) : CZorAcrElementary(argument) {}
 
+    // The evaluation plan applies the same function, so that it computes alike.
+    static double Apply(double value, ZorAcEvaluationContext& context);
+
 private:
     ~CZorAcrAtan() override = default;
 
-    static double Apply(double value, ZorAcEvaluationContext& context);
     static void Make(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out) { MakeATan(argument, out); }
     // d · (u·u + 1)^-1.
     void Chain(IZorAcrValue* d, CZorPtr<IZorAcrValue>& out);

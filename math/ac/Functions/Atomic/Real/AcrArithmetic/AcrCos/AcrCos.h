@@ -35,10 +35,12 @@ public:
     // Reached only with the factory's key; argument is present.
     CZorAcrCos(Key, IZorAcrValue* argument) : CZorAcrElementary(argument) {}
 
+    // The evaluation plan applies the same function, so that it computes alike.
+    static double Apply(double value, ZorAcEvaluationContext& context);
+
 private:
     ~CZorAcrCos() override = default;
 
-    static double Apply(double value, ZorAcEvaluationContext& context);
     static void Make(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out) { MakeCos(argument, out); }
     // d · (sin u · -1).
     void Chain(IZorAcrValue* d, CZorPtr<IZorAcrValue>& out);

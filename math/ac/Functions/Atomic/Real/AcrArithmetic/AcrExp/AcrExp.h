@@ -37,12 +37,14 @@ public:
     // Reached only with the factory's key; argument is present.
     CZorAcrExp(Key, IZorAcrValue* argument) : CZorAcrElementary(argument) {}
 
+    // Below -700 the result is 0 and above 700 the evaluation fails, so
+    // that a model sees an overflow as an error rather than as infinity.
+    // The evaluation plan applies the same function, so that it computes alike.
+    static double Apply(double value, ZorAcEvaluationContext& context);
+
 private:
     ~CZorAcrExp() override = default;
 
-    // Below -700 the result is 0 and above 700 the evaluation fails, so
-    // that a model sees an overflow as an error rather than as infinity.
-    static double Apply(double value, ZorAcEvaluationContext& context);
     static void Make(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out) { MakeExp(argument, out); }
     // d · exp u, the node itself.
     void Chain(IZorAcrValue* d, CZorPtr<IZorAcrValue>& out);

@@ -38,12 +38,14 @@ public:
     // Reached only with the factory's key; argument is present.
     CZorAcrLn(Key, IZorAcrValue* argument) : CZorAcrElementary(argument) {}
 
+    // A result that is not finite (from 0, a negative value, infinity or
+    // NaN) fails with 0x4005 "Math.Log".
+    // The evaluation plan applies the same function, so that it computes alike.
+    static double Apply(double value, ZorAcEvaluationContext& context);
+
 private:
     ~CZorAcrLn() override = default;
 
-    // A result that is not finite (from 0, a negative value, infinity or
-    // NaN) fails with 0x4005 "Math.Log".
-    static double Apply(double value, ZorAcEvaluationContext& context);
     // The folding code is for the compiler's procedures, not for rebuilds.
     static void Make(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out)
     {

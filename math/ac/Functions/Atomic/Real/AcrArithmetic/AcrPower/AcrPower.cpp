@@ -49,7 +49,12 @@ double CZorAcrPower::Evaluate(ZorAcEvaluationContext& context)
     const double value = base_->Evaluate(context);
     if (context.Failed())
         return 0;
-    const double result = std::pow(value, exponent_);
+    return Apply(value, exponent_, context);
+}
+
+double CZorAcrPower::Apply(double value, double exponent, ZorAcEvaluationContext& context)
+{
+    const double result = std::pow(value, exponent);
     if (std::isfinite(result))
         return result;
     context.Fail(kEvaluationSite, ZorAccErrorCode::kInvalidArgument, u"Math.Power");

@@ -49,6 +49,9 @@ public:
     // power, a negative base to a fraction, overflow, NaN) fails with 0x4005
     // "Math.Power" and gives 0.
     double Evaluate(ZorAcEvaluationContext& context) override;
+    // pow(value, exponent) when finite; otherwise the failure 0x4005
+    // "Math.Power" and 0. The evaluation plan applies it too.
+    static double Apply(double value, double exponent, ZorAcEvaluationContext& context);
     void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcrValue>& out) override;
     void Base(CZorPtr<IZorAcrValue>& out) override { out = base_; }
     double Exponent() override { return exponent_; }

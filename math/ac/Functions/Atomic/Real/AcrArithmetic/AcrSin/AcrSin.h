@@ -35,10 +35,12 @@ public:
     // Reached only with the factory's key; argument is present.
     CZorAcrSin(Key, IZorAcrValue* argument) : CZorAcrElementary(argument) {}
 
+    // The evaluation plan applies the same function, so that it computes alike.
+    static double Apply(double value, ZorAcEvaluationContext& context);
+
 private:
     ~CZorAcrSin() override = default;
 
-    static double Apply(double value, ZorAcEvaluationContext& context);
     static void Make(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out) { MakeSin(argument, out); }
     // d · cos u.
     void Chain(IZorAcrValue* d, CZorPtr<IZorAcrValue>& out);

@@ -1,0 +1,156 @@
+#include "math/ac/Evaluation/EvaluationPlan.h"
+
+#include "math/ac/Evaluation/PlanCompiler.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrACos/AcrACos.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrAtan/AcrAtan.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrCos/AcrCos.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrExp/AcrExp.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrLn/AcrLn.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrPower/AcrPower.h"
+#include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSin/AcrSin.h"
+#include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+
+#include <cmath>
+
+CZorAcEvaluationPlan::CZorAcEvaluationPlan(IZorArray* list) : list_(list)
+{
+    const uint64_t count = list ? list->GetCount() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        auto element = ZorArrayGetAs<IZorAcrValue>(list, i);
+        elements_.push_back(element.Get());
+        held_.push_back(std::move(element));
+    }
+    ZorAcCompilePlan(list, plan_);
+    slots_ = plan_.slots;
+}
+
+uint64_t CZorAcEvaluationPlan::Evaluate(double* values, ZorAcEvaluationContext& context)
+{
+    if (context.Failed())
+        return EvaluateTrees(values, context);
+    if (!Run()) {
+        scratch_.Clear();
+        return EvaluateTrees(values, context);
+    }
+    const std::vector<uint32_t>& outputs = plan_.outputs;
+    for (size_t k = 0; k < outputs.size(); ++k)
+        if (outputs[k] != kZorAcPlanNoSlot)
+            values[k] = slots_[outputs[k]];
+    return outputs.size();
+}
+
+uint64_t CZorAcEvaluationPlan::EvaluateTrees(double* values, ZorAcEvaluationContext& context)
+{
+    ++treeRuns_;
+    for (size_t k = 0; k < elements_.size(); ++k) {
+        if (!elements_[k])
+            continue;
+        values[k] = elements_[k]->Evaluate(context);
+        if (context.Failed())
+            return k;
+    }
+    return elements_.size();
+}
+
+bool CZorAcEvaluationPlan::Run()
+{
+    double* const s = slots_.data();
+    const uint32_t* const operands = plan_.operands.data();
+    const ZorAcPlanInstruction* const code = plan_.code.data();
+    const size_t size = plan_.code.size();
+    ZorAcEvaluationContext& scratch = scratch_;
+    for (size_t pc = 0; pc < size;) {
+        const ZorAcPlanInstruction& in = code[pc++];
+        switch (in.op) {
+        case ZorAcPlanOp::kCallReal:
+            s[in.dst] = static_cast<IZorAcrValue*>(in.node)->Evaluate(scratch);
+            if (scratch.Failed())
+                return false;
+            break;
+        case ZorAcPlanOp::kCallBool:
+            s[in.dst] = static_cast<IZorAcbValue*>(in.node)->Evaluate(scratch) ? 1.0 : 0.0;
+            if (scratch.Failed())
+                return false;
+            break;
+        case ZorAcPlanOp::kSum: {
+            const uint32_t* o = operands + in.a;
+            double sum = 0.0;
+            for (uint32_t i = 0; i < in.b; ++i)
+                sum += s[o[i]];
+            s[in.dst] = sum;
+            break;
+        }
+        case ZorAcPlanOp::kProduct: {
+            const uint32_t* o = operands + in.a;
+            double product = 1.0;
+            for (uint32_t i = 0; i < in.b; ++i)
+                product *= s[o[i]];
+            s[in.dst] = product;
+            break;
+        }
+        case ZorAcPlanOp::kLinearSum: {
+            const uint32_t* o = operands + in.a;
+            double sum = 0.0;
+            for (uint32_t i = 0; i < in.b; ++i, o += 2) {
+                if (o[1] == kZorAcPlanNoSlot) {
+                    sum += s[o[0]];
+                } else {
+                    double product = 1.0;
+                    product *= s[o[0]];
+                    product *= s[o[1]];
+                    sum += product;
+                }
+            }
+            s[in.dst] = sum;
+            break;
+        }
+        case ZorAcPlanOp::kPower:
+            s[in.dst] = CZorAcrPower::Apply(s[in.a], in.parameter, scratch);
+            if (scratch.Failed())
+                return false;
+            break;
+        case ZorAcPlanOp::kExp:
+            s[in.dst] = CZorAcrExp::Apply(s[in.a], scratch);
+            if (scratch.Failed())
+                return false;
+            break;
+        case ZorAcPlanOp::kLn:
+            s[in.dst] = CZorAcrLn::Apply(s[in.a], scratch);
+            if (scratch.Failed())
+                return false;
+            break;
+        case ZorAcPlanOp::kSin: s[in.dst] = CZorAcrSin::Apply(s[in.a], scratch); break;
+        case ZorAcPlanOp::kCos: s[in.dst] = CZorAcrCos::Apply(s[in.a], scratch); break;
+        case ZorAcPlanOp::kAtan: s[in.dst] = CZorAcrAtan::Apply(s[in.a], scratch); break;
+        case ZorAcPlanOp::kACos:
+            s[in.dst] = CZorAcrACos::Apply(s[in.a], scratch);
+            if (scratch.Failed())
+                return false;
+            break;
+        case ZorAcPlanOp::kAtan2: s[in.dst] = std::atan2(s[in.a], s[in.b]); break;
+        case ZorAcPlanOp::kLess: s[in.dst] = s[in.a] < s[in.b] ? 1.0 : 0.0; break;
+        case ZorAcPlanOp::kLessOrEqual: s[in.dst] = s[in.a] <= s[in.b] ? 1.0 : 0.0; break;
+        case ZorAcPlanOp::kGreater: s[in.dst] = s[in.a] > s[in.b] ? 1.0 : 0.0; break;
+        case ZorAcPlanOp::kGreaterOrEqual: s[in.dst] = s[in.a] >= s[in.b] ? 1.0 : 0.0; break;
+        case ZorAcPlanOp::kEqual: s[in.dst] = s[in.a] == s[in.b] ? 1.0 : 0.0; break;
+        case ZorAcPlanOp::kNotEqual: s[in.dst] = s[in.a] != s[in.b] ? 1.0 : 0.0; break;
+        case ZorAcPlanOp::kCopy: s[in.dst] = s[in.a]; break;
+        case ZorAcPlanOp::kJump: pc = in.b; break;
+        case ZorAcPlanOp::kJumpIfZero:
+            if (s[in.a] == 0.0)
+                pc = in.b;
+            break;
+        case ZorAcPlanOp::kJumpIfNonZero:
+            if (s[in.a] != 0.0)
+                pc = in.b;
+            break;
+        case ZorAcPlanOp::kStoreRegister: {
+            auto* proxy = static_cast<IZorAcrProxy*>(in.node);
+            proxy->SetValue(s[in.a]);
+            proxy->SetError(nullptr);
+            break;
+        }
+        }
+    }
+    return true;
+}
