@@ -255,14 +255,15 @@ CZorPtr<IZorRc> CQmrtFakeModel::GetSecondDerivative(IZorString* a, IZorString* b
 }
 
 QmrtFakeModelEntry::QmrtFakeModelEntry()
-    : model_(ZorNew<CQmrtFakeModel>()), previous_(QmrtSetModelEntry(&QmrtFakeModelEntry::Create))
+    : model_(ZorNew<CQmrtFakeModel>()),
+      previous_(QmrtSetModelEntry(&QmrtFakeModelEntry::Create)),
+      previousActive_(activeEntry.exchange(this))
 {
-    activeEntry.store(this);
 }
 
 QmrtFakeModelEntry::~QmrtFakeModelEntry()
 {
-    activeEntry.store(nullptr);
+    activeEntry.store(previousActive_);
     QmrtSetModelEntry(previous_);
 }
 

@@ -127,7 +127,8 @@ private:
 };
 
 // Installs itself as the runtime's model entry while it lives: every compile
-// hands out its model, or its failure when one is set.
+// hands out its model, or its failure when one is set. Entries nest: the
+// newest answers until it goes.
 class QmrtFakeModelEntry {
 public:
     QmrtFakeModelEntry();
@@ -152,4 +153,5 @@ private:
     CZorPtr<IZorAcSourceFactory> lastSources_;
     int compiles_ = 0;
     QmrtModelEntry previous_;
+    QmrtFakeModelEntry* previousActive_;
 };

@@ -50,12 +50,13 @@ uint64_t GlobalIterations(IQmcxInterface& model)
 {
     if (model.IsLinear())
         return kLinearGlobalIterations;
-    uint64_t iterations = kDefaultGlobalIterations;
     CZorPtr<IQmcxConfiguration> configuration;
     model.GetConfiguration(configuration);
-    if (configuration)
-        configuration->OptimizationGlobalIterations(&iterations);
-    return iterations;
+    // The getter writes 0 for a constant the model does not define.
+    uint64_t defined = 0;
+    if (configuration && configuration->OptimizationGlobalIterations(&defined))
+        return defined;
+    return kDefaultGlobalIterations;
 }
 
 // The product of the generic variables' value counts, from 1; a product
