@@ -62,6 +62,9 @@ struct QmrtReaperHolder {
         if (CZorPtr<IZorRc> rc = ZorWinCreateMutex(lock))
             ZOR_TRACE();
     }
+    // A reaper still there at exit may be waiting for a run that never
+    // ends; the process's end takes it, instead of an exit that waits.
+    ~QmrtReaperHolder() { [[maybe_unused]] IZorRpcServer* const left = server.Detach(); }
 
     CZorPtr<IZorMutex> lock;
     CZorPtr<IZorRpcServer> server;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct AnalyzeCase {
     std::vector<uint64_t> valueCounts;
     uint64_t globalIterations;
     uint64_t gridSize;
+
+    friend void PrintTo(const AnalyzeCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class AnalyzeModelTest : public RuntimeInterfaceTest, public ::testing::WithParamInterface<AnalyzeCase> {};
