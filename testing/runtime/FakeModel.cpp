@@ -7,19 +7,11 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
+#include "testing/Strings.h"
 
 #include <atomic>
 
 namespace {
-
-CZorPtr<IZorString> Text(const std::u16string& text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
 
 void Append(CZorPtr<IZorArray>& array, IZorBase* element)
 {
@@ -87,14 +79,14 @@ std::atomic<QmrtFakeModelEntry*> activeEntry{nullptr};
 
 void CQmrtFakeModel::AddGenericVariable(const std::u16string& id, uint64_t count, double mean, double deviation)
 {
-    const auto variable = ZorNew<CQmcxDiscreteVariable>(Text(id).Get(), count, mean, deviation, 0);
+    const auto variable = ZorNew<CQmcxDiscreteVariable>(ZorTestString(id).Get(), count, mean, deviation, 0);
     Append(genericVariables_, static_cast<IQmcxDiscreteVariable*>(variable.Get()));
 }
 
 void CQmrtFakeModel::AddRealVariable(const std::u16string& id, std::optional<double> min, std::optional<double> max)
 {
-    const auto variable =
-        ZorNew<CQmcxRealVariable>(Text(id).Get(), min.value_or(0.0), min.has_value(), max.value_or(0.0), max.has_value());
+    const auto variable = ZorNew<CQmcxRealVariable>(ZorTestString(id).Get(), min.value_or(0.0), min.has_value(),
+                                                    max.value_or(0.0), max.has_value());
     Append(realVariables_, static_cast<IQmcxRealVariable*>(variable.Get()));
 }
 
@@ -172,7 +164,7 @@ CZorPtr<IZorRc> CQmrtFakeModel::GetStockSymbols(CZorPtr<IZorArray>& out)
     XZorArray::Builder b;
     XZorArray::New(b);
     for (const std::u16string& symbol : *symbols_)
-        XZorArray::Append(b, Text(symbol).Get());
+        XZorArray::Append(b, ZorTestString(symbol).Get());
     XZorArray::Freeze(b, out);
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/Times/Date.h"
 #include "testing/LeakCheck.h"
+#include "testing/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,9 @@ namespace {
 // date, and nothing it was not told.
 class FakeModelTest : public ZorLeakCheckTest {
 protected:
-    static CZorPtr<IZorString> Text(const char16_t* text)
-    {
-        XZorString::Builder b;
-        XZorString::FromText(b, text);
-        CZorPtr<IZorString> out;
-        XZorString::Freeze(b, out);
-        return out;
-    }
-
     void At(const char16_t* symbol, int64_t date)
     {
-        model_->SetCurrentSymbol(Text(symbol).Get());
+        model_->SetCurrentSymbol(ZorTestString(symbol).Get());
         model_->SetCurrentDate(XZorDate::New(date, 0).Get());
     }
 
@@ -50,14 +42,14 @@ TEST_F(FakeModelTest, EvaluatesWhatWasScriptedForTheSymbolAndDate)
     double second = 0;
     EXPECT_FALSE(model_->GetValues(&value, &rate));
     EXPECT_FALSE(model_->EvaluateVolatility(volatility));
-    EXPECT_FALSE(model_->GetGradient(Text(u"a").Get(), gradient));
-    EXPECT_FALSE(model_->GetSecondDerivative(Text(u"b").Get(), Text(u"a").Get(), second));
+    EXPECT_FALSE(model_->GetGradient(ZorTestString(u"a").Get(), gradient));
+    EXPECT_FALSE(model_->GetSecondDerivative(ZorTestString(u"b").Get(), ZorTestString(u"a").Get(), second));
     EXPECT_EQ(value, 0.5);
     EXPECT_EQ(rate, 0.02);
     EXPECT_EQ(volatility, 0.3);
     EXPECT_EQ(gradient, 1.5);
     EXPECT_EQ(second, -2.0);
-    EXPECT_EQ(model_->GetGradient(Text(u"c").Get(), gradient)->GetErrorId(), ZorErrInvalidCall);
+    EXPECT_EQ(model_->GetGradient(ZorTestString(u"c").Get(), gradient)->GetErrorId(), ZorErrInvalidCall);
 
     // Another date, or another symbol, was not scripted.
     At(u"IBM", 0);

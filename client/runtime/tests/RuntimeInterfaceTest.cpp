@@ -8,6 +8,7 @@
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "testing/RcCheck.h"
+#include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
 
@@ -31,7 +32,7 @@ std::u16string IdOf(IZorArray& array, uint64_t index)
         discrete->GetId(id);
     else if (const auto real = CZorPtr<IQmcxRealVariable>::Query(element))
         real->GetId(id);
-    return std::u16string(XZorString::View(id));
+    return ZorTestText(id);
 }
 
 class RuntimeInterfaceTest : public QmrtRuntimeTest {
