@@ -10,6 +10,9 @@ inline constexpr uint64_t ZorErrBadData = 0xf094d1c4;
 inline constexpr uint64_t ZorErrInvalidCall = 0xb00b08a9;
 // A file-system operation failed; extended code = system error, note = path.
 inline constexpr uint64_t ZorErrFileFailed = 0xfa10b8a9;
+// A required argument or input is missing, or a request names a command
+// that the receiver does not offer.
+inline constexpr uint64_t ZorErrInvalidArgument = 0x9a476ec0;
 // File or path not found; extended code = system error, note = path.
 inline constexpr uint64_t ZorErrFileNotFound = 0xfaf0a5f1;
 // A file was refused with access denied; note = path.

@@ -31,6 +31,9 @@ constexpr std::array<unsigned char, ZorRandomSource::kDefaultSeedSize> SeedBytes
 
 constexpr std::array<unsigned char, ZorRandomSource::kDefaultSeedSize> kDefaultSeed = SeedBytes();
 
+// Set only by tests that need repeatable draws.
+std::atomic<bool> fixedSeed{false};
+
 // Entropy blocks made at the same instant on different threads still differ.
 std::atomic<uint64_t> entropyCalls{0};
 
@@ -92,11 +95,19 @@ double ZorRandomSource::NextUniform()
     return generator->NextUniform();
 }
 
+bool XZorRandWin::SetFixedSeed(bool fixed) noexcept
+{
+    return fixedSeed.exchange(fixed);
+}
+
 void XZorRandWin::AddEntropy(ZorRandomSource& source)
 {
     std::vector<unsigned char>& seed = source.seed_;
     const size_t start = seed.size();
+    // The fixed block is all zeros: the default seed behind it still mixes.
     seed.resize(start + kEntropyBlockSize);
+    if (fixedSeed.load())
+        return;
     unsigned char* block = seed.data() + start;
 
     Store64(block + kCounterAt, zor::platform::PerformanceCounter());

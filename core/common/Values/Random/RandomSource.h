@@ -44,6 +44,24 @@ struct XZorRandWin {
     static constexpr uint64_t kEntropyBlockSize = 4096;
 
     // Appends one block of machine entropy to the source's seed. Only calls
-    // made before the first GetGenerator matter.
+    // made before the first GetGenerator matter. Under the fixed-seed switch
+    // the block is the same fixed one at every call instead.
     static void AddEntropy(ZorRandomSource& source);
+
+    // The fixed-seed switch for the whole process, off by default, so that
+    // tests can repeat every draw whichever thread draws first; returns its
+    // previous state.
+    static bool SetFixedSeed(bool fixed) noexcept;
+};
+
+// The fixed-seed switch on while it lives, back to its previous state after.
+class ZorScopedFixedSeed {
+public:
+    ZorScopedFixedSeed() noexcept : previous_(XZorRandWin::SetFixedSeed(true)) {}
+    ~ZorScopedFixedSeed() { XZorRandWin::SetFixedSeed(previous_); }
+    ZorScopedFixedSeed(const ZorScopedFixedSeed&) = delete;
+    ZorScopedFixedSeed& operator=(const ZorScopedFixedSeed&) = delete;
+
+private:
+    bool previous_;
 };

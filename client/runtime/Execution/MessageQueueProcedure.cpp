@@ -1,0 +1,62 @@
+#include "client/runtime/Execution/MessageQueueProcedure.h"
+
+#include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "core/common/System/System.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int64_t kFullSlotRetry = 10000;
+
+} // namespace
+
+CQmrtMessageQueueProcedure::CQmrtMessageQueueProcedure(IQmxxInterface* environment)
+    : environment_(environment), stop_(ZorNew<CZorBreakFlag1>())
+{
+    // Without its mutex the procedure still works, in unlocked sections
+    // that XZorSync traces.
+    const CZorPtr<IZorRc> ignored = ZorWinCreateMutex(mutex_);
+}
+
+void CQmrtMessageQueueProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
+{
+    message.Reset();
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    finished = finished_.load(std::memory_order_acquire);
+    message = std::move(result_);
+    XZorSync::Leave(guard);
+}
+
+void CQmrtMessageQueueProcedure::Stop()
+{
+    if (environment_)
+        environment_->SetStopLevel(1);
+    stop_->Set();
+}
+
+void CQmrtMessageQueueProcedure::Run()
+{
+    if (const CZorPtr<IZorRc> rc = Process())
+        PostResult(rc.Get());
+    finished_.store(true, std::memory_order_release);
+}
+
+void CQmrtMessageQueueProcedure::PostResult(IZorBase* result)
+{
+    if (stop_->IsSet())
+        return;
+    for (;;) {
+        ZorSyncGuard guard;
+        XZorSync::Enter(mutex_, guard);
+        if (!result_) {
+            result_.Assign(result);
+            return;
+        }
+        XZorSync::Leave(guard);
+        XZorSystem::SleepMicroseconds(kFullSlotRetry);
+        if (stop_->IsSet())
+            return;
+    }
+}

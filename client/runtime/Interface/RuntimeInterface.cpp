@@ -1,0 +1,188 @@
+#include "client/runtime/Interface/RuntimeInterface.h"
+
+#include "client/runtime/Execution/MessageBoxProcess.h"
+#include "client/runtime/Interface/ModelEntry.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "model/Optimization/DiscreteVariable.h"
+#include "model/Optimization/RealVariable.h"
+
+#include <limits>
+
+namespace {
+
+// Every input but the graph lines.
+constexpr uint64_t kQueryRunFlags = QmcxRunSystemSource | QmcxRunInputSeries | QmcxRunConfiguration |
+                                    QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
+constexpr uint64_t kLinearGlobalIterations = 1;
+constexpr uint64_t kDefaultGlobalIterations = 3;
+
+// The model behind the sources, compiled for a synchronous question.
+CZorPtr<IZorRc> CompileForQuery(IQmxxInterface* environment, IZorBase* sources, CZorPtr<IQmcxInterface>& model)
+{
+    QmcxCreateParams params;
+    params.environment.Assign(environment);
+    params.sources = CZorPtr<IZorAcStdSourceFactory>::Query(sources);
+    params.runFlags = kQueryRunFlags;
+    return QmrtCreateModel(params, model);
+}
+
+// The array's elements asked for I, in order; an element that does not
+// answer stays as an empty entry.
+template <class I>
+void CopyAs(IZorArray* source, CZorPtr<IZorArray>& out)
+{
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    const uint64_t count = source ? source->GetCount() : 0;
+    for (uint64_t k = 0; k < count; ++k) {
+        CZorPtr<IZorBase> element;
+        source->Get(element, k);
+        XZorArray::Append(b, CZorPtr<I>::Query(element).Get());
+    }
+    XZorArray::Freeze(b, out);
+}
+
+uint64_t GlobalIterations(IQmcxInterface& model)
+{
+    if (model.IsLinear())
+        return kLinearGlobalIterations;
+    CZorPtr<IQmcxConfiguration> configuration;
+    model.GetConfiguration(configuration);
+    // The getter writes 0 for a constant the model does not define.
+    uint64_t defined = 0;
+    if (configuration && configuration->OptimizationGlobalIterations(&defined))
+        return defined;
+    return kDefaultGlobalIterations;
+}
+
+// The product of the generic variables' value counts, from 1; a product
+// beyond 64 bits stays at the largest count instead of wrapping round.
+uint64_t GridSize(IQmcxInterface& model)
+{
+    CZorPtr<IZorArray> variables;
+    model.GetGenericVariables(variables);
+    uint64_t size = 1;
+    const uint64_t count = variables ? variables->GetCount() : 0;
+    for (uint64_t k = 0; k < count; ++k) {
+        CZorPtr<IZorBase> element;
+        variables->Get(element, k);
+        const auto variable = CZorPtr<IQmcxDiscreteVariable>::Query(element);
+        if (!variable) {
+            ZOR_TRACE();
+            continue;
+        }
+        const uint64_t values = variable->GetCount();
+        if (values != 0 && size > std::numeric_limits<uint64_t>::max() / values) {
+            ZOR_TRACE();
+            size = std::numeric_limits<uint64_t>::max();
+        } else {
+            size *= values;
+        }
+    }
+    if (size == 0)
+        ZOR_TRACE();
+    return size;
+}
+
+// The Start operations whose procedure this build does not have.
+CZorPtr<IZorRc> NotAvailable(uint64_t site, CZorPtr<IQmrtMessageBox>& out)
+{
+    out = nullptr;
+    return ZorRcNew(site, ZorErrInvalidCall);
+}
+
+} // namespace
+
+CZorPtr<IZorRc> CQmrtInterface::StartProcedure(IZorBase* procedure, CZorPtr<IQmrtMessageBox>& out)
+{
+    out = nullptr;
+    CZorPtr<CQmrtMessageBoxProcess> process;
+    if (CZorPtr<IZorRc> rc = CQmrtMessageBoxProcess::Start(environment_.Get(),
+                                                           CZorPtr<IQmrtMessageBox>::Query(procedure).Get(), process)) {
+        ZOR_TRACE();
+        ZorTracer::Print(u"Procedure not started: %s", ZorRcText(rc.Get()));
+        return rc;
+    }
+    out = process;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtInterface::StartOptimization(CZorPtr<IQmrtMessageBox>& out)
+{
+    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartOptimization"), out);
+}
+
+CZorPtr<IZorRc> CQmrtInterface::GetModelVariables(IZorBase* sources, CZorPtr<IZorArray>& discrete,
+                                                  CZorPtr<IZorArray>& real, bool* linear)
+{
+    discrete = nullptr;
+    real = nullptr;
+    if (linear)
+        *linear = false;
+    CZorPtr<IQmcxInterface> model;
+    if (CZorPtr<IZorRc> rc = CompileForQuery(environment_.Get(), sources, model))
+        return rc;
+    if (linear)
+        *linear = model->IsLinear();
+    CZorPtr<IZorArray> variables;
+    model->GetGenericVariables(variables);
+    CopyAs<IQmcxDiscreteVariable>(variables.Get(), discrete);
+    model->GetRealVariables(variables);
+    CopyAs<IQmcxRealVariable>(variables.Get(), real);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtInterface::AnalyzeModel(IZorBase* sources, uint64_t* globalIterations, uint64_t* gridSize)
+{
+    if (globalIterations)
+        *globalIterations = 0;
+    if (gridSize)
+        *gridSize = 0;
+    CZorPtr<IQmcxInterface> model;
+    if (CZorPtr<IZorRc> rc = CompileForQuery(environment_.Get(), sources, model))
+        return rc;
+    if (globalIterations)
+        *globalIterations = GlobalIterations(*model);
+    if (gridSize)
+        *gridSize = GridSize(*model);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtInterface::BuildModelGraph(IZorBase*, IZorBase*, IZorBase*, IZorBase*, CZorPtr<IZorArray>& out)
+{
+    out = nullptr;
+    return ZorRcNew(ZOR_SITE("RuntimeInterface.cpp:BuildModelGraph"), ZorErrInvalidCall);
+}
+
+CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(IZorBase*, CZorPtr<IQmrtMessageBox>& out)
+{
+    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartHistoryGenerator"), out);
+}
+
+CZorPtr<IZorRc> CQmrtInterface::StartTradingInstructions(IQmrtTradingInput*, CZorPtr<IQmrtMessageBox>& out)
+{
+    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartTradingInstructions"), out);
+}
+
+CZorPtr<IZorRc> CQmrtInterface::StartRealtimeUtility(CZorPtr<IQmrtMessageBox>& out)
+{
+    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartRealtimeUtility"), out);
+}
+
+CZorPtr<IZorRc> CQmrtInterface::StartSymbolStats(IQmrtSymbolPortItem*, IQmrtTradingInput*,
+                                                 CZorPtr<IQmrtMessageBox>& out)
+{
+    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartSymbolStats"), out);
+}
+
+CZorPtr<IZorRc> QmrtGetInterface(CZorPtr<IQmxxInterface>& environment, CZorPtr<IQmrtInterface>& out)
+{
+    if (!environment)
+        QmxxCreateInterface(environment);
+    out = ZorNew<CQmrtInterface>(environment.Get());
+    return nullptr;
+}

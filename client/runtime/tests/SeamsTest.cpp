@@ -1,0 +1,72 @@
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/Random/NormalRand.h"
+#include "core/common/Values/Random/RandomSource.h"
+#include "platform/System/ProcessorCount.h"
+#include "project/storage/Configuration/DbCsvConfiguration.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "project/storage/Environment/ExecutionEnvironment.h"
+#include "project/storage/Settings/ProgramSettings.h"
+#include "testing/LeakCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The switches through which tests make a run repeatable and small.
+class SeamsTest : public ZorLeakCheckTest {
+protected:
+    void TearDown() override { ZorDbCsvReleaseStdConfiguration(); }
+
+    static std::pair<double, double> FirstDraws()
+    {
+        XZorNormalRand a;
+        a.Init(0.0, 1.0);
+        XZorNormalRand b;
+        b.Init(0.0, 1.0);
+        return {a.Next(), b.Next()};
+    }
+
+    static void SaveCoreSize(int64_t size)
+    {
+        XZorString::Builder name;
+        XZorString::FromText(name, QmxxKeyCoreSize);
+        CZorPtr<IZorString> key;
+        XZorString::Freeze(name, key);
+        XZorObjectMap::Builder pairs;
+        XZorObjectMap::New(pairs);
+        pairs->Set(key.Get(), ZorNew<CZorInteger>(size)->AsBase());
+        CZorPtr<IZorObjectMap> frozen;
+        XZorObjectMap::Freeze(pairs, frozen);
+        ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable));
+    }
+};
+
+TEST_F(SeamsTest, TheFixedSeedRepeatsEveryNewSourceAndEntropyIsTheDefault)
+{
+    {
+        const ZorScopedFixedSeed fixed;
+        const auto [first, second] = FirstDraws();
+        EXPECT_EQ(first, second);
+    }
+    const auto [first, second] = FirstDraws();
+    EXPECT_NE(first, second);
+}
+
+TEST_F(SeamsTest, TheWorkerCountFollowsTheCoreSizeSettingAtEveryCall)
+{
+    CZorPtr<IQmxxInterface> environment;
+    QmxxCreateInterface(environment);
+    const uint64_t processors = std::max<uint64_t>(zor::platform::ProcessorCount(), 1);
+
+    SaveCoreSize(1);
+    EXPECT_EQ(environment->GetProcessorCount(), 1u);
+    SaveCoreSize(2);
+    EXPECT_EQ(environment->GetProcessorCount(), std::min<uint64_t>(processors, 2));
+    SaveCoreSize(0);
+    EXPECT_EQ(environment->GetProcessorCount(), processors);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "testing/runtime/FakeModel.h"
+
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "model/Optimization/DiscreteVariable.h"
+#include "model/Optimization/RealVariable.h"
+#include "testing/Strings.h"
+
+#include <atomic>
+
+namespace {
+
+void Append(CZorPtr<IZorArray>& array, IZorBase* element)
+{
+    XZorArray::Builder b;
+    XZorArray::Copy(b, array.Get());
+    XZorArray::Append(b, element);
+    XZorArray::Freeze(b, array);
+}
+
+class CQmrtFakeConfigurationObject final : public CZorBaseImpl<CZorObject, IQmcxConfiguration> {
+public:
+    explicit CQmrtFakeConfigurationObject(const QmrtFakeConfiguration& values) : values_(values) {}
+
+    bool HistoricalStartDate(CZorPtr<IZorDate>* out) override
+    {
+        if (out)
+            *out = nullptr;
+        return false;
+    }
+    bool HistoricalEndDate(CZorPtr<IZorDate>* out) override
+    {
+        if (out)
+            *out = nullptr;
+        return false;
+    }
+    bool HistoricalPeriod(double* out) override { return Report(values_.historicalPeriod, out); }
+    bool OptimizationGlobalIterations(uint64_t* out) override { return Report(values_.globalIterations, out); }
+    bool OptimizationLocalIterations(uint64_t* out) override { return Report(values_.localIterations, out); }
+    bool OptimizationAccuracy(double* out) override { return Report(values_.accuracy, out); }
+    bool ReoptimizationPeriod(double* out) override { return Report(values_.reoptimizationPeriod, out); }
+
+private:
+    ~CQmrtFakeConfigurationObject() override = default;
+
+    template <class T>
+    static bool Report(const std::optional<T>& field, T* out)
+    {
+        if (out)
+            *out = field.value_or(T{});
+        return field.has_value();
+    }
+
+    const QmrtFakeConfiguration values_;
+};
+
+constexpr uint64_t SiteOf(QmrtFakeSlot slot)
+{
+    switch (slot) {
+    case QmrtFakeSlot::HistoricalPeriod: return ZOR_SITE("FakeModel.cpp:HistoricalPeriod");
+    case QmrtFakeSlot::StockSymbols: return ZOR_SITE("FakeModel.cpp:StockSymbols");
+    case QmrtFakeSlot::Volatility: return ZOR_SITE("FakeModel.cpp:Volatility");
+    case QmrtFakeSlot::Validate: return ZOR_SITE("FakeModel.cpp:Validate");
+    case QmrtFakeSlot::InterestRates: return ZOR_SITE("FakeModel.cpp:InterestRates");
+    case QmrtFakeSlot::Evaluate: return ZOR_SITE("FakeModel.cpp:Evaluate");
+    case QmrtFakeSlot::Values: return ZOR_SITE("FakeModel.cpp:Values");
+    case QmrtFakeSlot::Gradient: return ZOR_SITE("FakeModel.cpp:Gradient");
+    case QmrtFakeSlot::SecondDerivative: return ZOR_SITE("FakeModel.cpp:SecondDerivative");
+    }
+    return 0;
+}
+
+std::atomic<QmrtFakeModelEntry*> activeEntry{nullptr};
+
+} // namespace
+
+void CQmrtFakeModel::AddGenericVariable(const std::u16string& id, uint64_t count, double mean, double deviation)
+{
+    const auto variable = ZorNew<CQmcxDiscreteVariable>(ZorTestString(id).Get(), count, mean, deviation, 0);
+    Append(genericVariables_, static_cast<IQmcxDiscreteVariable*>(variable.Get()));
+}
+
+void CQmrtFakeModel::AddRealVariable(const std::u16string& id, std::optional<double> min, std::optional<double> max)
+{
+    const auto variable = ZorNew<CQmcxRealVariable>(ZorTestString(id).Get(), min.value_or(0.0), min.has_value(),
+                                                    max.value_or(0.0), max.has_value());
+    Append(realVariables_, static_cast<IQmcxRealVariable*>(variable.Get()));
+}
+
+void CQmrtFakeModel::SetPoint(const std::u16string& symbol, int64_t date, const QmrtFakePoint& point)
+{
+    points_[{symbol, date}] = point;
+}
+
+void CQmrtFakeModel::SetInterestRates(double negativeBalance, double positiveBalance)
+{
+    interestRates_ = std::pair(negativeBalance, positiveBalance);
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::Check(QmrtFakeSlot slot, bool unscripted) const
+{
+    if (const auto failure = failures_.find(slot); failure != failures_.end())
+        return failure->second;
+    if (unscripted)
+        return ZorRcNew(SiteOf(slot), ZorErrInvalidCall);
+    return nullptr;
+}
+
+const QmrtFakePoint* CQmrtFakeModel::Current() const
+{
+    if (!date_)
+        return nullptr;
+    const auto point = points_.find({symbol_.value_or(std::u16string()), *date_});
+    return point == points_.end() ? nullptr : &point->second;
+}
+
+void CQmrtFakeModel::GetConfiguration(CZorPtr<IQmcxConfiguration>& out)
+{
+    out = nullptr;
+    if (configuration_)
+        out = ZorNew<CQmrtFakeConfigurationObject>(*configuration_);
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::GetHistoricalPeriod(CZorPtr<IZorDate>* start, CZorPtr<IZorDate>* end)
+{
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::HistoricalPeriod, !period_))
+        return rc;
+    if (start)
+        *start = XZorDate::New(period_->first, 0);
+    if (end)
+        *end = XZorDate::New(period_->second, 0);
+    return nullptr;
+}
+
+void CQmrtFakeModel::GetGenericAssignment(CZorPtr<IZorObjectMap>& out)
+{
+    XZorObjectMap::Builder b;
+    XZorObjectMap::New(b);
+    XZorObjectMap::Freeze(b, out);
+}
+
+void CQmrtFakeModel::SetCurrentDate(IZorDate* date)
+{
+    date_.reset();
+    if (date)
+        date_ = date->GetTime();
+}
+
+void CQmrtFakeModel::SetCurrentSymbol(IZorString* symbol)
+{
+    symbol_.reset();
+    if (symbol)
+        symbol_ = std::u16string(XZorString::View(symbol));
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::GetStockSymbols(CZorPtr<IZorArray>& out)
+{
+    out = nullptr;
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::StockSymbols, !symbols_))
+        return rc;
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    for (const std::u16string& symbol : *symbols_)
+        XZorArray::Append(b, ZorTestString(symbol).Get());
+    XZorArray::Freeze(b, out);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::EvaluateVolatility(double& out)
+{
+    const QmrtFakePoint* point = Current();
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Volatility, !point))
+        return rc;
+    out = point->volatility;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::EvaluateValidate(bool& out)
+{
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Validate, !valid_))
+        return rc;
+    out = *valid_;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::EvaluateInterestRates(double& negativeBalance, double& positiveBalance)
+{
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::InterestRates, !interestRates_))
+        return rc;
+    negativeBalance = interestRates_->first;
+    positiveBalance = interestRates_->second;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::Evaluate(int64_t)
+{
+    evaluated_.reset();
+    const QmrtFakePoint* point = Current();
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Evaluate, !point))
+        return rc;
+    evaluated_ = *point;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::GetValues(double* value, double* riskFreeRate)
+{
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Values, !evaluated_))
+        return rc;
+    if (value)
+        *value = evaluated_->value;
+    if (riskFreeRate)
+        *riskFreeRate = evaluated_->riskFreeRate;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::GetGradient(IZorString* id, double& out)
+{
+    const auto found = evaluated_ ? evaluated_->gradient.find(std::u16string(XZorString::View(id)))
+                                  : std::map<std::u16string, double>::const_iterator();
+    const bool scripted = evaluated_ && found != evaluated_->gradient.end();
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Gradient, !scripted))
+        return rc;
+    out = found->second;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtFakeModel::GetSecondDerivative(IZorString* a, IZorString* b, double& out)
+{
+    std::optional<double> value;
+    if (evaluated_) {
+        const std::u16string first(XZorString::View(a));
+        const std::u16string second(XZorString::View(b));
+        for (const auto& key : {std::pair(first, second), std::pair(second, first)}) {
+            if (const auto found = evaluated_->second.find(key); found != evaluated_->second.end()) {
+                value = found->second;
+                break;
+            }
+        }
+    }
+    if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::SecondDerivative, !value))
+        return rc;
+    out = *value;
+    return nullptr;
+}
+
+QmrtFakeModelEntry::QmrtFakeModelEntry()
+    : model_(ZorNew<CQmrtFakeModel>()),
+      previous_(QmrtSetModelEntry(&QmrtFakeModelEntry::Create)),
+      previousActive_(activeEntry.exchange(this))
+{
+}
+
+QmrtFakeModelEntry::~QmrtFakeModelEntry()
+{
+    activeEntry.store(previousActive_);
+    QmrtSetModelEntry(previous_);
+}
+
+CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorPtr<IQmcxInterface>& model)
+{
+    model = nullptr;
+    QmrtFakeModelEntry* entry = activeEntry.load();
+    if (!entry)
+        return ZorRcNew(ZOR_SITE("FakeModel.cpp:NoEntry"), ZorErrInvalidCall);
+    ++entry->compiles_;
+    entry->lastRunFlags_ = params.runFlags;
+    entry->lastSources_ = params.sources;
+    if (entry->compileFailure_)
+        return entry->compileFailure_;
+    model = entry->model_;
+    return nullptr;
+}
