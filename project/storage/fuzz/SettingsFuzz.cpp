@@ -1,0 +1,79 @@
+// Bytes as the settings table: loaded, saved again (the save reads the table
+// and rewrites it) and loaded once more. A table that loads must come back
+// from its own save with the same settings.
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
+#include "project/storage/Configuration/DbCsvConfiguration.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// One folder for the whole run, removed at its end.
+class Folder {
+public:
+    Folder()
+        : path_(std::filesystem::temp_directory_path() / ("velmora-settings-fuzz-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(path_);
+        for (const char c : path_.string() + "/")
+            text_.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::filesystem::path& Path() const noexcept { return path_; }
+    const std::u16string& Text() const noexcept { return text_; }
+
+private:
+    std::filesystem::path path_;
+    std::u16string text_;
+};
+
+CZorPtr<IZorObjectMap> Load(const Folder& folder, bool& loaded)
+{
+    CZorPtr<IZorConfiguration> configuration;
+    loaded = !ZorDbCsvLoadConfiguration(folder.Text(), ZorDbCsvConfigurationTable, configuration);
+    CZorPtr<IZorObjectMap> all;
+    if (loaded && configuration)
+        configuration->GetAll(all);
+    return all;
+}
+
+uint64_t CountOf(IZorObjectMap* map) { return map ? map->GetCount() : 0; }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const Folder folder;
+    {
+        std::ofstream table(folder.Path() / "Configuration.csv", std::ios::binary | std::ios::trunc);
+        table.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    bool loaded = false;
+    const auto first = Load(folder, loaded);
+    if (!loaded)
+        return 0;
+    if (ZorDbCsvSaveConfiguration(folder.Text(), ZorDbCsvConfigurationTable, nullptr))
+        std::abort();
+    const auto second = Load(folder, loaded);
+    // A save that leaves no setting removes the table.
+    if (!loaded && CountOf(first.Get()) == 0)
+        return 0;
+    if (!loaded || ZorComparable::Compare(first.Get(), second.Get()) != 0)
+        std::abort();
+    return 0;
+}
