@@ -1,6 +1,8 @@
 // Bytes as the settings table: loaded, saved again (the save reads the table
-// and rewrites it) and loaded once more. A table that loads must come back
-// from its own save with the same settings.
+// and rewrites it) and loaded once more. The first save may tidy a table
+// written by hand (rows it cannot read are dropped, line ends inside a cell
+// become blanks); a table the program saved itself must come back from the
+// next save with the same settings and the same bytes.
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -52,7 +55,14 @@ CZorPtr<IZorObjectMap> Load(const Folder& folder, bool& loaded)
     return all;
 }
 
-uint64_t CountOf(IZorObjectMap* map) { return map ? map->GetCount() : 0; }
+// The table as the last save left it; empty when the save removed it.
+std::string Saved(const Folder& folder)
+{
+    if (ZorDbCsvSaveConfiguration(folder.Text(), ZorDbCsvConfigurationTable, nullptr))
+        std::abort();
+    std::ifstream table(folder.Path() / "Configuration.csv", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>());
+}
 
 } // namespace
 
@@ -64,16 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         table.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     bool loaded = false;
-    const auto first = Load(folder, loaded);
+    (void)Load(folder, loaded);
     if (!loaded)
         return 0;
-    if (ZorDbCsvSaveConfiguration(folder.Text(), ZorDbCsvConfigurationTable, nullptr))
-        std::abort();
+    const std::string tidied = Saved(folder);
     const auto second = Load(folder, loaded);
     // A save that leaves no setting removes the table.
-    if (!loaded && CountOf(first.Get()) == 0)
-        return 0;
-    if (!loaded || ZorComparable::Compare(first.Get(), second.Get()) != 0)
+    if (!loaded)
+        return tidied.empty() ? 0 : (std::abort(), 0);
+    const std::string again = Saved(folder);
+    const auto third = Load(folder, loaded);
+    if (!loaded || again != tidied || ZorComparable::Compare(second.Get(), third.Get()) != 0)
         std::abort();
     return 0;
 }
