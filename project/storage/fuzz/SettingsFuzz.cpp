@@ -1,8 +1,10 @@
 // Bytes as the settings table: loaded, saved again (the save reads the table
-// and rewrites it) and loaded once more. The first save may tidy a table
-// written by hand (rows it cannot read are dropped, line ends inside a cell
-// become blanks); a table the program saved itself must come back from the
-// next save with the same settings and the same bytes.
+// and rewrites it) and loaded once more, three times over. The first saves
+// may tidy a table written by hand: rows it cannot read are dropped, line
+// ends inside a cell become blanks, and a character above U+00FF that the
+// ANSI code page read (0x80 to 0x9F) is written as "?", which can change the
+// key order and merge keys once more in the next save. After that the table
+// must stay as it is: the same settings and the same bytes.
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
@@ -78,13 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded)
         return 0;
     const std::string tidied = Saved(folder);
+    (void)Load(folder, loaded);
+    const std::string settled = Saved(folder);
     const auto second = Load(folder, loaded);
     // A save that leaves no setting removes the table.
     if (!loaded)
-        return tidied.empty() ? 0 : (std::abort(), 0);
+        return tidied.empty() || settled.empty() ? 0 : (std::abort(), 0);
     const std::string again = Saved(folder);
     const auto third = Load(folder, loaded);
-    if (!loaded || again != tidied || ZorComparable::Compare(second.Get(), third.Get()) != 0)
+    if (!loaded || again != settled || ZorComparable::Compare(second.Get(), third.Get()) != 0)
         std::abort();
     return 0;
 }
