@@ -51,3 +51,24 @@ function(zor_relative_source_paths name sources)
   target_compile_options(${name} INTERFACE ${maps})
   set_property(SOURCE ${sources} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_OPTIONS ${maps})
 endfunction()
+
+# zor_add_fuzzer(<name> SOURCE <file> LIBS <targets...>): the fuzz target
+# fuzz/<file> of the calling folder, which defines LLVMFuzzerTestOneInput. With ZOR_FUZZ (clang,
+# scripts/fuzz) it becomes a libFuzzer program; in the test build it is linked
+# to a replay main instead and run over its seed corpus fuzz/corpus/<name>/
+# as the CTest test <name>_corpus, so every input ever found stays a test.
+function(zor_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${ARG_SOURCE})
+  if(ZOR_FUZZ)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name}_replay ${ZOR_TESTS_EXCLUDED} ${source})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} zor_fuzz_replay_main)
+    if(ZOR_BUILD_TESTS)
+      add_test(NAME ${name}_corpus COMMAND ${name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+    endif()
+  endif()
+endfunction()

@@ -34,8 +34,9 @@ bool EqualsNoCase(std::string_view text, std::string_view lower)
 }
 
 // Moves the unconsumed bytes to the start of the buffer and makes room for
-// one receive behind them. The capacity only grows, so after the first head
-// no line costs an allocation.
+// one receive behind them. The capacity only grows, and at least doubles
+// when it does, so that a peer sending a line a byte at a time does not cost
+// a new buffer per byte; after the first head no line costs an allocation.
 void MakeRoomForReceive(State& state)
 {
     unsigned char* data = state.received->GetWritableData();
@@ -45,8 +46,9 @@ void MakeRoomForReceive(State& state)
         state.begin = 0;
         state.end = held;
     }
-    if (state.received->GetSize() < held + XZorNetHttpStream::kReceiveStep)
-        state.received->Resize(held + XZorNetHttpStream::kReceiveStep);
+    const uint64_t size = state.received->GetSize();
+    if (size < held + XZorNetHttpStream::kReceiveStep)
+        state.received->Resize(std::max(held + XZorNetHttpStream::kReceiveStep, 2 * size));
 }
 
 // A chunk-size line; the size 0 ends the body after one more line, which

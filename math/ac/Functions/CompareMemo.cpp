@@ -35,6 +35,7 @@ struct ThreadMemo {
 };
 
 thread_local ThreadMemo tMemo;
+thread_local const ZorAcKnownOrder* tKnownOrder = nullptr;
 
 } // namespace
 
@@ -64,3 +65,12 @@ uint64_t ZorAcCompareMemo::KeptCount() noexcept
 {
     return tMemo.table.size();
 }
+
+ZorAcKnownOrderScope::ZorAcKnownOrderScope(const ZorAcKnownOrder* order) noexcept : previous_(tKnownOrder)
+{
+    tKnownOrder = order;
+}
+
+ZorAcKnownOrderScope::~ZorAcKnownOrderScope() { tKnownOrder = previous_; }
+
+const ZorAcKnownOrder* ZorAcKnownOrderScope::Current() noexcept { return tKnownOrder; }

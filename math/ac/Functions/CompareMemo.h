@@ -40,11 +40,44 @@ private:
     bool outermost_;
 };
 
-// Runs compare() unless the open memo already found (a, b) equal; keeps the
-// pair when compare() finds it equal.
+// An order of formula objects known beforehand. While one is installed on
+// the thread, a comparison of two objects it ranks is answered from their
+// ranks at once instead of descending into both; it must give exactly what
+// the comparison would.
+class ZorAcKnownOrder {
+public:
+    // True, with order set, when both objects (identities) are ranked.
+    virtual bool Find(IZorBase* a, IZorBase* b, int64_t& order) const = 0;
+
+protected:
+    ~ZorAcKnownOrder() = default;
+};
+
+// Installs an order on the thread for the life of the scope; null installs none.
+class ZorAcKnownOrderScope {
+public:
+    explicit ZorAcKnownOrderScope(const ZorAcKnownOrder* order) noexcept;
+    ~ZorAcKnownOrderScope();
+    ZorAcKnownOrderScope(const ZorAcKnownOrderScope&) = delete;
+    ZorAcKnownOrderScope& operator=(const ZorAcKnownOrderScope&) = delete;
+
+    static const ZorAcKnownOrder* Current() noexcept;
+
+private:
+    const ZorAcKnownOrder* previous_;
+};
+
+// Answers from the known order when it ranks both; else runs compare()
+// unless the open memo already found (a, b) equal, and keeps the pair when
+// compare() finds it equal.
 template <class Compare>
 int64_t ZorAcCompareMemoized(IZorBase* a, IZorBase* b, Compare&& compare)
 {
+    if (const ZorAcKnownOrder* known = ZorAcKnownOrderScope::Current()) {
+        int64_t order = 0;
+        if (known->Find(a, b, order))
+            return order;
+    }
     ZorAcCompareMemo memo;
     if (memo.IsOutermost())
         return compare();

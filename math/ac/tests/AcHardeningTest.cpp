@@ -92,13 +92,13 @@ TEST_F(AcHardeningTest, RunawayProcedureCallsOverflow)
 }
 
 // Member, call, operator and definition chains as long as a generated
-// source could make them: each must end in its value or a located failure.
-// Operator chains are kept to a few thousand links, since the parser's fold
-// pass grows with their length.
+// source could make them: each must end in its value or a located failure,
+// within CTest's time-out even under the sanitizers (the parser folds a
+// statement in n log n, not once per operator).
 TEST_F(AcHardeningTest, LongChainsEndInAValueOrALocatedFailure)
 {
     constexpr size_t kLinks = 100000;
-    constexpr size_t kOperators = 5000;
+    constexpr size_t kOperators = 100000;
     struct Case {
         std::u16string text;
         const char* value;
@@ -106,9 +106,14 @@ TEST_F(AcHardeningTest, LongChainsEndInAValueOrALocatedFailure)
     const Case cases[] = {
         {u"Math" + Repeat(u".pi", kLinks), nullptr},
         {u"f(x) = x; f" + Repeat(u"(1)", kLinks), nullptr},
-        {u"0" + Repeat(u" + 1", kOperators), "Const[5000]"},
-        {u"2" + Repeat(u" ** 1", kOperators), "Const[2]"},
-        {Repeat(u"x = ", kOperators) + u"7; x", "Const[7]"},
+        {u"0" + Repeat(u" + 1", kOperators), nullptr},
+        {u"2" + Repeat(u" ** 1", kOperators), nullptr},
+        {Repeat(u"x = ", kOperators) + u"7; x", nullptr},
+        {u"0" + Repeat(u" + 2 * 3", kOperators / 2), nullptr},
+        {u"a" + Repeat(u" + -b", kOperators), nullptr},
+        {u"{1" + Repeat(u", 1", kOperators) + u"}", nullptr},
+        {Repeat(u"f ", kOperators) + u"1", nullptr},
+        {u"0" + Repeat(u" + 1", 1000), "Const[1000]"},
     };
     for (const Case& c : cases) {
         const auto program = CompileProgram(c.text);

@@ -293,3 +293,68 @@ TEST_F(AccOperationsParserTest, ParseSectionReducesOneStatement)
 }
 
 } // namespace
+
+// Random statements over every kind of token, parsed; the shapes and the
+// failures (site, code and place) of all of them, digested. The digest was
+// taken from the parser that rescanned a statement after every fold, so a
+// change in the order of folds, in a tree or in a failure changes it.
+std::string Outcome(std::u16string_view text)
+{
+    CZorPtr<IZorRc> rc;
+    const auto root = Parse(text, rc);
+    if (!rc)
+        return Shape(root.Get());
+    const AccFailure f = Inspect(rc.Get());
+    return "failed " + std::to_string(f.site) + " " + std::to_string(f.code) + " " + std::to_string(f.line) + ":" +
+           std::to_string(f.column);
+}
+
+TEST_F(AccOperationsParserTest, FoldsGiveTheSameTreesAndFailuresAsAlways)
+{
+    static const char16_t* const kPieces[] = {
+        u"a", u"b",  u"real", u"1",  u"2.5", u"\"s\"", u"+",  u"-",  u"*", u"/", u"%", u"**", u"!", u"<",
+        u"<=", u"==", u"!=",  u"===", u"&&", u"||",    u":",  u":=", u"<:", u"=", u",", u";",  u".", u"a",
+        u"b", u"x",  u"f",    u"+",  u",",   u"(",     u"[",  u"{",  u")",
+    };
+    constexpr size_t kCount = sizeof kPieces / sizeof kPieces[0];
+    uint64_t state = 0x9e3779b97f4a7c15;
+    const auto next = [&state](uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    uint64_t digest = 0xcbf29ce484222325;
+    size_t parsed = 0;
+    for (int program = 0; program < 2000; ++program) {
+        std::u16string text;
+        std::u16string open;
+        const uint64_t length = 1 + next(24);
+        for (uint64_t k = 0; k < length; ++k) {
+            const std::u16string_view piece = kPieces[next(kCount)];
+            // Groups mostly close, and in order, so that most statements
+            // get as far as the folds.
+            if (piece == u"(" || piece == u"[" || piece == u"{")
+                open.push_back(piece == u"(" ? u')' : piece == u"[" ? u']' : u'}');
+            if (piece == u")" && !open.empty()) {
+                text += open.back();
+                open.pop_back();
+            } else {
+                text += piece;
+            }
+            text += u' ';
+        }
+        if (next(8) != 0)
+            text.append(open.rbegin(), open.rend());
+        const std::string outcome = Outcome(text);
+        parsed += outcome.rfind("failed", 0) != 0;
+        for (const char c : outcome + "\n") {
+            digest ^= static_cast<unsigned char>(c);
+            digest *= 0x100000001b3;
+        }
+    }
+    // Both kinds of outcome are well represented.
+    EXPECT_GT(parsed, 200u);
+    EXPECT_LT(parsed, 1800u);
+    EXPECT_EQ(digest, 0x76f220ff4f2da3a1u);
+}

@@ -85,12 +85,7 @@ private:
     [[nodiscard]] CZorPtr<IZorRc> FoldMember(Items& done, size_t& i);
 
     [[nodiscard]] CZorPtr<IZorRc> FoldUnarySigns();
-    [[nodiscard]] CZorPtr<IZorRc> FoldUnary(size_t i);
     [[nodiscard]] CZorPtr<IZorRc> ReduceSection();
-    bool FindJuxtaposition(size_t i, size_t& followers, int64_t& priority) const;
-    [[nodiscard]] CZorPtr<IZorRc> FoldJuxtaposition(size_t i);
-    [[nodiscard]] CZorPtr<IZorRc> FoldOperator(size_t i);
-    [[nodiscard]] CZorPtr<IZorRc> FoldList(size_t i);
     [[nodiscard]] CZorPtr<IZorRc> FinishSection(CZorPtr<IZorAccGOperation>& out);
 
     // The location of the nearest token at i or before it; null when none.

@@ -1,6 +1,16 @@
 #include "math/ac/Optimization/BuildVariablesList/AcOptStructureIndex.h"
 
 #include "core/common/Object/Comparable.h"
+#include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+
+#include "math/ac/Functions/AcValues.h"
+#include "math/ac/Functions/EvaluationContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
+#include <limits>
 
 namespace {
 
@@ -23,6 +33,15 @@ uint64_t ClassIdOf(IZorBase* object) noexcept
 IZorAcFunction* ZorAcStructureIndex::FunctionOf(Class c) const noexcept
 {
     return static_cast<IZorAcFunction*>(Representative(c)->QueryInterface(IZorAcFunction::kIid));
+}
+
+ZorAcStructureIndex::Class ZorAcStructureIndex::KnownClassOf(IZorBase* object) const
+{
+    if (!object)
+        return kAbsent;
+    auto* identity = static_cast<IZorBase*>(object->QueryInterface(IZorBase::kIid));
+    const auto known = byNode_.find(identity);
+    return known != byNode_.end() ? known->second : kAbsent;
 }
 
 ZorAcStructureIndex::Class ZorAcStructureIndex::ClassOf(IZorBase* object)
@@ -68,4 +87,60 @@ ZorAcStructureIndex::Class ZorAcStructureIndex::Classify(IZorBase* identity)
     classes_.push_back(Entry{CZorPtr<IZorBase>(identity), classId, std::move(operands)});
     candidates.push_back(c);
     return c;
+}
+
+bool ZorAcStructureRanks::Build()
+{
+    using Class = ZorAcStructureIndex::Class;
+    const Class count = index_.Count();
+    rank_.assign(count, 0);
+    for (Class c = 0; c < count; ++c) {
+        IZorBase* object = index_.Representative(c);
+        if (ClassIdOf(object) == CZorAcrConstant::kClassId) {
+            auto* constant = static_cast<IZorAcrValue*>(object->QueryInterface(IZorAcrValue::kIid));
+            ZorAcEvaluationContext context;
+            if (!constant || std::isnan(constant->Evaluate(context)))
+                return false;
+        }
+    }
+    const ZorAcKnownOrderScope scope(this);
+    const auto before = [this](Class x, Class y) {
+        return ZorComparable::Compare(index_.Representative(x), index_.Representative(y)) < 0;
+    };
+    // The classes ranked so far, in order.
+    std::set<Class, decltype(before)> order(before);
+    for (Class c = 0; c < count; ++c) {
+        const auto [at, added] = order.insert(c);
+        if (!added)
+            return false;
+        const uint64_t below = at == order.begin() ? 0 : rank_[*std::prev(at)];
+        const auto next = std::next(at);
+        const uint64_t above = next == order.end() ? std::numeric_limits<uint64_t>::max() : rank_[*next];
+        if (above - below < 2) {
+            Respread(order);
+            continue;
+        }
+        // Room is left behind a class ranked last, where a chain puts most.
+        rank_[c] = below + std::min<uint64_t>((above - below) / 2, uint64_t{1} << 32);
+    }
+    return true;
+}
+
+template <class Order>
+void ZorAcStructureRanks::Respread(const Order& order)
+{
+    const uint64_t step = std::numeric_limits<uint64_t>::max() / (order.size() + 1);
+    uint64_t rank = 0;
+    for (const auto c : order)
+        rank_[c] = rank += step;
+}
+
+bool ZorAcStructureRanks::Find(IZorBase* a, IZorBase* b, int64_t& order) const
+{
+    const auto ca = index_.KnownClassOf(a);
+    const auto cb = index_.KnownClassOf(b);
+    if (ca >= rank_.size() || cb >= rank_.size() || rank_[ca] == 0 || rank_[cb] == 0)
+        return false;
+    order = ZorComparable::CompareUnsigned(rank_[ca], rank_[cb]);
+    return true;
 }

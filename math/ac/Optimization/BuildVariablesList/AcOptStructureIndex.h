@@ -38,6 +38,11 @@ public:
     IZorBase* Representative(Class c) const noexcept { return classes_[c].representative.Get(); }
     // The representative as a function, or null when it is none.
     IZorAcFunction* FunctionOf(Class c) const noexcept;
+    // How many classes there are; they are numbered from 0, every class
+    // after the classes of its operands.
+    Class Count() const noexcept { return static_cast<Class>(classes_.size()); }
+    // The class of an object already classified (by identity), else kAbsent.
+    Class KnownClassOf(IZorBase* object) const;
 
 private:
     struct Entry {
@@ -55,4 +60,34 @@ private:
     // reused while the index lives.
     std::unordered_map<IZorBase*, Class> byNode_;
     std::vector<CZorPtr<IZorBase>> held_;
+};
+
+// The classes of an index ranked in the order ZorComparable::Compare gives
+// their representatives, so that a sort of candidates compares two of them
+// by rank instead of walking both down to where they part: on a chain that
+// walk is as long as the chain. The classes are ranked in their own order,
+// operands first, each by a binary search among those ranked before it, in
+// which every comparison of operands is answered by rank (ZorAcKnownOrder).
+//
+// Ranks stand for the comparison only where it is a strict total order of
+// the classes, which it is unless a constant is NaN (NaN is neither below,
+// above nor equal to anything, so a comparison through it is not
+// transitive). Build refuses those indexes, and any two distinct classes
+// found equal, and the caller then compares as before.
+class ZorAcStructureRanks final : public ZorAcKnownOrder {
+public:
+    explicit ZorAcStructureRanks(const ZorAcStructureIndex& index) noexcept : index_(index) {}
+
+    // False when the classes cannot be ranked; the ranks are then unusable.
+    bool Build();
+    bool Find(IZorBase* a, IZorBase* b, int64_t& order) const override;
+
+private:
+    // Spreads the ranks of the classes in order evenly over the range.
+    template <class Order>
+    void Respread(const Order& order);
+
+    const ZorAcStructureIndex& index_;
+    // Per class; 0 while it is not ranked.
+    std::vector<uint64_t> rank_;
 };

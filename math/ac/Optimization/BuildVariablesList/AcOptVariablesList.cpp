@@ -15,6 +15,8 @@
 #include "math/ac/Optimization/AcOptimization.h"
 #include "math/ac/Optimization/BuildVariablesList/AcOptStructureIndex.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -249,6 +251,18 @@ int64_t CompareSwapped(IZorArrayM* set, uint64_t i, uint64_t j, void*) noexcept
     return ZorComparable::Compare(b.Get(), a.Get());
 }
 
+// Whether two scores are equal, or one is NaN and so equal to none and
+// ordered against none.
+bool ScoresTie(std::vector<double> scores)
+{
+    for (const double score : scores) {
+        if (std::isnan(score))
+            return true;
+    }
+    std::sort(scores.begin(), scores.end());
+    return std::adjacent_find(scores.begin(), scores.end()) != scores.end();
+}
+
 } // namespace
 
 bool IsRegisterCandidate(const ZorAcOptimizationParams& params, IZorAcFunction* f)
@@ -323,6 +337,7 @@ void BuildVariablesList(const ZorAcOptimizationParams& params, IZorArray* list, 
         return;
 
     const auto pairs = ZorNew<CZorArrayV>();
+    std::vector<double> scores;
     // The quicksort orders the pairs completely (no two hold equal
     // sub-functions), so the order they are collected in does not matter.
     for (const auto& [c, k] : counts) {
@@ -334,7 +349,9 @@ void BuildVariablesList(const ZorAcOptimizationParams& params, IZorArray* list, 
             continue;
         XZorArray::Builder pair;
         XZorArray::NewSized(pair, 2);
-        pair->Set(0, ZorNew<CZorReal>((cost - 1) * static_cast<double>(k) + 1)->AsBase());
+        const double score = (cost - 1) * static_cast<double>(k) + 1;
+        scores.push_back(score);
+        pair->Set(0, ZorNew<CZorReal>(score)->AsBase());
         pair->Set(1, s);
         CZorPtr<IZorArray> frozen;
         XZorArray::Freeze(pair, frozen);
@@ -343,8 +360,14 @@ void BuildVariablesList(const ZorAcOptimizationParams& params, IZorArray* list, 
     const uint64_t count = pairs->GetCount();
     if (count == 0)
         return;
-    if (count > 1)
+    if (count > 1) {
+        // Tied scores fall back on the structural order, which ranks give
+        // without walking candidates that share a long chain down to where
+        // they part; the order is the same either way.
+        ZorAcStructureRanks ranks(counter.Index());
+        const ZorAcKnownOrderScope scope(ScoresTie(scores) && ranks.Build() ? &ranks : nullptr);
         XZorSorting_Quick::Sort(pairs.Get(), CompareSwapped, nullptr);
+    }
 
     XZorArray::Builder result;
     XZorArray::NewSized(result, count);

@@ -1,0 +1,90 @@
+// Bytes read as one stored object through the class registry a project file
+// is read with: the loaders of the core, the numerics, the keyed store and
+// its keys, the formula library's return codes and source collections. An
+// object that reads must write, read back and write the same bytes again.
+#include "core/common/Object/Ptr.h"
+#include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/CoreClasses.h"
+#include "core/common/Serialization/Media/BufferStream.h"
+#include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
+#include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/Values/Buffers/BufferV.h"
+#include "math/ac/Compiler/Error/AccRcLoaders.h"
+#include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
+#include "numerics/Registry.h"
+#include "project/storage/Key/KeyLoaders.h"
+#include "project/storage/Storage/Storage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+CZorPtr<IZorIntegerMap> ProjectRegistry()
+{
+    XZorIntegerMap::Builder b;
+    XZorIntegerMap::New(b);
+    CZorPtr<IZorIntegerMap> part;
+    ZorCoreRegisterClasses(part);
+    XZorIntegerMap::AddAll(b, part.Get());
+    ZorLabRegisterClasses(part);
+    XZorIntegerMap::AddAll(b, part.Get());
+    ZorStnGetStorageLoaders(part);
+    XZorIntegerMap::AddAll(b, part.Get());
+    XZorIntegerMap::AddAll(b, ZorAccRegisterRcLoaders().Get());
+    const auto sources = ZorNew<CZorClassLoader<CZorAcStdSourceFactory>>();
+    b->Set(CZorClassLoader<CZorAcStdSourceFactory>::kClassId, static_cast<IZorClassLoader*>(sources.Get()));
+    // A key read outside its store finds no key of that store.
+    XZorIntegerMap::Builder noKeys;
+    XZorIntegerMap::New(noKeys);
+    CZorPtr<IZorIntegerMap> keys;
+    XZorIntegerMap::Freeze(noKeys, keys);
+    const auto keyLoader = ZorNew<CZorStnKeyClassLoader>(keys);
+    b->Set(CZorStnKeyClassLoader::kClassId, static_cast<IZorClassLoader*>(keyLoader.Get()));
+    CZorPtr<IZorIntegerMap> registry;
+    XZorIntegerMap::Freeze(b, registry);
+    return registry;
+}
+
+CZorPtr<IZorRc> Read(IZorIntegerMap* registry, const unsigned char* data, size_t size, CZorPtr<IZorBase>& out)
+{
+    const auto buffer = CZorBufferV::NewSized(size);
+    if (size > 0)
+        std::memcpy(buffer->GetWritableData(), data, size);
+    const auto stream = ZorNew<CZorBufferStreamI>(static_cast<IZorBufferV*>(buffer.Get()));
+    const auto reader = ZorNew<CZorBinStdToDataIConverter>(static_cast<IZorBinaryStreamI*>(stream.Get()));
+    return reader->ReadObject(registry, out);
+}
+
+bool Write(IZorBase* object, std::vector<unsigned char>& bytes)
+{
+    const auto buffer = ZorNew<CZorBufferV>();
+    const auto stream = ZorNew<CZorBufferStreamO>(static_cast<IZorBufferV*>(buffer.Get()));
+    const auto writer = ZorNew<CZorBinStdToDataOConverter>(static_cast<IZorBinaryStreamO*>(stream.Get()));
+    if (writer->WriteObject(object))
+        return false;
+    bytes.assign(buffer->GetData(), buffer->GetData() + buffer->GetSize());
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto registry = ProjectRegistry();
+    CZorPtr<IZorBase> object;
+    if (Read(registry.Get(), data, size, object))
+        return 0;
+    std::vector<unsigned char> written;
+    if (!Write(object.Get(), written))
+        return 0;
+    CZorPtr<IZorBase> again;
+    std::vector<unsigned char> rewritten;
+    if (Read(registry.Get(), written.data(), written.size(), again) || !Write(again.Get(), rewritten) ||
+        rewritten != written)
+        std::abort();
+    return 0;
+}
