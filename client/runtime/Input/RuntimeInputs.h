@@ -6,6 +6,8 @@
 // (nothing when the field is empty).
 #pragma once
 
+#include "client/runtime/Input/Config/ProjectConfig.h"
+#include "client/runtime/Input/Config/TradingConfig.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
@@ -14,11 +16,9 @@
 
 #include <cstdint>
 
-// The records and results the inputs carry; defined with the records.
-struct IQmrtProjectConfig;
+// The results the inputs carry; defined with the results.
 struct IQmrtProjectResults;
 struct IQmrtAtomicResults;
-struct IQmrtTradingConfig;
 
 // The optimization settings of one model.
 struct IQmrtAtomicConfig : IZorBase {

@@ -1,0 +1,68 @@
+// CQmrtPortParams: the four reals that bound a strategy's portfolio, with a
+// checksum of their own. Immutable once handed out; the setters serve the
+// loader and the strategy node while they build one.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/Serialization/Stream.h"
+#include "core/common/Values/Blocks/BlockInterfaces.h"
+
+#include <cstdint>
+
+struct IQmrtPortParams : IZorBase {
+    static constexpr uint64_t kIid = 0x2a4442225c366597;
+    using Extends = IZorBase;
+
+    virtual double GetMaxMargin() = 0;
+    virtual double GetMaxShort() = 0;
+    virtual double GetExposure() = 0;
+    virtual double GetMaxBorrow() = 0;
+    // Eight words over borrow, margin, exposure and short.
+    virtual void GetChecksum(CZorPtr<IZorBlockInteger>& out) = 0;
+
+protected:
+    ~IQmrtPortParams() = default;
+};
+
+class CQmrtPortParams final : public CZorBaseImpl<CZorObject, IQmrtPortParams, IZorDataStreamable> {
+public:
+    static constexpr uint64_t kClassId = 0x23c4897aed275e2e;
+
+    // The defaults of a new strategy.
+    CQmrtPortParams() noexcept = default;
+    // In the interface's order, which is not the stored one.
+    CQmrtPortParams(double maxMargin, double maxShort, double exposure, double maxBorrow) noexcept
+        : maxMargin_(maxMargin), maxShort_(maxShort), exposure_(exposure), maxBorrow_(maxBorrow)
+    {
+    }
+
+    void SetMaxMargin(double value) noexcept { maxMargin_ = value; }
+    void SetMaxShort(double value) noexcept { maxShort_ = value; }
+    void SetExposure(double value) noexcept { exposure_ = value; }
+    void SetMaxBorrow(double value) noexcept { maxBorrow_ = value; }
+
+    double GetMaxMargin() override { return maxMargin_; }
+    double GetMaxShort() override { return maxShort_; }
+    double GetExposure() override { return exposure_; }
+    double GetMaxBorrow() override { return maxBorrow_; }
+    void GetChecksum(CZorPtr<IZorBlockInteger>& out) override;
+
+    uint64_t GetClassId() override { return kClassId; }
+    // Exposure, margin, short, borrow: the first that differs decides.
+    int64_t Compare(IZorClassId* other) override;
+    uint64_t Hash() override;
+
+    // Exposure, margin, short, borrow, then an empty bag.
+    [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override;
+    // Hands the record out as IZorDataStreamable; the bag is read and dropped.
+    [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
+
+private:
+    ~CQmrtPortParams() override = default;
+
+    double maxMargin_ = 2.0;
+    double maxShort_ = 1.0;
+    double exposure_ = 0.2;
+    double maxBorrow_ = 1.0;
+};

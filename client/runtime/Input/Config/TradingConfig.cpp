@@ -1,0 +1,43 @@
+#include "client/runtime/Input/Config/TradingConfig.h"
+
+#include "client/runtime/Input/Config/RealOrder.h"
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+
+#include <bit>
+#include <cstdint>
+
+int64_t CQmrtTradingConfig::Compare(IZorClassId* other)
+{
+    if (!other || other->GetClassId() != kClassId) {
+        ZOR_TRACE();
+        return ZorComparable::CompareClassIds(AsBase(), other);
+    }
+    auto& that = static_cast<CQmrtTradingConfig&>(*CZorObject::FromClassId(other));
+    if (const int64_t order = QmrtCompareReals(maxCost_, that.maxCost_))
+        return order;
+    return ZorComparable::Compare(transactionCost_.Get(), that.transactionCost_.Get());
+}
+
+uint64_t CQmrtTradingConfig::Hash()
+{
+    // Wraps around.
+    uint64_t hash = kClassId + std::bit_cast<uint64_t>(maxCost_);
+    if (transactionCost_)
+        hash += ZorComparable::Hash(transactionCost_.Get());
+    return hash;
+}
+
+CZorPtr<IZorRc> CQmrtTradingConfig::Serialize(IZorDataStreamO& out)
+{
+    if (auto rc = out.WriteReal(maxCost_))
+        return ZorRcStack(0x3a553f17943eed7d, rc);
+    if (auto rc = out.WriteObject(transactionCost_.Get()))
+        return ZorRcStack(0x7de29c1956d9a15f, rc);
+    XZorCompatibleParams params;
+    if (auto rc = params.Write(out))
+        return ZorRcStack(0x517c2df694842bb3, rc);
+    return nullptr;
+}

@@ -1,0 +1,49 @@
+// Round trips of the runtime's records through BinStd in tests.
+#pragma once
+
+#include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/Values/CompatibleParams/CompatibleParams.h"
+#include "testing/BinStdTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qmrt_record_test {
+
+using namespace zor_binstd_test;
+
+// The core's test registry with the bag and the listed runtime records.
+template <class... Records>
+CZorPtr<IZorIntegerMap> Registry()
+{
+    XZorIntegerMap::Builder b;
+    XZorIntegerMap::New(b);
+    const auto base = TestRegistry();
+    CZorPtr<IZorIntegerMapCursor> cursor;
+    base->NewCursor(cursor);
+    while (cursor->Next()) {
+        CZorPtr<IZorBase> loader;
+        cursor->GetValue(loader);
+        b->Set(cursor->GetKey(), loader.Get());
+    }
+    AddLoader<CZorCompatibleParams>(b);
+    (AddLoader<Records>(b), ...);
+    CZorPtr<IZorIntegerMap> registry;
+    XZorIntegerMap::Freeze(b, registry);
+    return registry;
+}
+
+inline ByteVector Written(IZorBase* object)
+{
+    Writer w;
+    EXPECT_FALSE(w.Out().WriteObject(object));
+    return w.Bytes();
+}
+
+inline CZorPtr<IZorRc> ReadBack(const ByteVector& bytes, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+{
+    const auto in = ReaderOver(bytes);
+    return in->ReadObject(registry, out);
+}
+
+} // namespace qmrt_record_test
