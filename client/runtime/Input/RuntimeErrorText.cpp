@@ -1,0 +1,32 @@
+#include "client/runtime/Input/RuntimeErrorText.h"
+
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
+
+CZorPtr<IZorString> QmrtRuntimeErrorText(uint64_t key)
+{
+    const char16_t* text = nullptr;
+    switch (key) {
+    case kQmrtErrSymbolQuoteNotFound:
+        text = u"Symbol quote not found";
+        break;
+    case kQmrtErrNoModels:
+        text = u"No models found";
+        break;
+    case kQmrtErrNotEnoughHistory:
+        text = u"Not enough historical data";
+        break;
+    default:
+        return nullptr;
+    }
+    XZorString::Builder b;
+    XZorString::FromText(b, text);
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
+
+CZorPtr<IZorRc> QmrtRuntimeErrorNew(uint64_t site, uint64_t key, const char16_t* note)
+{
+    return ZorRcNew(site, ZorErrAcEvaluation, key, note);
+}

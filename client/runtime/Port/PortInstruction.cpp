@@ -1,0 +1,120 @@
+#include "client/runtime/Port/PortInstruction.h"
+
+#include "client/runtime/Input/Config/RealOrder.h"
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "core/common/Values/CompatibleParams/DataStream.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+uint64_t SignExtended(int32_t value) noexcept
+{
+    return static_cast<uint64_t>(static_cast<int64_t>(value));
+}
+
+// The read side of both object fields shares one site.
+constexpr uint64_t kReadObjectSite = 0x101f613f6ac9512;
+
+} // namespace
+
+CQmrtPortInstruction::CQmrtPortInstruction(IZorBase* symbol, int32_t side, int32_t reserved, uint64_t shares,
+                                           double proceeds, IZorBase* date) noexcept
+    : symbol_(CZorPtr<IZorString>::Query(symbol)), side_(side), reserved_(reserved), shares_(shares),
+      proceeds_(proceeds), date_(CZorPtr<IZorDate>::Query(date))
+{
+}
+
+int64_t CQmrtPortInstruction::Compare(IZorClassId* other)
+{
+    if (!other || other->GetClassId() != kClassId) {
+        ZOR_TRACE();
+        return ZorComparable::CompareClassIds(AsBase(), other);
+    }
+    auto& that = static_cast<CQmrtPortInstruction&>(*CZorObject::FromClassId(other));
+    if (const int64_t order = ZorComparable::Compare(symbol_.Get(), that.symbol_.Get()))
+        return order < 0 ? -1 : 1;
+    if (const int64_t order = ZorComparable::CompareUnsigned(SignExtended(side_), SignExtended(that.side_)))
+        return order;
+    if (const int64_t order = ZorComparable::CompareUnsigned(SignExtended(reserved_), SignExtended(that.reserved_)))
+        return order;
+    if (const int64_t order = ZorComparable::CompareUnsigned(shares_, that.shares_))
+        return order;
+    if (const int64_t order = QmrtCompareReals(proceeds_, that.proceeds_))
+        return order;
+    const int64_t order = ZorComparable::Compare(date_.Get(), that.date_.Get());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+uint64_t CQmrtPortInstruction::Hash()
+{
+    // Wraps around.
+    return kClassId + ZorComparable::Hash(symbol_.Get()) + ZorComparable::Hash(date_.Get()) +
+           10 * SignExtended(reserved_) + 1000 * std::bit_cast<uint64_t>(proceeds_) + 100 * shares_ +
+           SignExtended(side_);
+}
+
+CZorPtr<IZorRc> CQmrtPortInstruction::Serialize(IZorDataStreamO& out)
+{
+    if (auto rc = out.WriteObject(symbol_.Get()))
+        return ZorRcStack(0x439f27af3948c9fa, rc);
+    if (auto rc = XZorDataStream::WriteUInteger(out, SignExtended(side_)))
+        return ZorRcStack(0x3fa4ac6ce3a7349, rc);
+    if (auto rc = XZorDataStream::WriteUInteger(out, SignExtended(reserved_)))
+        return ZorRcStack(0xc1a704fd0e52321d, rc);
+    if (auto rc = XZorDataStream::WriteUInteger(out, shares_))
+        return ZorRcStack(0xae844765e72e5da5, rc);
+    if (auto rc = out.WriteReal(proceeds_))
+        return ZorRcStack(0x31b57d447efbcd33, rc);
+    if (auto rc = out.WriteObject(date_.Get()))
+        return ZorRcStack(0xad702396d3fb0902, rc);
+    XZorCompatibleParams params;
+    if (auto rc = params.Write(out))
+        return ZorRcStack(0x44679a532e339b5d, rc);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+{
+    CZorPtr<IZorBase> read;
+    if (auto rc = in.ReadObject(registry, read))
+        return ZorRcStack(kReadObjectSite, rc);
+    const auto symbol = CZorPtr<IZorString>::Query(read);
+    if (!symbol) {
+        ZOR_TRACE();
+        return ZorRcNew(read ? 0x7806332c6465d5a5 : 0x13a66f91ed162755, ZorErrBadData);
+    }
+    uint64_t side = 0;
+    uint64_t reserved = 0;
+    uint64_t shares = 0;
+    double proceeds = 0;
+    if (auto rc = XZorDataStream::ReadUInteger(in, side))
+        return ZorRcStack(0xcc202a15c9eee988, rc);
+    if (auto rc = XZorDataStream::ReadUInteger(in, reserved))
+        return ZorRcStack(0xe3503e351a6fc1ba, rc);
+    if (auto rc = XZorDataStream::ReadUInteger(in, shares))
+        return ZorRcStack(0x598e3a1e4ca1c7e7, rc);
+    if (auto rc = in.ReadReal(proceeds))
+        return ZorRcStack(0x47ff76b560ed4926, rc);
+    if (auto rc = in.ReadObject(registry, read))
+        return ZorRcStack(kReadObjectSite, rc);
+    const auto date = CZorPtr<IZorDate>::Query(read);
+    if (!date) {
+        ZOR_TRACE();
+        return ZorRcNew(read ? 0x7fb3fabf9c6ee9e7 : 0xe3d24aff25036a3d, ZorErrBadData);
+    }
+    CZorPtr<IZorBase> bag;
+    if (auto rc = in.ReadObject(registry, bag))
+        return ZorRcStack(0x88c76c84186cfb5a, rc);
+    const auto instruction =
+        ZorNew<CQmrtPortInstruction>(symbol.Get(), static_cast<int32_t>(static_cast<uint32_t>(side)),
+                                     static_cast<int32_t>(static_cast<uint32_t>(reserved)), shares, proceeds,
+                                     date.Get());
+    out.Assign(static_cast<IZorDataStreamable*>(instruction.Get()));
+    return nullptr;
+}
