@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/CoreClasses.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/CompatibleParams/CompatibleParams.h"
+#include "numerics/Registry.h"
 #include "testing/BinStdTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +14,29 @@ namespace qmrt_record_test {
 
 using namespace zor_binstd_test;
 
-// The core's test registry with the bag and the listed runtime records.
-template <class... Records>
-CZorPtr<IZorIntegerMap> Registry()
+inline void Join(XZorIntegerMap::Builder& b, IZorIntegerMap* registry)
 {
-    XZorIntegerMap::Builder b;
-    XZorIntegerMap::New(b);
-    const auto base = TestRegistry();
     CZorPtr<IZorIntegerMapCursor> cursor;
-    base->NewCursor(cursor);
+    registry->NewCursor(cursor);
     while (cursor->Next()) {
         CZorPtr<IZorBase> loader;
         cursor->GetValue(loader);
         b->Set(cursor->GetKey(), loader.Get());
     }
-    AddLoader<CZorCompatibleParams>(b);
+}
+
+// The core's and the numerics' classes with the listed runtime records.
+template <class... Records>
+CZorPtr<IZorIntegerMap> Registry()
+{
+    XZorIntegerMap::Builder b;
+    XZorIntegerMap::New(b);
+    CZorPtr<IZorIntegerMap> core;
+    ZorCoreRegisterClasses(core);
+    Join(b, core.Get());
+    CZorPtr<IZorIntegerMap> numerics;
+    ZorLabRegisterClasses(numerics);
+    Join(b, numerics.Get());
     (AddLoader<Records>(b), ...);
     CZorPtr<IZorIntegerMap> registry;
     XZorIntegerMap::Freeze(b, registry);

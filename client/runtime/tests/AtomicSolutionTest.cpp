@@ -1,0 +1,302 @@
+#include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
+#include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
+#include "client/runtime/tests/RecordSupport.h"
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/Values/Blocks/BlockBuilders.h"
+#include "core/common/Values/Reals.h"
+#include "numerics/Minimization/MinDiscrete/MinDiscreteRestartPoint.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace qmrt_record_test;
+
+constexpr int64_t kDue = 800'000'000'000'000;
+
+class AtomicSolutionTest : public ZorLeakCheckTest {
+protected:
+    CZorPtr<IZorIntegerMap> registry_ = Registry<CQmrtAtomicPoint, CQmrtAtomicSolution>();
+
+    static CZorPtr<IZorBlockInteger> Key(int64_t value)
+    {
+        XZorBlockInteger::Builder b;
+        XZorBlockInteger::New(b, 2);
+        b->Set(0, value);
+        b->Set(1, -value);
+        CZorPtr<IZorBlockInteger> out;
+        XZorBlockInteger::Freeze(b, out);
+        return out;
+    }
+
+    // {generic id -> index}; null for no entries when none is wanted.
+    static CZorPtr<IZorObjectMap> Assignment(const std::vector<std::pair<const char16_t*, int64_t>>& entries)
+    {
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        for (const auto& [id, index] : entries)
+            b->Set(NewString(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
+        CZorPtr<IZorObjectMap> out;
+        XZorObjectMap::Freeze(b, out);
+        return out;
+    }
+
+    static CZorPtr<IZorObjectMap> Reals(double value)
+    {
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        b->Set(NewString(u"r").Get(), ZorNew<CZorReal>(value)->AsBase());
+        CZorPtr<IZorObjectMap> out;
+        XZorObjectMap::Freeze(b, out);
+        return out;
+    }
+
+    static CZorPtr<CQmrtAtomicPoint> Point(int64_t index, double mean, uint64_t count = 1, int64_t due = kDue)
+    {
+        const QmrtPointStatistics statistics{mean, 0.01 * index, 1.1, 0.2, 1.05, 0.15, 7.5};
+        return ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 2, Assignment({{u"g", index}}).Get(), Reals(mean).Get(), count,
+                                        due, statistics);
+    }
+};
+
+TEST_F(AtomicSolutionTest, PointRoundTripsBitForBit)
+{
+    for (const int64_t due : {kDue, int64_t{-1}, INT64_MIN}) {
+        const auto point = Point(3, 0.5, 4, due);
+        const auto bytes = Written(point->AsBase());
+        CZorPtr<IZorBase> read;
+        ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
+        EXPECT_EQ(Written(read.Get()), bytes);
+        auto* back = dynamic_cast<CQmrtAtomicPoint*>(CZorPtr<IQmrtAtomicPoint>::Query(read).Get());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetDueTime(), due);
+        EXPECT_EQ(back->GetEvaluationCount(), 4u);
+        EXPECT_EQ(back->GetYears(), 7.5);
+        CZorPtr<IZorBlockInteger> key;
+        back->GetModelKey(key);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->Get(1), -7);
+    }
+
+    // -1 is stored as all ones.
+    const auto in = ReaderOver(Written(Point(1, 0.5, 1, -1)->AsBase()));
+    uint64_t value = 0;
+    bool flag = false;
+    CZorPtr<IZorBase> object;
+    ASSERT_FALSE(in->ReadUInteger(value));
+    ASSERT_FALSE(in->ReadObject(registry_.Get(), object));
+    ASSERT_FALSE(in->ReadUInteger(value));
+    ASSERT_FALSE(in->ReadBool(flag));
+    ASSERT_FALSE(in->ReadObject(registry_.Get(), object));
+    ASSERT_FALSE(in->ReadObject(registry_.Get(), object));
+    ASSERT_FALSE(in->ReadUInteger(value));
+    EXPECT_EQ(value, 0xffffffffffffffffu);
+}
+
+TEST_F(AtomicSolutionTest, PointReaderChecksItsObjects)
+{
+    const auto writePoint = [](IZorBase* key, IZorBase* assignment, IZorBase* reals) {
+        Writer w;
+        EXPECT_FALSE(w.Out().WriteUInteger(CQmrtAtomicPoint::kClassId));
+        EXPECT_FALSE(w.Out().WriteObject(key));
+        EXPECT_FALSE(w.Out().WriteUInteger(0));
+        EXPECT_FALSE(w.Out().WriteBool(false));
+        EXPECT_FALSE(w.Out().WriteObject(assignment));
+        EXPECT_FALSE(w.Out().WriteObject(reals));
+        EXPECT_FALSE(w.Out().WriteUInteger(5));
+        for (int i = 0; i < 7; ++i)
+            EXPECT_FALSE(w.Out().WriteReal(i));
+        EXPECT_FALSE(w.Out().WriteBool(false));
+        EXPECT_FALSE(w.Out().WriteUInteger(1));
+        EXPECT_FALSE(w.Out().WriteBool(false));
+        EXPECT_FALSE(w.Out().WriteObject(nullptr));
+        return w.Bytes();
+    };
+    const auto key = Key(1);
+    const auto text = NewString(u"k");
+    struct Case {
+        const char* name;
+        IZorBase* key;
+        IZorBase* assignment;
+        IZorBase* reals;
+        uint64_t site;
+    };
+    const std::vector<Case> cases = {
+        {"null key", nullptr, nullptr, nullptr, 0x7e872fba566b0561},
+        {"string key", text.Get(), nullptr, nullptr, 0x7e872fba566b0561},
+        {"string assignment", key.Get(), text.Get(), nullptr, 0x34852f4957e1aca},
+        {"string reals", key.Get(), nullptr, text.Get(), 0x9600e030c7687713},
+    };
+    for (const auto& c : cases) {
+        CZorPtr<IZorBase> read;
+        EXPECT_TRUE(FailedWith(ReadBack(writePoint(c.key, c.assignment, c.reals), registry_.Get(), read), c.site,
+                               ZorErrBadData, 0))
+            << c.name;
+        EXPECT_FALSE(read) << c.name;
+    }
+    CZorPtr<IZorBase> read;
+    ASSERT_FALSE(ReadBack(writePoint(key.Get(), nullptr, nullptr), registry_.Get(), read));
+    const auto point = CZorPtr<IQmrtAtomicPoint>::Query(read);
+    ASSERT_TRUE(point);
+    CZorPtr<IZorObjectMap> assignment;
+    point->GetGenericAssignment(assignment);
+    EXPECT_FALSE(assignment);
+    EXPECT_EQ(point->GetGrowth(), 2.0);
+}
+
+TEST_F(AtomicSolutionTest, MergeKeepsTheBetterPointAndAddsCounts)
+{
+    struct Case {
+        double firstMean;
+        double secondMean;
+        bool keepsFirst;
+    };
+    for (const Case c : {Case{0.5, 0.5, true}, Case{0.4, 0.5, false}, Case{0.6, 0.5, true}}) {
+        const auto first = Point(1, c.firstMean, 1, kDue);
+        const auto second = Point(2, c.secondMean, 2, kDue + 1);
+        {
+            const ZorScopedClock clock(kDue + 5);
+            ASSERT_TRUE(first->CheckDue());
+        }
+        const auto merged = ZorNew<CQmrtAtomicPoint>(first.Get(), second.Get());
+        CQmrtAtomicPoint* source = c.keepsFirst ? first.Get() : second.Get();
+        EXPECT_EQ(merged->GetEvaluationCount(), 3u);
+        EXPECT_EQ(merged->GetMean(), source->GetMean());
+        EXPECT_EQ(merged->GetDeviation(), source->GetDeviation());
+        EXPECT_EQ(merged->GetDueTime(), source->GetDueTime());
+        CZorPtr<IZorObjectMap> mergedAssignment;
+        CZorPtr<IZorObjectMap> sourceAssignment;
+        merged->GetGenericAssignment(mergedAssignment);
+        source->GetGenericAssignment(sourceAssignment);
+        EXPECT_EQ(mergedAssignment.Get(), sourceAssignment.Get());
+        EXPECT_FALSE(merged->IsExpired());
+    }
+    const auto empty = ZorNew<CQmrtAtomicPoint>(Point(1, 0.5).Get(), nullptr);
+    EXPECT_EQ(empty->GetEvaluationCount(), 0u);
+}
+
+TEST_F(AtomicSolutionTest, BestPointIsTheFirstOfEqualMeans)
+{
+    const auto solution = ZorNew<CQmrtAtomicSolution>();
+    CZorPtr<IQmrtAtomicPoint> best;
+    solution->GetBestPoint(best);
+    EXPECT_FALSE(best);
+
+    const auto a = Point(1, 0.5);
+    const auto b = Point(2, 0.5);
+    solution->AddPoint(a.Get(), nullptr);
+    solution->AddPoint(b.Get(), nullptr);
+    solution->AddPoint(Point(3, 0.2).Get(), nullptr);
+    CZorPtr<IZorArray> keys;
+    solution->GetPointKeys(keys);
+    ASSERT_EQ(keys->GetCount(), 3u);
+    CZorPtr<IZorBase> firstKey;
+    keys->Get(firstKey, 0);
+    CZorPtr<IQmrtAtomicPoint> first;
+    solution->GetPoint(CZorPtr<IZorObjectMap>::Query(firstKey).Get(), first);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetMean(), 0.5);
+    solution->GetBestPoint(best);
+    EXPECT_EQ(best.Get(), first.Get());
+
+    // An equal assignment replaces the point filed under it.
+    const auto better = Point(2, 0.9);
+    solution->AddPoint(better.Get(), nullptr);
+    EXPECT_EQ(solution->CountLivePoints(), 3u);
+    solution->GetBestPoint(best);
+    EXPECT_EQ(best.Get(), static_cast<IQmrtAtomicPoint*>(better.Get()));
+}
+
+TEST_F(AtomicSolutionTest, ValidityFollowsCompletionAndDueTimes)
+{
+    const auto solution = ZorNew<CQmrtAtomicSolution>();
+    const auto early = Point(1, 0.5, 1, kDue);
+    solution->AddPoint(early.Get(), nullptr);
+    solution->AddPoint(Point(2, 0.5, 1, kDue + 1000).Get(), nullptr);
+    bool needsWork = false;
+    EXPECT_FALSE(solution->IsValid(&needsWork));
+    EXPECT_TRUE(needsWork);
+
+    solution->Complete();
+    ZorScopedClock clock(kDue - 1);
+    needsWork = true;
+    EXPECT_TRUE(solution->IsValid(&needsWork));
+    EXPECT_FALSE(needsWork);
+
+    clock.Set(kDue);
+    EXPECT_TRUE(solution->IsValid(&needsWork));
+    EXPECT_TRUE(needsWork);
+    EXPECT_TRUE(solution->IsValid(nullptr));
+
+    EXPECT_TRUE(early->CheckDue());
+    EXPECT_FALSE(solution->IsValid(&needsWork));
+    EXPECT_TRUE(needsWork);
+    EXPECT_EQ(solution->CountLivePoints(), 1u);
+}
+
+TEST_F(AtomicSolutionTest, CompleteDropsExpiredPointsAndTheSearchState)
+{
+    const auto solution = ZorNew<CQmrtAtomicSolution>();
+    const auto expiring = Point(2, 0.5, 1, kDue);
+    const auto state = ZorNew<CZorLabMinDiscreteRestartPoint>();
+    solution->AddPoint(Point(1, 0.5, 1, kDue + 10).Get(), state->AsBase());
+    solution->AddPoint(expiring.Get(), state->AsBase());
+    solution->AddPoint(Point(3, 0.5, 1, kDue + 10).Get(), state->AsBase());
+    {
+        const ZorScopedClock clock(kDue);
+        ASSERT_TRUE(expiring->CheckDue());
+    }
+    CZorPtr<IZorDataStreamable> held;
+    solution->GetSearchState(held);
+    EXPECT_TRUE(held);
+
+    solution->Complete();
+    CZorPtr<IZorArray> keys;
+    solution->GetPointKeys(keys);
+    EXPECT_EQ(keys->GetCount(), 2u);
+    CZorPtr<IQmrtAtomicPoint> gone;
+    solution->GetPoint(Assignment({{u"g", 2}}).Get(), gone);
+    EXPECT_FALSE(gone);
+    solution->GetSearchState(held);
+    EXPECT_FALSE(held);
+}
+
+TEST_F(AtomicSolutionTest, SolutionRoundTripsBitForBit)
+{
+    const auto solution = ZorNew<CQmrtAtomicSolution>();
+    solution->AddPoint(Point(1, 0.5).Get(), nullptr);
+    solution->AddPoint(Point(2, 0.7).Get(),
+                       ZorNew<CZorLabMinDiscreteRestartPoint>(nullptr, nullptr, nullptr)->AsBase());
+    const auto bytes = Written(solution->AsBase());
+    CZorPtr<IZorBase> read;
+    ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
+    EXPECT_EQ(Written(read.Get()), bytes);
+    const auto back = CZorPtr<IQmrtAtomicSolution>::Query(read);
+    ASSERT_TRUE(back);
+    CZorPtr<IQmrtAtomicPoint> best;
+    back->GetBestPoint(best);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->GetMean(), 0.7);
+    CZorPtr<IZorDataStreamable> state;
+    back->GetSearchState(state);
+    EXPECT_TRUE(state);
+
+    const auto text = NewString(u"x");
+    for (const auto& [points, site] : std::vector<std::pair<IZorBase*, uint64_t>>{
+             {nullptr, 0xdb269dce33d609bc}, {text.Get(), 0x85430dac9bf6b036}}) {
+        Writer w;
+        ASSERT_FALSE(w.Out().WriteUInteger(CQmrtAtomicSolution::kClassId));
+        ASSERT_FALSE(w.Out().WriteObject(points));
+        CZorPtr<IZorBase> refused;
+        EXPECT_TRUE(FailedWith(ReadBack(w.Bytes(), registry_.Get(), refused), site, ZorErrBadData, 0));
+        EXPECT_FALSE(refused);
+    }
+}
+
+} // namespace
