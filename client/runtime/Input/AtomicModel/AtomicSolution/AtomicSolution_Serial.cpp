@@ -1,5 +1,6 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 
+#include "client/runtime/Input/ReadObjectField.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -30,15 +31,8 @@ CZorPtr<IZorRc> CQmrtAtomicSolution::Load(IZorDataStreamI& in, IZorIntegerMap* r
         ZOR_TRACE();
         return ZorRcNew(read ? 0x85430dac9bf6b036 : 0xdb269dce33d609bc, ZorErrBadData);
     }
-    if (auto rc = in.ReadObject(registry, read))
-        return ZorRcStack(0x4b884646f5407e37, rc);
-    if (read) {
-        solution->searchState_.QueryFrom(read);
-        if (!solution->searchState_) {
-            ZOR_TRACE();
-            return ZorRcNew(0x3e28cb0c5ef85c20, ZorErrBadData);
-        }
-    }
+    if (auto rc = QmrtReadOptionalObject(in, registry, 0x4b884646f5407e37, 0x3e28cb0c5ef85c20, solution->searchState_))
+        return rc;
     if (auto rc = in.ReadBool(solution->completed_))
         return ZorRcStack(0x401653866b6df948, rc);
     CZorPtr<IZorBase> bag;

@@ -1,5 +1,6 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 
+#include "client/runtime/Input/ReadObjectField.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -7,7 +8,6 @@
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -26,25 +26,6 @@ constexpr RealField kRealFields[] = {
     {&QmrtPointStatistics::indexDeviation, 0x8739cb4d93259be5, 0xbd2180c1a434c9d2},
     {&QmrtPointStatistics::years, 0xe92c7f755e6e250c, 0x2cb14c94361fe717},
 };
-
-// Reads an object that may be null or must answer I; rejected kinds fail
-// first-hand at badSite.
-template <class I>
-CZorPtr<IZorRc> ReadOptional(IZorDataStreamI& in, IZorIntegerMap* registry, uint64_t readSite, uint64_t badSite,
-                             CZorPtr<I>& out)
-{
-    CZorPtr<IZorBase> read;
-    if (auto rc = in.ReadObject(registry, read))
-        return ZorRcStack(readSite, rc);
-    if (!read)
-        return nullptr;
-    out.QueryFrom(read);
-    if (!out) {
-        ZOR_TRACE();
-        return ZorRcNew(badSite, ZorErrBadData);
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -80,7 +61,7 @@ CZorPtr<IZorRc> CQmrtAtomicPoint::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto point = ZorNew<CQmrtAtomicPoint>();
-    if (auto rc = ReadOptional(in, registry, 0x6144f4b879b191a, 0x7e872fba566b0561, point->modelKey_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, 0x6144f4b879b191a, 0x7e872fba566b0561, point->modelKey_))
         return rc;
     if (!point->modelKey_) {
         ZOR_TRACE();
@@ -90,9 +71,9 @@ CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* regi
         return ZorRcStack(0x60c3207f0aaec0df, rc);
     if (auto rc = in.ReadBool(point->reservedFlag1_))
         return ZorRcStack(0xe4e80635218fc104, rc);
-    if (auto rc = ReadOptional(in, registry, 0xa7ec4f5994f829c0, 0x34852f4957e1aca, point->genericAssignment_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, 0xa7ec4f5994f829c0, 0x34852f4957e1aca, point->genericAssignment_))
         return rc;
-    if (auto rc = ReadOptional(in, registry, 0xa4de58bf7cd07659, 0x9600e030c7687713, point->realValues_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, 0xa4de58bf7cd07659, 0x9600e030c7687713, point->realValues_))
         return rc;
     uint64_t dueTime = 0;
     if (auto rc = XZorDataStream::ReadUInteger(in, dueTime))
