@@ -1,7 +1,7 @@
 // In-memory records behind the runtime's four inputs, for tests: each holds
-// the fields it was made with and hands them out unchanged. The fields whose
-// record kinds the runtime does not define yet (project and trading
-// configuration, previous results) are always empty.
+// the fields it was made with and hands them out unchanged. The previous
+// results, whose record kinds the runtime does not define yet, are always
+// empty.
 #pragma once
 
 #include "client/runtime/Input/RuntimeInputs.h"
@@ -58,6 +58,7 @@ struct QmrtTestProjectFields {
     CZorPtr<IZorArray> atomicInputs;
     CZorPtr<IZorString> name;
     uint8_t runFlag = 0;
+    CZorPtr<IQmrtProjectConfig> config;
 };
 
 class CQmrtTestProjectInput final : public CZorBaseImpl<CZorObject, IQmrtProjectInput> {
@@ -65,7 +66,7 @@ public:
     explicit CQmrtTestProjectInput(QmrtTestProjectFields fields) noexcept : fields_(std::move(fields)) {}
 
     void GetIdentity(CZorPtr<IZorBlockInteger>& out) override { out = fields_.identity; }
-    void GetProjectConfig(CZorPtr<IQmrtProjectConfig>&) override {}
+    void GetProjectConfig(CZorPtr<IQmrtProjectConfig>& out) override { out = fields_.config; }
     void GetAtomicInputs(CZorPtr<IZorArray>& out) override { out = fields_.atomicInputs; }
     void GetName(CZorPtr<IZorString>& out) override { out = fields_.name; }
     void GetPreviousResults(CZorPtr<IQmrtProjectResults>&) override {}
@@ -82,6 +83,7 @@ struct QmrtTestTradingFields {
     CZorPtr<IZorAcStdSourceFactory> sources;
     // IQmrtSymbolPortItem elements.
     CZorPtr<IZorArray> portItems;
+    CZorPtr<IQmrtTradingConfig> tradingConfig;
 };
 
 class CQmrtTestTradingInput final : public CZorBaseImpl<CZorObject, IQmrtTradingInput> {
@@ -89,7 +91,7 @@ public:
     explicit CQmrtTestTradingInput(QmrtTestTradingFields fields) noexcept : fields_(std::move(fields)) {}
 
     void GetProjectInput(CZorPtr<IQmrtProjectInput>& out) override { out = fields_.projectInput; }
-    void GetTradingConfig(CZorPtr<IQmrtTradingConfig>&) override {}
+    void GetTradingConfig(CZorPtr<IQmrtTradingConfig>& out) override { out = fields_.tradingConfig; }
     void GetSources(CZorPtr<IZorAcStdSourceFactory>& out) override { out = fields_.sources; }
     void GetPortItems(CZorPtr<IZorArray>& out) override { out = fields_.portItems; }
     // These records never carry project results.
