@@ -213,6 +213,34 @@ TEST_F(AtomicSolutionTest, BestPointIsTheFirstOfEqualMeans)
     EXPECT_EQ(best.Get(), static_cast<IQmrtAtomicPoint*>(better.Get()));
 }
 
+TEST_F(AtomicSolutionTest, PointWithoutAssignmentIsFiledUnderTheEmptyOneOnlyWhenThatIsTaken)
+{
+    const QmrtPointStatistics statistics{0.5, 0.1, 1.1, 0.2, 1.05, 0.15, 7.5};
+    const auto bare = [&](double mean) {
+        QmrtPointStatistics s = statistics;
+        s.mean = mean;
+        return ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, nullptr, nullptr, 1, kDue, s);
+    };
+    const auto emptyKey = Assignment({});
+    const auto solution = ZorNew<CQmrtAtomicSolution>();
+    solution->AddPoint(bare(0.1).Get(), nullptr);
+    CZorPtr<IQmrtAtomicPoint> found;
+    solution->GetPoint(emptyKey.Get(), found);
+    EXPECT_FALSE(found);
+    solution->GetPoint(nullptr, found);
+    EXPECT_TRUE(found);
+
+    const auto withEmpty = ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, emptyKey.Get(), nullptr, 1, kDue, statistics);
+    solution->AddPoint(withEmpty.Get(), nullptr);
+    const auto replacing = bare(0.9);
+    solution->AddPoint(replacing.Get(), nullptr);
+    solution->GetPoint(emptyKey.Get(), found);
+    EXPECT_EQ(found.Get(), static_cast<IQmrtAtomicPoint*>(replacing.Get()));
+    EXPECT_EQ(solution->CountLivePoints(), 2u);
+    solution->AddPoint(nullptr, nullptr);
+    EXPECT_EQ(solution->CountLivePoints(), 2u);
+}
+
 TEST_F(AtomicSolutionTest, ValidityFollowsCompletionAndDueTimes)
 {
     const auto solution = ZorNew<CQmrtAtomicSolution>();

@@ -25,8 +25,10 @@ double CQmrtTransactionCost::GetCost(IZorArray* current, IZorArray* target)
         CZorPtr<IZorBase> element;
         current->Get(element, i);
         const auto item = CZorPtr<IQmrtSymbolPortItem>::Query(element);
-        if (!item)
+        if (!item) {
+            ZOR_TRACE();
             continue;
+        }
         CZorPtr<IZorString> symbol;
         item->GetSymbol(symbol);
         b->Set(symbol.Get(), item.Get());
@@ -40,8 +42,10 @@ double CQmrtTransactionCost::GetCost(IZorArray* current, IZorArray* target)
         CZorPtr<IZorBase> element;
         target->Get(element, i);
         const auto item = CZorPtr<IQmrtSymbolPortItem>::Query(element);
-        if (!item)
+        if (!item) {
+            ZOR_TRACE();
             continue;
+        }
         CZorPtr<IZorString> symbol;
         item->GetSymbol(symbol);
         CZorPtr<IZorBase> found;
