@@ -6,6 +6,7 @@
 // and read memos that are there.
 #include "bench/model/BenchText.h"
 #include "bench/model/ObjectiveBench.h"
+#include "bench/model/SeriesFunctionBench.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     CZorPtr<IQmxxInterface> environment;
     QmxxCreateInterface(environment);
     RegisterObjectiveBenchmarks(environment.Get());
+    RegisterSeriesFunctionBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup.caches.clear();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Series read as functions of time while the current date walks forward.
+void RegisterSeriesFunctionBenchmarks();
