@@ -89,4 +89,7 @@ void SetWorkArea(RECT area);
 void SetIconSpacing(int horizontal, int vertical);
 void RestoreScreenSettings();
 
+// Another program puts plain text on the desktop's clipboard.
+void AnotherProgramCopiesText(std::u16string_view text);
+
 } // namespace zor::platform::ui::testing
