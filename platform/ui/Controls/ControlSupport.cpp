@@ -155,6 +155,7 @@ void RegisterControlClasses()
     RegisterEditControl();
     RegisterButtonControl();
     RegisterRichEditControl();
+    RegisterTabControl();
 }
 
 } // namespace internal

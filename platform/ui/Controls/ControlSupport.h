@@ -51,5 +51,6 @@ void RegisterStaticControl();
 void RegisterEditControl();
 void RegisterButtonControl();
 void RegisterRichEditControl();
+void RegisterTabControl();
 
 } // namespace zor::platform::ui::internal
