@@ -156,6 +156,7 @@ void RegisterControlClasses()
     RegisterButtonControl();
     RegisterRichEditControl();
     RegisterTabControl();
+    RegisterTreeControl();
 }
 
 } // namespace internal

@@ -52,5 +52,6 @@ void RegisterEditControl();
 void RegisterButtonControl();
 void RegisterRichEditControl();
 void RegisterTabControl();
+void RegisterTreeControl();
 
 } // namespace zor::platform::ui::internal
