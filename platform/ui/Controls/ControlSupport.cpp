@@ -127,6 +127,18 @@ void SendNotifications(HWND control)
     }
 }
 
+LRESULT SendNotify(HWND control, std::int32_t code, NMHDR& header)
+{
+    UiState* const state = State();
+    const WindowRecord* const record = state ? Find(*state, control) : nullptr;
+    if (!record)
+        return 0;
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(record->id);
+    header.code = code;
+    return SendMessageW(record->parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
 LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETFONT)
@@ -157,6 +169,7 @@ void RegisterControlClasses()
     RegisterRichEditControl();
     RegisterTabControl();
     RegisterTreeControl();
+    RegisterListControl();
 }
 
 } // namespace internal

@@ -40,6 +40,11 @@ void StoreText(HWND control, std::u16string text);
 void QueueNotification(HWND control, WORD code);
 void SendNotifications(HWND control);
 
+// Fills the header (the control, its id and the code) and sends the record
+// it heads to the parent as WM_NOTIFY; answers the parent's answer, 0 when
+// the control is gone.
+LRESULT SendNotify(HWND control, std::int32_t code, NMHDR& header);
+
 // The default processing of a control's messages: WM_SETFONT also gives the
 // widget the font; queued notifications go out afterwards.
 LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,5 +58,6 @@ void RegisterButtonControl();
 void RegisterRichEditControl();
 void RegisterTabControl();
 void RegisterTreeControl();
+void RegisterListControl();
 
 } // namespace zor::platform::ui::internal

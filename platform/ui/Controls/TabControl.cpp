@@ -57,15 +57,8 @@ TabStrip* StripOf(HWND control)
 
 LRESULT Notify(HWND control, std::int32_t code)
 {
-    UiState* const state = State();
-    const WindowRecord* const record = state ? Find(*state, control) : nullptr;
-    if (!record)
-        return 0;
     NMHDR header;
-    header.hwndFrom = control;
-    header.idFrom = static_cast<UINT_PTR>(record->id);
-    header.code = code;
-    return SendMessageW(record->parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    return SendNotify(control, code, header);
 }
 
 // A user's move to another tab: the parent may keep the old one.

@@ -75,18 +75,6 @@ public:
     QModelIndex IndexOf(ItemId id);
 };
 
-LRESULT Notify(HWND control, std::int32_t code, NMHDR& header)
-{
-    UiState* const state = State();
-    const WindowRecord* const record = state ? Find(*state, control) : nullptr;
-    if (!record)
-        return 0;
-    header.hwndFrom = control;
-    header.idFrom = static_cast<UINT_PTR>(record->id);
-    header.code = code;
-    return SendMessageW(record->parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
-}
-
 TreeWidget* TreeOf(HWND control)
 {
     return dynamic_cast<TreeWidget*>(ControlWidget(control));
@@ -143,7 +131,7 @@ Asked Ask(HWND control, ItemId id, UINT mask)
     info.item.pszText = buffer.data();
     info.item.cchTextMax = static_cast<int>(buffer.size());
     info.item.lParam = item->lParam;
-    Notify(control, TVN_GETDISPINFOW, info.hdr);
+    SendNotify(control, TVN_GETDISPINFOW, info.hdr);
     if (wanted & TVIF_TEXT) {
         const char16_t* const text = info.item.pszText;
         asked.text = text && text != LPSTR_TEXTCALLBACKW ? std::u16string(text) : std::u16string();
@@ -271,7 +259,7 @@ bool Select(HWND control, ItemId id, UINT action)
     change.action = action;
     change.itemOld = Record(*tree, tree->caret);
     change.itemNew = Record(*tree, id);
-    if (Notify(control, TVN_SELCHANGINGW, change.hdr) != 0)
+    if (SendNotify(control, TVN_SELCHANGINGW, change.hdr) != 0)
         return false;
     tree = TreeOf(control);
     if (!tree || (id && !tree->Item(id)))
@@ -288,7 +276,7 @@ bool Select(HWND control, ItemId id, UINT action)
     }
     ShowSelection(*tree);
     change.itemNew = Record(*tree, id);
-    Notify(control, TVN_SELCHANGEDW, change.hdr);
+    SendNotify(control, TVN_SELCHANGEDW, change.hdr);
     return true;
 }
 
@@ -312,7 +300,7 @@ void DeleteRow(HWND control, ItemId id)
     NMTREEVIEWW gone;
     gone.action = TVC_UNKNOWN;
     gone.itemOld = Record(*tree, id);
-    Notify(control, TVN_DELETEITEMW, gone.hdr);
+    SendNotify(control, TVN_DELETEITEMW, gone.hdr);
     tree = TreeOf(control);
     item = tree ? tree->Item(id) : nullptr;
     if (!item)
@@ -368,13 +356,13 @@ void Delete(HWND control, ItemId id)
             change.action = TVC_UNKNOWN;
             change.itemOld.hItem = ToHandle(gone);
             change.itemNew = Record(*tree, successor);
-            if (Notify(control, TVN_SELCHANGINGW, change.hdr) == 0)
+            if (SendNotify(control, TVN_SELCHANGINGW, change.hdr) == 0)
                 if ((tree = TreeOf(control)) && tree->Item(successor)) {
                     tree->caret = successor;
                     tree->Item(successor)->state |= TVIS_SELECTED;
                     ShowSelection(*tree);
                     change.itemNew = Record(*tree, successor);
-                    Notify(control, TVN_SELCHANGEDW, change.hdr);
+                    SendNotify(control, TVN_SELCHANGEDW, change.hdr);
                 }
         }
     }
@@ -396,7 +384,7 @@ bool Expand(HWND control, ItemId id, WPARAM how, UINT action)
     NMTREEVIEWW change;
     change.action = expand ? static_cast<UINT>(TVE_EXPAND) : static_cast<UINT>(TVE_COLLAPSE);
     change.itemNew = Record(*tree, id);
-    if (ask && Notify(control, TVN_ITEMEXPANDINGW, change.hdr) != 0)
+    if (ask && SendNotify(control, TVN_ITEMEXPANDINGW, change.hdr) != 0)
         return false;
     tree = TreeOf(control);
     item = tree ? tree->Item(id) : nullptr;
@@ -417,7 +405,7 @@ bool Expand(HWND control, ItemId id, WPARAM how, UINT action)
     }
     if ((tree = TreeOf(control)) && tree->Item(id) && ask) {
         change.itemNew = Record(*tree, id);
-        Notify(control, TVN_ITEMEXPANDEDW, change.hdr);
+        SendNotify(control, TVN_ITEMEXPANDEDW, change.hdr);
     }
     return true;
 }
@@ -619,7 +607,7 @@ bool SendKeyDown(HWND control, WPARAM key)
 {
     NMTVKEYDOWN down;
     down.wVKey = static_cast<WORD>(key);
-    return Notify(control, TVN_KEYDOWN, down.hdr) != 0;
+    return SendNotify(control, TVN_KEYDOWN, down.hdr) != 0;
 }
 
 void KeyDown(HWND control, WPARAM key)
@@ -672,7 +660,7 @@ void BeginDrag(HWND control, bool right)
     drag.itemNew = Record(*tree, tree->pressItem);
     drag.ptDrag = *tree->pressAt;
     tree->pressAt.reset();
-    Notify(control, right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW, drag.hdr);
+    SendNotify(control, right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW, drag.hdr);
 }
 
 LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -792,7 +780,7 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         if (!pressed || !hit)
             return 0;
         NMHDR click;
-        if (Notify(control, NM_RCLICK, click) != 0)
+        if (SendNotify(control, NM_RCLICK, click) != 0)
             return 0;
         POINT screen = point;
         ClientToScreen(control, &screen);
