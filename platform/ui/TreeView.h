@@ -33,6 +33,7 @@ inline constexpr UINT TVM_GETITEMSTATE = TV_FIRST + 39;
 inline constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
 inline constexpr UINT TVM_GETITEMW = TV_FIRST + 62;
 inline constexpr UINT TVM_SETITEMW = TV_FIRST + 63;
+inline constexpr UINT TVM_EDITLABELW = TV_FIRST + 65; // lParam: the item; answers the editor or 0
 
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x10000));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFF));
@@ -91,6 +92,8 @@ inline constexpr std::int32_t TVN_ITEMEXPANDEDW = -455;
 inline constexpr std::int32_t TVN_BEGINDRAGW = -456;
 inline constexpr std::int32_t TVN_BEGINRDRAGW = -457;
 inline constexpr std::int32_t TVN_DELETEITEMW = -458;
+inline constexpr std::int32_t TVN_BEGINLABELEDITW = -459; // non-zero refuses
+inline constexpr std::int32_t TVN_ENDLABELEDITW = -460;   // non-zero accepts the text
 
 // Actions in the tree header.
 inline constexpr UINT TVC_UNKNOWN = 0;

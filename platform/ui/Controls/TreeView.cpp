@@ -1,6 +1,7 @@
 #include "platform/ui/TreeView.h"
 
 #include "platform/ui/Controls/ControlSupport.h"
+#include "platform/ui/Controls/LabelEditor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Internal/ImageLists.h"
 #include "platform/ui/Keyboard.h"
@@ -70,6 +71,7 @@ public:
     std::optional<POINT> pressAt;
     bool pressRight = false;
     ItemId pressItem = 0;
+    HWND editor = nullptr;
 
     TreeItem* Item(ItemId id) { return id == 0 ? &root : (items.contains(id) ? &items.at(id) : nullptr); }
     QModelIndex IndexOf(ItemId id);
@@ -663,6 +665,47 @@ void BeginDrag(HWND control, bool right)
     SendNotify(control, right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW, drag.hdr);
 }
 
+void EndEdit(HWND control, ItemId id, std::optional<std::u16string> text)
+{
+    TreeWidget* tree = TreeOf(control);
+    if (!tree)
+        return;
+    tree->editor = nullptr;
+    NMTVDISPINFOW info;
+    info.item = Record(*tree, id);
+    info.item.mask = TVIF_TEXT | TVIF_PARAM;
+    info.item.pszText = text ? text->data() : nullptr;
+    info.item.cchTextMax = text ? static_cast<int>(text->size()) + 1 : 0;
+    const bool accepted = SendNotify(control, TVN_ENDLABELEDITW, info.hdr) != 0;
+    tree = TreeOf(control);
+    TreeItem* const item = tree ? tree->Item(id) : nullptr;
+    if (accepted && text && item && id && !item->textCallback) {
+        item->text = *text;
+        tree->viewport()->update();
+    }
+}
+
+HWND EditLabel(HWND control, ItemId id)
+{
+    TreeWidget* tree = TreeOf(control);
+    if (!tree || !id || !tree->Item(id) || tree->editor)
+        return nullptr;
+    NMTVDISPINFOW info;
+    info.item = Record(*tree, id);
+    info.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+    if (SendNotify(control, TVN_BEGINLABELEDITW, info.hdr) != 0)
+        return nullptr;
+    tree = TreeOf(control);
+    const std::optional<QRect> label = tree && tree->Item(id) ? RowRect(*tree, id, true) : std::nullopt;
+    if (!label)
+        return nullptr;
+    const std::u16string text = Ask(control, id, TVIF_TEXT).text;
+    const RECT at{label->left(), label->top(), std::max(label->right() + 1, label->left() + 80), label->bottom() + 1};
+    tree->editor = OpenLabelEditor(control, at, text,
+                                   [control, id](std::optional<std::u16string> ended) { EndEdit(control, id, std::move(ended)); });
+    return tree->editor;
+}
+
 LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TreeWidget* const tree = TreeOf(control);
@@ -741,6 +784,8 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         return GetItem(control, reinterpret_cast<TVITEMW*>(lParam));
     case TVM_SETITEMW:
         return SetItem(*tree, reinterpret_cast<const TVITEMW*>(lParam));
+    case TVM_EDITLABELW:
+        return reinterpret_cast<LRESULT>(EditLabel(control, ToId(reinterpret_cast<HTREEITEM>(lParam))));
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {

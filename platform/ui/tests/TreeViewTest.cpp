@@ -1,4 +1,5 @@
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 struct Note {
     std::int32_t code = 0;
+    std::optional<std::u16string> text; // TVN_ENDLABELEDITW's
     HTREEITEM item = nullptr; // new item (the deleted one for TVN_DELETEITEMW)
     LPARAM lParam = 0;
     UINT action = 0;
@@ -45,7 +47,13 @@ protected:
                     info->item.cChildren = 1;
                 return 0;
             }
-            if (header->code != NM_RCLICK && header->code != TVN_KEYDOWN) {
+            if (header->code == TVN_BEGINLABELEDITW || header->code == TVN_ENDLABELEDITW) {
+                const auto* info = reinterpret_cast<const NMTVDISPINFOW*>(lParam);
+                note.item = info->item.hItem;
+                note.lParam = info->item.lParam;
+                if (info->item.pszText)
+                    note.text = std::u16string(info->item.pszText);
+            } else if (header->code != NM_RCLICK && header->code != TVN_KEYDOWN) {
                 const auto* tree = reinterpret_cast<const NMTREEVIEWW*>(lParam);
                 note.item = header->code == TVN_DELETEITEMW ? tree->itemOld.hItem : tree->itemNew.hItem;
                 note.lParam = header->code == TVN_DELETEITEMW ? tree->itemOld.lParam : tree->itemNew.lParam;
@@ -268,6 +276,34 @@ TEST_F(TreeViewTest, RightClickAsksThenReachesTheParentAsContextMenuAndAPressMov
     EXPECT_EQ(drag->drag.x, from.x);
     EXPECT_EQ(drag->drag.y, from.y);
     EXPECT_EQ(std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_BEGINDRAGW; }), 1);
+}
+
+TEST_F(TreeViewTest, EditedLabelReportsTheTypedTextOrNullForEscape)
+{
+    Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    struct Case {
+        int key;
+        std::optional<std::u16string> text;
+    };
+    for (const Case& c : {Case{VK_RETURN, u"x"}, Case{VK_ESCAPE, std::nullopt}}) {
+        notes_.clear();
+        const HWND editor = reinterpret_cast<HWND>(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(second)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(GetFocus(), editor);
+        testing::TypeText(parent_, u"x");
+        testing::PressKey(parent_, c.key);
+        testing::RunUntilIdle();
+        ASSERT_EQ(Codes(), (std::vector<std::int32_t>{TVN_BEGINLABELEDITW, TVN_ENDLABELEDITW}));
+        EXPECT_EQ(notes_.back().item, second);
+        EXPECT_EQ(notes_.back().lParam, 2);
+        EXPECT_EQ(notes_.back().text, c.text);
+        EXPECT_FALSE(IsWindow(editor));
+    }
+    react_ = [](const Note& note) -> std::optional<LRESULT> {
+        return note.code == TVN_BEGINLABELEDITW ? std::optional<LRESULT>(1) : std::nullopt;
+    };
+    EXPECT_EQ(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(second)), 0) << "refused";
 }
 
 } // namespace
