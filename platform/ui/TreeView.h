@@ -29,6 +29,8 @@ inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
 inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
 inline constexpr UINT TVM_HITTEST = TV_FIRST + 17;
+// lParam: the item; answers a new image list (the caller destroys it) holding the row's icon and text.
+inline constexpr UINT TVM_CREATEDRAGIMAGE = TV_FIRST + 18;
 inline constexpr UINT TVM_GETITEMSTATE = TV_FIRST + 39;
 inline constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
 inline constexpr UINT TVM_GETITEMW = TV_FIRST + 62;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QTreeView>
@@ -665,6 +666,30 @@ void BeginDrag(HWND control, bool right)
     SendNotify(control, right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW, drag.hdr);
 }
 
+// The row's icon and text on a transparent ground, for a drag.
+HIMAGELIST CreateDragImage(HWND control, ItemId id)
+{
+    TreeWidget* const tree = TreeOf(control);
+    if (!tree || !id || !tree->Item(id))
+        return nullptr;
+    const QModelIndex index = tree->IndexOf(id);
+    const QString text = tree->model->data(index, Qt::DisplayRole).toString();
+    const QVariant icon = tree->model->data(index, Qt::DecorationRole);
+    const int iconWidth = icon.isValid() ? tree->iconSize().width() + 2 : 0;
+    const QFontMetrics metrics = tree->fontMetrics();
+    const int height = std::max(metrics.height() + 2, icon.isValid() ? tree->iconSize().height() : 0);
+    QImage image(iconWidth + metrics.horizontalAdvance(text) + 4, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (icon.isValid())
+        painter.drawPixmap(0, (height - tree->iconSize().height()) / 2, icon.value<QIcon>().pixmap(tree->iconSize()));
+    painter.setFont(tree->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(iconWidth + 2, 0, image.width() - iconWidth - 2, height), Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter.end();
+    return ImageListOfImage(image);
+}
+
 void EndEdit(HWND control, ItemId id, std::optional<std::u16string> text)
 {
     TreeWidget* tree = TreeOf(control);
@@ -784,6 +809,8 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         return GetItem(control, reinterpret_cast<TVITEMW*>(lParam));
     case TVM_SETITEMW:
         return SetItem(*tree, reinterpret_cast<const TVITEMW*>(lParam));
+    case TVM_CREATEDRAGIMAGE:
+        return reinterpret_cast<LRESULT>(CreateDragImage(control, ToId(reinterpret_cast<HTREEITEM>(lParam))));
     case TVM_EDITLABELW:
         return reinterpret_cast<LRESULT>(EditLabel(control, ToId(reinterpret_cast<HTREEITEM>(lParam))));
     case WM_LBUTTONDOWN:

@@ -1,3 +1,4 @@
+#include "platform/ui/DragImage.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TreeView.h"
@@ -276,6 +277,36 @@ TEST_F(TreeViewTest, RightClickAsksThenReachesTheParentAsContextMenuAndAPressMov
     EXPECT_EQ(drag->drag.x, from.x);
     EXPECT_EQ(drag->drag.y, from.y);
     EXPECT_EQ(std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_BEGINDRAGW; }), 1);
+}
+
+TEST_F(TreeViewTest, SnapshotDuringADragShowsTheImageAtTheCursorAndTheDropHighlight)
+{
+    Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    const HTREEITEM third = Insert(TVI_ROOT, 3);
+    testing::RunUntilIdle();
+    const RECT target = ItemRect(third, false);
+    const int highlightBefore = testing::Snapshot(parent_).CountDark(target, 200);
+
+    const HIMAGELIST image = reinterpret_cast<HIMAGELIST>(SendMessageW(tree_, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(second)));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(ImageList_BeginDrag(image, 0, 0, 0));
+    ASSERT_TRUE(ImageList_DragEnter(parent_, 320, 260));
+    EXPECT_GT(testing::Snapshot(parent_).CountDark(RECT{320, 260, 380, 280}), 10);
+    ASSERT_TRUE(ImageList_DragMove(200, 230));
+    ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(third)));
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)), third);
+    testing::RunUntilIdle();
+    const testing::Snapshot during(parent_);
+    EXPECT_GT(during.CountDark(RECT{200, 230, 260, 250}), 10) << "the row's text follows the cursor above the tree";
+    EXPECT_EQ(testing::Snapshot(parent_).CountDark(RECT{320, 260, 380, 280}), 0) << "and left its first place";
+    EXPECT_GT(during.CountDark(target, 200), highlightBefore + 100) << "the drop target is highlighted";
+
+    ImageList_EndDrag();
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    testing::RunUntilIdle();
+    EXPECT_EQ(testing::Snapshot(parent_).CountDark(RECT{200, 230, 260, 250}), 0) << "the image went with the drag";
+    ImageList_Destroy(image);
 }
 
 TEST_F(TreeViewTest, EditedLabelReportsTheTypedTextOrNullForEscape)
