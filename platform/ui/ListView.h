@@ -21,7 +21,9 @@ inline constexpr DWORD LVS_EX_GRIDLINES = 0x1;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 
 inline constexpr UINT LVM_FIRST = 0x1000;
-inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3; // wParam LVSIL_SMALL; answers the previous list
+// wParam LVSIL_SMALL; answers the previous list. Without LVS_SHAREIMAGELISTS the
+// list destroys its image list when it goes.
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
 inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12; // wParam: start row or -1; lParam LVNI_SELECTED or LVNI_FOCUSED
 inline constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14; // wParam: row; lParam: RECT whose left holds the LVIR_ code

@@ -153,9 +153,10 @@ LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory)
+void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory, UINT classStyle)
 {
     WNDCLASSW windowClass;
+    windowClass.style = classStyle;
     windowClass.lpfnWndProc = procedure;
     windowClass.lpszClassName = name;
     RegisterNativeClass(windowClass, std::move(factory));

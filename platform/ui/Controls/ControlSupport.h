@@ -50,7 +50,7 @@ LRESULT SendNotify(HWND control, std::int32_t code, NMHDR& header);
 LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers a control class shown by the factory's widgets.
-void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory);
+void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory, UINT classStyle = 0);
 
 void RegisterStaticControl();
 void RegisterEditControl();

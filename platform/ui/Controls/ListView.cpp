@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -468,6 +469,11 @@ LRESULT ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         }
+        return ControlDefault(control, message, wParam, lParam);
+    case WM_NCDESTROY:
+        // Without LVS_SHAREIMAGELISTS the list owns its image list.
+        if (list->images && !(ControlStyle(control) & LVS_SHAREIMAGELISTS))
+            ImageList_Destroy(std::exchange(list->images, nullptr));
         return ControlDefault(control, message, wParam, lParam);
     case WM_PAINT:
         // Drawing again asks the parent again for the rows on screen.

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -885,7 +886,7 @@ QWidget* MakeTree(HWND control, QWidget* parent)
 
 void RegisterTreeControl()
 {
-    RegisterControl(WC_TREEVIEWW, TreeProcedure, MakeTree);
+    RegisterControl(WC_TREEVIEWW, TreeProcedure, MakeTree, CS_DBLCLKS);
 }
 
 } // namespace zor::platform::ui::internal

@@ -279,6 +279,39 @@ TEST_F(TreeViewTest, RightClickAsksThenReachesTheParentAsContextMenuAndAPressMov
     EXPECT_EQ(std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_BEGINDRAGW; }), 1);
 }
 
+TEST_F(TreeViewTest, KeysGoToTheParentFirstAndArrowsAndDoubleClicksExpandAndCollapse)
+{
+    const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);
+    const HTREEITEM child = Insert(folder, 2);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+    SetFocus(tree_);
+    const auto expanded = [&] { return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(folder), TVIS_EXPANDED) != 0; };
+    ASSERT_TRUE(SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(folder)));
+    notes_.clear();
+    testing::PressKey(parent_, VK_RIGHT);
+    testing::RunUntilIdle();
+    ASSERT_FALSE(Codes().empty());
+    EXPECT_EQ(Codes().front(), TVN_KEYDOWN);
+    EXPECT_TRUE(expanded());
+    EXPECT_EQ(Codes(), (std::vector<std::int32_t>{TVN_KEYDOWN, TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW}));
+    testing::PressKey(parent_, VK_RIGHT);
+    testing::RunUntilIdle();
+    EXPECT_EQ(Caret(), child) << "Right on an expanded row moves to its first child";
+    testing::PressKey(parent_, VK_LEFT);
+    testing::RunUntilIdle();
+    EXPECT_EQ(Caret(), folder) << "Left on a closed row moves to its parent";
+    testing::PressKey(parent_, VK_SUBTRACT);
+    testing::RunUntilIdle();
+    EXPECT_FALSE(expanded());
+
+    testing::DoubleClick(tree_, Inside(ItemRect(folder, true)));
+    testing::RunUntilIdle();
+    EXPECT_TRUE(expanded()) << "a double click opens";
+    testing::DoubleClick(tree_, Inside(ItemRect(folder, true)));
+    testing::RunUntilIdle();
+    EXPECT_FALSE(expanded()) << "and closes";
+}
+
 TEST_F(TreeViewTest, SnapshotDuringADragShowsTheImageAtTheCursorAndTheDropHighlight)
 {
     Insert(TVI_ROOT, 1);
