@@ -1,5 +1,6 @@
 #include "platform/ui/Accelerator.h"
 
+#include "platform/ui/Internal/Menus.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -74,7 +75,9 @@ int TranslateAcceleratorW(HWND window, HACCEL table, const MSG* message)
         if (((entry.fVirt & FSHIFT) != 0) != shift || ((entry.fVirt & FCONTROL) != 0) != control ||
             ((entry.fVirt & FALT) != 0) != alt)
             continue;
-        SendMessageW(window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
+        // The menu bar's item for the command may be grayed as its popup is prepared.
+        if (internal::CommandAllowedByMenuBar(window, entry.cmd))
+            SendMessageW(window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
         return 1;
     }
     return 0;

@@ -72,6 +72,15 @@ int AddStrip(HIMAGELIST handle, HBITMAP bitmap, const std::function<bool(int x, 
 
 namespace internal {
 
+HIMAGELIST ImageListOfImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    const HIMAGELIST handle = ImageList_Create(image.width(), image.height(), ILC_MASK, 1, 0);
+    FindList(handle)->images.push_back(image.convertToFormat(QImage::Format_ARGB32));
+    return handle;
+}
+
 QImage ComposedImage(HIMAGELIST handle, int index, UINT style)
 {
     const ImageListObject* list = FindList(handle);

@@ -1,15 +1,17 @@
 // What tests answer in place of a user: message boxes, file dialogs, modal
-// dialogs and the desktop's opener. Hooks belong to the UI thread; an empty
+// dialogs, popup menus and the desktop's opener. Hooks belong to the UI thread; an empty
 // function removes one.
 #pragma once
 
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Types.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zor::platform::ui {
 
@@ -29,6 +31,23 @@ void SetModalDialogHook(ModalDialogHook hook);
 // Gets the page or address that would go to the desktop's opener.
 using OpenerHook = std::function<void(std::u16string_view text)>;
 void SetOpenerHook(OpenerHook hook);
+
+// What a popup shows, for the test hook.
+struct MenuItemView {
+    UINT id = 0; // 0xFFFFFFFF for a popup item, 0 for a separator
+    std::u16string text;
+    bool enabled = true;
+    bool checked = false;
+    bool separator = false;
+    HMENU popup = nullptr;
+    std::vector<MenuItemView> items; // a popup item's, as the popup stood before it opened
+};
+
+// Answers a popup about to show, after its WM_INITMENUPOPUP, in place of a
+// user: an id of it or of a nested popup, or 0 to close it. An id inside a
+// nested popup counts only when that popup's WM_INITMENUPOPUP left it enabled.
+using MenuHook = std::function<UINT(HMENU menu, const std::vector<MenuItemView>& items)>;
+void SetMenuHook(MenuHook hook);
 
 // Set by a test program: a box, dialog or opener with no hook calls it with
 // what was asked for and fails at once instead of showing anything or

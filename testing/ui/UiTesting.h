@@ -89,4 +89,11 @@ void SetWorkArea(RECT area);
 void SetIconSpacing(int horizontal, int vertical);
 void RestoreScreenSettings();
 
+// Opens the popup at the position of the window's menu bar as a click would
+// (the menu hook answers it); a choice posts WM_COMMAND. Answers the choice.
+UINT OpenMenuBarPopup(HWND window, int position);
+
+// Another program puts plain text on the desktop's clipboard.
+void AnotherProgramCopiesText(std::u16string_view text);
+
 } // namespace zor::platform::ui::testing

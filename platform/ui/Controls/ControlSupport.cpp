@@ -127,6 +127,18 @@ void SendNotifications(HWND control)
     }
 }
 
+LRESULT SendNotify(HWND control, std::int32_t code, NMHDR& header)
+{
+    UiState* const state = State();
+    const WindowRecord* const record = state ? Find(*state, control) : nullptr;
+    if (!record)
+        return 0;
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(record->id);
+    header.code = code;
+    return SendMessageW(record->parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
 LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETFONT)
@@ -141,9 +153,10 @@ LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory)
+void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory, UINT classStyle)
 {
     WNDCLASSW windowClass;
+    windowClass.style = classStyle;
     windowClass.lpfnWndProc = procedure;
     windowClass.lpszClassName = name;
     RegisterNativeClass(windowClass, std::move(factory));
@@ -155,6 +168,9 @@ void RegisterControlClasses()
     RegisterEditControl();
     RegisterButtonControl();
     RegisterRichEditControl();
+    RegisterTabControl();
+    RegisterTreeControl();
+    RegisterListControl();
 }
 
 } // namespace internal

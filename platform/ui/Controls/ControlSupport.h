@@ -40,16 +40,24 @@ void StoreText(HWND control, std::u16string text);
 void QueueNotification(HWND control, WORD code);
 void SendNotifications(HWND control);
 
+// Fills the header (the control, its id and the code) and sends the record
+// it heads to the parent as WM_NOTIFY; answers the parent's answer, 0 when
+// the control is gone.
+LRESULT SendNotify(HWND control, std::int32_t code, NMHDR& header);
+
 // The default processing of a control's messages: WM_SETFONT also gives the
 // widget the font; queued notifications go out afterwards.
 LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers a control class shown by the factory's widgets.
-void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory);
+void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory, UINT classStyle = 0);
 
 void RegisterStaticControl();
 void RegisterEditControl();
 void RegisterButtonControl();
 void RegisterRichEditControl();
+void RegisterTabControl();
+void RegisterTreeControl();
+void RegisterListControl();
 
 } // namespace zor::platform::ui::internal

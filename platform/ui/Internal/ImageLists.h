@@ -13,4 +13,7 @@ namespace zor::platform::ui::internal {
 // index.
 QImage ComposedImage(HIMAGELIST list, int index, UINT style);
 
+// A new masked list holding the one image (ARGB, alpha 0 where transparent).
+HIMAGELIST ImageListOfImage(const QImage& image);
+
 } // namespace zor::platform::ui::internal

@@ -10,6 +10,7 @@ struct TestHooks {
     FileDialogHook fileDialog;
     ModalDialogHook modalDialog;
     OpenerHook opener;
+    MenuHook menu;
     MissingHookHandler missing;
 };
 

@@ -62,6 +62,7 @@ struct WindowRecord {
     RECT rect; // parent's client coordinates for a child, screen for a top-level window
     std::optional<RECT> restoreRect; // while maximized
     int menuBarHeight = 0;
+    HMENU menu = nullptr; // the menu bar's
     std::vector<std::pair<std::u16string, HANDLE>> properties;
     HWND lastActivePopup = nullptr;
     bool destroying = false;

@@ -1,0 +1,18 @@
+// What the menu bar, accelerators and test hooks need of the menus.
+#pragma once
+
+#include "platform/ui/Types.h"
+
+namespace zor::platform::ui::internal {
+
+// Shows the popup (test hook, else a user's choice); answers the chosen id or 0.
+UINT ShowPopup(HMENU menu, HWND owner, POINT at);
+// For a command that is an item of the window's menu bar: WM_INITMENU and
+// WM_INITMENUPOPUP for the popup that holds it, then whether it is enabled.
+// True for any other command.
+bool CommandAllowedByMenuBar(HWND window, UINT command);
+// Opens the popup at the position of the window's menu bar as a click would;
+// a choice posts WM_COMMAND. Answers the chosen id or 0.
+UINT OpenMenuBarPopup(HWND window, int position);
+
+} // namespace zor::platform::ui::internal

@@ -1,0 +1,374 @@
+#include "platform/ui/DragImage.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <cstring>
+#include <string>
+
+namespace zor::platform::ui::tests {
+namespace {
+
+struct Note {
+    std::int32_t code = 0;
+    std::optional<std::u16string> text; // TVN_ENDLABELEDITW's
+    HTREEITEM item = nullptr; // new item (the deleted one for TVN_DELETEITEMW)
+    LPARAM lParam = 0;
+    UINT action = 0;
+    POINT drag;
+    LRESULT countThen = 0;
+};
+
+// A parent that answers row texts by callback ("Row " and the row's lParam)
+// and logs the tree's notifications.
+class TreeViewTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        parent_ = TopLevel(0, 0, 400, 300);
+        tree_ = CreateWindowExW(0, WC_TREEVIEWW, u"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 300,
+                                250, parent_, reinterpret_cast<HMENU>(std::uintptr_t{5}), nullptr, nullptr);
+        ASSERT_NE(tree_, nullptr);
+        Hook() = [this](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+            if (window != parent_ || message != WM_NOTIFY)
+                return std::nullopt;
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            Note note;
+            note.code = header->code;
+            if (header->code == TVN_GETDISPINFOW) {
+                auto* info = reinterpret_cast<NMTVDISPINFOW*>(lParam);
+                ++asked_;
+                if (info->item.mask & TVIF_TEXT) {
+                    const std::u16string text = u"Row " + std::u16string(1, static_cast<char16_t>(u'0' + info->item.lParam));
+                    std::memcpy(info->item.pszText, text.c_str(), (text.size() + 1) * 2);
+                }
+                if (info->item.mask & TVIF_CHILDREN)
+                    info->item.cChildren = 1;
+                return 0;
+            }
+            if (header->code == TVN_BEGINLABELEDITW || header->code == TVN_ENDLABELEDITW) {
+                const auto* info = reinterpret_cast<const NMTVDISPINFOW*>(lParam);
+                note.item = info->item.hItem;
+                note.lParam = info->item.lParam;
+                if (info->item.pszText)
+                    note.text = std::u16string(info->item.pszText);
+            } else if (header->code != NM_RCLICK && header->code != TVN_KEYDOWN) {
+                const auto* tree = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+                note.item = header->code == TVN_DELETEITEMW ? tree->itemOld.hItem : tree->itemNew.hItem;
+                note.lParam = header->code == TVN_DELETEITEMW ? tree->itemOld.lParam : tree->itemNew.lParam;
+                note.action = tree->action;
+                note.drag = tree->ptDrag;
+                note.countThen = SendMessageW(tree_, TVM_GETCOUNT, 0, 0);
+            }
+            notes_.push_back(note);
+            if (react_)
+                if (const auto answer = react_(note))
+                    return *answer;
+            return 0;
+        };
+    }
+
+    HTREEITEM Insert(HTREEITEM parent, LPARAM lParam, int children = 0)
+    {
+        TVINSERTSTRUCTW insert;
+        insert.hParent = parent;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+        insert.item.pszText = LPSTR_TEXTCALLBACKW;
+        insert.item.lParam = lParam;
+        insert.item.cChildren = children;
+        return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
+
+    RECT ItemRect(HTREEITEM item, bool textOnly)
+    {
+        RECT rect;
+        std::memcpy(static_cast<void*>(&rect), &item, sizeof item);
+        EXPECT_TRUE(SendMessageW(tree_, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&rect)));
+        return rect;
+    }
+
+    static POINT Inside(RECT rect) { return POINT{rect.left + 5, (rect.top + rect.bottom) / 2}; }
+
+    HTREEITEM Caret() { return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0)); }
+
+    std::vector<std::int32_t> Codes() const
+    {
+        std::vector<std::int32_t> codes;
+        for (const Note& note : notes_)
+            if (note.code != TVN_GETDISPINFOW)
+                codes.push_back(note.code);
+        return codes;
+    }
+
+    HWND parent_ = nullptr;
+    HWND tree_ = nullptr;
+    std::vector<Note> notes_;
+    int asked_ = 0;
+    std::function<std::optional<LRESULT>(const Note&)> react_;
+};
+
+TEST_F(TreeViewTest, RowsShowTheTextsTheParentAnswersAndAreAskedAgainAfterInvalidation)
+{
+    const HTREEITEM first = Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    testing::RunUntilIdle();
+    const testing::Snapshot shot(parent_);
+    for (const HTREEITEM item : {first, second})
+        EXPECT_GT(shot.CountDark(ItemRect(item, true)), 10) << "text drawn inside the row";
+    EXPECT_GT(asked_, 0);
+
+    char16_t buffer[32] = {};
+    TVITEMW item;
+    item.mask = TVIF_TEXT | TVIF_PARAM;
+    item.hItem = second;
+    item.pszText = buffer;
+    item.cchTextMax = 32;
+    const int before = asked_;
+    ASSERT_TRUE(SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(std::u16string(buffer), u"Row 2");
+    EXPECT_EQ(item.lParam, 2);
+    EXPECT_EQ(asked_, before + 1) << "a callback text is asked for";
+
+    asked_ = 0;
+    InvalidateRect(tree_, nullptr, TRUE);
+    testing::RunUntilIdle();
+    testing::Snapshot again(parent_);
+    EXPECT_GT(asked_, 0) << "drawing again asked again";
+}
+
+TEST_F(TreeViewTest, RefusedSelectionStaysAndAProgramSelectionNotifiesToo)
+{
+    const HTREEITEM first = Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first)));
+    EXPECT_EQ(Codes(), (std::vector<std::int32_t>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}));
+    EXPECT_EQ(Caret(), first);
+
+    notes_.clear();
+    react_ = [](const Note& note) -> std::optional<LRESULT> {
+        return note.code == TVN_SELCHANGINGW ? std::optional<LRESULT>(1) : std::nullopt;
+    };
+    testing::Click(tree_, Inside(ItemRect(second, true)));
+    testing::RunUntilIdle();
+    EXPECT_EQ(Codes(), std::vector<std::int32_t>{TVN_SELCHANGINGW});
+    EXPECT_EQ(notes_.back().action, TVC_BYMOUSE);
+    EXPECT_EQ(Caret(), first);
+    EXPECT_EQ(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(second), TVIS_SELECTED), 0);
+
+    react_ = nullptr;
+    testing::Click(tree_, Inside(ItemRect(second, true)));
+    testing::RunUntilIdle();
+    EXPECT_EQ(Caret(), second);
+    EXPECT_EQ(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(second), TVIS_SELECTED), LRESULT{TVIS_SELECTED});
+}
+
+TEST_F(TreeViewTest, ButtonCollapseWithResetReportsEveryChildAndTheNextExpansionAsksAgain)
+{
+    const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);
+    Insert(TVI_ROOT, 2);
+    int expanding = 0;
+    react_ = [&](const Note& note) -> std::optional<LRESULT> {
+        if (note.code == TVN_ITEMEXPANDINGW && note.action == TVE_EXPAND) {
+            ++expanding;
+            Insert(note.item, 3);
+            const HTREEITEM child = Insert(note.item, 4, 1);
+            Insert(child, 5);
+        }
+        if (note.code == TVN_ITEMEXPANDEDW && note.action == TVE_COLLAPSE) {
+            const std::size_t before = notes_.size();
+            SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, reinterpret_cast<LPARAM>(note.item));
+            std::vector<LPARAM> deleted;
+            for (std::size_t i = before; i < notes_.size(); ++i)
+                if (notes_[i].code == TVN_DELETEITEMW)
+                    deleted.push_back(notes_[i].lParam);
+            EXPECT_EQ(deleted, (std::vector<LPARAM>{5, 4, 3})) << "descendants first, all before the message returned";
+            EXPECT_EQ(SendMessageW(tree_, TVM_GETCOUNT, 0, 0), 2);
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder)));
+    EXPECT_EQ(expanding, 1);
+    EXPECT_EQ(SendMessageW(tree_, TVM_GETCOUNT, 0, 0), 5);
+    EXPECT_TRUE(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(folder), TVIS_EXPANDED));
+    testing::RunUntilIdle();
+
+    const RECT text = ItemRect(folder, true);
+    testing::Click(tree_, POINT{text.left - 8, (text.top + text.bottom) / 2});
+    testing::RunUntilIdle();
+    EXPECT_FALSE(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(folder), TVIS_EXPANDED));
+    const auto deletes = std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_DELETEITEMW; });
+    EXPECT_EQ(deletes, 3);
+    for (const Note& note : notes_) {
+        if (note.code == TVN_DELETEITEMW) {
+            EXPECT_GE(note.countThen, 3) << "a row is reported while it still counts";
+        }
+    }
+
+    ASSERT_TRUE(SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder)));
+    EXPECT_EQ(expanding, 2) << "the reset made the expansion ask again";
+}
+
+TEST_F(TreeViewTest, DeletedSelectionMovesToASiblingAndDestroyingReportsEveryRow)
+{
+    const HTREEITEM first = Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    const HTREEITEM third = Insert(TVI_ROOT, 3);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(second));
+    notes_.clear();
+    ASSERT_TRUE(SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(second)));
+    EXPECT_EQ(Codes(), (std::vector<std::int32_t>{TVN_DELETEITEMW, TVN_SELCHANGINGW, TVN_SELCHANGEDW}));
+    EXPECT_EQ(Caret(), third) << "the next sibling";
+    ASSERT_TRUE(SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(third)));
+    EXPECT_EQ(Caret(), first) << "else the previous one";
+    EXPECT_FALSE(SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(third))) << "a handle is never reused";
+
+    Insert(first, 4);
+    notes_.clear();
+    bool parentGone = false;
+    react_ = [&](const Note&) -> std::optional<LRESULT> {
+        EXPECT_FALSE(parentGone);
+        return std::nullopt;
+    };
+    const auto previous = Hook();
+    Hook() = [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (window == parent_ && message == WM_NCDESTROY)
+            parentGone = true;
+        return previous(window, message, wParam, lParam);
+    };
+    DestroyWindow(parent_);
+    const auto deletes = std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_DELETEITEMW; });
+    EXPECT_EQ(deletes, 2);
+    EXPECT_TRUE(parentGone);
+}
+
+TEST_F(TreeViewTest, RightClickAsksThenReachesTheParentAsContextMenuAndAPressMovedStartsADrag)
+{
+    const HTREEITEM first = Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    notes_.clear();
+    testing::Click(tree_, Inside(ItemRect(second, true)), testing::Button::Right);
+    testing::RunUntilIdle();
+    EXPECT_EQ(Codes(), std::vector<std::int32_t>{NM_RCLICK});
+    const auto menu = Logs(WM_CONTEXTMENU, parent_);
+    ASSERT_EQ(menu.size(), 1u);
+    EXPECT_EQ(menu[0].wParam, reinterpret_cast<WPARAM>(tree_));
+    EXPECT_EQ(Caret(), first) << "a right click leaves the selection";
+
+    notes_.clear();
+    MessageLog().clear();
+    react_ = [](const Note& note) -> std::optional<LRESULT> { return note.code == NM_RCLICK ? std::optional<LRESULT>(1) : std::nullopt; };
+    testing::Click(tree_, Inside(ItemRect(second, true)), testing::Button::Right);
+    testing::RunUntilIdle();
+    EXPECT_TRUE(Logs(WM_CONTEXTMENU, parent_).empty()) << "NM_RCLICK answered non-zero";
+
+    react_ = nullptr;
+    notes_.clear();
+    const POINT from = Inside(ItemRect(second, true));
+    testing::Drag(tree_, {from, POINT{from.x + 3, from.y}, POINT{from.x + 5, from.y}});
+    testing::RunUntilIdle();
+    const auto drag = std::find_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_BEGINDRAGW; });
+    ASSERT_NE(drag, notes_.end());
+    EXPECT_EQ(drag->lParam, 2);
+    EXPECT_EQ(drag->item, second);
+    EXPECT_EQ(drag->drag.x, from.x);
+    EXPECT_EQ(drag->drag.y, from.y);
+    EXPECT_EQ(std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_BEGINDRAGW; }), 1);
+}
+
+TEST_F(TreeViewTest, KeysGoToTheParentFirstAndArrowsAndDoubleClicksExpandAndCollapse)
+{
+    const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);
+    const HTREEITEM child = Insert(folder, 2);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+    SetFocus(tree_);
+    const auto expanded = [&] { return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(folder), TVIS_EXPANDED) != 0; };
+    ASSERT_TRUE(SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(folder)));
+    notes_.clear();
+    testing::PressKey(parent_, VK_RIGHT);
+    testing::RunUntilIdle();
+    ASSERT_FALSE(Codes().empty());
+    EXPECT_EQ(Codes().front(), TVN_KEYDOWN);
+    EXPECT_TRUE(expanded());
+    EXPECT_EQ(Codes(), (std::vector<std::int32_t>{TVN_KEYDOWN, TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW}));
+    testing::PressKey(parent_, VK_RIGHT);
+    testing::RunUntilIdle();
+    EXPECT_EQ(Caret(), child) << "Right on an expanded row moves to its first child";
+    testing::PressKey(parent_, VK_LEFT);
+    testing::RunUntilIdle();
+    EXPECT_EQ(Caret(), folder) << "Left on a closed row moves to its parent";
+    testing::PressKey(parent_, VK_SUBTRACT);
+    testing::RunUntilIdle();
+    EXPECT_FALSE(expanded());
+
+    testing::DoubleClick(tree_, Inside(ItemRect(folder, true)));
+    testing::RunUntilIdle();
+    EXPECT_TRUE(expanded()) << "a double click opens";
+    testing::DoubleClick(tree_, Inside(ItemRect(folder, true)));
+    testing::RunUntilIdle();
+    EXPECT_FALSE(expanded()) << "and closes";
+}
+
+TEST_F(TreeViewTest, SnapshotDuringADragShowsTheImageAtTheCursorAndTheDropHighlight)
+{
+    Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    const HTREEITEM third = Insert(TVI_ROOT, 3);
+    testing::RunUntilIdle();
+    const RECT target = ItemRect(third, false);
+    const int highlightBefore = testing::Snapshot(parent_).CountDark(target, 200);
+
+    const HIMAGELIST image = reinterpret_cast<HIMAGELIST>(SendMessageW(tree_, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(second)));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(ImageList_BeginDrag(image, 0, 0, 0));
+    ASSERT_TRUE(ImageList_DragEnter(parent_, 320, 260));
+    EXPECT_GT(testing::Snapshot(parent_).CountDark(RECT{320, 260, 380, 280}), 10);
+    ASSERT_TRUE(ImageList_DragMove(200, 230));
+    ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(third)));
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)), third);
+    testing::RunUntilIdle();
+    const testing::Snapshot during(parent_);
+    EXPECT_GT(during.CountDark(RECT{200, 230, 260, 250}), 10) << "the row's text follows the cursor above the tree";
+    EXPECT_EQ(testing::Snapshot(parent_).CountDark(RECT{320, 260, 380, 280}), 0) << "and left its first place";
+    EXPECT_GT(during.CountDark(target, 200), highlightBefore + 100) << "the drop target is highlighted";
+
+    ImageList_EndDrag();
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    testing::RunUntilIdle();
+    EXPECT_EQ(testing::Snapshot(parent_).CountDark(RECT{200, 230, 260, 250}), 0) << "the image went with the drag";
+    ImageList_Destroy(image);
+}
+
+TEST_F(TreeViewTest, EditedLabelReportsTheTypedTextOrNullForEscape)
+{
+    Insert(TVI_ROOT, 1);
+    const HTREEITEM second = Insert(TVI_ROOT, 2);
+    struct Case {
+        int key;
+        std::optional<std::u16string> text;
+    };
+    for (const Case& c : {Case{VK_RETURN, u"x"}, Case{VK_ESCAPE, std::nullopt}}) {
+        notes_.clear();
+        const HWND editor = reinterpret_cast<HWND>(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(second)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(GetFocus(), editor);
+        testing::TypeText(parent_, u"x");
+        testing::PressKey(parent_, c.key);
+        testing::RunUntilIdle();
+        ASSERT_EQ(Codes(), (std::vector<std::int32_t>{TVN_BEGINLABELEDITW, TVN_ENDLABELEDITW}));
+        EXPECT_EQ(notes_.back().item, second);
+        EXPECT_EQ(notes_.back().lParam, 2);
+        EXPECT_EQ(notes_.back().text, c.text);
+        EXPECT_FALSE(IsWindow(editor));
+    }
+    react_ = [](const Note& note) -> std::optional<LRESULT> {
+        return note.code == TVN_BEGINLABELEDITW ? std::optional<LRESULT>(1) : std::nullopt;
+    };
+    EXPECT_EQ(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(second)), 0) << "refused";
+}
+
+} // namespace
+} // namespace zor::platform::ui::tests
