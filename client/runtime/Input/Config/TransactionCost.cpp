@@ -7,6 +7,21 @@
 #include <cmath>
 #include <cstdint>
 
+namespace {
+
+// The portfolio item at index i; anything else is traced and skipped.
+CZorPtr<IQmrtSymbolPortItem> ItemAt(IZorArray* items, uint64_t i)
+{
+    CZorPtr<IZorBase> element;
+    items->Get(element, i);
+    auto item = CZorPtr<IQmrtSymbolPortItem>::Query(element);
+    if (!item)
+        ZOR_TRACE();
+    return item;
+}
+
+} // namespace
+
 CQmrtTransactionCost::CQmrtTransactionCost(double fixedCost, double costPerShare) noexcept
     : fixedCost_(fixedCost), costPerShare_(costPerShare)
 {
@@ -22,13 +37,9 @@ double CQmrtTransactionCost::GetCost(IZorArray* current, IZorArray* target)
     XZorObjectMap::New(b);
     const uint64_t currentCount = current ? current->GetCount() : 0;
     for (uint64_t i = 0; i < currentCount; ++i) {
-        CZorPtr<IZorBase> element;
-        current->Get(element, i);
-        const auto item = CZorPtr<IQmrtSymbolPortItem>::Query(element);
-        if (!item) {
-            ZOR_TRACE();
+        const auto item = ItemAt(current, i);
+        if (!item)
             continue;
-        }
         CZorPtr<IZorString> symbol;
         item->GetSymbol(symbol);
         b->Set(symbol.Get(), item.Get());
@@ -39,13 +50,9 @@ double CQmrtTransactionCost::GetCost(IZorArray* current, IZorArray* target)
     double cost = 0;
     const uint64_t targetCount = target ? target->GetCount() : 0;
     for (uint64_t i = 0; i < targetCount; ++i) {
-        CZorPtr<IZorBase> element;
-        target->Get(element, i);
-        const auto item = CZorPtr<IQmrtSymbolPortItem>::Query(element);
-        if (!item) {
-            ZOR_TRACE();
+        const auto item = ItemAt(target, i);
+        if (!item)
             continue;
-        }
         CZorPtr<IZorString> symbol;
         item->GetSymbol(symbol);
         CZorPtr<IZorBase> found;
