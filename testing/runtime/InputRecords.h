@@ -1,9 +1,10 @@
 // In-memory records behind the runtime's four inputs, for tests: each holds
-// the fields it was made with and hands them out unchanged. The previous
-// results, whose record kinds the runtime does not define yet, are always
-// empty.
+// the fields it was made with and hands them out unchanged; previous results
+// are empty unless given.
 #pragma once
 
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
@@ -32,6 +33,7 @@ struct QmrtTestAtomicFields {
     CZorPtr<IZorAcStdSourceFactory> sources;
     CZorPtr<IQmrtAtomicConfig> config;
     uint8_t runFlag = 0;
+    CZorPtr<IQmrtAtomicResults> previousResults;
 };
 
 class CQmrtTestAtomicInput final : public CZorBaseImpl<CZorObject, IQmrtAtomicInput> {
@@ -42,8 +44,7 @@ public:
     void GetSourceIdentity(CZorPtr<IZorBlockInteger>& out) override { out = fields_.sourceIdentity; }
     void GetSources(CZorPtr<IZorAcStdSourceFactory>& out) override { out = fields_.sources; }
     void GetAtomicConfig(CZorPtr<IQmrtAtomicConfig>& out) override { out = fields_.config; }
-    // The slot is left as the caller passed it: empty.
-    void GetPreviousResults(CZorPtr<IQmrtAtomicResults>&) override {}
+    void GetPreviousResults(CZorPtr<IQmrtAtomicResults>& out) override { out = fields_.previousResults; }
     uint8_t GetRunFlag() override { return fields_.runFlag; }
 
 private:
@@ -59,6 +60,7 @@ struct QmrtTestProjectFields {
     CZorPtr<IZorString> name;
     uint8_t runFlag = 0;
     CZorPtr<IQmrtProjectConfig> config;
+    CZorPtr<IQmrtProjectResults> previousResults;
 };
 
 class CQmrtTestProjectInput final : public CZorBaseImpl<CZorObject, IQmrtProjectInput> {
@@ -69,7 +71,7 @@ public:
     void GetProjectConfig(CZorPtr<IQmrtProjectConfig>& out) override { out = fields_.config; }
     void GetAtomicInputs(CZorPtr<IZorArray>& out) override { out = fields_.atomicInputs; }
     void GetName(CZorPtr<IZorString>& out) override { out = fields_.name; }
-    void GetPreviousResults(CZorPtr<IQmrtProjectResults>&) override {}
+    void GetPreviousResults(CZorPtr<IQmrtProjectResults>& out) override { out = fields_.previousResults; }
     uint8_t GetRunFlag() override { return fields_.runFlag; }
 
 private:

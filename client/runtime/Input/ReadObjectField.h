@@ -27,3 +27,18 @@ template <class I>
     }
     return nullptr;
 }
+
+// The read of a stored object field that must answer I: as above, and a null
+// object fails first-hand at nullSite.
+template <class I>
+[[nodiscard]] CZorPtr<IZorRc> QmrtReadRequiredObject(IZorDataStreamI& in, IZorIntegerMap* registry, uint64_t readSite,
+                                                     uint64_t badSite, uint64_t nullSite, CZorPtr<I>& out)
+{
+    if (auto rc = QmrtReadOptionalObject(in, registry, readSite, badSite, out))
+        return rc;
+    if (!out) {
+        ZOR_TRACE();
+        return ZorRcNew(nullSite, ZorErrBadData);
+    }
+    return nullptr;
+}

@@ -13,6 +13,18 @@ CQmrtAtomicSolution::CQmrtAtomicSolution()
     XZorObjectMapV::Freeze(b, points_);
 }
 
+CZorPtr<IQmrtAtomicSolution> CQmrtAtomicSolution::Copy()
+{
+    const auto copy = ZorNew<CQmrtAtomicSolution>();
+    XZorObjectMap::Builder b;
+    XZorObjectMapV::New(b);
+    XZorObjectMap::AddAll(b, points_.Get());
+    XZorObjectMapV::Freeze(b, copy->points_);
+    copy->searchState_ = searchState_;
+    copy->completed_ = completed_;
+    return CZorPtr<IQmrtAtomicSolution>(copy.Get());
+}
+
 template <class Visit>
 void CQmrtAtomicSolution::ForEachPoint(Visit visit)
 {

@@ -52,6 +52,10 @@ public:
     bool IsValid(bool* needsWork) override;
 
     bool IsCompleted() const noexcept { return completed_; }
+    // A new solution over a new points map that holds the same points (they
+    // are immutable but for their expired latch), with the same search state
+    // and completed flag: adding to the copy leaves this one as it is.
+    CZorPtr<IQmrtAtomicSolution> Copy();
 
     uint64_t GetClassId() override { return kClassId; }
 

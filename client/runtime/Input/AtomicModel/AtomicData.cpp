@@ -1,0 +1,266 @@
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+
+#include "client/runtime/Input/RuntimeInputs.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What the statistics answer when solution 0 has no best point.
+constexpr double kNoPointRateDeviation = 0.001;
+constexpr double kNoPointIndexGrowth = 1.0;
+// Other solutions' growths count at least this much, so that one solution
+// that lost nearly everything cannot dominate the geometric mean.
+constexpr double kGrowthFloor = 0.4;
+
+} // namespace
+
+CQmrtAtomicData::CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t modelIndex)
+{
+    if (!projectInput) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorArray> models;
+    projectInput->GetAtomicInputs(models);
+    if (!models || modelIndex >= models->GetCount()) {
+        ZOR_TRACE();
+    } else if (const auto model = ZorArrayGetAs<IQmrtAtomicInput>(models.Get(), modelIndex)) {
+        model->GetModelKey(modelKey_);
+        model->GetSourceIdentity(sourceIdentity_);
+        runFlag_ = model->GetRunFlag() != 0;
+        CZorPtr<IZorAcStdSourceFactory> sources;
+        model->GetSources(sources);
+        if (sources)
+            sources->GetName(name_);
+        else
+            ZOR_TRACE();
+    } else {
+        ZOR_TRACE();
+    }
+
+    CZorPtr<IQmrtProjectConfig> config;
+    projectInput->GetProjectConfig(config);
+    if (!config) {
+        ZOR_TRACE();
+        return;
+    }
+    const uint64_t count = config->GetSolutionsPerModel();
+    if (count < 2)
+        ZOR_TRACE();
+    XZorArray::Builder b;
+    XZorArrayM::NewSized(b, count);
+    for (uint64_t i = 0; i < count; ++i)
+        b->Set(i, static_cast<IQmrtAtomicSolution*>(ZorNew<CQmrtAtomicSolution>().Get()));
+    XZorArray::FreezeM(b, solutions_);
+}
+
+uint64_t CQmrtAtomicData::GetSolutionCount()
+{
+    return solutions_ ? solutions_->GetCount() : 0;
+}
+
+void CQmrtAtomicData::GetSolution(uint64_t index, CZorPtr<IQmrtAtomicSolution>& out)
+{
+    out.Reset();
+    if (index >= GetSolutionCount()) {
+        ZOR_TRACE();
+        return;
+    }
+    out = ZorArrayGetAs<IQmrtAtomicSolution>(solutions_.Get(), index);
+}
+
+void CQmrtAtomicData::GetStoredSolution(uint64_t index, CZorPtr<IQmrtAtomicSolution>& out)
+{
+    out.Reset();
+    if (index >= GetSolutionCount())
+        ZOR_TRACE();
+    if (storedSolutions_)
+        out = ZorArrayGetAs<IQmrtAtomicSolution>(storedSolutions_.Get(), index);
+}
+
+uint64_t CQmrtAtomicData::GetCurrentSolutionIndex()
+{
+    if (cursor_ >= GetSolutionCount())
+        ZOR_TRACE();
+    return cursor_;
+}
+
+void CQmrtAtomicData::CompleteSolution(uint64_t index)
+{
+    const uint64_t count = GetSolutionCount();
+    if (index >= count) {
+        ZOR_TRACE();
+        return;
+    }
+    if (const auto solution = ZorArrayGetAs<IQmrtAtomicSolution>(solutions_.Get(), index))
+        solution->Complete();
+    else
+        ZOR_TRACE();
+    if (++cursor_ == count)
+        cursor_ = 0;
+    if (cursor_ >= count)
+        ZOR_TRACE();
+}
+
+CZorPtr<IQmrtAtomicPoint> CQmrtAtomicData::BestPoint(uint64_t index)
+{
+    CZorPtr<IQmrtAtomicPoint> best;
+    if (index >= GetSolutionCount())
+        return best;
+    if (const auto solution = ZorArrayGetAs<IQmrtAtomicSolution>(solutions_.Get(), index))
+        solution->GetBestPoint(best);
+    return best;
+}
+
+CZorPtr<IQmrtAtomicPoint> CQmrtAtomicData::BestPointTraced()
+{
+    auto best = BestPoint(0);
+    if (!best)
+        ZOR_TRACE();
+    return best;
+}
+
+double CQmrtAtomicData::GetOthersMean()
+{
+    const uint64_t count = GetSolutionCount();
+    double sum = 0;
+    uint64_t counted = 0;
+    for (uint64_t i = 1; i < count; ++i)
+        if (const auto best = BestPoint(i)) {
+            sum += best->GetMean();
+            ++counted;
+        }
+    return counted ? sum / static_cast<double>(counted) : 0.0;
+}
+
+double CQmrtAtomicData::GetExcessMean()
+{
+    const auto best = BestPointTraced();
+    if (!best)
+        return 0;
+    const double excess = best->GetMean() - GetOthersMean();
+    return excess < 0 ? 0 : excess;
+}
+
+double CQmrtAtomicData::GetDeviation()
+{
+    const auto best = BestPointTraced();
+    return best ? best->GetDeviation() : 0.0;
+}
+
+bool CQmrtAtomicData::ComputeYearlyGrowth(double& growth)
+{
+    double g = 1;
+    double years = 0;
+    if (const auto best = BestPointTraced()) {
+        g = best->GetGrowth();
+        years = best->GetYears();
+    }
+    // Raised to 1 / 0 the ratio would show as +inf or -100 % a year, which
+    // says nothing about the model: without years there is no yearly rate.
+    if (!(years > 0))
+        return false;
+    if (g <= 0) {
+        growth = 0;
+        return true;
+    }
+    const uint64_t count = GetSolutionCount();
+    double logSum = 0;
+    uint64_t counted = 0;
+    for (uint64_t i = 1; i < count; ++i)
+        if (const auto best = BestPoint(i)) {
+            logSum += std::log(std::max(best->GetGrowth(), kGrowthFloor));
+            ++counted;
+        }
+    if (counted == 0)
+        ZOR_TRACE();
+    else
+        logSum /= static_cast<double>(counted);
+    growth = std::pow(std::exp(std::log(g) - logSum), 1.0 / years);
+    return std::isfinite(growth);
+}
+
+double CQmrtAtomicData::GetYearlyGrowth()
+{
+    double growth = 0;
+    if (!ComputeYearlyGrowth(growth)) {
+        ZOR_TRACE();
+        return 1;
+    }
+    return growth;
+}
+
+double CQmrtAtomicData::GetRateDeviation()
+{
+    const auto best = BestPointTraced();
+    return best ? best->GetRateDeviation() : kNoPointRateDeviation;
+}
+
+void CQmrtAtomicData::SetError(IZorRc* error)
+{
+    if (!error) {
+        if (error_)
+            ZOR_TRACE();
+        return;
+    }
+    error_ = CZorPtr<IZorRc>::Query(error);
+}
+
+double CQmrtAtomicData::GetIndexGrowth()
+{
+    const auto best = BestPointTraced();
+    return best ? best->GetIndexGrowth() : kNoPointIndexGrowth;
+}
+
+double CQmrtAtomicData::GetIndexDeviation()
+{
+    const auto best = BestPointTraced();
+    return best ? best->GetIndexDeviation() : 0.0;
+}
+
+void CQmrtAtomicData::Copy(CZorPtr<IQmrtAtomicData>& out)
+{
+    const auto copy = ZorNew<CQmrtAtomicData>();
+    copy->modelKey_ = modelKey_;
+    copy->sourceIdentity_ = sourceIdentity_;
+    copy->name_ = name_;
+    copy->storedSolutions_ = storedSolutions_;
+    copy->error_ = error_;
+    copy->cursor_ = cursor_;
+    copy->runFlag_ = runFlag_;
+    if (solutions_) {
+        XZorArray::Builder b;
+        XZorArrayM::NewSized(b, solutions_->GetCount());
+        for (uint64_t i = 0; i < solutions_->GetCount(); ++i) {
+            CZorPtr<IZorBase> solution;
+            solutions_->Get(solution, i);
+            b->Set(i, solution.Get());
+        }
+        XZorArray::FreezeM(b, copy->solutions_);
+    }
+    out.Assign(static_cast<IQmrtAtomicData*>(copy.Get()));
+}
+
+void CQmrtAtomicData::CopySolution(uint64_t index, CZorPtr<IQmrtAtomicSolution>& out)
+{
+    out.Reset();
+    if (index >= GetSolutionCount()) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorBase> element;
+    solutions_->Get(element, index);
+    // Every solution is this class: the constructor makes them and the
+    // registry's loader reads them.
+    auto* solution = dynamic_cast<CQmrtAtomicSolution*>(CZorPtr<IQmrtAtomicSolution>::Query(element).Get());
+    if (!solution) {
+        ZOR_TRACE();
+        return;
+    }
+    out = solution->Copy();
+    solutions_->Set(index, out.Get());
+}

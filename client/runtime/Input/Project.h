@@ -1,0 +1,115 @@
+// CQmrtProjectData: the results of a strategy's cumulative run: one
+// cumulative data per cycle (cycle k combines solution k of every model),
+// the identity and name of the project input they were computed for, and
+// the run's error. The runtime fills it through IQmrtProjectData; the
+// desktop keeps it as IQmrtProjectResults.
+//
+// The desktop may read it on the UI thread while the cumulative run fills
+// it, so the cycles array and the error are read and replaced only under
+// the object's own lock. A posted object is not changed again: the run
+// fills a Copy.
+#pragma once
+
+#include "client/runtime/Input/CumulativeData.h"
+#include "client/runtime/Input/PerformanceInfo.h"
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Serialization/Stream.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/System/Synchronization/Mutex.h"
+#include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "core/common/Values/String.h"
+
+#include <cstdint>
+
+// The runtime's side. Cycles are handed out only while the array holds
+// exactly cycle-count entries.
+struct IQmrtProjectData : IZorBase {
+    static constexpr uint64_t kIid = 0x74bd326aa2eae33e;
+    using Extends = IZorBase;
+
+    virtual void GetFirstCycle(CZorPtr<IQmrtCumulativeData>& out) = 0;
+    virtual void GetCycle(uint64_t index, CZorPtr<IQmrtCumulativeData>& out) = 0;
+    // An error empties the cycles and is kept; else the data is filed under
+    // its cycle index (not kept when that index is not below the cycle
+    // count). Neither: ZorErrInvalidCall.
+    [[nodiscard]] virtual CZorPtr<IZorRc> SetCycle(IZorRc* error, IQmrtCumulativeData* data) = 0;
+    virtual void ClearCycles() = 0;
+    // A new project data with a lock of its own and a new cycles array
+    // holding the same cumulative data; identity, name and error shared.
+    virtual void Copy(CZorPtr<IQmrtProjectData>& out) = 0;
+
+protected:
+    ~IQmrtProjectData() = default;
+};
+
+// The desktop's side.
+struct IQmrtProjectResults : IZorBase {
+    static constexpr uint64_t kIid = 0x3aa8ca8c77971a01;
+    using Extends = IZorBase;
+
+    virtual void GetIdentity(CZorPtr<IZorBlockInteger>& out) = 0;
+    virtual bool GetRunFlag() = 0;
+    // Every cycle present and no error.
+    virtual bool IsComplete() = 0;
+    // The strategy's row (named as the project input) and the market
+    // index's ("Index"); both stay null without a complete computation of
+    // the yearly rate (a cycle missing, no years, a rate not finite).
+    virtual void GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) = 0;
+    // Cycle 0's validity span in microseconds, 0 without cycle 0.
+    virtual void GetValiditySpan(int64_t& out) = 0;
+    virtual void GetError(CZorPtr<IZorRc>& out) = 0;
+
+protected:
+    ~IQmrtProjectResults() = default;
+};
+
+class CQmrtProjectData final
+    : public CZorBaseImpl<CZorObject, IQmrtProjectData, IQmrtProjectResults, IZorDataStreamable> {
+public:
+    static constexpr uint64_t kClassId = 0x40517b690456e142;
+
+    // Empty, for the reader: no objects, cycle count 0, run flag false.
+    CQmrtProjectData();
+    // Objects of the wrong kind are taken as none; no cycles, no error.
+    CQmrtProjectData(uint64_t cycleCount, bool runFlag, IZorBase* identity, IZorBase* name);
+
+    // IQmrtProjectData
+    void GetFirstCycle(CZorPtr<IQmrtCumulativeData>& out) override { GetCycle(0, out); }
+    void GetCycle(uint64_t index, CZorPtr<IQmrtCumulativeData>& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> SetCycle(IZorRc* error, IQmrtCumulativeData* data) override;
+    void ClearCycles() override;
+    void Copy(CZorPtr<IQmrtProjectData>& out) override;
+
+    // IQmrtProjectResults
+    void GetIdentity(CZorPtr<IZorBlockInteger>& out) override { out = identity_; }
+    bool GetRunFlag() override { return runFlag_; }
+    bool IsComplete() override;
+    void GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) override;
+    void GetValiditySpan(int64_t& out) override;
+    void GetError(CZorPtr<IZorRc>& out) override;
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    // The error is neither written nor read.
+    [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override;
+    [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
+
+private:
+    ~CQmrtProjectData() override = default;
+
+    // Entry index of the cycles array, null unless it holds exactly
+    // cycle-count entries. Called under the lock.
+    CZorPtr<IQmrtCumulativeData> CycleLocked(uint64_t index);
+
+    CZorPtr<IZorMutex> lock_;
+    CZorPtr<IZorBlockInteger> identity_;
+    CZorPtr<IZorString> name_;
+    // Guarded by lock_.
+    CZorPtr<IZorArray> cycles_;
+    // Guarded by lock_.
+    CZorPtr<IZorRc> error_;
+    uint64_t cycleCount_ = 0;
+    bool runFlag_ = false;
+};
