@@ -6,17 +6,11 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
 #include "client/runtime/Execution/ParallelServer/ParallelItServer.h"
 #include "client/runtime/Execution/ParallelServer/WorkerCalls.h"
-#include "client/runtime/Input/Config/ProjectConfig.h"
 #include "core/common/Interaction/InterThread/ItExec.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/System/Synchronization/WaitFor.h"
-#include "core/common/System/Times/Date.h"
-#include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
-#include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
-#include "project/storage/Environment/ExecutionEnvironment.h"
 #include "testing/runtime/FakeModel.h"
+#include "testing/runtime/WorkerSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +24,6 @@
 
 namespace {
 
-constexpr int64_t kDay = 86400000000;
 constexpr double kDaySeconds = 86400.0;
 constexpr int kSymbols = 20;
 // Entries at days 30 to 2529 need a week of points after the last.
@@ -54,59 +47,27 @@ CZorPtr<IZorString> Text(const std::u16string& text)
     return out;
 }
 
-CZorPtr<IZorBase> Integer(int64_t value)
-{
-    return CZorPtr<IZorBase>(ZorNew<CZorInteger>(value)->AsBase());
-}
-
-CZorPtr<IZorArray> ArrayOf(const std::vector<CZorPtr<IZorBase>>& elements)
-{
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    for (const CZorPtr<IZorBase>& element : elements)
-        XZorArray::Append(b, element.Get());
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
-}
-
 // One worker, as the cluster starts it, with its context opened over
 // [0, endDay] days.
 class Worker {
 public:
     explicit Worker(int64_t endDay)
     {
-        QmxxCreateInterface(environment_);
         const auto handler = ZorNew<CQmrtParallelItServer>(environment_.Get());
         if (ZorRpcStartMultiExecServer(0, handler->AsBase(), server_))
             Fail("the worker does not start");
-        const auto config = ZorNew<CQmrtProjectConfig>(1, nullptr, 1);
-        const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Bench");
-        const auto open = ArrayOf({CZorPtr<IZorBase>(static_cast<IQmrtProjectConfig*>(config.Get())), nullptr,
-                                   CZorPtr<IZorBase>(static_cast<IZorAcStdSourceFactory*>(sources.Get())),
-                                   Integer(0), Integer(0), CZorPtr<IZorBase>(ZorNew<CZorTimestamp>(0)->AsBase()),
-                                   CZorPtr<IZorBase>(ZorNew<CZorTimestamp>(endDay * kDay)->AsBase())});
         CZorPtr<IZorBase> result;
-        if (Call(QmrtCallOpenContext, open.Get(), result))
+        if (Call(QmrtCallOpenContext, QmrtTestOpenParams(0, endDay).Get(), result))
             Fail("the section does not open");
     }
 
-    // Posts the call and waits for it without a time-out, as the objective does.
     CZorPtr<IZorRc> Call(uint64_t id, IZorBase* params, CZorPtr<IZorBase>& result)
     {
-        CZorPtr<IZorRpcServerCall> call;
-        if (CZorPtr<IZorRc> rc = server_->Call(id, params, call))
-            return rc;
-        CZorPtr<IZorWaitable> waitable;
-        call->GetWaitable(waitable);
-        ZorWaitParams wait{0, true};
-        if (CZorPtr<IZorRc> rc = XZorWinWaitFor::Wait(wait, waitable.Get()))
-            return rc;
-        return call->GetResult(result);
+        return QmrtTestCall(server_.Get(), id, params, result);
     }
 
 private:
-    CZorPtr<IQmxxInterface> environment_;
+    const CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
     CZorPtr<IZorRpcServer> server_;
 };
 
@@ -118,7 +79,7 @@ CZorPtr<IZorArray> FitCall(int64_t order)
     b->Set(Text(u"b").Get(), ZorNew<CZorReal>(-0.5)->AsBase());
     CZorPtr<IZorObjectMap> values;
     XZorObjectMap::Freeze(b, values);
-    return ArrayOf({Integer(1), CZorPtr<IZorBase>(values.Get()), Integer(order)});
+    return QmrtTestFitParams(values.Get(), order);
 }
 
 void EvaluateRoundTrip(benchmark::State& state)

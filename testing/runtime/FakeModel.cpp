@@ -7,7 +7,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
-#include "numerics/Geometry/GraphicalFunction/TableFunction.h"
+#include "testing/runtime/WorkerSupport.h"
 #include "testing/Strings.h"
 
 #include <atomic>
@@ -135,14 +135,7 @@ void CQmrtFakeModel::StartAfresh()
 void CQmrtFakeModel::SetPriceSeries(const std::u16string& symbol,
                                     const std::vector<std::pair<double, double>>& logPrices)
 {
-    auto points = ZorNew<CZorBlockRealV>(2 * logPrices.size());
-    for (size_t i = 0; i < logPrices.size(); ++i) {
-        points->Set(2 * i, logPrices[i].first);
-        points->Set(2 * i + 1, logPrices[i].second);
-    }
-    CZorPtr<IZorLabTableFunction> table;
-    CZorLabTableFunctionV::Freeze(points, table);
-    series_[symbol] = ZorNew<CQmrtFakePriceSeries>(std::move(table), nullptr, seriesReads_);
+    series_[symbol] = ZorNew<CQmrtFakePriceSeries>(QmrtTestTable(logPrices), nullptr, seriesReads_);
 }
 
 void CQmrtFakeModel::FailPriceSeries(const std::u16string& symbol, const CZorPtr<IZorRc>& rc)

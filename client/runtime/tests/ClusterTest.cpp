@@ -54,12 +54,20 @@ protected:
         return server;
     }
 
+    // One symbol with 100 daily points, each point weighing 1.
+    CQmrtFakeModel& ScriptOneSymbol()
+    {
+        CQmrtFakeModel& model = entry_.Model();
+        model.SetSymbols({u"A"});
+        model.SetPriceSeries(u"A", DailySeries(100));
+        QmrtFakePoint point;
+        point.volatility = 1.0;
+        model.SetDefaultPoint(point);
+        return model;
+    }
+
     QmrtFakeModelEntry entry_;
-    CZorPtr<IQmxxInterface> environment_ = [] {
-        CZorPtr<IQmxxInterface> made;
-        QmxxCreateInterface(made);
-        return made;
-    }();
+    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
 };
 
 TEST_F(ClusterTest, OneWorkerPerUsableProcessorEndsWithTheCluster)
@@ -120,35 +128,30 @@ TEST_F(ClusterTest, WorkerAnswersEvaluateOnlyWithAContextAndUnknownCallsAtOnce)
     const auto fit = FitParams(Values({}), 0);
     CZorPtr<IZorBase> result;
 
-    EXPECT_TRUE(FailedWith(CallAndWait(server.Get(), QmrtCallEvaluate, fit.Get(), result), 0x7ce41f53a153e584,
+    EXPECT_TRUE(FailedWith(QmrtTestCall(server.Get(), QmrtCallEvaluate, fit.Get(), result), 0x7ce41f53a153e584,
                            ZorErrInvalidCall, 0));
-    EXPECT_TRUE(FailedWith(CallAndWait(server.Get(), 0x1234, nullptr, result), 0xc1cd0c818981aa68,
+    EXPECT_TRUE(FailedWith(QmrtTestCall(server.Get(), 0x1234, nullptr, result), 0xc1cd0c818981aa68,
                            ZorErrInvalidCall, 0));
     EXPECT_EQ(HasContext(server.Get()), 0);
 
-    ASSERT_FALSE(CallAndWait(server.Get(), QmrtCallOpenContext, OpenParams(0, 60).Get(), result));
+    ASSERT_FALSE(QmrtTestCall(server.Get(), QmrtCallOpenContext, OpenParams(0, 60).Get(), result));
     EXPECT_FALSE(result);
     EXPECT_EQ(HasContext(server.Get()), 1);
-    ASSERT_FALSE(CallAndWait(server.Get(), QmrtCallEvaluate, fit.Get(), result));
+    ASSERT_FALSE(QmrtTestCall(server.Get(), QmrtCallEvaluate, fit.Get(), result));
     const auto reply = CZorPtr<IQmrtOptRsData>::Query(result);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->GetWeight(), 0.0) << "a model without symbols has no points";
 
-    ASSERT_FALSE(CallAndWait(server.Get(), QmrtCallCloseContext, nullptr, result));
+    ASSERT_FALSE(QmrtTestCall(server.Get(), QmrtCallCloseContext, nullptr, result));
     EXPECT_EQ(HasContext(server.Get()), 0);
-    EXPECT_TRUE(FailedWith(CallAndWait(server.Get(), QmrtCallEvaluate, fit.Get(), result), 0x7ce41f53a153e584,
+    EXPECT_TRUE(FailedWith(QmrtTestCall(server.Get(), QmrtCallEvaluate, fit.Get(), result), 0x7ce41f53a153e584,
                            ZorErrInvalidCall, 0));
 }
 
 TEST_F(ClusterTest, ASecondOpenReplacesTheFirstContext)
 {
     SetCoreSize(1);
-    CQmrtFakeModel& model = entry_.Model();
-    model.SetSymbols({u"A"});
-    model.SetPriceSeries(u"A", DailySeries(100));
-    QmrtFakePoint point;
-    point.volatility = 1.0;
-    model.SetDefaultPoint(point);
+    ScriptOneSymbol();
     const auto cluster = Create();
     const auto server = ServerOf(cluster.Get(), 0);
     const auto fit = FitParams(Values({}), 0);
@@ -156,8 +159,8 @@ TEST_F(ClusterTest, ASecondOpenReplacesTheFirstContext)
     // Days 30 to 40, then days 30 to 50: one unit of weight per day.
     const auto weightAfterOpening = [&](int64_t endDay) {
         CZorPtr<IZorBase> result;
-        EXPECT_FALSE(CallAndWait(server.Get(), QmrtCallOpenContext, OpenParams(0, endDay).Get(), result));
-        EXPECT_FALSE(CallAndWait(server.Get(), QmrtCallEvaluate, fit.Get(), result));
+        EXPECT_FALSE(QmrtTestCall(server.Get(), QmrtCallOpenContext, OpenParams(0, endDay).Get(), result));
+        EXPECT_FALSE(QmrtTestCall(server.Get(), QmrtCallEvaluate, fit.Get(), result));
         const auto reply = CZorPtr<IQmrtOptRsData>::Query(result);
         return reply ? reply->GetWeight() : -1.0;
     };
@@ -170,12 +173,7 @@ TEST_F(ClusterTest, ASecondOpenReplacesTheFirstContext)
 TEST_F(ClusterTest, AnItemIsIdleOnlyOnceItsWorkerHasClosedItsContext)
 {
     SetCoreSize(1);
-    CQmrtFakeModel& model = entry_.Model();
-    model.SetSymbols({u"A"});
-    model.SetPriceSeries(u"A", DailySeries(100));
-    QmrtFakePoint point;
-    point.volatility = 1.0;
-    model.SetDefaultPoint(point);
+    CQmrtFakeModel& model = ScriptOneSymbol();
     model.SetWorkPerEvaluation(200000);
     const auto cluster = Create();
     CZorPtr<IZorArray> batch;
@@ -184,7 +182,7 @@ TEST_F(ClusterTest, AnItemIsIdleOnlyOnceItsWorkerHasClosedItsContext)
     const auto server = ServerOf(batch.Get(), 0);
 
     CZorPtr<IZorBase> result;
-    ASSERT_FALSE(CallAndWait(server.Get(), QmrtCallOpenContext, OpenParams(0, 90).Get(), result));
+    ASSERT_FALSE(QmrtTestCall(server.Get(), QmrtCallOpenContext, OpenParams(0, 90).Get(), result));
     // A slow evaluation still queued or running when the item is released.
     CZorPtr<IZorRpcServerCall> evaluation;
     ASSERT_FALSE(server->Call(QmrtCallEvaluate, FitParams(Values({}), 0).Get(), evaluation));

@@ -1,7 +1,6 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptOutValues.h"
 
 #include "client/runtime/tests/WorkerTestSupport.h"
-#include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "testing/LeakCheck.h"
 #include "testing/RowNames.h"
 #include "testing/TraceCapture.h"
@@ -15,25 +14,13 @@ namespace {
 
 using namespace qmrt_worker_test;
 
-CZorPtr<IZorLabTableFunction> Table(const std::vector<std::pair<double, double>>& points)
-{
-    auto block = ZorNew<CZorBlockRealV>(2 * points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        block->Set(2 * i, points[i].first);
-        block->Set(2 * i + 1, points[i].second);
-    }
-    CZorPtr<IZorLabTableFunction> out;
-    CZorLabTableFunctionV::Freeze(block, out);
-    return out;
-}
-
 class OptOutValuesTest : public ZorLeakCheckTest {
 protected:
     CZorPtr<CQmrtOptOutValues> Compute(const std::vector<std::pair<double, double>>& points, double startDay,
                                        double endDay)
     {
         auto values = ZorNew<CQmrtOptOutValues>(environment_.Get());
-        EXPECT_TRUE(values->Compute(startDay * kDaySeconds, endDay * kDaySeconds, Table(points).Get(), 3, 77));
+        EXPECT_TRUE(values->Compute(startDay * kDaySeconds, endDay * kDaySeconds, QmrtTestTable(points).Get(), 3, 77));
         return values;
     }
 
@@ -44,11 +31,7 @@ protected:
         return date ? date->GetTime() / kDayMicroseconds : -1;
     }
 
-    CZorPtr<IQmxxInterface> environment_ = [] {
-        CZorPtr<IQmxxInterface> made;
-        QmxxCreateInterface(made);
-        return made;
-    }();
+    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
 };
 
 struct StretchRow {
@@ -65,11 +48,10 @@ class OptOutValuesStretch : public ZorLeakChecked<::testing::TestWithParam<Stret
 TEST_P(OptOutValuesStretch, EntriesRunFromTheThirtyFirstPointToAWeekBeforeTheLast)
 {
     const StretchRow& row = GetParam();
-    CZorPtr<IQmxxInterface> environment;
-    QmxxCreateInterface(environment);
+    const auto environment = QmrtTestEnvironment();
     auto values = ZorNew<CQmrtOptOutValues>(environment.Get());
     ASSERT_TRUE(values->Compute(row.startDay * kDaySeconds, row.endDay * kDaySeconds,
-                                Table(DailySeries(row.points)).Get(), 0, 0));
+                                QmrtTestTable(DailySeries(row.points)).Get(), 0, 0));
     ASSERT_EQ(values->GetCount(), row.entries);
     for (uint64_t i = 0; i < row.entries; ++i) {
         CZorPtr<IZorDate> date;
@@ -171,7 +153,7 @@ TEST_F(OptOutValuesTest, ATimeWithoutMicrosecondsEndsTheEntriesThere)
             points[d].first = c.base + c.step * static_cast<double>(d);
         ZorTraceCapture traces;
         auto values = ZorNew<CQmrtOptOutValues>(environment_.Get());
-        ASSERT_TRUE(values->Compute(0.0, c.end, Table(points).Get(), 0, 0));
+        ASSERT_TRUE(values->Compute(0.0, c.end, QmrtTestTable(points).Get(), 0, 0));
         EXPECT_EQ(values->GetCount(), 10u) << "days 30 to 39";
         EXPECT_EQ(DayOf(*values, 9), 39);
         EXPECT_GT(traces.Count(), 0u);

@@ -45,11 +45,7 @@ protected:
     }
 
     QmrtFakeModelEntry entry_;
-    CZorPtr<IQmxxInterface> environment_ = [] {
-        CZorPtr<IQmxxInterface> made;
-        QmxxCreateInterface(made);
-        return made;
-    }();
+    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
     CZorPtr<CQmrtOptRealSection> section_;
 };
 

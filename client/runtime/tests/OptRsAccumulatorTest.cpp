@@ -4,7 +4,6 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
-#include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "testing/LeakCheck.h"
 #include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
@@ -60,11 +59,7 @@ protected:
         return CZorPtr<IQmrtOptRsData>::Query(result);
     }
 
-    CZorPtr<IQmxxInterface> environment_ = [] {
-        CZorPtr<IQmxxInterface> made;
-        QmxxCreateInterface(made);
-        return made;
-    }();
+    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
     CZorPtr<CQmrtFakeModel> model_ = ZorNew<CQmrtFakeModel>();
     CZorPtr<CQmrtOptOutValues> outputs_ = ZorNew<CQmrtOptOutValues>(environment_.Get());
     CZorPtr<IZorString> a_ = ZorTestString(u"a");

@@ -42,11 +42,7 @@ protected:
     }
 
     QmrtFakeModelEntry entry_;
-    CZorPtr<IQmxxInterface> environment_ = [] {
-        CZorPtr<IQmxxInterface> made;
-        QmxxCreateInterface(made);
-        return made;
-    }();
+    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
     CZorPtr<CQmrtParallelContextServer> server_ = ZorNew<CQmrtParallelContextServer>(environment_.Get());
 };
 
