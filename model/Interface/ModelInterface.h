@@ -19,6 +19,7 @@
 #include "math/ac/Resolution/ResolutionInterfaces.h"
 #include "model/Interface/Configuration.h"
 #include "model/Session/Session.h"
+#include "model/TimeSeries/AcTimeSeries.h"
 #include "project/storage/Environment/BreakFlag.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
@@ -79,6 +80,9 @@ struct IQmcxInterface : IZorBase {
     // IQmcxGraphLineToInstance objects in the order of the model's Graph
     // procedures; null when the graphs were not resolved.
     virtual void GetGraphLines(CZorPtr<IZorArray>& out) = 0;
+    // The price series bound for the current symbol, or null when the model
+    // binds none.
+    virtual void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -117,6 +121,8 @@ public:
     void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
     bool IsLinear() override { return linear_; }
     void GetGraphLines(CZorPtr<IZorArray>& out) override { out = graphLines_; }
+    // The facade resolves no input series yet, so no price series is bound.
+    void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
     [[nodiscard]] CZorPtr<IZorRc> Evaluate(int64_t order) override;
     [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
     [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;

@@ -7,6 +7,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
+#include "testing/runtime/WorkerSupport.h"
 #include "testing/Strings.h"
 
 #include <atomic>
@@ -75,7 +76,81 @@ constexpr uint64_t SiteOf(QmrtFakeSlot slot)
 
 std::atomic<QmrtFakeModelEntry*> activeEntry{nullptr};
 
+// A symbol's scripted price series: its log-price table or its failure.
+class CQmrtFakePriceSeries final : public CZorAcFunction<IQmcxAcTimeSeries> {
+public:
+    static constexpr uint64_t kClassId = 0x0e23eea5057bd8bb;
+
+    CQmrtFakePriceSeries(CZorPtr<IZorLabTableFunction> table, CZorPtr<IZorRc> failure,
+                         std::shared_ptr<std::atomic<int>> reads)
+        : table_(std::move(table)), failure_(std::move(failure)), reads_(std::move(reads))
+    {
+        SetStructure(kClassId, 1000.0);
+    }
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    CZorPtr<IZorRc> GetSeries(uint32_t mode, CZorPtr<IZorLabTableFunction>& out) override
+    {
+        out.Reset();
+        ++*reads_;
+        if (failure_)
+            return failure_;
+        if (mode != kQmcxSeriesLogarithms)
+            return ZorRcNew(ZOR_SITE("FakeModel.cpp:SeriesMode"), ZorErrInvalidCall);
+        out = table_;
+        return nullptr;
+    }
+
+protected:
+    // Each script is its own series.
+    int64_t CompareSameClass(CZorObject& other) override { return this < &other ? -1 : 1; }
+
+private:
+    ~CQmrtFakePriceSeries() override = default;
+
+    const CZorPtr<IZorLabTableFunction> table_;
+    const CZorPtr<IZorRc> failure_;
+    const std::shared_ptr<std::atomic<int>> reads_;
+};
+
 } // namespace
+
+CQmrtFakeModel::CQmrtFakeModel() : session_(ZorNew<CQmcxSession>(nullptr, nullptr, nullptr, false)) {}
+
+CQmrtFakeModel::~CQmrtFakeModel()
+{
+    session_->ReleaseAll();
+}
+
+void CQmrtFakeModel::StartAfresh()
+{
+    session_->ReleaseAll();
+    session_ = ZorNew<CQmcxSession>(nullptr, nullptr, nullptr, false);
+    symbol_.reset();
+    date_.reset();
+    evaluated_ = nullptr;
+}
+
+void CQmrtFakeModel::SetPriceSeries(const std::u16string& symbol,
+                                    const std::vector<std::pair<double, double>>& logPrices)
+{
+    series_[symbol] = ZorNew<CQmrtFakePriceSeries>(QmrtTestTable(logPrices), nullptr, seriesReads_);
+}
+
+void CQmrtFakeModel::FailPriceSeries(const std::u16string& symbol, const CZorPtr<IZorRc>& rc)
+{
+    series_[symbol] = ZorNew<CQmrtFakePriceSeries>(nullptr, rc, seriesReads_);
+}
+
+void CQmrtFakeModel::GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out)
+{
+    out = nullptr;
+    if (!symbol_)
+        return;
+    if (const auto found = series_.find(*symbol_); found != series_.end())
+        out = found->second;
+}
 
 void CQmrtFakeModel::AddGenericVariable(const std::u16string& id, uint64_t count, double mean, double deviation)
 {
@@ -114,7 +189,9 @@ const QmrtFakePoint* CQmrtFakeModel::Current() const
     if (!date_)
         return nullptr;
     const auto point = points_.find({symbol_.value_or(std::u16string()), *date_});
-    return point == points_.end() ? nullptr : &point->second;
+    if (point != points_.end())
+        return &point->second;
+    return defaultPoint_ ? &*defaultPoint_ : nullptr;
 }
 
 void CQmrtFakeModel::GetConfiguration(CZorPtr<IQmcxConfiguration>& out)
@@ -147,6 +224,10 @@ void CQmrtFakeModel::SetCurrentDate(IZorDate* date)
     date_.reset();
     if (date)
         date_ = date->GetTime();
+    CZorPtr<IZorAcDateProxy> proxy;
+    session_->GetDateProxy(proxy);
+    proxy->SetValue(date);
+    session_->Invalidate(QmcxDependsOn::kDate);
 }
 
 void CQmrtFakeModel::SetCurrentSymbol(IZorString* symbol)
@@ -154,6 +235,10 @@ void CQmrtFakeModel::SetCurrentSymbol(IZorString* symbol)
     symbol_.reset();
     if (symbol)
         symbol_ = std::u16string(XZorString::View(symbol));
+    CZorPtr<IZorAcStringProxy> proxy;
+    session_->GetSymbolProxy(proxy);
+    proxy->SetValue(symbol);
+    session_->Invalidate(QmcxDependsOn::kSymbol);
 }
 
 CZorPtr<IZorRc> CQmrtFakeModel::GetStockSymbols(CZorPtr<IZorArray>& out)
@@ -197,11 +282,15 @@ CZorPtr<IZorRc> CQmrtFakeModel::EvaluateInterestRates(double& negativeBalance, d
 
 CZorPtr<IZorRc> CQmrtFakeModel::Evaluate(int64_t)
 {
-    evaluated_.reset();
+    evaluated_ = nullptr;
+    double sink = workSink_;
+    for (uint64_t step = 0; step < work_; ++step)
+        sink = sink * 0.999999 + 1e-9;
+    workSink_ = sink;
     const QmrtFakePoint* point = Current();
     if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Evaluate, !point))
         return rc;
-    evaluated_ = *point;
+    evaluated_ = point;
     return nullptr;
 }
 
@@ -270,6 +359,7 @@ CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorP
     entry->lastSources_ = params.sources;
     if (entry->compileFailure_)
         return entry->compileFailure_;
+    entry->model_->StartAfresh();
     model = entry->model_;
     return nullptr;
 }

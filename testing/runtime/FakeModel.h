@@ -1,17 +1,23 @@
 // A scripted stand-in for a compiled model, reached through the runtime's
 // replaceable model entry: tests say what the model declares and what it
-// evaluates to at each symbol and date, and which operations fail. An
-// operation that returns a code and was not scripted fails with
-// ZorErrInvalidCall; the others answer nothing.
+// evaluates to at each symbol and date, which price series each symbol has,
+// and which operations fail. An operation that returns a code and was not
+// scripted fails with ZorErrInvalidCall; the others answer nothing. Its item
+// caches are the model library's own, keyed by the current date, symbol and
+// counter as a compiled model's are.
 #pragma once
 
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "model/Interface/ModelInterface.h"
+#include "model/Session/Session.h"
+#include "model/TimeSeries/AcTimeSeries.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,7 +60,7 @@ class CQmrtFakeModel final : public CZorBaseImpl<CZorObject, IQmcxInterface> {
 public:
     static constexpr uint64_t kClassId = 0x2b6f0e9d41c83a75;
 
-    CQmrtFakeModel() = default;
+    CQmrtFakeModel();
 
     uint64_t GetClassId() override { return kClassId; }
 
@@ -66,6 +72,15 @@ public:
     void SetLinear(bool linear) { linear_ = linear; }
     void SetConfiguration(const QmrtFakeConfiguration& configuration) { configuration_ = configuration; }
     void SetPoint(const std::u16string& symbol, int64_t date, const QmrtFakePoint& point);
+    // What every symbol and date without a point of its own evaluates to.
+    void SetDefaultPoint(const QmrtFakePoint& point) { defaultPoint_ = point; }
+    // The symbol's price series: (seconds since 2000-01-01 00:00 UTC, log
+    // price) points, given by GetSeries in mode 1 (other modes fail).
+    void SetPriceSeries(const std::u16string& symbol, const std::vector<std::pair<double, double>>& logPrices);
+    // The symbol's price series fails every read with rc.
+    void FailPriceSeries(const std::u16string& symbol, const CZorPtr<IZorRc>& rc);
+    // Floating-point steps every Evaluate spends, standing for a model's work.
+    void SetWorkPerEvaluation(uint64_t steps) { work_ = steps; }
     void SetInterestRates(double negativeBalance, double positiveBalance);
     void SetValid(bool valid) { valid_ = valid; }
     void FailOn(QmrtFakeSlot slot, const CZorPtr<IZorRc>& rc) { failures_[slot] = rc; }
@@ -74,6 +89,12 @@ public:
     const std::optional<std::u16string>& CurrentSymbol() const { return symbol_; }
     std::optional<int64_t> CurrentDate() const { return date_; }
     IZorObjectMap* RealVariableValues() const { return realValues_.Get(); }
+    // Forgets the item caches, the current date, symbol and counter, as a
+    // model compiled anew starts without them; the entry does it at every
+    // compile.
+    void StartAfresh();
+    // Reads of every price series of the model so far.
+    int SeriesReads() const { return seriesReads_->load(); }
 
     void GetConfiguration(CZorPtr<IQmcxConfiguration>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> GetHistoricalPeriod(CZorPtr<IZorDate>* start, CZorPtr<IZorDate>* end) override;
@@ -87,19 +108,25 @@ public:
     [[nodiscard]] CZorPtr<IZorRc> EvaluateVolatility(double& out) override;
     [[nodiscard]] CZorPtr<IZorRc> EvaluateValidate(bool& out) override;
     [[nodiscard]] CZorPtr<IZorRc> EvaluateInterestRates(double& negativeBalance, double& positiveBalance) override;
-    uint64_t GetCounter() override { return counter_; }
-    void SetCounter(uint64_t value) override { counter_ = value; }
-    void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase*, QmcxDependencyFlags) override { out = nullptr; }
-    void InvalidateCaches(QmcxDependencyFlags) override {}
+    uint64_t GetCounter() override { return session_->GetCounter(); }
+    void SetCounter(uint64_t value) override { session_->SetCounter(value); }
+    void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) override
+    {
+        session_->GetItemCache(out, keyObject, flags);
+    }
+    void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
     bool IsLinear() override { return linear_; }
     [[nodiscard]] CZorPtr<IZorRc> Evaluate(int64_t order) override;
     [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
     [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
     [[nodiscard]] CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) override;
     void GetGraphLines(CZorPtr<IZorArray>& out) override { out = nullptr; }
+    // The series scripted for the current symbol, or null.
+    void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override;
 
 private:
-    ~CQmrtFakeModel() override = default;
+    // The session lets go of its memos first.
+    ~CQmrtFakeModel() override;
 
     // The scripted failure of the slot, else the given site's
     // ZorErrInvalidCall when unscripted is true, else success.
@@ -114,6 +141,14 @@ private:
     bool linear_ = false;
     std::optional<QmrtFakeConfiguration> configuration_;
     std::map<std::pair<std::u16string, int64_t>, QmrtFakePoint> points_;
+    std::optional<QmrtFakePoint> defaultPoint_;
+    // By symbol.
+    std::map<std::u16string, CZorPtr<IQmcxAcTimeSeries>> series_;
+    std::shared_ptr<std::atomic<int>> seriesReads_ = std::make_shared<std::atomic<int>>(0);
+    uint64_t work_ = 0;
+    double workSink_ = 0.0;
+    // Keeps the item caches, the date and symbol placeholders and the counter.
+    CZorPtr<CQmcxSession> session_;
     std::optional<std::pair<double, double>> interestRates_;
     std::optional<bool> valid_;
     std::map<QmrtFakeSlot, CZorPtr<IZorRc>> failures_;
@@ -121,13 +156,13 @@ private:
     std::optional<std::u16string> symbol_;
     std::optional<int64_t> date_;
     CZorPtr<IZorObjectMap> realValues_;
-    uint64_t counter_ = 0;
-    // The point of the last successful Evaluate.
-    std::optional<QmrtFakePoint> evaluated_;
+    // The point of the last successful Evaluate, in points_ or the default:
+    // a script set while the runtime evaluates is a fault of the test.
+    const QmrtFakePoint* evaluated_ = nullptr;
 };
 
 // Installs itself as the runtime's model entry while it lives: every compile
-// hands out its model, or its failure when one is set. Entries nest: the
+// hands out its model started afresh, or its failure when one is set. Entries nest: the
 // newest answers until it goes.
 class QmrtFakeModelEntry {
 public:
