@@ -1,5 +1,6 @@
 #include "model/Resolution/LibraryNameSpaces.h"
 
+#include "model/Db/DbCsvProcedure.h"
 #include "model/Graph/GraphLineProcedures.h"
 #include "model/Optimization/DiscreteVariableProcedure.h"
 #include "model/Optimization/RealVariableProcedure.h"
@@ -35,6 +36,10 @@ constexpr QmcxNameSpaceMember kOrthoNormalsMembers[] = {
     {u"PeriodicBasis", &MakeFree<CQmcxProcedureOnPeriodicBasis>},
 };
 
+constexpr QmcxNameSpaceMember kDatabaseMembers[] = {
+    {u"Csv", &Make<CQmcxProcedureDbCsv>},
+};
+
 // The spaces whose members are not built yet: every name is unknown.
 constexpr std::span<const QmcxNameSpaceMember> kNoMembers;
 
@@ -62,7 +67,7 @@ CQmcxOrthoNormalsClass::CQmcxOrthoNormalsClass(IQmcxSession* session)
 }
 
 CQmcxDatabaseSpaceClass::CQmcxDatabaseSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Database", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Database", kDatabaseMembers)
 {
 }
 
