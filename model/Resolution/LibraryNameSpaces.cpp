@@ -5,6 +5,7 @@
 #include "model/Optimization/DiscreteVariableProcedure.h"
 #include "model/Optimization/RealVariableProcedure.h"
 #include "model/OrthoNormals/BasisProcedures.h"
+#include "model/Stock/StockProcedure.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ constexpr QmcxNameSpaceMember kOrthoNormalsMembers[] = {
 
 constexpr QmcxNameSpaceMember kDatabaseMembers[] = {
     {u"Csv", &Make<CQmcxProcedureDbCsv>},
+};
+
+constexpr QmcxNameSpaceMember kStocksMembers[] = {
+    {u"Stock", &Make<CQmcxProcedureStock>},
 };
 
 // The spaces whose members are not built yet: every name is unknown.
@@ -82,7 +87,7 @@ CQmcxUsMarketSpaceClass::CQmcxUsMarketSpaceClass(IQmcxSession* session)
 }
 
 CQmcxStocksSpaceClass::CQmcxStocksSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Stocks", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Stocks", kStocksMembers)
 {
 }
 

@@ -97,6 +97,8 @@ public:
     [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
     [[nodiscard]] CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) override;
     void GetGraphLines(CZorPtr<IZorArray>& out) override { out = nullptr; }
+    void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
+    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
 
 private:
     ~CQmrtFakeModel() override = default;
