@@ -6,6 +6,7 @@
 #include "model/Optimization/RealVariableProcedure.h"
 #include "model/OrthoNormals/BasisProcedures.h"
 #include "model/Stock/StockProcedure.h"
+#include "model/UsMarket/UsMarketProcedures.h"
 
 namespace {
 
@@ -45,8 +46,11 @@ constexpr QmcxNameSpaceMember kStocksMembers[] = {
     {u"Stock", &Make<CQmcxProcedureStock>},
 };
 
-// The spaces whose members are not built yet: every name is unknown.
-constexpr std::span<const QmcxNameSpaceMember> kNoMembers;
+constexpr QmcxNameSpaceMember kUsMarketMembers[] = {
+    {u"FederalReserveEconomicData", &Make<CQmcxProcedureUsmFred>},
+    {u"EconomicData", &Make<CQmcxProcedureUsmFred>},
+    {u"Yahoo", &Make<CQmcxYahooClass>},
+};
 
 template <class Space>
 void Define(IZorAcResolutionMap* map, IQmcxSession* session, const char16_t* name)
@@ -82,7 +86,7 @@ CQmcxGraphSpaceClass::CQmcxGraphSpaceClass(IQmcxSession* session)
 }
 
 CQmcxUsMarketSpaceClass::CQmcxUsMarketSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.UsMarket", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.UsMarket", kUsMarketMembers)
 {
 }
 

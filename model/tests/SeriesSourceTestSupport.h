@@ -12,6 +12,7 @@
 #include "platform/Text/CodePage.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/HttpTestServer.h"
 #include "testing/RcCheck.h"
 #include "testing/TestFolder.h"
 
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +70,20 @@ protected:
         const auto rc = ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable);
         ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
     }
+
+    // A loopback server that plays one reply per connection, named by both
+    // download settings.
+    void Serve(const std::vector<std::string>& bodies)
+    {
+        std::vector<zor_test::HttpScript> scripts;
+        for (const auto& body : bodies)
+            scripts.push_back(zor_test::HttpScript().AwaitHead().Send(
+                "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body).Close());
+        server_.emplace(std::move(scripts));
+        const std::string host = "127.0.0.1:" + std::to_string(server_->Port());
+        SaveSettings({{"EconomicDataServer", host}, {"StockPriceServer", host}});
+    }
+    size_t Connections() const { return server_ ? server_->ConnectionCount() : 0; }
 
     // The series behind a name the model defines as a series object.
     static CZorPtr<IQmcxAcTimeSeries> SeriesNamed(IQmcxInterface* model, std::u16string_view name)
@@ -125,6 +141,8 @@ protected:
         rc = context.TakeError();
         return value;
     }
+
+    std::optional<zor_test::HttpTestServer> server_;
 
 private:
     // The settings object is cached process-wide: it goes before the leak check.
