@@ -30,6 +30,15 @@ namespace qm_model_test {
 
 using SeriesPoints = std::vector<std::pair<double, double>>;
 
+// An economic-series reply with one observation per (date, value).
+inline std::string Observations(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::string body = "<?xml version=\"1.0\"?>\n<observations>\n";
+    for (const auto& [date, value] : rows)
+        body += "<observation realtime_start=\"" + date + "\" date=\"" + date + "\" value=\"" + value + "\"/>\n";
+    return body + "</observations>\n";
+}
+
 class SeriesSourceTest : public ModelTest {
 protected:
     void SetUp() override

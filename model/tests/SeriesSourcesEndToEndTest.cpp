@@ -58,14 +58,6 @@ std::vector<DailyPrice> Prices()
     return rows;
 }
 
-std::string Observations(const std::vector<std::pair<std::string, std::string>>& rows)
-{
-    std::string body = "<?xml version=\"1.0\"?>\n<observations>\n";
-    for (const auto& [date, value] : rows)
-        body += "<observation realtime_start=\"" + date + "\" date=\"" + date + "\" value=\"" + value + "\"/>\n";
-    return body + "</observations>\n";
-}
-
 class SeriesSourcesEndToEndTest : public SeriesSourceTest {
 protected:
     void SetUp() override

@@ -8,14 +8,6 @@
 namespace qm_model_test {
 namespace {
 
-std::string Observations(const std::vector<std::pair<std::string, std::string>>& rows)
-{
-    std::string body = "<?xml version=\"1.0\"?>\n<observations>\n";
-    for (const auto& [date, value] : rows)
-        body += "<observation realtime_start=\"" + date + "\" date=\"" + date + "\" value=\"" + value + "\"/>\n";
-    return body + "</observations>\n";
-}
-
 // Each download family's cache holder makes its own lock at its first use
 // and keeps it for the process; made here, before any test counts objects.
 class FamilyHolderLocks : public ::testing::Environment {
