@@ -5,6 +5,7 @@
 // (flags 3), each with memos for 250 dates; the benchmarks walk those dates
 // and read memos that are there.
 #include "bench/model/BenchText.h"
+#include "bench/model/CsvModelBench.h"
 #include "bench/model/ObjectiveBench.h"
 #include "bench/model/SeriesFunctionBench.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv)
     QmxxCreateInterface(environment);
     RegisterObjectiveBenchmarks(environment.Get());
     RegisterSeriesFunctionBenchmarks();
+    RegisterCsvModelBenchmarks(environment.Get());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup.caches.clear();

@@ -8,26 +8,9 @@
 #include "math/ac/Optimization/AcOptimization.h"
 #include "model/Graph/GraphLine.h"
 #include "model/Resolution/ConstantArguments.h"
+#include "model/Resolution/FormulaArguments.h"
 
 namespace {
-
-// A formula argument of interface I: 0x3008 for no formula object, 0x3005
-// for a formula of another type.
-template <class I>
-CZorPtr<IZorRc> ReadFormula(IZorString* label, IZorBase* value, CZorPtr<I>& out, uint64_t typeSite, uint64_t noneSite)
-{
-    if (!CZorPtr<IZorAcFunction>::Query(value))
-        return ZorAccRcNew(noneSite, ZorAccErrorCode::kInvalidArgumentValue, label->GetText());
-    out.QueryFrom(value);
-    if (!out)
-        return ZorAccRcNew(typeSite, ZorAccErrorCode::kArgumentType, label->GetText());
-    return nullptr;
-}
-
-CZorPtr<IZorRc> UnknownLabel(IZorString* label, uint64_t site)
-{
-    return ZorAccRcNew(site, ZorAccErrorCode::kUnknownArgumentLabel, ZorAcLabelText(label));
-}
 
 void Hand(CZorPtr<IZorAcOperator>& out, IZorAcStringVariable* symbol, IZorAcrValue* value, IZorAcrValue* width,
           double period, uint8_t kind)
@@ -48,8 +31,8 @@ CZorPtr<IZorRc> CQmcxProcedureGraphLineToValue::Call(IZorObjectMap* arguments, C
                                             : ZorAcLabelIs(label, u"Width") ? &width
                                                                             : nullptr;
             if (!target)
-                return UnknownLabel(label, ZOR_SITE("GraphLineProcedures.cpp:ValueLabel"));
-            return ReadFormula(label, argument, *target, ZOR_SITE("GraphLineProcedures.cpp:ValueType"),
+                return QmcxUnknownLabel(label, ZOR_SITE("GraphLineProcedures.cpp:ValueLabel"));
+            return QmcxReadFormulaArgument(label, argument, *target, ZOR_SITE("GraphLineProcedures.cpp:ValueType"),
                                ZOR_SITE("GraphLineProcedures.cpp:ValueNone"));
         }))
         return rc;
@@ -73,10 +56,10 @@ CZorPtr<IZorRc> CQmcxProcedureGraphLineToActual::Call(IZorObjectMap* arguments, 
     double period = 0.0;
     if (auto rc = ZorAcForEachArgument(arguments, [&](IZorString* label, IZorBase* argument) -> CZorPtr<IZorRc> {
             if (ZorAcLabelIs(label, u"Symbol"))
-                return ReadFormula(label, argument, symbol, ZOR_SITE("GraphLineProcedures.cpp:SymbolType"),
+                return QmcxReadFormulaArgument(label, argument, symbol, ZOR_SITE("GraphLineProcedures.cpp:SymbolType"),
                                    ZOR_SITE("GraphLineProcedures.cpp:SymbolNone"));
             if (ZorAcLabelIs(label, u"Width"))
-                return ReadFormula(label, argument, width, ZOR_SITE("GraphLineProcedures.cpp:WidthType"),
+                return QmcxReadFormulaArgument(label, argument, width, ZOR_SITE("GraphLineProcedures.cpp:WidthType"),
                                    ZOR_SITE("GraphLineProcedures.cpp:WidthNone"));
             if (ZorAcLabelIs(label, u"AveragingPeriod")) {
                 if (CZorPtr<IZorAcFunction>::Query(argument) && !QmcxRealConstantOf(argument, period))
@@ -84,7 +67,7 @@ CZorPtr<IZorRc> CQmcxProcedureGraphLineToActual::Call(IZorObjectMap* arguments, 
                                        ZorAccErrorCode::kArgumentType, label->GetText());
                 return nullptr;
             }
-            return UnknownLabel(label, ZOR_SITE("GraphLineProcedures.cpp:ActualLabel"));
+            return QmcxUnknownLabel(label, ZOR_SITE("GraphLineProcedures.cpp:ActualLabel"));
         }))
         return rc;
     if (!width)

@@ -81,7 +81,13 @@ CZorPtr<IZorObjectMap> CQmcxInterface::SymbolArguments()
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveInputSeries()
 {
-    return ZorRcNew(ZOR_SITE("ModelContract.cpp:ResolveInputSeries"), ZorErrInvalidCall);
+    if (inputSeriesResolved_)
+        return nullptr;
+    inputSeriesResolved_ = true;
+    for (int32_t kind = 0; kind < 3; ++kind)
+        if (auto rc = session_->ResolveInputSeries(kind, true))
+            return rc;
+    return nullptr;
 }
 
 CZorPtr<IZorRc> CQmcxInterface::ResolveVolatility()

@@ -13,6 +13,7 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/Interface/AcInterface.h"
 #include "math/ac/Resolution/System/AcSystem.h"
+#include "model/HistoryGenerator/HgStPrTsProcedure.h"
 #include "model/Interface/SourcesName.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
@@ -30,6 +31,25 @@ CQmcxInterface::CQmcxInterface(IZorBase* breakFlag, IZorBase* environment, IZorB
     const auto configuration = ZorNew<CQmcxConfiguration>();
     configuration_.Assign(static_cast<IQmcxInterfaceToConfiguration*>(configuration.Get()));
     session_ = ZorNew<CQmcxSession>(environment_.Get(), previousAssignment, projectConfig, historyGenerator);
+    if (historyGenerator)
+        InstallHistoryGenerator();
+}
+
+void CQmcxInterface::InstallHistoryGenerator()
+{
+    const auto procedure = ZorNew<CQmcxHgStPrTsProcedure>(environment_.Get(), session_.Get());
+    CZorPtr<IZorAcStringProxy> symbol;
+    session_->GetSymbolProxy(symbol);
+    CZorPtr<IQmcxAcTimeSeries> series;
+    procedure->GetSeries(series, CZorPtr<IZorAcStringVariable>::Query(symbol).Get());
+    session_->InstallPriceSource(static_cast<IZorAcProcedurePointer*>(procedure.Get()), series.Get());
+}
+
+void CQmcxInterface::GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out)
+{
+    session_->GetQuotesSeries(out);
+    if (!out)
+        session_->GetStockPriceSeries(out);
 }
 
 CQmcxInterface::~CQmcxInterface()

@@ -80,9 +80,10 @@ struct IQmcxInterface : IZorBase {
     // IQmcxGraphLineToInstance objects in the order of the model's Graph
     // procedures; null when the graphs were not resolved.
     virtual void GetGraphLines(CZorPtr<IZorArray>& out) = 0;
-    // The price series bound for the current symbol, or null when the model
-    // binds none.
+    // The prices of the current symbol; null when the model names no source.
     virtual void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) = 0;
+    // The quotes of the current symbol, else its prices, else null.
+    virtual void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) = 0;
 
 protected:
     ~IQmcxInterface() = default;
@@ -121,8 +122,8 @@ public:
     void InvalidateCaches(QmcxDependencyFlags changed) override { session_->Invalidate(changed); }
     bool IsLinear() override { return linear_; }
     void GetGraphLines(CZorPtr<IZorArray>& out) override { out = graphLines_; }
-    // The facade resolves no input series yet, so no price series is bound.
-    void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
+    void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { session_->GetStockPriceSeries(out); }
+    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> Evaluate(int64_t order) override;
     [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
     [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
@@ -179,6 +180,10 @@ private:
     // The session lets go of everything that may hold it before it goes.
     ~CQmcxInterface() override;
 
+    // The generator's price procedure and its series of the current symbol
+    // become the session's price source.
+    void InstallHistoryGenerator();
+
     [[nodiscard]] CZorPtr<IZorRc> LookupName(std::u16string_view name, CZorPtr<IZorAcOperator>& out);
     // Symbol: the session's symbol placeholder.
     CZorPtr<IZorObjectMap> SymbolArguments();
@@ -198,6 +203,7 @@ private:
     CZorPtr<IZorObjectMap> firstDerivatives_;
     CZorPtr<IZorObjectMap> secondDerivatives_;
     bool linear_ = false;
+    bool inputSeriesResolved_ = false;
     CZorPtr<IZorArray> graphLines_;
     CZorPtr<IZorArray> values_;
     CZorPtr<IZorArray> gradient_;

@@ -1,9 +1,12 @@
 #include "model/Resolution/LibraryNameSpaces.h"
 
+#include "model/Db/DbCsvProcedure.h"
 #include "model/Graph/GraphLineProcedures.h"
 #include "model/Optimization/DiscreteVariableProcedure.h"
 #include "model/Optimization/RealVariableProcedure.h"
 #include "model/OrthoNormals/BasisProcedures.h"
+#include "model/Stock/StockProcedure.h"
+#include "model/UsMarket/UsMarketProcedures.h"
 
 namespace {
 
@@ -35,8 +38,19 @@ constexpr QmcxNameSpaceMember kOrthoNormalsMembers[] = {
     {u"PeriodicBasis", &MakeFree<CQmcxProcedureOnPeriodicBasis>},
 };
 
-// The spaces whose members are not built yet: every name is unknown.
-constexpr std::span<const QmcxNameSpaceMember> kNoMembers;
+constexpr QmcxNameSpaceMember kDatabaseMembers[] = {
+    {u"Csv", &Make<CQmcxProcedureDbCsv>},
+};
+
+constexpr QmcxNameSpaceMember kStocksMembers[] = {
+    {u"Stock", &Make<CQmcxProcedureStock>},
+};
+
+constexpr QmcxNameSpaceMember kUsMarketMembers[] = {
+    {u"FederalReserveEconomicData", &Make<CQmcxProcedureUsmFred>},
+    {u"EconomicData", &Make<CQmcxProcedureUsmFred>},
+    {u"Yahoo", &Make<CQmcxYahooClass>},
+};
 
 template <class Space>
 void Define(IZorAcResolutionMap* map, IQmcxSession* session, const char16_t* name)
@@ -62,7 +76,7 @@ CQmcxOrthoNormalsClass::CQmcxOrthoNormalsClass(IQmcxSession* session)
 }
 
 CQmcxDatabaseSpaceClass::CQmcxDatabaseSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Database", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Database", kDatabaseMembers)
 {
 }
 
@@ -72,12 +86,12 @@ CQmcxGraphSpaceClass::CQmcxGraphSpaceClass(IQmcxSession* session)
 }
 
 CQmcxUsMarketSpaceClass::CQmcxUsMarketSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.UsMarket", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.UsMarket", kUsMarketMembers)
 {
 }
 
 CQmcxStocksSpaceClass::CQmcxStocksSpaceClass(IQmcxSession* session)
-    : CQmcxNameSpaceClass(session, u"Class.Stocks", kNoMembers)
+    : CQmcxNameSpaceClass(session, u"Class.Stocks", kStocksMembers)
 {
 }
 

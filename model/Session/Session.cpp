@@ -146,11 +146,15 @@ QmcxDependencyFlags CQmcxSession::GetDependencyFlags(IZorBase* function)
 void CQmcxSession::EndPass()
 {
     resolutionMap_.Reset();
+    priceProcedure_.Reset();
+    volumeProcedure_.Reset();
 }
 
 void CQmcxSession::ReleaseAll()
 {
-    resolutionMap_.Reset();
+    EndPass();
+    stockPriceSeries_.Reset();
+    quotesSeries_.Reset();
     ReleaseCaches();
     previousAssignment_.Reset();
     genericVariables_.Reset();

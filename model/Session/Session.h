@@ -12,11 +12,13 @@
 #include "core/common/Sets/Map/IntegerMapInterfaces.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "core/common/Values/String.h"
+#include "math/ac/Functions/AcClass.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateProxy/AcDateProxy.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "math/ac/Resolution/ResolutionInterfaces.h"
 #include "model/Cache/ContextCache.h"
 #include "model/Cache/ItemCache.h"
+#include "model/TimeSeries/AcTimeSeries.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
@@ -70,6 +72,18 @@ struct IQmcxSession : IZorBase {
     // the counter bit is for callers that know they depend on it.
     virtual QmcxDependencyFlags GetDependencyFlags(IZorBase* function) = 0;
     virtual bool IsHistoryGenerator() = 0;
+    // Binds one of the model's input procedures, each called with Symbol:
+    // kind 0 StockPriceTimeSeries (the procedure and the series of the
+    // symbol placeholder), 1 StockVolumeTimeSeries (the procedure), 2
+    // QuotesTimeSeries (the series). A kind bound already stays. With
+    // optional, a name the model does not define binds nothing and succeeds.
+    [[nodiscard]] virtual CZorPtr<IZorRc> ResolveInputSeries(int32_t kind, bool optional) = 0;
+    // The price and volume series of the stock the arguments name, from the
+    // model's procedures called with them; a null out is not wanted. Without
+    // a volume procedure the volume series stays null. Only while a compile
+    // pass runs: the procedures go with it.
+    [[nodiscard]] virtual CZorPtr<IZorRc> GetStockSeries(IZorObjectMap* arguments, CZorPtr<IQmcxAcTimeSeries>* price,
+                                                         CZorPtr<IQmcxAcTimeSeries>* volume) = 0;
     // Drops everything that may hold the session in turn; afterwards the
     // session is only released.
     virtual void ReleaseAll() = 0;
@@ -103,14 +117,23 @@ public:
     void SetCounter(uint64_t value) override;
     QmcxDependencyFlags GetDependencyFlags(IZorBase* function) override;
     bool IsHistoryGenerator() override { return historyGenerator_; }
+    [[nodiscard]] CZorPtr<IZorRc> ResolveInputSeries(int32_t kind, bool optional) override;
+    [[nodiscard]] CZorPtr<IZorRc> GetStockSeries(IZorObjectMap* arguments, CZorPtr<IQmcxAcTimeSeries>* price,
+                                                 CZorPtr<IQmcxAcTimeSeries>* volume) override;
     void ReleaseAll() override;
+
+    // A history-generator run's own price source, installed before the
+    // model is resolved; the model's StockPriceTimeSeries is then not used.
+    void InstallPriceSource(IZorAcProcedurePointer* procedure, IQmcxAcTimeSeries* series);
+    void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) { out = stockPriceSeries_; }
+    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) { out = quotesSeries_; }
 
     // The model's name space, from the moment the facade has registered the
     // library's names in it until the compile pass is over.
     void SetResolutionMap(IZorAcResolutionMap* map) { resolutionMap_.Assign(map); }
     void GetResolutionMap(CZorPtr<IZorAcResolutionMap>& out) { out = resolutionMap_; }
-    // What only the compile pass needs: the resolution map. The variables,
-    // placeholders and counter stay.
+    // What only the compile pass needs: the resolution map and the input
+    // procedures. The variables, placeholders, counter and bound series stay.
     void EndPass();
 
     // A random index below count: one normal deviate of (mean, deviation)
@@ -145,5 +168,9 @@ private:
     CZorPtr<IZorIntegerMapV> contextCaches_;
     std::vector<QmcxDependencyFlags> contextFlags_;
     CZorPtr<IZorAcResolutionMap> resolutionMap_;
+    CZorPtr<IZorAcProcedurePointer> priceProcedure_;
+    CZorPtr<IZorAcProcedurePointer> volumeProcedure_;
+    CZorPtr<IQmcxAcTimeSeries> stockPriceSeries_;
+    CZorPtr<IQmcxAcTimeSeries> quotesSeries_;
     const bool historyGenerator_;
 };

@@ -3,6 +3,7 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
+#include "model/TimeSeries/TimeSeriesEvents.h"
 #include "model/TimeSeries/TimeSeriesFunction.h"
 
 CQmcxTimeSeriesClass::CQmcxTimeSeriesClass(IQmcxSession* session, IQmcxAcTimeSeries* series)
@@ -41,6 +42,11 @@ uint32_t CQmcxTimeSeriesClass::GetMember(IZorString* name, CZorPtr<IZorAcOperato
     options.spline = 1;
     if (member == u"Value" || member == u"Function") {
         out = ZorNew<CQmcxTimeSeriesProcedureFunction>(session_.Get(), series_.Get(), member == u"Value", options);
+        return 0;
+    }
+    if (member == u"Events") {
+        out.Assign(static_cast<IZorAcProcedurePointer*>(
+            ZorNew<CQmcxTimeSeriesProcedureEvents>(session_.Get(), series_.Get()).Get()));
         return 0;
     }
     return ZorAccErrorCode::kUnknownMember;

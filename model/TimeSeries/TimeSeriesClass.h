@@ -38,8 +38,8 @@ public:
     uint64_t Hash() override;
 
     // "Value": the function of time taking X at once; "Function": the
-    // procedure that fixes options first. Anything else, and every name
-    // without a session, is 0x3002.
+    // procedure that fixes options first; "Events": the series point by
+    // point. Anything else, and every name without a session, is 0x3002.
     uint32_t GetMember(IZorString* name, CZorPtr<IZorAcOperator>& out) override;
     // "Class.TimeSeriesClass".
     void GetClassText(CZorPtr<IZorString>& out) override;

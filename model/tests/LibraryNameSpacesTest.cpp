@@ -36,14 +36,14 @@ TEST_F(LibraryNameSpacesTest, TheSixSpacesStandInTheModelsNameSpace)
         const char16_t* name;
         uint64_t classId;
         const char16_t* text;
-        const char16_t* aName;  // some name of the space that is no member of it (yet)
+        const char16_t* aName;  // some name of the space that is no member of it
     } rows[] = {
         {u"Optimization", 0x114d3f7453dbe363, u"Class.Optimization", u"variable"},
         {u"Orthonormals", 0x7f15e74e1d54c4ab, u"Class.Orthonormals", u"polynomialBasis"},
-        {u"Database", 0x4b3a1c47c5efa81b, u"Class.Database", u"Csv"},
+        {u"Database", 0x4b3a1c47c5efa81b, u"Class.Database", u"csv"},
         {u"Graph", 0xfd00fcc334af05e5, u"Class.Graph", u"lineTo"},
-        {u"UsMarket", 0x86220b2c8eb9566e, u"Class.UsMarket", u"Yahoo"},
-        {u"Stocks", 0xfb74306105b173f1, u"Class.Stocks", u"Stock"},
+        {u"UsMarket", 0x86220b2c8eb9566e, u"Class.UsMarket", u"yahoo"},
+        {u"Stocks", 0xfb74306105b173f1, u"Class.Stocks", u"stock"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(zor_ac_test::Narrow(row.name));

@@ -140,16 +140,6 @@ TEST_F(ModelEntryTest, ACompileErrorComesBackUnchanged)
     EXPECT_EQ(rc->GetErrorId(), ZorErrAccCompile);
 }
 
-TEST_F(ModelEntryTest, StepsThatCannotRunYetFailInsteadOfPassing)
-{
-    CZorPtr<IZorRc> rc;
-    EXPECT_FALSE(Create(Sources(u"x = 1;").Get(), QmcxRunInputSeries | QmcxRunSystemSource, rc));
-    ASSERT_TRUE(rc);
-    EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall);
-    // The steps a run does not ask for do not run: this one succeeds.
-    Create(u"x = 1;", QmcxRunSystemSource | QmcxRunConfiguration | QmcxRunStockSymbolsOptional);
-}
-
 TEST_F(ModelEntryTest, AnInitialAssignmentTheModelDoesNotConfirmCostsOnePass)
 {
     struct Row {

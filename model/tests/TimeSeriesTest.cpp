@@ -51,7 +51,7 @@ TEST_F(TimeSeriesTest, MembersTurnTheSeriesIntoFunctions)
     EXPECT_EQ(v->Options().spline, 1);
     EXPECT_EQ(v->Options().ln, 0);
 
-    for (const char16_t* name : {u"value", u"Events", u"Values", u""}) {
+    for (const char16_t* name : {u"value", u"events", u"Values", u""}) {
         uint32_t code = 0;
         EXPECT_FALSE(Member(series.Get(), name, &code));
         EXPECT_EQ(code, 0x3002u);

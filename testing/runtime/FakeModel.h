@@ -123,6 +123,7 @@ public:
     void GetGraphLines(CZorPtr<IZorArray>& out) override { out = nullptr; }
     // The series scripted for the current symbol, or null.
     void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override;
+    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
 
 private:
     // The session lets go of its memos first.
