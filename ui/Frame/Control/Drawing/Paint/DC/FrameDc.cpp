@@ -1,0 +1,23 @@
+#include "ui/Frame/Control/Drawing/Paint/DC/FrameDc.h"
+
+#include "core/common/Object/Tracer.h"
+#include "platform/ui/WindowPlacement.h"
+
+namespace gdi = zor::platform::ui;
+
+CZorPtr<IZorUiDc> XZorUiFrameDc::CreateForWindow(gdi::HWND window)
+{
+    if (!window) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    gdi::RECT client;
+    if (!gdi::GetClientRect(window, &client))
+        ZOR_TRACE();
+    const gdi::HDC dc = gdi::GetDC(window);
+    if (!dc) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return ZorNew<CZorUiDc>(dc, client.bottom, true, window, true);
+}
