@@ -99,9 +99,9 @@ public:
 };
 
 // A tree control that records the items its window tells it to forget.
-class CTreeControl final : public CZorBaseImpl<CZorUiWinControl, IZorUiWinTvControlCallback> {
+class CTreeControl final : public CZorUiWinControl<IZorUiFrame, IZorUiWinTvControlCallback> {
 public:
-    using CZorBaseImpl::CZorBaseImpl;
+    using CZorUiWinControl::CZorUiWinControl;
     std::vector<IZorBase*> forgotten;
     void ForgetItem(IZorBase* item) override { forgotten.push_back(item); }
     void SetSelectedItem(IZorBase*) override {}

@@ -55,7 +55,7 @@ protected:
             0, u"STATIC", u"", pui::WS_CHILD | pui::WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
             rect.bottom - rect.top, Handle(window), reinterpret_cast<pui::HMENU>(static_cast<std::uintptr_t>(id)),
             instance_, nullptr);
-        CZorPtr<IZorUiFrame> control = ZorNew<CZorUiWinControl>(child);
+        CZorPtr<IZorUiFrame> control = ZorNew<CZorUiWinControl<>>(child);
         CZorPtr<IZorUiWinContainer>::Query(window)->AddControl(static_cast<uint64_t>(id), control.Get());
         return control;
     }

@@ -9,8 +9,30 @@
 #include "ui/Font/FontInterfaces.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
+#include "ui/Frame/Window/WindowProc.h"
 
 namespace pui = zor::platform::ui;
+
+void XZorUiFrameOperations::GetParentWindow(pui::HWND window, CZorPtr<IZorUiWindow>& out)
+{
+    out.Reset();
+    const pui::HWND parent = window ? pui::GetAncestor(window, pui::GA_PARENT) : nullptr;
+    if (!parent)
+        return;
+    if (auto* procedure = static_cast<IZorUiWinProcedure*>(pui::GetPropW(parent, ZorUiProcedureProperty.data())))
+        procedure->GetWindow(out);
+}
+
+void XZorUiFrameOperations::Destroy(pui::HWND window)
+{
+    if (window)
+        pui::DestroyWindow(window);
+}
+
+void XZorUiFrameOperations::Hide(pui::HWND window, bool hide, bool showNormal)
+{
+    pui::ShowWindow(window, hide ? pui::SW_HIDE : showNormal ? pui::SW_SHOWNORMAL : pui::SW_SHOW);
+}
 
 void XZorUiFrameOperations::GetRectangle(pui::HWND window, bool relativeToParent, CZorPtr<IZorUiRectangle>& out)
 {

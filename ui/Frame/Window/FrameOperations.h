@@ -7,6 +7,11 @@
 #include "ui/Frame/Window/Frame.h"
 
 struct XZorUiFrameOperations {
+    // The window object bound to the window's parent, or null.
+    static void GetParentWindow(zor::platform::ui::HWND window, CZorPtr<IZorUiWindow>& out);
+    static void Destroy(zor::platform::ui::HWND window);
+    // Shows a window in its normal state, a control in its current one.
+    static void Hide(zor::platform::ui::HWND window, bool hide, bool showNormal);
     // The window rectangle in screen coordinates, or, with relativeToParent,
     // in the parent's client coordinates (screen ones without a parent).
     static void GetRectangle(zor::platform::ui::HWND window, bool relativeToParent, CZorPtr<IZorUiRectangle>& out);

@@ -79,8 +79,7 @@ void CZorUiWindow::Destroy()
 {
     // The handle is cleared on the window's last message, so a window the
     // system already destroyed is left alone.
-    if (hwnd_)
-        pui::DestroyWindow(hwnd_);
+    XZorUiFrameOperations::Destroy(hwnd_);
 }
 
 void CZorUiWindow::GetRectangle(CZorPtr<IZorUiRectangle>& out)
@@ -98,7 +97,7 @@ void CZorUiWindow::ReservedPointQuery1(CZorPtr<IZorUiPoint>& out) { XZorUiFrameO
 
 void CZorUiWindow::ReservedPointQuery2(CZorPtr<IZorUiPoint>& out) { XZorUiFrameOperations::UnsupportedPointQuery(out); }
 
-void CZorUiWindow::Hide(bool hide) { pui::ShowWindow(hwnd_, hide ? pui::SW_HIDE : pui::SW_SHOWNORMAL); }
+void CZorUiWindow::Hide(bool hide) { XZorUiFrameOperations::Hide(hwnd_, hide, true); }
 
 void CZorUiWindow::Enable(bool enable) { XZorUiFrameOperations::Enable(hwnd_, enable); }
 
