@@ -48,6 +48,11 @@ void CloseMainWindow()
     pui::PostMessageW(MainHandle(), pui::WM_CLOSE, 0, 0);
 }
 
+class CHelp final : public CZorBaseImpl<CZorObject, IZorUiHelp> {
+public:
+    int64_t References() const noexcept { return CountWord(); }
+};
+
 class WinMainTest : public UiLeakCheckTest {
 protected:
     ~WinMainTest() override { ZorUiSetPostedCallHook(nullptr); }
@@ -58,11 +63,15 @@ protected:
 TEST_F(WinMainTest, MainWindowLivesFromItsFirstMessageToItsLastAndClosingEndsTheRunWithZero)
 {
     auto callback = ZorNew<CRecordingCallback>();
+    auto help = ZorNew<CHelp>();
     pui::HWND hwnd = nullptr;
     pui::RECT rect;
     bool bound = false;
+    bool helpStored = false;
     callback->onCreate = [&] {
+        ZorUiSetHelp(help.Get());
         uitest::WhenIdle([&] {
+            helpStored = ZorUiGetHelp().Get() == help.Get();
             hwnd = MainHandle();
             bound = pui::GetPropW(hwnd, ZorUiProcedureProperty.data()) != nullptr;
             pui::GetWindowRect(hwnd, &rect);
@@ -76,6 +85,9 @@ TEST_F(WinMainTest, MainWindowLivesFromItsFirstMessageToItsLastAndClosingEndsThe
     EXPECT_FALSE(pui::IsWindow(hwnd));
     EXPECT_EQ(callback->References(), 1) << "the procedure, the record and the routine let go exactly once";
     EXPECT_EQ(ZorUiGetMainWindow().Get(), nullptr);
+    EXPECT_TRUE(helpStored);
+    EXPECT_EQ(ZorUiGetHelp().Get(), nullptr) << "shutdown empties the help slot";
+    EXPECT_EQ(help->References(), 1);
 
     // The layer's default place and size, as a window asking for them gets.
     const pui::HWND reference = pui::CreateWindowExW(0, u"BUTTON", u"", pui::WS_POPUP, pui::CW_USEDEFAULT,
