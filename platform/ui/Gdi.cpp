@@ -4,6 +4,7 @@
 #include "platform/ui/Internal/GdiObjects.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/TestHooks.h"
 
 #include <QImage>
 
@@ -24,6 +25,9 @@ GdiStore& Store()
     static GdiStore store;
     return store;
 }
+
+// Stock keys: the stock object numbers, 1000 + a system colour index, and this.
+constexpr int kDefaultBitmapKey = 2000;
 
 HGDIOBJ Stock(int key, const auto& make)
 {
@@ -279,12 +283,15 @@ HDC CreateCompatibleDC(HDC)
 {
     DcObject dc;
     dc.memory = true;
-    const HDC made = AddDc(dc);
-    // A new memory DC holds a one-pixel monochrome bitmap, as on the screen.
-    BitmapObject bitmap{std::make_shared<QImage>(1, 1, QImage::Format_RGB32), true};
-    bitmap.image->fill(Qt::black);
-    FindDc(made)->bitmap = AddObject(bitmap);
-    return made;
+    // A new memory DC holds the one-pixel monochrome bitmap that all memory
+    // DCs share, as on the screen; being a stock object it outlives the DC,
+    // which deletes nothing it selected.
+    dc.bitmap = Stock(kDefaultBitmapKey, [] {
+        BitmapObject bitmap{std::make_shared<QImage>(1, 1, QImage::Format_RGB32), true};
+        bitmap.image->fill(Qt::black);
+        return GdiObject(bitmap);
+    });
+    return AddDc(dc);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
@@ -322,6 +329,26 @@ HBITMAP LoadBitmapW(HINSTANCE instance, const char16_t* name)
             bitmap.image->setPixel(x, y, resource->monochrome ? (value ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) : Rgb(value));
         }
     return AddObject(bitmap);
+}
+
+GdiObjectCounts CountGdiObjects()
+{
+    using namespace internal;
+    GdiObjectCounts counts;
+    for (const auto& [value, object] : Store().objects) {
+        if (IsStock(reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value))))
+            continue;
+        if (std::holds_alternative<PenObject>(object))
+            ++counts.pens;
+        else if (std::holds_alternative<BrushObject>(object))
+            ++counts.brushes;
+        else if (std::holds_alternative<FontObject>(object))
+            ++counts.fonts;
+        else
+            ++counts.bitmaps;
+    }
+    counts.deviceContexts = static_cast<int>(Store().dcs.size());
+    return counts;
 }
 
 } // namespace zor::platform::ui

@@ -57,4 +57,17 @@ void SetMissingHookHandler(MissingHookHandler handler);
 
 void ClearTestHooks();
 
+// The GDI objects alive now, by kind, without the stock objects and system
+// colour brushes, which live as long as the process: for tests that check
+// which objects drawing code leaves behind.
+struct GdiObjectCounts {
+    int pens = 0;
+    int brushes = 0;
+    int fonts = 0;
+    int bitmaps = 0;
+    int deviceContexts = 0;
+    bool operator==(const GdiObjectCounts&) const = default;
+};
+GdiObjectCounts CountGdiObjects();
+
 } // namespace zor::platform::ui

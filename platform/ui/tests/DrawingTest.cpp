@@ -1,6 +1,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -317,6 +318,48 @@ TEST_F(DrawingTest, SavedSnapshotsReadBackWithTheWindowSize)
     const QImage read(QString::fromStdString(path));
     EXPECT_EQ(read.width(), 64);
     EXPECT_EQ(read.height(), 48);
+}
+
+TEST_F(DrawingTest, GdiObjectCountsFollowCreationAndDeletionByKind)
+{
+    const HWND window = TopLevel(0, 0, 40, 40);
+    const GdiObjectCounts before = CountGdiObjects();
+    const auto grown = [&before](int pens, int brushes, int fonts, int bitmaps, int dcs) {
+        return GdiObjectCounts{before.pens + pens, before.brushes + brushes, before.fonts + fonts,
+                               before.bitmaps + bitmaps, before.deviceContexts + dcs};
+    };
+
+    // Stock objects and system colour brushes are not counted.
+    GetStockObject(BLACK_PEN);
+    GetStockObject(SYSTEM_FIXED_FONT);
+    GetSysColorBrush(COLOR_WINDOW);
+    EXPECT_EQ(CountGdiObjects(), before);
+
+    const HDC dc = GetDC(window);
+    const HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    const HBRUSH brush = CreateSolidBrush(kBlue);
+    LOGFONTW log;
+    log.lfHeight = -12;
+    const HFONT font = CreateFontIndirectW(&log);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
+    const HDC memory = CreateCompatibleDC(dc);
+    // A memory DC's first bitmap is the shared stock one, so deleting the DC
+    // leaves nothing behind.
+    EXPECT_EQ(CountGdiObjects(), grown(1, 1, 1, 1, 2));
+
+    // A selected pen refuses deletion and stays counted until it is out again.
+    const HGDIOBJ previous = SelectObject(dc, pen);
+    EXPECT_FALSE(DeleteObject(pen));
+    EXPECT_EQ(CountGdiObjects().pens, before.pens + 1);
+    SelectObject(dc, previous);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(CountGdiObjects(), grown(0, 0, 0, 0, 2));
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(CountGdiObjects(), before);
 }
 
 } // namespace
