@@ -4,10 +4,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/TraceCapture.h"
 #include "testing/ui/UiTesting.h"
+#include "ui/Frame/Control/Drawing/Paint/DC/FrameDc.h"
 #include "ui/Frame/Control/WinControl.h"
 #include "ui/Frame/Window/WindowProc.h"
 #include "ui/Geometry/Rectangle.h"
@@ -63,6 +65,25 @@ protected:
 
     std::vector<CZorPtr<IZorUiWindow>> windows_;
 };
+
+TEST_F(WindowTest, FrameSurfaceTakesTheWindowsDcAndGivesItBack)
+{
+    auto callback = ZorNew<CRecordingCallback>();
+    Open(callback.Get());
+    const int before = pui::CountGdiObjects().deviceContexts;
+    {
+        const auto surface = XZorUiFrameDc::Create(windows_.back().Get());
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(pui::CountGdiObjects().deviceContexts, before + 1);
+    }
+    EXPECT_EQ(pui::CountGdiObjects().deviceContexts, before);
+
+    ZorTraceCapture traces;
+    const auto notAWindow = ZorNew<CCountedThing>();
+    EXPECT_FALSE(XZorUiFrameDc::Create(notAWindow.Get()));
+    EXPECT_FALSE(XZorUiFrameDc::Create(nullptr));
+    EXPECT_EQ(traces.Count(), 2u);
+}
 
 TEST_F(WindowTest, ClickOnTheTopRowArrivesWithYCountedFromTheBottom)
 {

@@ -2,8 +2,19 @@
 
 #include "core/common/Object/Tracer.h"
 #include "platform/ui/WindowPlacement.h"
+#include "ui/Frame/Window/Frame.h"
 
 namespace gdi = zor::platform::ui;
+
+CZorPtr<IZorUiDc> XZorUiFrameDc::Create(IZorBase* frame)
+{
+    const auto window = CZorPtr<IZorUiWinFrame>::Query(frame);
+    if (!window) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return CreateForWindow(window->GetHwnd());
+}
 
 CZorPtr<IZorUiDc> XZorUiFrameDc::CreateForWindow(gdi::HWND window)
 {
