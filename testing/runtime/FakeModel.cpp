@@ -354,12 +354,16 @@ CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorP
     QmrtFakeModelEntry* entry = activeEntry.load();
     if (!entry)
         return ZorRcNew(ZOR_SITE("FakeModel.cpp:NoEntry"), ZorErrInvalidCall);
+    const std::lock_guard lock(entry->mutex_);
+    const size_t turn = static_cast<size_t>(entry->compiles_);
     ++entry->compiles_;
     entry->lastRunFlags_ = params.runFlags;
     entry->lastSources_ = params.sources;
     if (entry->compileFailure_)
         return entry->compileFailure_;
-    entry->model_->StartAfresh();
-    model = entry->model_;
+    const CZorPtr<CQmrtFakeModel>& handed =
+        entry->inTurn_.empty() ? entry->model_ : entry->inTurn_[turn % entry->inTurn_.size()];
+    handed->StartAfresh();
+    model = handed;
     return nullptr;
 }

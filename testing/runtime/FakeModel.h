@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -174,6 +175,10 @@ public:
 
     CQmrtFakeModel& Model() { return *model_; }
     void FailCompile(const CZorPtr<IZorRc>& rc) { compileFailure_ = rc; }
+    // Compiles hand out these models in turn, from the first, instead of
+    // Model(): workers that compile at once each get a model of their own,
+    // and the models of a project each their own script.
+    void HandOutInTurn(std::vector<CZorPtr<CQmrtFakeModel>> models) { inTurn_ = std::move(models); }
 
     // What the last compile was asked.
     uint64_t LastRunFlags() const { return lastRunFlags_; }
@@ -188,6 +193,9 @@ private:
     uint64_t lastRunFlags_ = 0;
     CZorPtr<IZorAcSourceFactory> lastSources_;
     int compiles_ = 0;
+    std::vector<CZorPtr<CQmrtFakeModel>> inTurn_;
+    // Workers compile at once.
+    std::mutex mutex_;
     QmrtModelEntry previous_;
     QmrtFakeModelEntry* previousActive_;
 };
