@@ -71,6 +71,10 @@ public:
     void AddGenericVariable(const std::u16string& id, uint64_t count, double mean = 0.0, double deviation = 1.0);
     void AddRealVariable(const std::u16string& id, std::optional<double> min = {}, std::optional<double> max = {});
     void SetLinear(bool linear) { linear_ = linear; }
+    // The value becomes the point's value plus, for each Id of its
+    // gradient, the gradient times the real variable's value as last set:
+    // a model linear in its real variables, with a known optimum.
+    void SetValueFollowsVariables(bool follows) { followsVariables_ = follows; }
     void SetConfiguration(const QmrtFakeConfiguration& configuration) { configuration_ = configuration; }
     void SetPoint(const std::u16string& symbol, int64_t date, const QmrtFakePoint& point);
     // What every symbol and date without a point of its own evaluates to.
@@ -141,6 +145,7 @@ private:
     CZorPtr<IZorArray> genericVariables_;
     CZorPtr<IZorArray> realVariables_;
     bool linear_ = false;
+    bool followsVariables_ = false;
     std::optional<QmrtFakeConfiguration> configuration_;
     std::map<std::pair<std::u16string, int64_t>, QmrtFakePoint> points_;
     std::optional<QmrtFakePoint> defaultPoint_;
