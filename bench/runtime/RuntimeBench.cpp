@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,15 @@ void EvaluateRoundTrip(benchmark::State& state)
 }
 BENCHMARK(EvaluateRoundTrip)->UseRealTime();
 
+// "S" and two letters, distinct for the first 676 indexes.
+std::u16string SymbolName(int index)
+{
+    std::u16string name(3, u'S');
+    name[1] = static_cast<char16_t>(u'A' + index % 26);
+    name[2] = static_cast<char16_t>(u'a' + index / 26);
+    return name;
+}
+
 // The history of the fit benchmarks: kSymbols symbols over kSeriesPoints
 // days, a model of two real variables spending kModelWork per point.
 void ScriptFitModel(CQmrtFakeModel& model)
@@ -121,7 +131,7 @@ void ScriptFitModel(CQmrtFakeModel& model)
     for (int d = 0; d < kSeriesPoints; ++d)
         series.emplace_back(d * kDaySeconds, 0.0004 * d);
     for (int s = 0; s < kSymbols; ++s) {
-        symbols.push_back(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + s)));
+        symbols.push_back(SymbolName(s));
         model.SetPriceSeries(symbols.back(), series);
     }
     model.SetSymbols(symbols);
@@ -175,6 +185,13 @@ private:
     ~CValueSink() override = default;
 };
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Seconds per evaluation on one worker, for the speed-ups of the others.
 double oneWorkerSeconds = 0.0;
 
@@ -211,6 +228,7 @@ void ObjectiveOrder2(benchmark::State& state)
     // The first evaluation computes and caches every section's output values.
     if (objective->Evaluate(point.Get(), 2, sink.Get()))
         Fail("the evaluation fails");
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (objective->Evaluate(point.Get(), 2, sink.Get()))
@@ -219,6 +237,11 @@ void ObjectiveOrder2(benchmark::State& state)
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double perEvaluation = elapsed.count() / static_cast<double>(state.iterations());
+    // The processor time of all threads per evaluation: when it stays near
+    // one worker's time while the wall time does not fall by k, the workers
+    // waited for processors rather than worked.
+    state.counters["cpu_ms_per_eval"] =
+        (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
     if (k == 1)
         oneWorkerSeconds = perEvaluation;
     state.counters["evals_per_s"] = 1.0 / perEvaluation;
@@ -244,8 +267,7 @@ void ComputePerformanceReplay(benchmark::State& state)
     const auto accumulator = ZorNew<CQmrtDaysAccumulator>(1);
     std::vector<CZorPtr<IZorString>> symbols;
     for (int s = 0; s < kReplaySymbols; ++s)
-        symbols.push_back(Text(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + s % 26)) +
-                               std::u16string(1, static_cast<char16_t>(u'a' + s / 26))));
+        symbols.push_back(Text(SymbolName(s)));
     for (int d = 0; d < kDays; ++d) {
         const auto day = XZorDate::New(int64_t{d} * kQmrtTestDay, 0);
         for (int s = 0; s < kReplaySymbols; ++s) {
