@@ -298,6 +298,15 @@ TEST_F(OptRealFunctionTest, NoWeightAnywhereIsAMissingValueNotAPerfectFit)
     EXPECT_EQ(rc.Get(), ZorAcUnknownValueRc().Get());
     EXPECT_FALSE(callback->value.has_value());
     EXPECT_TRUE(callback->gradient.empty());
+    // The minimizer's run ends with it instead of settling on a false 0.
+    ZorLabMinNdParams params;
+    params.objective = CZorPtr<IZorLabMinNdFunction>::Query(f);
+    params.startPoint = Point(0, 0);
+    params.iterationLimit = 5;
+    params.accuracy = 1e-8;
+    CZorPtr<IZorLabMinNdMinimizator> minimizer;
+    ZorLabCreateMinNdMinimizator(params, minimizer);
+    EXPECT_EQ(minimizer->Run().Get(), ZorAcUnknownValueRc().Get());
 
     // A worker that takes no call: its failure, and the others still merge.
     servers_[0]->answer = [](uint64_t) { return Answer{nullptr, FitReply(2.0, 1.0, 0.0, 0.0)}; };
