@@ -2,12 +2,18 @@
 // objective evaluation pays per section for the round trip of an evaluate
 // call to an opened worker, and how many (symbol, day) points one worker
 // evaluates per second in fit mode at order 2. The model spends a fixed
-// amount of arithmetic per point, so the figures are the runtime's.
+// amount of arithmetic per point, so the figures are the runtime's. Then
+// the whole objective spread over 1, 2, 4, ... workers with its speed-up
+// over one worker, and the days accumulator's replay of a model's history.
+#include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
+#include "client/runtime/Execution/Cumulative/DaysAccumulator.h"
+#include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/Execution/ParallelServer/ParallelItServer.h"
 #include "client/runtime/Execution/ParallelServer/WorkerCalls.h"
 #include "core/common/Interaction/InterThread/ItExec.h"
 #include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/Values/Blocks/BlockReal.h"
 #include "core/common/Values/Reals.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/WorkerSupport.h"
@@ -18,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,15 +58,21 @@ CZorPtr<IZorString> Text(const std::u16string& text)
 // [0, endDay] days.
 class Worker {
 public:
-    explicit Worker(int64_t endDay)
+    explicit Worker(int64_t endDay) : Worker()
     {
-        const auto handler = ZorNew<CQmrtParallelItServer>(environment_.Get());
-        if (ZorRpcStartMultiExecServer(0, handler->AsBase(), server_))
-            Fail("the worker does not start");
         CZorPtr<IZorBase> result;
         if (Call(QmrtCallOpenContext, QmrtTestOpenParams(0, endDay).Get(), result))
             Fail("the section does not open");
     }
+    // Without a context, for an objective to open.
+    Worker()
+    {
+        const auto handler = ZorNew<CQmrtParallelItServer>(environment_.Get());
+        if (ZorRpcStartMultiExecServer(0, handler->AsBase(), server_))
+            Fail("the worker does not start");
+    }
+
+    IZorRpcServer* Server() const { return server_.Get(); }
 
     CZorPtr<IZorRc> Call(uint64_t id, IZorBase* params, CZorPtr<IZorBase>& result)
     {
@@ -100,16 +113,25 @@ void EvaluateRoundTrip(benchmark::State& state)
 }
 BENCHMARK(EvaluateRoundTrip)->UseRealTime();
 
-void FitSectionOrder2(benchmark::State& state)
+// "S" and two letters, distinct for the first 676 indexes.
+std::u16string SymbolName(int index)
 {
-    QmrtFakeModelEntry entry;
-    CQmrtFakeModel& model = entry.Model();
+    std::u16string name(3, u'S');
+    name[1] = static_cast<char16_t>(u'A' + index % 26);
+    name[2] = static_cast<char16_t>(u'a' + index / 26);
+    return name;
+}
+
+// The history of the fit benchmarks: kSymbols symbols over kSeriesPoints
+// days, a model of two real variables spending kModelWork per point.
+void ScriptFitModel(CQmrtFakeModel& model)
+{
     std::vector<std::u16string> symbols;
     std::vector<std::pair<double, double>> series;
     for (int d = 0; d < kSeriesPoints; ++d)
         series.emplace_back(d * kDaySeconds, 0.0004 * d);
     for (int s = 0; s < kSymbols; ++s) {
-        symbols.push_back(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + s)));
+        symbols.push_back(SymbolName(s));
         model.SetPriceSeries(symbols.back(), series);
     }
     model.SetSymbols(symbols);
@@ -122,6 +144,15 @@ void FitSectionOrder2(benchmark::State& state)
     model.AddRealVariable(u"a");
     model.AddRealVariable(u"b");
     model.SetWorkPerEvaluation(kModelWork);
+}
+
+void FitSectionOrder2(benchmark::State& state)
+{
+    QmrtFakeModelEntry entry;
+    CQmrtFakeModel& model = entry.Model();
+    ScriptFitModel(model);
+    QmrtFakePoint point;
+    point.volatility = 0.3;
     Worker worker(30 + kDays - 1);
     const auto call = FitCall(2);
     CZorPtr<IZorBase> result;
@@ -141,6 +172,132 @@ void FitSectionOrder2(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kSymbols * kDays, benchmark::Counter::kIsRate);
 }
 BENCHMARK(FitSectionOrder2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Takes what an evaluation hands to the minimizer.
+class CValueSink final : public CZorBaseImpl<CZorObject, IZorLabMinNdValueCallback> {
+public:
+    void SetValue(double f) override { value = f; }
+    void SetGradient(double, uint64_t) override {}
+    void SetHessian(double, uint64_t, uint64_t) override {}
+    double value = 0.0;
+
+private:
+    ~CValueSink() override = default;
+};
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds per evaluation on one worker, for the speed-ups of the others.
+double oneWorkerSeconds = 0.0;
+
+// The whole objective at order 2 over k workers, each with a model of its
+// own, as a point server uses it.
+void ObjectiveOrder2(benchmark::State& state)
+{
+    const auto k = static_cast<uint64_t>(state.range(0));
+    QmrtFakeModelEntry entry;
+    std::vector<CZorPtr<CQmrtFakeModel>> models;
+    for (uint64_t i = 0; i < k; ++i) {
+        models.push_back(ZorNew<CQmrtFakeModel>());
+        ScriptFitModel(*models.back());
+    }
+    entry.HandOutInTurn(models);
+    std::vector<Worker> workers(k);
+    std::vector<CZorPtr<IZorBase>> items;
+    for (const Worker& worker : workers)
+        items.push_back(CZorPtr<IZorBase>(ZorNew<CQmrtClusterItem>(worker.Server())->AsBase()));
+    const auto cluster = QmrtTestArray(items);
+    CZorPtr<IZorArray> variables;
+    models[0]->GetRealVariables(variables);
+    const auto environment = QmrtTestEnvironment();
+    const auto objective = ZorNew<CQmrtOptRealFunction>(nullptr, environment.Get(), variables.Get(), cluster.Get(), 3);
+    const auto config = ZorNew<CQmrtProjectConfig>(1, nullptr, 77);
+    const auto sources = ZorNew<CZorAcStdSourceFactory>(u"M");
+    if (objective->OpenSections(config.Get(), nullptr, sources.Get(), XZorTimestamp::New(0).Get(),
+                                XZorTimestamp::New(int64_t{30 + kDays - 1} * kQmrtTestDay).Get()))
+        Fail("the objective does not open");
+    auto point = CZorBlockReal::New(2);
+    point->Set(0, 0.5);
+    point->Set(1, -0.5);
+    const auto sink = ZorNew<CValueSink>();
+    // The first evaluation computes and caches every section's output values.
+    if (objective->Evaluate(point.Get(), 2, sink.Get()))
+        Fail("the evaluation fails");
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (objective->Evaluate(point.Get(), 2, sink.Get()))
+            Fail("the evaluation fails");
+        benchmark::DoNotOptimize(sink->value);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double perEvaluation = elapsed.count() / static_cast<double>(state.iterations());
+    // The processor time of all threads per evaluation: when it stays near
+    // one worker's time while the wall time does not fall by k, the workers
+    // waited for processors rather than worked.
+    state.counters["cpu_ms_per_eval"] =
+        (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
+    if (k == 1)
+        oneWorkerSeconds = perEvaluation;
+    state.counters["evals_per_s"] = 1.0 / perEvaluation;
+    state.counters["speedup"] = oneWorkerSeconds > 0.0 ? oneWorkerSeconds / perEvaluation : 0.0;
+}
+
+void WorkerCounts(benchmark::internal::Benchmark* b)
+{
+    const uint64_t usable = QmrtTestEnvironment()->GetProcessorCount();
+    uint64_t k = 1;
+    for (; k < usable; k *= 2)
+        b->Arg(static_cast<int64_t>(k));
+    b->Arg(static_cast<int64_t>(usable));
+}
+BENCHMARK(ObjectiveOrder2)->Apply(WorkerCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kReplaySymbols = 50;
+
+// One model's records over kDays days × kReplaySymbols symbols, replayed
+// with the model's weight.
+void ComputePerformanceReplay(benchmark::State& state)
+{
+    const auto accumulator = ZorNew<CQmrtDaysAccumulator>(1);
+    std::vector<CZorPtr<IZorString>> symbols;
+    for (int s = 0; s < kReplaySymbols; ++s)
+        symbols.push_back(Text(SymbolName(s)));
+    for (int d = 0; d < kDays; ++d) {
+        const auto day = XZorDate::New(int64_t{d} * kQmrtTestDay, 0);
+        for (int s = 0; s < kReplaySymbols; ++s) {
+            QmrtModelRsValues v;
+            v.forecast = 0.01 * ((d + s) % 7) - 0.02;
+            v.volatility = 0.2 + 0.01 * (s % 5);
+            v.realizedRate = 0.01 * ((d * 3 + s) % 11) - 0.05;
+            v.dayChange = 0.0004 * (((d + 2 * s) % 9) - 4);
+            v.riskFreeRate = 0.01;
+            v.interestRates = {0.05, 0.01};
+            accumulator->AddRecord(day.Get(), symbols[s].Get(), 0,
+                                   ZorNew<CQmrtModelRsData>(v).Get());
+        }
+    }
+    accumulator->Complete();
+    if (accumulator->GetDayCount() != kDays || accumulator->GetSymbolCount() != kReplaySymbols)
+        Fail("the table is not complete");
+    const auto params = ZorNew<CQmrtPortParams>(0.5, 0.5, 1.0, 0.5);
+    auto weights = CZorBlockReal::New(1);
+    weights->Set(0, 0.8);
+    QmrtDaysPerformance performance;
+    for (auto _ : state) {
+        if (accumulator->ComputePerformance(params->AsBase(), weights->AsBase(), &performance))
+            Fail("the replay fails");
+        benchmark::DoNotOptimize(performance.growth);
+    }
+    state.counters["cells_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kDays * kReplaySymbols, benchmark::Counter::kIsRate);
+}
+BENCHMARK(ComputePerformanceReplay)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

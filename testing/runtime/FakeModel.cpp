@@ -14,6 +14,16 @@
 
 namespace {
 
+// The real variable's value in the map, 0 when it has none.
+double RealValue(IZorObjectMap* values, const std::u16string& id)
+{
+    CZorPtr<IZorBase> found;
+    if (values)
+        values->Get(found, ZorTestString(id).Get(), nullptr);
+    const auto real = CZorPtr<IZorReal>::Query(found);
+    return real ? real->GetValue() : 0.0;
+}
+
 void Append(CZorPtr<IZorArray>& array, IZorBase* element)
 {
     XZorArray::Builder b;
@@ -298,8 +308,11 @@ CZorPtr<IZorRc> CQmrtFakeModel::GetValues(double* value, double* riskFreeRate)
 {
     if (CZorPtr<IZorRc> rc = Check(QmrtFakeSlot::Values, !evaluated_))
         return rc;
-    if (value)
+    if (value) {
         *value = evaluated_->value;
+        for (const auto& [id, slope] : followsVariables_ ? evaluated_->gradient : std::map<std::u16string, double>{})
+            *value += slope * RealValue(realValues_.Get(), id);
+    }
     if (riskFreeRate)
         *riskFreeRate = evaluated_->riskFreeRate;
     return nullptr;
@@ -354,12 +367,16 @@ CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorP
     QmrtFakeModelEntry* entry = activeEntry.load();
     if (!entry)
         return ZorRcNew(ZOR_SITE("FakeModel.cpp:NoEntry"), ZorErrInvalidCall);
+    const std::lock_guard lock(entry->mutex_);
+    const size_t turn = static_cast<size_t>(entry->compiles_);
     ++entry->compiles_;
     entry->lastRunFlags_ = params.runFlags;
     entry->lastSources_ = params.sources;
     if (entry->compileFailure_)
         return entry->compileFailure_;
-    entry->model_->StartAfresh();
-    model = entry->model_;
+    const CZorPtr<CQmrtFakeModel>& handed =
+        entry->inTurn_.empty() ? entry->model_ : entry->inTurn_[turn % entry->inTurn_.size()];
+    handed->StartAfresh();
+    model = handed;
     return nullptr;
 }

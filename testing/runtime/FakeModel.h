@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,6 +71,10 @@ public:
     void AddGenericVariable(const std::u16string& id, uint64_t count, double mean = 0.0, double deviation = 1.0);
     void AddRealVariable(const std::u16string& id, std::optional<double> min = {}, std::optional<double> max = {});
     void SetLinear(bool linear) { linear_ = linear; }
+    // The value becomes the point's value plus, for each Id of its
+    // gradient, the gradient times the real variable's value as last set:
+    // a model linear in its real variables, with a known optimum.
+    void SetValueFollowsVariables(bool follows) { followsVariables_ = follows; }
     void SetConfiguration(const QmrtFakeConfiguration& configuration) { configuration_ = configuration; }
     void SetPoint(const std::u16string& symbol, int64_t date, const QmrtFakePoint& point);
     // What every symbol and date without a point of its own evaluates to.
@@ -140,6 +145,7 @@ private:
     CZorPtr<IZorArray> genericVariables_;
     CZorPtr<IZorArray> realVariables_;
     bool linear_ = false;
+    bool followsVariables_ = false;
     std::optional<QmrtFakeConfiguration> configuration_;
     std::map<std::pair<std::u16string, int64_t>, QmrtFakePoint> points_;
     std::optional<QmrtFakePoint> defaultPoint_;
@@ -174,6 +180,10 @@ public:
 
     CQmrtFakeModel& Model() { return *model_; }
     void FailCompile(const CZorPtr<IZorRc>& rc) { compileFailure_ = rc; }
+    // Compiles hand out these models in turn, from the first, instead of
+    // Model(): workers that compile at once each get a model of their own,
+    // and the models of a project each their own script.
+    void HandOutInTurn(std::vector<CZorPtr<CQmrtFakeModel>> models) { inTurn_ = std::move(models); }
 
     // What the last compile was asked.
     uint64_t LastRunFlags() const { return lastRunFlags_; }
@@ -188,6 +198,9 @@ private:
     uint64_t lastRunFlags_ = 0;
     CZorPtr<IZorAcSourceFactory> lastSources_;
     int compiles_ = 0;
+    std::vector<CZorPtr<CQmrtFakeModel>> inTurn_;
+    // Workers compile at once.
+    std::mutex mutex_;
     QmrtModelEntry previous_;
     QmrtFakeModelEntry* previousActive_;
 };

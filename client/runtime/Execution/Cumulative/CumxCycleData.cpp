@@ -1,0 +1,79 @@
+#include "client/runtime/Execution/Cumulative/CumxCycleData.h"
+
+#include "client/runtime/Interface/NoValue.h"
+#include "core/common/Object/Tracer.h"
+
+#include <cmath>
+
+namespace {
+
+// Every model sees the same history, so their day values should agree;
+// a disagreement is traced and the later non-zero value kept.
+void TakeDayValue(double& held, double given, unsigned line)
+{
+    if (given == 0.0)
+        return;
+    if (held != 0.0 && std::fabs(held - given) >= 1e-7)
+        ZorTracer::TraceLine(line, u"" __FILE__);
+    held = given;
+}
+
+} // namespace
+
+CQmrtCumxCycleData::CQmrtCumxCycleData(uint64_t modelCount) : forecasts_(modelCount, QmrtNoValue) {}
+
+double CQmrtCumxCycleData::GetForecast(uint64_t model)
+{
+    if (model >= forecasts_.size()) {
+        ZOR_TRACE();
+        return QmrtNoValue;
+    }
+    return forecasts_[model];
+}
+
+double CQmrtCumxCycleData::GetDeviation()
+{
+    if (count_ == 0.0)
+        ZOR_TRACE();
+    return std::sqrt(volatilitySquares_);
+}
+
+void CQmrtCumxCycleData::AddRecord(uint64_t model, IQmrtModelRsData* record)
+{
+    if (!record) {
+        ZOR_TRACE();
+        return;
+    }
+    TakeDayValue(realizedRate_, record->GetRealizedRate(), __LINE__);
+    TakeDayValue(dayChange_, record->GetDayChange(), __LINE__);
+    if (model < forecasts_.size())
+        forecasts_[model] = record->GetForecast();
+    else
+        ZOR_TRACE();
+    const double volatility = record->GetVolatility();
+    volatilitySquares_ += volatility * volatility;
+    count_ += 1.0;
+    const QmrtInterestRates rates = record->GetInterestRates();
+    borrowing_ += rates.borrowing;
+    lending_ += rates.lending;
+    riskFree_ += record->GetRiskFreeRate();
+}
+
+QmrtInterestRates CQmrtCumxCycleData::GetInterestRates()
+{
+    if (count_ == 0.0)
+        ZOR_TRACE();
+    return {borrowing_, lending_};
+}
+
+void CQmrtCumxCycleData::Normalize()
+{
+    if (count_ == 0.0) {
+        ZOR_TRACE();
+        return;
+    }
+    borrowing_ /= count_;
+    lending_ /= count_;
+    volatilitySquares_ /= count_;
+    riskFree_ /= count_;
+}

@@ -1,0 +1,106 @@
+// Gathers the run records of one or more models by day and symbol into a
+// table of cells, and replays the table as a portfolio rebalanced every day
+// from a weighted mix of the models' forecasts: the figures of a strategy or
+// of one evaluated point. Used by one thread: collect, complete once, read.
+#pragma once
+
+#include "client/runtime/Execution/Atomic/ModelRsData.h"
+#include "client/runtime/Execution/Cumulative/CumxCycleData.h"
+#include "client/runtime/Input/Config/PortParams.h"
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "core/common/Values/String.h"
+#include "numerics/Algebra/LinearAlgebra/MatrixInterfaces.h"
+
+#include <cstdint>
+#include <vector>
+
+// The replay's figures; growth is over the whole history, the index growth
+// per year.
+struct QmrtDaysPerformance {
+    double growth = 0.0;
+    double rateDeviation = 0.0;
+    double fitRatio = 0.0;
+    double forecastRatio = 0.0;
+    double errorRatio = 0.0;
+    double indexGrowth = 0.0;
+    double indexDeviation = 0.0;
+    double years = 0.0;
+};
+
+struct IQmrtDaysAccumulator : IZorBase {
+    static constexpr uint64_t kIid = 0x700122c942c5bad9;
+    using Extends = IZorBase;
+
+    // reply: IZorObjectMap day (IZorDate) → IZorObjectMap symbol
+    // (IZorString) → IQmrtModelRsData, as a section's data evaluation gives.
+    virtual void AddReply(uint64_t model, IZorBase* reply) = 0;
+    virtual void AddRecord(IZorDate* day, IZorString* symbol, uint64_t model, IQmrtModelRsData* record) = 0;
+    // Keeps the cells every model filled, the days with at least one of
+    // them and the symbols complete on some day; once per accumulator.
+    virtual void Complete() = 0;
+    virtual uint64_t GetDayCount() = 0;
+    virtual uint64_t GetSymbolCount() = 0;
+    // Each out may be null; the cell is null where the symbol has none.
+    virtual void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut,
+                         CZorPtr<IQmrtCumxCycleData>* cell, int64_t* time) = 0;
+    virtual void GetDays(CZorPtr<IZorArray>& out) = 0;
+    // weights: IZorBlockReal of one weight per model; anything else lets the
+    // single model's weight be fitted. out may be null.
+    [[nodiscard]] virtual CZorPtr<IZorRc> ComputePerformance(IZorBase* params, IZorBase* weights,
+                                                             QmrtDaysPerformance* out) = 0;
+    // The identity of the last ComputePerformance, or null before it.
+    virtual void GetCorrelation(CZorPtr<IZorLabMatrix>& out) = 0;
+    virtual void GetSymbols(CZorPtr<IZorArray>& out) = 0;
+
+protected:
+    ~IQmrtDaysAccumulator() = default;
+};
+
+class CQmrtDaysAccumulator final : public CZorBaseImpl<CZorObject, IQmrtDaysAccumulator> {
+public:
+    static constexpr uint64_t kClassId = 0x2edc1323de17704a;
+
+    explicit CQmrtDaysAccumulator(uint64_t modelCount);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    void AddReply(uint64_t model, IZorBase* reply) override;
+    void AddRecord(IZorDate* day, IZorString* symbol, uint64_t model, IQmrtModelRsData* record) override;
+    void Complete() override;
+    uint64_t GetDayCount() override { return table_.size(); }
+    uint64_t GetSymbolCount() override { return symbols_ ? symbols_->GetCount() : 0; }
+    void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut, CZorPtr<IQmrtCumxCycleData>* cell,
+                 int64_t* time) override;
+    void GetDays(CZorPtr<IZorArray>& out) override { out = days_; }
+    [[nodiscard]] CZorPtr<IZorRc> ComputePerformance(IZorBase* params, IZorBase* weights,
+                                                     QmrtDaysPerformance* out) override;
+    void GetCorrelation(CZorPtr<IZorLabMatrix>& out) override { out = correlation_; }
+    void GetSymbols(CZorPtr<IZorArray>& out) override { out = symbols_; }
+
+    // Σ y x / σ² over Σ x² / σ² of model 0 over every cell; 0 when the
+    // denominator is 0.
+    CZorPtr<IZorBlockReal> SingleModelWeight();
+
+private:
+    ~CQmrtDaysAccumulator() override = default;
+
+    // The mix of the models' forecasts of one cell: r + Σ w_k (x_k − r).
+    double MixedForecast(IQmrtCumxCycleData* cell, IZorBlockReal* weights);
+
+    // One row per kept day, one cell (or null) per symbol.
+    std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> table_;
+    // The kept days' times in microseconds, in table order.
+    std::vector<int64_t> times_;
+    CZorPtr<IZorArray> days_;
+    CZorPtr<IZorObjectMapV> daysMap_;
+    const uint64_t modelCount_;
+    CZorPtr<IZorArray> symbols_;
+    CZorPtr<IZorObjectMapV> completeSymbols_;
+    CZorPtr<IZorLabMatrix> correlation_;
+};

@@ -1,0 +1,46 @@
+// The expected yearly rate and volatility of one symbol: the element of the
+// symbol sets that the portfolio control turns into weights. Immutable.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/Values/String.h"
+
+#include <cstdint>
+
+struct IQmrtSymbolExpectedValue : IZorBase {
+    static constexpr uint64_t kIid = 0xc311e1477c16f82d;
+    using Extends = IZorBase;
+
+    // Null when the producer had no symbol at hand.
+    virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
+    // The rate is not exactly QmrtNoValue.
+    virtual bool HasRate() = 0;
+    virtual double GetRate() = 0;
+    virtual double GetVolatility() = 0;
+
+protected:
+    ~IQmrtSymbolExpectedValue() = default;
+};
+
+class CQmrtSymbolExpectedValue final : public CZorBaseImpl<CZorObject, IQmrtSymbolExpectedValue> {
+public:
+    static constexpr uint64_t kClassId = 0xf9a85be0a1b1c612;
+
+    // symbol is kept as IZorString and may be null.
+    CQmrtSymbolExpectedValue(IZorBase* symbol, double rate, double volatility);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    void GetSymbol(CZorPtr<IZorString>& out) override { out = symbol_; }
+    bool HasRate() override;
+    double GetRate() override { return rate_; }
+    double GetVolatility() override { return volatility_; }
+
+private:
+    ~CQmrtSymbolExpectedValue() override = default;
+
+    const double rate_;
+    const double volatility_;
+    const CZorPtr<IZorString> symbol_;
+};

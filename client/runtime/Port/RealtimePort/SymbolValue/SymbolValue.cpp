@@ -1,0 +1,175 @@
+#include "client/runtime/Port/RealtimePort/SymbolValue/SymbolValue.h"
+
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
+#include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
+#include "client/runtime/Input/Project.h"
+#include "client/runtime/Interface/ModelEntry.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Times/TimeZone.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+// Built-in source, input series, configuration, stock symbols, volatility,
+// risk-free rate and price change rate.
+constexpr uint64_t kRunFlags = 0x1001F;
+
+} // namespace
+
+CZorPtr<IZorRc> XQmrtSymbolValue::Open()
+{
+    int64_t now = 0;
+    ZorWinNowUtc(now);
+    int64_t offset = 0;
+    if (environment) {
+        CZorPtr<IZorTimeZone> zone;
+        environment->GetTimeZone(zone);
+        if (zone)
+            offset = zone->OffsetAtUtc(now);
+    }
+    date = XZorDate::New(now, offset);
+
+    CZorPtr<IZorArray> inputs;
+    if (projectInput)
+        projectInput->GetAtomicInputs(inputs);
+    const uint64_t count = inputs ? inputs->GetCount() : 0;
+    XZorArray::Builder opened;
+    XZorArray::NewSized(opened, count);
+    for (uint64_t i = 0; i < count; ++i) {
+        CZorPtr<IQmcxInterface> model;
+        CZorPtr<IZorObjectMap> realValues;
+        if (CZorPtr<IZorRc> rc = OpenModel(i, model, realValues))
+            return rc;
+        XZorArray::Builder pair;
+        XZorArray::New(pair);
+        XZorArray::Append(pair, model.Get());
+        XZorArray::Append(pair, realValues.Get());
+        CZorPtr<IZorArray> frozen;
+        XZorArray::Freeze(pair, frozen);
+        opened->Set(i, frozen.Get());
+    }
+    XZorArray::Freeze(opened, models);
+
+    // The strategy's model weights live in cycle 0 of the previous project
+    // results; without them there is nothing to combine the models with.
+    CZorPtr<IQmrtProjectResults> results;
+    if (projectInput)
+        projectInput->GetPreviousResults(results);
+    const auto data = CZorPtr<IQmrtProjectData>::Query(results);
+    if (data)
+        data->GetFirstCycle(cumulativeData);
+    if (!cumulativeData) {
+        ZOR_TRACE();
+        return ZorRcNew(ZOR_SITE("SymbolValue.cpp:NoFirstCycle"), ZorErrInvalidCall);
+    }
+    return nullptr;
+}
+
+CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterface>& model,
+                                            CZorPtr<IZorObjectMap>& realValues)
+{
+    model.Reset();
+    realValues.Reset();
+
+    CZorPtr<IZorArray> inputs;
+    projectInput->GetAtomicInputs(inputs);
+    const auto input = ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), index);
+    CZorPtr<IQmrtAtomicResults> previous;
+    if (input)
+        input->GetPreviousResults(previous);
+    const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
+    if (!data) {
+        ZOR_TRACE();
+        return ZorRcNew(0xbe841648cc2ddddb, ZorErrInvalidCall);
+    }
+    CZorPtr<IQmrtAtomicSolution> solution;
+    data->GetSolution(solutionIndex, solution);
+    if (!solution || !solution->IsValid(nullptr)) {
+        ZOR_TRACE();
+        return ZorRcNew(0x666f38d264dcc20d, ZorErrInvalidCall);
+    }
+    CZorPtr<IQmrtAtomicPoint> point;
+    solution->GetBestPoint(point);
+    if (!point) {
+        ZOR_TRACE();
+        return ZorRcNew(0x946828c752632ee7, ZorErrInvalidCall);
+    }
+    CZorPtr<IZorObjectMap> values;
+    point->GetRealValues(values);
+
+    QmcxCreateParams create;
+    create.breakFlag.Assign(breakFlag.Get());
+    create.environment.Assign(environment.Get());
+    CZorPtr<IQmrtProjectConfig> config;
+    projectInput->GetProjectConfig(config);
+    create.projectConfig.Assign(config.Get());
+    CZorPtr<IZorAcStdSourceFactory> sources;
+    input->GetSources(sources);
+    create.sources.Assign(sources.Get());
+    CZorPtr<IZorObjectMap> assignment;
+    point->GetGenericAssignment(assignment);
+    create.initialAssignment.Assign(assignment.Get());
+    create.runFlags = kRunFlags;
+    create.historyGenerator = false;
+    CZorPtr<IQmcxInterface> opened;
+    if (CZorPtr<IZorRc> rc = QmrtCreateModel(create, opened))
+        return rc;
+
+    if (solutionIndex != 0)
+        ZOR_TRACE();
+    opened->SetCounter(solutionIndex);
+    opened->SetCurrentDate(date.Get());
+    opened->SetRealVariableValues(values.Get());
+    model = std::move(opened);
+    realValues = std::move(values);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> XQmrtSymbolValue::GetExpectedValue(IZorString* symbol, CZorPtr<IQmrtSymbolExpectedValue>& out)
+{
+    out.Reset();
+    if (symbol && std::u16string_view(symbol->GetText(), symbol->GetLength()) == u"$") {
+        out = ZorNew<CQmrtSymbolExpectedValue>(symbol, 0.0, 0.0);
+        return nullptr;
+    }
+
+    CZorPtr<IZorBlockReal> weights;
+    if (cumulativeData)
+        cumulativeData->GetBlock(weights);
+    const uint64_t count = models ? models->GetCount() : 0;
+    if (!weights || weights->GetCount() < count)
+        ZOR_TRACE();  // each missing weight counts as 0
+
+    double excess = 0.0;
+    double riskFreeSum = 0.0;
+    double varianceSum = 0.0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const auto pair = ZorArrayGetAs<IZorArray>(models.Get(), i);
+        const auto model = ZorArrayGetAs<IQmcxInterface>(pair.Get(), 0);
+        model->SetCurrentSymbol(symbol);
+        if (CZorPtr<IZorRc> rc = model->Evaluate(0))
+            return rc;
+        double value = 0.0;
+        double riskFree = 0.0;
+        if (CZorPtr<IZorRc> rc = model->GetValues(&value, &riskFree))
+            return rc;
+        const double weight = weights && i < weights->GetCount() ? weights->Get(i) : 0.0;
+        excess += (value - riskFree) * weight;
+        riskFreeSum += riskFree;
+        double volatility = 0.0;
+        if (CZorPtr<IZorRc> rc = model->EvaluateVolatility(volatility))
+            return rc;
+        varianceSum += volatility * volatility;
+    }
+    const double n = static_cast<double>(count);
+    const double rate = count ? excess + riskFreeSum / n : 0.0;
+    const double volatility = count ? std::sqrt(varianceSum / n) : 0.0;
+    out = ZorNew<CQmrtSymbolExpectedValue>(symbol, rate, volatility);
+    return nullptr;
+}

@@ -1,0 +1,236 @@
+#include "client/runtime/Execution/Cumulative/DaysAccumulator.h"
+
+#include "client/runtime/Execution/Atomic/ModelRsData.h"
+#include "client/runtime/Execution/Cumulative/CumxCycleData.h"
+#include "client/runtime/Input/Config/PortParams.h"
+#include "client/runtime/Interface/NoValue.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/Values/Blocks/BlockReal.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/Strings.h"
+#include "testing/TraceCapture.h"
+#include "testing/runtime/WorkerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kDay = kQmrtTestDay;
+// 0.01 year of 365.25 days, in microseconds.
+constexpr int64_t kHundredthYear = 315576000000;
+
+class DaysAccumulatorTest : public ZorLeakCheckTest {};
+
+CZorPtr<IQmrtModelRsData> Record(double forecast, double volatility, double realized = 0.0, double dayChange = 0.0,
+                                 QmrtInterestRates rates = {}, double riskFree = 0.0)
+{
+    QmrtModelRsValues v;
+    v.forecast = forecast;
+    v.volatility = volatility;
+    v.realizedRate = realized;
+    v.dayChange = dayChange;
+    v.interestRates = rates;
+    v.riskFreeRate = riskFree;
+    return ZorNew<CQmrtModelRsData>(v);
+}
+
+CZorPtr<IZorDate> Day(int64_t time) { return XZorDate::New(time, 0); }
+
+// Wide limits: the positions are the inverse covariance applied to the rates.
+CZorPtr<IZorBase> WideParams()
+{
+    return CZorPtr<IZorBase>(ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0)->AsBase());
+}
+
+CZorPtr<IZorBase> Weights(std::vector<double> values)
+{
+    auto block = CZorBlockReal::New(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        block->Set(i, values[i]);
+    return CZorPtr<IZorBase>(block->AsBase());
+}
+
+std::u16string Symbol(IQmrtDaysAccumulator* a, uint64_t j)
+{
+    CZorPtr<IZorString> s;
+    a->GetCell(0, j, &s, nullptr, nullptr);
+    return s ? std::u16string(s->GetText(), s->GetLength()) : u"";
+}
+
+TEST_F(DaysAccumulatorTest, CellAveragesTheModelsAndKeepsTheLastNonZeroDayValues)
+{
+    const auto cell = ZorNew<CQmrtCumxCycleData>(4);
+    ZorTraceCapture traces;
+    cell->AddRecord(0, Record(0.1, 0.1, 0.15, 0.01, {0.05, 0.01}, 0.02).Get());
+    cell->AddRecord(1, Record(0.2, 0.2, 0.0, 0.0, {0.07, 0.03}, 0.04).Get());
+    cell->AddRecord(2, Record(0.3, 0.2, 0.15000001, 0.01).Get());
+    EXPECT_EQ(traces.Count(), 0u) << "a realized rate within 1e-7 is taken silently";
+    EXPECT_EQ(cell->GetRealizedRate(), 0.15000001);
+    EXPECT_EQ(cell->GetForecast(3), QmrtNoValue);
+    cell->Normalize();
+    EXPECT_NEAR(cell->GetDeviation(), std::sqrt(0.09 / 3), 1e-15);
+    EXPECT_NEAR(cell->GetInterestRates().borrowing, 0.04, 1e-15);
+    EXPECT_NEAR(cell->GetRiskFreeRate(), 0.02, 1e-15);
+    EXPECT_EQ(cell->GetDayChange(), 0.01);
+
+    cell->AddRecord(3, Record(0.4, 0.1, 0.1501).Get());
+    EXPECT_EQ(traces.Count(), 1u);
+    EXPECT_EQ(cell->GetRealizedRate(), 0.1501);
+
+    const auto empty = ZorNew<CQmrtCumxCycleData>(1);
+    empty->Normalize();
+    EXPECT_EQ(traces.Count(), 2u);
+    EXPECT_EQ(empty->GetForecast(0), QmrtNoValue);
+}
+
+TEST_F(DaysAccumulatorTest, CompletionKeepsCellsEveryModelFilledInDayAndSymbolOrder)
+{
+    const auto a = ZorNew<CQmrtDaysAccumulator>(3);
+    const auto A = ZorTestString(u"A");
+    const auto B = ZorTestString(u"B");
+    // Day 2: B from every model. Day 0: A from every model, B from two.
+    // Day 1: B from two models only, so the day goes.
+    for (uint64_t k = 0; k < 3; ++k)
+        a->AddRecord(Day(2 * kDay).Get(), B.Get(), k, Record(0.1, 0.2).Get());
+    for (uint64_t k = 0; k < 2; ++k) {
+        a->AddRecord(Day(0).Get(), B.Get(), k, Record(0.1, 0.2).Get());
+        a->AddRecord(Day(kDay).Get(), B.Get(), 2 * k, Record(0.1, 0.2).Get());
+    }
+    // Model 2's day 0 arrives as a section's reply.
+    XZorObjectMap::Builder symbols;
+    XZorObjectMap::New(symbols);
+    symbols->Set(A.Get(), Record(0.3, 0.2).Get());
+    CZorPtr<IZorObjectMap> dayMap;
+    XZorObjectMap::Freeze(symbols, dayMap);
+    XZorObjectMap::Builder reply;
+    XZorObjectMap::New(reply);
+    reply->Set(Day(0).Get(), dayMap.Get());
+    CZorPtr<IZorObjectMap> replyMap;
+    XZorObjectMap::Freeze(reply, replyMap);
+    for (uint64_t k = 0; k < 2; ++k)
+        a->AddRecord(Day(0).Get(), A.Get(), k, Record(0.1, 0.2).Get());
+    a->AddReply(2, replyMap.Get());
+
+    a->Complete();
+    ASSERT_EQ(a->GetDayCount(), 2u);
+    ASSERT_EQ(a->GetSymbolCount(), 2u);
+    EXPECT_EQ(Symbol(a.Get(), 0), u"A");
+    EXPECT_EQ(Symbol(a.Get(), 1), u"B");
+    CZorPtr<IQmrtCumxCycleData> cell;
+    int64_t time = -1;
+    a->GetCell(0, 0, nullptr, &cell, &time);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(time, 0);
+    EXPECT_EQ(cell->GetForecast(2), 0.3);
+    a->GetCell(0, 1, nullptr, &cell, nullptr);
+    EXPECT_FALSE(cell) << "B lacks model 2 on day 0";
+    a->GetCell(1, 0, nullptr, &cell, &time);
+    EXPECT_FALSE(cell);
+    EXPECT_EQ(time, 2 * kDay);
+    a->GetCell(1, 1, nullptr, &cell, nullptr);
+    EXPECT_TRUE(cell);
+}
+
+// One symbol, one model, no price change: the day's return is the cash's
+// interest alone.
+TEST_F(DaysAccumulatorTest, CashEarnsOrPaysInterestOverTheIntervalOfTheFirstSymbol)
+{
+    struct Case {
+        double forecast;  // positions are forecast / 0.25
+        QmrtInterestRates rates;
+        double expectedReturn;
+    };
+    const Case cases[] = {
+        {0.3, {0.05, 0.0}, -0.2 * 0.05 * 0.01},  // 1.2 invested: 0.2 borrowed
+        {0.125, {0.0, 0.02}, 0.5 * 0.02 * 0.01}, // 0.5 invested: 0.5 lent
+    };
+    for (const Case& c : cases) {
+        const auto a = ZorNew<CQmrtDaysAccumulator>(1);
+        const auto s = ZorTestString(u"S");
+        a->AddRecord(Day(0).Get(), s.Get(), 0, Record(c.forecast, 0.5, 0.0, 0.0, c.rates).Get());
+        a->AddRecord(Day(kHundredthYear).Get(), s.Get(), 0, Record(c.forecast, 0.5, 0.0, 0.0, c.rates).Get());
+        a->Complete();
+        QmrtDaysPerformance p;
+        ASSERT_FALSE(a->ComputePerformance(WideParams().Get(), Weights({1.0}).Get(), &p));
+        EXPECT_NEAR(p.years, 0.01, 1e-15);
+        EXPECT_NEAR(p.growth, 1.0 + c.expectedReturn, 1e-15) << c.forecast;
+        CZorPtr<IZorLabMatrix> correlation;
+        a->GetCorrelation(correlation);
+        ASSERT_TRUE(correlation);
+        EXPECT_EQ(correlation->Get(0, 0), 1.0);
+    }
+}
+
+TEST_F(DaysAccumulatorTest, ALossBeyondEverythingLeavesNoGrowth)
+{
+    const auto a = ZorNew<CQmrtDaysAccumulator>(1);
+    const auto s = ZorTestString(u"S");
+    // Position 2 (0.5 / 0.25) and a price falling by 60 %: the day loses 120 %.
+    a->AddRecord(Day(0).Get(), s.Get(), 0, Record(0.5, 0.5, 0.0, std::log(0.4)).Get());
+    a->AddRecord(Day(kDay).Get(), s.Get(), 0, Record(0.5, 0.5, 0.0, std::log(1.5)).Get());
+    a->AddRecord(Day(2 * kDay).Get(), s.Get(), 0, Record(0.5, 0.5, 0.0, std::log(1.5)).Get());
+    a->Complete();
+    QmrtDaysPerformance p;
+    ASSERT_FALSE(a->ComputePerformance(WideParams().Get(), Weights({1.0}).Get(), &p));
+    EXPECT_EQ(p.growth, 0.0);
+    // The index holds the symbol alone: 0.4 × 1.5 × 1.5 over 2 days, per year.
+    EXPECT_NEAR(p.indexGrowth, std::pow(0.9, 365.25 / 2), 1e-9);
+}
+
+TEST_F(DaysAccumulatorTest, OneDayIsNotEnoughHistory)
+{
+    const auto a = ZorNew<CQmrtDaysAccumulator>(1);
+    a->AddRecord(Day(0).Get(), ZorTestString(u"S").Get(), 0, Record(0.1, 0.5, 0.2, 0.1).Get());
+    a->AddRecord(Day(0).Get(), ZorTestString(u"T").Get(), 0, Record(0.2, 0.5, 0.1, 0.1).Get());
+    a->Complete();
+    QmrtDaysPerformance p;
+    p.growth = p.years = p.rateDeviation = p.indexDeviation = 7.0;
+    EXPECT_TRUE(FailedWith(a->ComputePerformance(WideParams().Get(), Weights({1.0}).Get(), &p), 0x356e322ef7ffca63,
+                           0x1cb16bc467d7f456, 0x29ae56f2c3c8a6f0));
+    EXPECT_EQ(p.years, 0.0);
+    EXPECT_EQ(p.growth, 0.0);
+    EXPECT_EQ(p.rateDeviation, 0.0);
+    EXPECT_EQ(p.indexDeviation, 0.0);
+
+    const auto none = ZorNew<CQmrtDaysAccumulator>(1);
+    none->Complete();
+    EXPECT_TRUE(FailedWith(none->ComputePerformance(WideParams().Get(), nullptr, &p), 0x356e322ef7ffca63,
+                           0x1cb16bc467d7f456, 0x29ae56f2c3c8a6f0));
+}
+
+TEST_F(DaysAccumulatorTest, WithoutWeightsTheSingleModelIsFittedToTheRealizedRates)
+{
+    const auto a = ZorNew<CQmrtDaysAccumulator>(1);
+    const auto s = ZorTestString(u"S");
+    // (forecast, volatility, realized)
+    a->AddRecord(Day(0).Get(), s.Get(), 0, Record(0.1, 0.5, 0.3).Get());
+    a->AddRecord(Day(kDay).Get(), s.Get(), 0, Record(0.2, 0.25, 0.1).Get());
+    a->Complete();
+    const double sxx = 0.01 / 0.25 + 0.04 / 0.0625;
+    const double sxy = 0.03 / 0.25 + 0.02 / 0.0625;
+    const double syy = 0.09 / 0.25 + 0.01 / 0.0625;
+    const double w = sxy / sxx;
+    EXPECT_NEAR(a->SingleModelWeight()->Get(0), w, 1e-15);
+
+    // The replay mixes the forecasts with that weight: F = w x.
+    QmrtDaysPerformance p;
+    ASSERT_FALSE(a->ComputePerformance(WideParams().Get(), nullptr, &p));
+    EXPECT_NEAR(p.forecastRatio, w * w * sxx / syy, 1e-12);
+    EXPECT_NEAR(p.fitRatio, w * sxy / syy, 1e-12);
+
+    // No forecast to fit: weight 0, and the forecast is the risk-free rate.
+    const auto flat = ZorNew<CQmrtDaysAccumulator>(1);
+    flat->AddRecord(Day(0).Get(), s.Get(), 0, Record(0.0, 0.5, 0.3, 0.0, {}, 0.04).Get());
+    flat->AddRecord(Day(kDay).Get(), s.Get(), 0, Record(0.0, 0.5, 0.3, 0.0, {}, 0.04).Get());
+    flat->Complete();
+    EXPECT_EQ(flat->SingleModelWeight()->Get(0), 0.0);
+    ASSERT_FALSE(flat->ComputePerformance(WideParams().Get(), nullptr, &p));
+    EXPECT_NEAR(p.fitRatio, 0.04 / 0.3, 1e-12);
+}
+
+} // namespace
