@@ -19,37 +19,43 @@ namespace zor_test {
 
 HttpScript& HttpScript::Await(std::string text)
 {
-    steps_.push_back({Step::Kind::Await, std::move(text)});
+    steps_.push_back({Step::Kind::Await, std::move(text), {}, {}});
     return *this;
 }
 
 HttpScript& HttpScript::Send(std::string bytes)
 {
-    steps_.push_back({Step::Kind::Send, std::move(bytes)});
+    steps_.push_back({Step::Kind::Send, std::move(bytes), {}, {}});
     return *this;
 }
 
 HttpScript& HttpScript::Trickle(std::string bytes, std::chrono::milliseconds gap)
 {
-    steps_.push_back({Step::Kind::Trickle, std::move(bytes), gap});
+    steps_.push_back({Step::Kind::Trickle, std::move(bytes), gap, {}});
+    return *this;
+}
+
+HttpScript& HttpScript::Hold(std::shared_future<void> release)
+{
+    steps_.push_back({Step::Kind::Hold, {}, {}, std::move(release)});
     return *this;
 }
 
 HttpScript& HttpScript::Pause(std::chrono::milliseconds time)
 {
-    steps_.push_back({Step::Kind::Pause, {}, time});
+    steps_.push_back({Step::Kind::Pause, {}, time, {}});
     return *this;
 }
 
 HttpScript& HttpScript::Close()
 {
-    steps_.push_back({Step::Kind::Close, {}});
+    steps_.push_back({Step::Kind::Close, {}, {}, {}});
     return *this;
 }
 
 HttpScript& HttpScript::Reset()
 {
-    steps_.push_back({Step::Kind::Reset, {}});
+    steps_.push_back({Step::Kind::Reset, {}, {}, {}});
     return *this;
 }
 
@@ -207,6 +213,12 @@ struct HttpTestServer::Impl {
             case Kind::Pause:
                 if (!Sleep(step.wait))
                     return false;
+                break;
+            case Kind::Hold:
+                while (step.release.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                    if (!Sleep(std::chrono::milliseconds(5)))
+                        return false;
+                }
                 break;
             case Kind::Close:
                 // Unread bytes would turn the close into a reset.

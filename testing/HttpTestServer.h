@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,12 @@ namespace zor_test {
 class HttpScript {
 public:
     struct Step {
-        enum class Kind { Await, Send, Trickle, Pause, Close, Reset };
+        enum class Kind { Await, Send, Trickle, Pause, Hold, Close, Reset };
         Kind kind;
         std::string bytes;
         // After each trickled byte, or the length of a pause.
         std::chrono::milliseconds wait{0};
+        std::shared_future<void> release;
     };
 
     // Receives until text arrives behind whatever the previous await matched.
@@ -38,6 +40,9 @@ public:
     // Does nothing for a while, so that the client can take what was sent
     // before the next step (a reset throws away what it has not read).
     HttpScript& Pause(std::chrono::milliseconds time);
+    // Does nothing until the test releases it, so that the test can look at
+    // the client while a reply is outstanding, however slow the machine.
+    HttpScript& Hold(std::shared_future<void> release);
     // An orderly close, after taking what the client sent.
     HttpScript& Close();
     // A close that resets the connection (linger 0).

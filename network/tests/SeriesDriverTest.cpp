@@ -26,8 +26,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <future>
 #include <thread>
 
 namespace {
@@ -307,12 +308,12 @@ TEST_F(SeriesDriverTest, TheFamilyCacheLivesInItsSlotWhileADriverLives)
 
 TEST_F(SeriesDriverTest, OneFamilyServesOneThreadAtATime)
 {
-    // Each reply waits, so that a second request would arrive meanwhile.
-    const auto slow = [](const std::string& value) {
-        return HttpScript().AwaitHead().Pause(std::chrono::milliseconds(300)).Send(
-            Reply(Observations({{"2015-01-01", value}})));
-    };
-    Serve({slow("1").Close(), slow("2").Close()});
+    // The first reply waits for the test, so that a second request could
+    // arrive meanwhile.
+    std::promise<void> release;
+    const auto reply = [](const std::string& value) { return Reply(Observations({{"2015-01-01", value}})); };
+    Serve({HttpScript().AwaitHead().Hold(release.get_future().share()).Send(reply("1")).Close(),
+           HttpScript().AwaitHead().Send(reply("2")).Close()});
     const auto driver = QmfeCreateTimeSeriesDriver();
     std::atomic<int> done{0};
     const auto ask = [&](const char16_t* symbol) {
@@ -326,12 +327,18 @@ TEST_F(SeriesDriverTest, OneFamilyServesOneThreadAtATime)
     std::thread second(ask, u"BBB");
     // While the first download runs, its family's lock is held.
     CZorPtr<IZorMutex> lock;
-    ASSERT_FALSE(ZorWinCreateNamedMutex(QmfeMutexName, lock));
+    const auto rc = ZorWinCreateNamedMutex(QmfeMutexName, lock);
+    EXPECT_FALSE(rc);
     ZorWaitParams poll{0, false, false, 0};
-    ASSERT_FALSE(XZorWinWaitFor::Wait(poll, lock.Get()));
+    if (!rc) {
+        EXPECT_FALSE(XZorWinWaitFor::Wait(poll, lock.Get()));
+    }
     EXPECT_FALSE(poll.signalled);
     if (poll.signalled)
         (void)lock->Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Connections(), 1u);
+    release.set_value();
     first.join();
     second.join();
     EXPECT_EQ(done.load(), 2);
