@@ -1,6 +1,8 @@
 #include "client/runtime/Interface/RuntimeInterface.h"
 
 #include "client/runtime/Execution/MessageBoxProcess.h"
+#include "client/runtime/HistoryGenerator/HgDataView.h"
+#include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
@@ -158,9 +160,11 @@ CZorPtr<IZorRc> CQmrtInterface::BuildModelGraph(IZorBase*, IZorBase*, IZorBase*,
     return ZorRcNew(ZOR_SITE("RuntimeInterface.cpp:BuildModelGraph"), ZorErrInvalidCall);
 }
 
-CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(IZorBase*, CZorPtr<IQmrtMessageBox>& out)
+CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(const QmrtHistoryGeneratorRequest& request,
+                                                      CZorPtr<IQmrtMessageBox>& out)
 {
-    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartHistoryGenerator"), out);
+    const auto procedure = ZorNew<CQmrtUnitTestProcedure>(environment_.Get(), request);
+    return StartProcedure(procedure->AsBase(), out);
 }
 
 CZorPtr<IZorRc> CQmrtInterface::StartTradingInstructions(IQmrtTradingInput*, CZorPtr<IQmrtMessageBox>& out)
@@ -183,6 +187,7 @@ CZorPtr<IZorRc> QmrtGetInterface(CZorPtr<IQmxxInterface>& environment, CZorPtr<I
 {
     if (!environment)
         QmxxCreateInterface(environment);
+    QmrtRegisterHgDataView();
     out = ZorNew<CQmrtInterface>(environment.Get());
     return nullptr;
 }
