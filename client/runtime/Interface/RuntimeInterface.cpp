@@ -1,6 +1,7 @@
 #include "client/runtime/Interface/RuntimeInterface.h"
 
 #include "client/runtime/Execution/MessageBoxProcess.h"
+#include "client/runtime/Graph/Graph.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
 #include "client/runtime/Interface/ModelEntry.h"
@@ -154,10 +155,15 @@ CZorPtr<IZorRc> CQmrtInterface::AnalyzeModel(IZorBase* sources, uint64_t* global
     return nullptr;
 }
 
-CZorPtr<IZorRc> CQmrtInterface::BuildModelGraph(IZorBase*, IZorBase*, IZorBase*, IZorBase*, CZorPtr<IZorArray>& out)
+CZorPtr<IZorRc> CQmrtInterface::BuildModelGraph(IZorBase* sources, IZorBase* symbol, IZorBase* genericValues,
+                                                IZorBase* realValues, CZorPtr<IZorArray>& out)
 {
-    out = nullptr;
-    return ZorRcNew(ZOR_SITE("RuntimeInterface.cpp:BuildModelGraph"), ZorErrInvalidCall);
+    QmrtGraphParams params;
+    params.environment = environment_;
+    params.genericValues = CZorPtr<IZorObjectMap>::Query(genericValues);
+    params.realValues = CZorPtr<IZorObjectMap>::Query(realValues);
+    params.symbol = CZorPtr<IZorString>::Query(symbol);
+    return ::BuildModelGraph(params, sources, out);
 }
 
 CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(const QmrtHistoryGeneratorRequest& request,

@@ -180,12 +180,6 @@ TEST_F(RuntimeInterfaceTest, OperationsWithoutTheirProcedureFailAndHandOutNothin
         EXPECT_FALSE(process);
         sites.push_back(CZorPtr<IZorRcEx>::Query(rc)->GetSiteId());
     }
-    CZorPtr<IZorArray> lines;
-    const CZorPtr<IZorRc> graph = entry_->BuildModelGraph(nullptr, nullptr, nullptr, nullptr, lines);
-    ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->GetErrorId(), ZorErrInvalidCall);
-    EXPECT_FALSE(lines);
-    sites.push_back(CZorPtr<IZorRcEx>::Query(graph)->GetSiteId());
 
     // Each at a site of its own.
     std::sort(sites.begin(), sites.end());
