@@ -162,8 +162,11 @@ TEST_F(GraphTest, CurvesAreRedGreenBlueThenBlackOnePixelWideInTheModelsOrder)
     EXPECT_EQ(color, (std::array<double, 3>{0, 1, 0}));
     EXPECT_EQ(width, 1);
 
+    // The test values of the real variables reach the model.
     SetLines({LineTo(nullptr), LineTo(nullptr), LineTo(nullptr), LineTo(nullptr), LineTo(nullptr)});
-    ASSERT_FALSE(Build(u"A", curves));
+    const auto realValues = Values({{u"a", 0.5}});
+    ASSERT_FALSE(entry_->BuildModelGraph(nullptr, ZorTestString(u"A").Get(), nullptr, realValues.Get(), curves));
+    EXPECT_EQ(model().RealVariableValues(), realValues.Get());
     ASSERT_EQ(curves->GetCount(), 5u);
     const std::array<std::array<double, 3>, 5> colors = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}}};
     for (uint64_t k = 0; k < 5; ++k) {
