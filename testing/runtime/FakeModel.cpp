@@ -1,5 +1,6 @@
 #include "testing/runtime/FakeModel.h"
 
+#include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -130,11 +131,13 @@ CQmrtFakeModel::CQmrtFakeModel() : session_(ZorNew<CQmcxSession>(nullptr, nullpt
 
 CQmrtFakeModel::~CQmrtFakeModel()
 {
+    historyPrices_.Reset();
     session_->ReleaseAll();
 }
 
 void CQmrtFakeModel::StartAfresh()
 {
+    historyPrices_.Reset();
     session_->ReleaseAll();
     session_ = ZorNew<CQmcxSession>(nullptr, nullptr, nullptr, false);
     symbol_.reset();
@@ -153,9 +156,20 @@ void CQmrtFakeModel::FailPriceSeries(const std::u16string& symbol, const CZorPtr
     series_[symbol] = ZorNew<CQmrtFakePriceSeries>(nullptr, rc, seriesReads_);
 }
 
+void CQmrtFakeModel::UseHistoryGenerator(IZorBase* environment)
+{
+    historyPrices_ = ZorNew<CQmcxHgStPrTsProcedure>(environment, session_.Get());
+}
+
 void CQmrtFakeModel::GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out)
 {
     out = nullptr;
+    if (historyPrices_) {
+        CZorPtr<IZorAcStringProxy> symbol;
+        session_->GetSymbolProxy(symbol);
+        historyPrices_->GetSeries(out, symbol.Get());
+        return;
+    }
     if (!symbol_)
         return;
     if (const auto found = series_.find(*symbol_); found != series_.end())
@@ -353,6 +367,7 @@ QmrtFakeModelEntry::QmrtFakeModelEntry()
       previous_(QmrtSetModelEntry(&QmrtFakeModelEntry::Create)),
       previousActive_(activeEntry.exchange(this))
 {
+    QmrtRegisterHgDataView();
 }
 
 QmrtFakeModelEntry::~QmrtFakeModelEntry()
@@ -371,12 +386,15 @@ CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorP
     const size_t turn = static_cast<size_t>(entry->compiles_);
     ++entry->compiles_;
     entry->lastRunFlags_ = params.runFlags;
+    entry->lastHistoryGenerator_ = params.historyGenerator;
     entry->lastSources_ = params.sources;
     if (entry->compileFailure_)
         return entry->compileFailure_;
     const CZorPtr<CQmrtFakeModel>& handed =
         entry->inTurn_.empty() ? entry->model_ : entry->inTurn_[turn % entry->inTurn_.size()];
     handed->StartAfresh();
+    if (params.historyGenerator)
+        handed->UseHistoryGenerator(params.environment.Get());
     model = handed;
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "model/HistoryGenerator/HgStPrTsProcedure.h"
 #include "model/Interface/ModelInterface.h"
 #include "model/Session/Session.h"
 #include "model/TimeSeries/AcTimeSeries.h"
@@ -87,6 +88,9 @@ public:
     // Floating-point steps every Evaluate spends, standing for a model's work.
     void SetWorkPerEvaluation(uint64_t steps) { work_ = steps; }
     void SetInterestRates(double negativeBalance, double positiveBalance);
+    // The model's graph lines (IQmcxGraphLineToInstance elements, or
+    // anything else); null, the default, as when the graphs were not resolved.
+    void SetGraphLines(const CZorPtr<IZorArray>& lines) { graphLines_ = lines; }
     void SetValid(bool valid) { valid_ = valid; }
     void FailOn(QmrtFakeSlot slot, const CZorPtr<IZorRc>& rc) { failures_[slot] = rc; }
 
@@ -98,6 +102,11 @@ public:
     // model compiled anew starts without them; the entry does it at every
     // compile.
     void StartAfresh();
+    // Compiled for a history-generator run, the model reads the prices of
+    // its current symbol from the history views the runtime registered with
+    // the model library, all over one store, as a compiled model does;
+    // StartAfresh ends that.
+    void UseHistoryGenerator(IZorBase* environment);
     // Reads of every price series of the model so far.
     int SeriesReads() const { return seriesReads_->load(); }
 
@@ -125,8 +134,9 @@ public:
     [[nodiscard]] CZorPtr<IZorRc> GetValues(double* value, double* riskFreeRate) override;
     [[nodiscard]] CZorPtr<IZorRc> GetGradient(IZorString* id, double& out) override;
     [[nodiscard]] CZorPtr<IZorRc> GetSecondDerivative(IZorString* a, IZorString* b, double& out) override;
-    void GetGraphLines(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    // The series scripted for the current symbol, or null.
+    void GetGraphLines(CZorPtr<IZorArray>& out) override { out = graphLines_; }
+    // In a history-generator run the history view of the current symbol;
+    // else the series scripted for the current symbol, or null.
     void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override;
     void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
 
@@ -152,6 +162,9 @@ private:
     // By symbol.
     std::map<std::u16string, CZorPtr<IQmcxAcTimeSeries>> series_;
     std::shared_ptr<std::atomic<int>> seriesReads_ = std::make_shared<std::atomic<int>>(0);
+    CZorPtr<IZorArray> graphLines_;
+    // The model library's own price procedure of a history-generator run.
+    CZorPtr<CQmcxHgStPrTsProcedure> historyPrices_;
     uint64_t work_ = 0;
     double workSink_ = 0.0;
     // Keeps the item caches, the date and symbol placeholders and the counter.
@@ -170,7 +183,8 @@ private:
 
 // Installs itself as the runtime's model entry while it lives: every compile
 // hands out its model started afresh, or its failure when one is set. Entries nest: the
-// newest answers until it goes.
+// newest answers until it goes. It also registers the runtime's history views
+// with the model library, as the runtime's entry does.
 class QmrtFakeModelEntry {
 public:
     QmrtFakeModelEntry();
@@ -189,6 +203,8 @@ public:
     uint64_t LastRunFlags() const { return lastRunFlags_; }
     IZorAcSourceFactory* LastSources() const { return lastSources_.Get(); }
     int CompileCount() const { return compiles_; }
+    // Whether the last compile asked for a history-generator run.
+    bool LastHistoryGenerator() const { return lastHistoryGenerator_; }
 
 private:
     static CZorPtr<IZorRc> Create(const QmcxCreateParams& params, CZorPtr<IQmcxInterface>& model);
@@ -196,6 +212,7 @@ private:
     CZorPtr<CQmrtFakeModel> model_;
     CZorPtr<IZorRc> compileFailure_;
     uint64_t lastRunFlags_ = 0;
+    bool lastHistoryGenerator_ = false;
     CZorPtr<IZorAcSourceFactory> lastSources_;
     int compiles_ = 0;
     std::vector<CZorPtr<CQmrtFakeModel>> inTurn_;

@@ -1,6 +1,9 @@
 #include "client/runtime/Interface/RuntimeInterface.h"
 
 #include "client/runtime/Execution/MessageBoxProcess.h"
+#include "client/runtime/Graph/Graph.h"
+#include "client/runtime/HistoryGenerator/HgDataView.h"
+#include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
@@ -152,15 +155,22 @@ CZorPtr<IZorRc> CQmrtInterface::AnalyzeModel(IZorBase* sources, uint64_t* global
     return nullptr;
 }
 
-CZorPtr<IZorRc> CQmrtInterface::BuildModelGraph(IZorBase*, IZorBase*, IZorBase*, IZorBase*, CZorPtr<IZorArray>& out)
+CZorPtr<IZorRc> CQmrtInterface::BuildModelGraph(IZorBase* sources, IZorBase* symbol, IZorBase* genericValues,
+                                                IZorBase* realValues, CZorPtr<IZorArray>& out)
 {
-    out = nullptr;
-    return ZorRcNew(ZOR_SITE("RuntimeInterface.cpp:BuildModelGraph"), ZorErrInvalidCall);
+    QmrtGraphParams params;
+    params.environment = environment_;
+    params.genericValues = CZorPtr<IZorObjectMap>::Query(genericValues);
+    params.realValues = CZorPtr<IZorObjectMap>::Query(realValues);
+    params.symbol = CZorPtr<IZorString>::Query(symbol);
+    return ::BuildModelGraph(params, sources, out);
 }
 
-CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(IZorBase*, CZorPtr<IQmrtMessageBox>& out)
+CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(const QmrtHistoryGeneratorRequest& request,
+                                                      CZorPtr<IQmrtMessageBox>& out)
 {
-    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartHistoryGenerator"), out);
+    const auto procedure = ZorNew<CQmrtUnitTestProcedure>(environment_.Get(), request);
+    return StartProcedure(procedure->AsBase(), out);
 }
 
 CZorPtr<IZorRc> CQmrtInterface::StartTradingInstructions(IQmrtTradingInput*, CZorPtr<IQmrtMessageBox>& out)
@@ -183,6 +193,7 @@ CZorPtr<IZorRc> QmrtGetInterface(CZorPtr<IQmxxInterface>& environment, CZorPtr<I
 {
     if (!environment)
         QmxxCreateInterface(environment);
+    QmrtRegisterHgDataView();
     out = ZorNew<CQmrtInterface>(environment.Get());
     return nullptr;
 }

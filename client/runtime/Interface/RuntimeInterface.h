@@ -6,6 +6,7 @@
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/HistoryGenerator/HistoryGenerator.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
@@ -40,7 +41,10 @@ struct IQmrtInterface : IZorBase {
     // variables: IZorUiSourceFunction elements.
     [[nodiscard]] virtual CZorPtr<IZorRc> BuildModelGraph(IZorBase* sources, IZorBase* symbol, IZorBase* genericValues,
                                                           IZorBase* realValues, CZorPtr<IZorArray>& out) = 0;
-    [[nodiscard]] virtual CZorPtr<IZorRc> StartHistoryGenerator(IZorBase* request, CZorPtr<IQmrtMessageBox>& out) = 0;
+    // The self test of the request's model; the request travels with the
+    // start and nothing is posted afterwards.
+    [[nodiscard]] virtual CZorPtr<IZorRc> StartHistoryGenerator(const QmrtHistoryGeneratorRequest& request,
+                                                                CZorPtr<IQmrtMessageBox>& out) = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> StartTradingInstructions(IQmrtTradingInput* input,
                                                                    CZorPtr<IQmrtMessageBox>& out) = 0;
     // Its requests come through PostRequest.
@@ -69,7 +73,8 @@ public:
                                                uint64_t* gridSize) override;
     [[nodiscard]] CZorPtr<IZorRc> BuildModelGraph(IZorBase* sources, IZorBase* symbol, IZorBase* genericValues,
                                                   IZorBase* realValues, CZorPtr<IZorArray>& out) override;
-    [[nodiscard]] CZorPtr<IZorRc> StartHistoryGenerator(IZorBase* request, CZorPtr<IQmrtMessageBox>& out) override;
+    [[nodiscard]] CZorPtr<IZorRc> StartHistoryGenerator(const QmrtHistoryGeneratorRequest& request,
+                                                        CZorPtr<IQmrtMessageBox>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> StartTradingInstructions(IQmrtTradingInput* input,
                                                            CZorPtr<IQmrtMessageBox>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> StartRealtimeUtility(CZorPtr<IQmrtMessageBox>& out) override;
@@ -93,5 +98,6 @@ private:
 
 // A new entry object over the environment in the slot; an empty slot first
 // receives a new environment (stop level 0), so that every such caller has a
-// stop level of its own. Always succeeds.
+// stop level of its own. The first call also gives the model library the
+// runtime's history views. Always succeeds.
 [[nodiscard]] CZorPtr<IZorRc> QmrtGetInterface(CZorPtr<IQmxxInterface>& environment, CZorPtr<IQmrtInterface>& out);

@@ -167,7 +167,6 @@ TEST_F(RuntimeInterfaceTest, OperationsWithoutTheirProcedureFailAndHandOutNothin
 {
     const std::vector<std::function<CZorPtr<IZorRc>(CZorPtr<IQmrtMessageBox>&)>> starts = {
         [&](auto& out) { return entry_->StartOptimization(out); },
-        [&](auto& out) { return entry_->StartHistoryGenerator(nullptr, out); },
         [&](auto& out) { return entry_->StartTradingInstructions(nullptr, out); },
         [&](auto& out) { return entry_->StartRealtimeUtility(out); },
         [&](auto& out) { return entry_->StartSymbolStats(nullptr, nullptr, out); },
@@ -181,12 +180,6 @@ TEST_F(RuntimeInterfaceTest, OperationsWithoutTheirProcedureFailAndHandOutNothin
         EXPECT_FALSE(process);
         sites.push_back(CZorPtr<IZorRcEx>::Query(rc)->GetSiteId());
     }
-    CZorPtr<IZorArray> lines;
-    const CZorPtr<IZorRc> graph = entry_->BuildModelGraph(nullptr, nullptr, nullptr, nullptr, lines);
-    ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->GetErrorId(), ZorErrInvalidCall);
-    EXPECT_FALSE(lines);
-    sites.push_back(CZorPtr<IZorRcEx>::Query(graph)->GetSiteId());
 
     // Each at a site of its own.
     std::sort(sites.begin(), sites.end());

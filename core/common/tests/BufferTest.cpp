@@ -55,6 +55,32 @@ TEST_F(BufferTest, TheBlockEndsInEightZeroBytesWhateverTheSize)
     EXPECT_TRUE(EightZerosAt(sized.Get(), 5));
 }
 
+TEST_F(BufferTest, AppendingRowByRowKeepsEveryByteAndTheZerosBehind)
+{
+    // Growth keeps room in reserve; what the buffer holds must not show it.
+    const auto buffer = ZorNew<CZorBufferV>();
+    std::string expected;
+    for (int row = 0; row < 2000; ++row) {
+        const std::string text = "row " + std::to_string(row) + "\r\n";
+        const uint64_t size = buffer->GetSize();
+        std::memcpy(buffer->Resize(size + text.size()) + size, text.data(), text.size());
+        expected += text;
+        ASSERT_TRUE(EightZerosAt(buffer.Get(), buffer->GetSize())) << row;
+    }
+    ASSERT_EQ(buffer->GetSize(), expected.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), expected.size()), expected);
+    EXPECT_EQ(buffer->Hash(), CZorBufferV::HashBytes(reinterpret_cast<const unsigned char*>(expected.data()),
+                                                     expected.size()));
+
+    // Shrinking far and growing again.
+    buffer->Resize(4);
+    EXPECT_TRUE(EightZerosAt(buffer.Get(), 4));
+    EXPECT_EQ(std::memcmp(buffer->GetData(), "row ", 4), 0);
+    buffer->Resize(6);
+    EXPECT_TRUE(EightZerosAt(buffer.Get(), 6));
+    EXPECT_EQ(std::memcmp(buffer->GetData(), "row ", 4), 0);
+}
+
 TEST_F(BufferTest, HashFollowsTheThreeStepRule)
 {
     EXPECT_EQ(ZorNew<CZorBufferV>()->Hash(), 0u);

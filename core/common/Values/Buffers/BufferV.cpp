@@ -54,8 +54,16 @@ CZorPtr<CZorBufferV> CZorBufferV::NewSized(uint64_t size)
 
 unsigned char* CZorBufferV::Resize(uint64_t size)
 {
-    data_ = Reallocate(data_, size);
+    // Growth by half again at least, so that a buffer filled row by row
+    // (a table of many thousand rows) is not copied anew for every row; a
+    // buffer that shrinks well below its block gives the rest back.
+    if (size > capacity_ || size < capacity_ / 4) {
+        const uint64_t room = size > capacity_ ? std::max(size, capacity_ + capacity_ / 2) : size;
+        data_ = Reallocate(data_, room);
+        capacity_ = room;
+    }
     size_ = size;
+    std::memset(data_ + size, 0, kTerminatorBytes);
     return data_;
 }
 

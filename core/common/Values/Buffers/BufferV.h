@@ -68,6 +68,8 @@ private:
 
     unsigned char* data_;
     uint64_t size_;
+    // Bytes the block holds before its 8 terminator bytes; at least size_.
+    uint64_t capacity_ = 0;
 };
 
 struct XZorWinBufferV {
