@@ -5,6 +5,7 @@
 
 #include "core/common/System/ProcessReferences.h"
 #include "core/common/System/Synchronization/Mutex.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
 #include "ui/Frame/Window/Window.h"
@@ -12,6 +13,7 @@
 #include "ui/Session/WinSession.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,3 +139,23 @@ protected:
     zor::platform::ui::HINSTANCE instance_;
     CZorPtr<IZorUiWinSession> session_;
 };
+
+// Registers a dialog template in the program's resources once per process:
+// later calls for the same id keep the first. The font is the program's
+// usual 8-point "MS Shell Dlg".
+inline bool AddTestDialog(uint16_t id, zor::platform::ui::DWORD style,
+                          std::vector<zor::platform::ui::DialogItemTemplate> items, int cx = 200, int cy = 120)
+{
+    namespace pui = zor::platform::ui;
+    const pui::HINSTANCE instance = pui::GetModuleHandleW(nullptr);
+    if (pui::FindResourceData(instance, pui::ResourceKind::Dialog, id))
+        return true;
+    auto dialog = std::make_shared<pui::DialogTemplate>();
+    dialog->cx = cx;
+    dialog->cy = cy;
+    dialog->pointSize = 8;
+    dialog->face = u"MS Shell Dlg";
+    dialog->style = style;
+    dialog->items = std::move(items);
+    return pui::AddResource(instance, pui::ResourceKind::Dialog, id, dialog);
+}
