@@ -1,6 +1,7 @@
 #include "ui/Common/MessageBox/MessageBox.h"
 
 #include "core/common/Object/Tracer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Styles.h"
@@ -80,6 +81,11 @@ pui::UINT XZorUiMessageBox::Style(const ZorUiMessageBoxParams& params)
 
 int32_t XZorUiMessageBox::Show(const ZorUiMessageBoxParams& params)
 {
+    // Windows and their boxes belong to the UI thread.
+    if (!pui::IsUiThread()) {
+        ZOR_TRACE();
+        return 0;
+    }
     const pui::HWND owner = FindOwner(params);
     if (!owner)
         ZOR_TRACE();
