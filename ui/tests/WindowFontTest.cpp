@@ -22,15 +22,6 @@ namespace {
 namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
 
-// A font token without the window layer's font behind it.
-class CNotAFont final : public CZorBaseImpl<CZorObject, IZorUiFont> {
-public:
-    uint64_t GetClassId() override { return 0x7e57f0e9; }
-
-private:
-    ~CNotAFont() override = default;
-};
-
 pui::HFONT HandleOf(const CZorPtr<IZorUiFont>& font)
 {
     const auto win = CZorPtr<IZorUiWinFont>::Query(font);
