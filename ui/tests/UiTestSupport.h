@@ -8,6 +8,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
+#include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Session/WinSession.h"
@@ -81,6 +82,15 @@ private:
 class CCountedThing final : public CZorBaseImpl<CZorObject> {
 public:
     int64_t References() const noexcept { return CountWord(); }
+};
+
+// A font token without the window layer's font behind it.
+class CNotAFont final : public CZorBaseImpl<CZorObject, IZorUiFont> {
+public:
+    uint64_t GetClassId() override { return 0x7e57f0e8; }
+
+private:
+    ~CNotAFont() override = default;
 };
 
 // The UI lock lives for the whole process once the entry routine made it;

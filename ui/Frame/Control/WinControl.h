@@ -10,8 +10,8 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "platform/ui/Types.h"
 #include "ui/Font/FontInterfaces.h"
+#include "platform/ui/Types.h"
 #include "ui/Frame/Window/Frame.h"
 #include "ui/Frame/Window/FrameOperations.h"
 
@@ -36,13 +36,7 @@ public:
     void Hide(bool hide) override { XZorUiFrameOperations::Hide(hwnd_, hide, false); }
     void Enable(bool enable) override { XZorUiFrameOperations::Enable(hwnd_, enable); }
     void GetFont(CZorPtr<IZorUiFont>& out) override { XZorUiFrameOperations::GetFont(hwnd_, out); }
-    // The control holds the font: the system's font handle lives only as
-    // long as the font object.
-    void SetFont(IZorUiFont* font) override
-    {
-        XZorUiFrameOperations::SetFont(hwnd_, font);
-        font_.Assign(font);
-    }
+    void SetFont(IZorUiFont* font) override { XZorUiFrameOperations::SetFont(hwnd_, font, font_); }
     bool HasFocus() override { return XZorUiFrameOperations::HasFocus(hwnd_); }
     void SetFocus() override { XZorUiFrameOperations::SetFocus(hwnd_); }
 
@@ -54,6 +48,7 @@ protected:
 
 private:
     zor::platform::ui::HWND hwnd_ = nullptr;
+    // The font last set: the window draws with its handle.
     CZorPtr<IZorUiFont> font_;
 };
 
