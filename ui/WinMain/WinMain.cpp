@@ -9,6 +9,7 @@
 #include "platform/ui/Opener.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
+#include "ui/Common/MessageBox/MessageBox.h"
 #include "ui/Frame/Window/WinProcedure.h"
 
 #include <chrono>
@@ -155,8 +156,10 @@ int32_t ZorUiWinMain(pui::HINSTANCE instance, const ZorUiWinMainHooks& hooks)
     pui::SetDiscardedMessageHandler(ZorUiPostedCallMessage, &ReleaseDiscardedCall);
 
     int32_t failure = 0;
+    ZorUiMessageBoxHandler previousMessageBox;
     {
         CZorPtr<IZorUiWinSession> session = ZorNew<CZorUiWinSession>(instance);
+        previousMessageBox = XZorUiMessageBox::Install();
         CZorPtr<IZorUiWindowCallback> callback;
         if (hooks.createMainCallback)
             callback = hooks.createMainCallback();
@@ -187,6 +190,7 @@ int32_t ZorUiWinMain(pui::HINSTANCE instance, const ZorUiWinMainHooks& hooks)
         // the record's, session) end here.
     }
     ReleaseSession();
+    ZorUiSetMessageBoxHandler(std::move(previousMessageBox));
     if (hooks.onExit)
         hooks.onExit();
     if (failure != 0)

@@ -13,6 +13,8 @@
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/Dc.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/FrameDc.h"
+#include "ui/Font/Font.h"
+#include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,39 +102,15 @@ CZorPtr<IZorUiPolyline> MakePolyline(std::initializer_list<int64_t> values)
     return XZorUiPolyline::Create(block);
 }
 
-// A font of the window layer behind the framework's font interfaces; the
-// framework's own font objects come with the font factory.
-class CTestFont final : public CZorBaseImpl<CZorObject, IZorUiFont, IZorUiWinFont> {
-public:
-    explicit CTestFont(int pixelHeight)
-    {
-        log_.lfHeight = -pixelHeight;
-        handle_ = gdi::CreateFontIndirectW(&log_);
-    }
-    uint64_t GetClassId() override { return 0x7e57f0e7; }
-    gdi::HFONT GetHandle() override { return handle_; }
-    bool GetLogFont(gdi::LOGFONTW* out) override
-    {
-        if (out)
-            *out = log_;
-        return true;
-    }
-
-private:
-    ~CTestFont() override { gdi::DeleteObject(handle_); }
-
-    gdi::LOGFONTW log_;
-    gdi::HFONT handle_ = nullptr;
-};
-
-// A font token without the window layer's font behind it.
-class CNotAFont final : public CZorBaseImpl<CZorObject, IZorUiFont> {
-public:
-    uint64_t GetClassId() override { return 0x7e57f0e8; }
-
-private:
-    ~CNotAFont() override = default;
-};
+// The framework's font of the given character height in the default face.
+CZorPtr<IZorUiFont> PixelFont(int32_t pixelHeight)
+{
+    ZorUiFontDescription description;
+    description.height = pixelHeight;
+    CZorPtr<IZorUiFont> font;
+    XZorUiFont::Create(description, font);
+    return font;
+}
 
 // The smallest rectangle around the pixels darker than mid grey; right and
 // bottom inclusive, and left > right when there are none.
@@ -318,8 +296,8 @@ TEST_F(DrawingSurfaceTest, BrushesAndFontsAreHeldWhileSelectedAndTheSavedOnesCom
         // Neither the caller nor anyone else keeps the brushes or the fonts.
         surface->SetBrush(MakeBrush(Red()).Get());
         surface->SetBrush(MakeBrush(nullptr).Get());
-        surface->SetFont(ZorNew<CTestFont>(30).Get());
-        surface->SetFont(ZorNew<CTestFont>(40).Get());
+        surface->SetFont(PixelFont(30).Get());
+        surface->SetFont(PixelFont(40).Get());
         EXPECT_EQ(gdi::CountGdiObjects().brushes, gdiAtStart_.brushes + 1) << "the replaced brush died";
         EXPECT_EQ(gdi::CountGdiObjects().fonts, gdiAtStart_.fonts + 1) << "the replaced font died";
         EXPECT_EQ(ZorLiveObjectCount(), liveBefore + 2) << "the selected brush and font are held";
@@ -344,7 +322,7 @@ TEST_F(DrawingSurfaceTest, MeasuringDependsOnlyOnTheSelectedFont)
         EXPECT_GT(two->GetX(), one->GetX());
         EXPECT_EQ(two->GetY(), one->GetY());
 
-        surface->SetFont(ZorNew<CTestFont>(36).Get());
+        surface->SetFont(PixelFont(36).Get());
         const auto big = surface->MeasureText(u"H");
         EXPECT_GT(big->GetY(), one->GetY());
 
@@ -366,7 +344,7 @@ TEST_F(DrawingSurfaceTest, TextOverAFillKeepsItsBackgroundOnlyOnceAFontIsSet)
             dc->SetPen(MakePen(Red()).Get());
             dc->Rectangle(CZorUiRectangle::New(0, 0, 100, 100).Get());
             if (withFont)
-                dc->SetFont(ZorNew<CTestFont>(20).Get());
+                dc->SetFont(PixelFont(20).Get());
             dc->DrawText(CZorUiPoint::New(10, 60).Get(), 1, 1, u"H H");
         });
         int white = 0;

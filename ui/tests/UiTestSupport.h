@@ -5,13 +5,16 @@
 
 #include "core/common/System/ProcessReferences.h"
 #include "core/common/System/Synchronization/Mutex.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
+#include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Session/WinSession.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +84,15 @@ public:
     int64_t References() const noexcept { return CountWord(); }
 };
 
+// A font token without the window layer's font behind it.
+class CNotAFont final : public CZorBaseImpl<CZorObject, IZorUiFont> {
+public:
+    uint64_t GetClassId() override { return 0x7e57f0e8; }
+
+private:
+    ~CNotAFont() override = default;
+};
+
 // The UI lock lives for the whole process once the entry routine made it;
 // made before a test counts its live objects, it is no leak of the test.
 class UiLockMade : public ::testing::Test {
@@ -137,3 +149,23 @@ protected:
     zor::platform::ui::HINSTANCE instance_;
     CZorPtr<IZorUiWinSession> session_;
 };
+
+// Registers a dialog template in the program's resources once per process:
+// later calls for the same id keep the first. The font is the program's
+// usual 8-point "MS Shell Dlg".
+inline bool AddTestDialog(uint16_t id, zor::platform::ui::DWORD style,
+                          std::vector<zor::platform::ui::DialogItemTemplate> items, int cx = 200, int cy = 120)
+{
+    namespace pui = zor::platform::ui;
+    const pui::HINSTANCE instance = pui::GetModuleHandleW(nullptr);
+    if (pui::FindResourceData(instance, pui::ResourceKind::Dialog, id))
+        return true;
+    auto dialog = std::make_shared<pui::DialogTemplate>();
+    dialog->cx = cx;
+    dialog->cy = cy;
+    dialog->pointSize = 8;
+    dialog->face = u"MS Shell Dlg";
+    dialog->style = style;
+    dialog->items = std::move(items);
+    return pui::AddResource(instance, pui::ResourceKind::Dialog, id, dialog);
+}

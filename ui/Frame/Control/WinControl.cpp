@@ -3,7 +3,9 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
-#include "platform/ui/WindowPlacement.h"
+#include "ui/Frame/Control/Button/ButtonControl.h"
+#include "ui/Frame/Control/Edit/EditControl.h"
+#include "ui/Frame/Control/Text/TextControl.h"
 
 #include <string>
 #include <string_view>
@@ -27,10 +29,10 @@ bool XZorUiWinControl::HasClass(pui::HWND window, std::u16string_view upperCaseN
 void XZorUiWinControl::Wrap(pui::HWND child, CZorPtr<IZorUiFrame>& out)
 {
     out.Reset();
-    const bool wrapped = HasClass(child, u"EDIT") || HasClass(child, u"BUTTON") ||
-                         (HasClass(child, u"STATIC") && pui::GetWindowLongPtrW(child, pui::GWLP_ID) > 0);
-    // The edit, button and text controls refine this base with their own
-    // interfaces; until they exist the base serves all three.
-    if (wrapped)
-        out = ZorNew<CZorUiWinControl<>>(child);
+    if (HasClass(child, u"EDIT"))
+        out = ZorNew<CZorUiEditControl>(child);
+    else if (HasClass(child, u"BUTTON"))
+        out = ZorNew<CZorUiButtonControl>(child);
+    else if (HasClass(child, u"STATIC") && pui::GetWindowLongPtrW(child, pui::GWLP_ID) > 0)
+        out = ZorNew<CZorUiTextControl>(child);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "ui/Font/FontInterfaces.h"
 #include "platform/ui/Types.h"
 #include "ui/Frame/Window/Frame.h"
 #include "ui/Frame/Window/FrameOperations.h"
@@ -35,7 +36,7 @@ public:
     void Hide(bool hide) override { XZorUiFrameOperations::Hide(hwnd_, hide, false); }
     void Enable(bool enable) override { XZorUiFrameOperations::Enable(hwnd_, enable); }
     void GetFont(CZorPtr<IZorUiFont>& out) override { XZorUiFrameOperations::GetFont(hwnd_, out); }
-    void SetFont(IZorUiFont* font) override { XZorUiFrameOperations::SetFont(hwnd_, font); }
+    void SetFont(IZorUiFont* font) override { XZorUiFrameOperations::SetFont(hwnd_, font, font_); }
     bool HasFocus() override { return XZorUiFrameOperations::HasFocus(hwnd_); }
     void SetFocus() override { XZorUiFrameOperations::SetFocus(hwnd_); }
 
@@ -47,12 +48,14 @@ protected:
 
 private:
     zor::platform::ui::HWND hwnd_ = nullptr;
+    // The font last set: the window draws with its handle.
+    CZorPtr<IZorUiFont> font_;
 };
 
 struct XZorUiWinControl {
     // The default wrapper of a dialog's child by its window class: edit
-    // fields, buttons and static texts with an id above 0 get one, any other
-    // child none.
+    // fields become edit controls, buttons button controls and static texts
+    // with an id above 0 text controls; any other child gets none.
     static void Wrap(zor::platform::ui::HWND child, CZorPtr<IZorUiFrame>& out);
     // The window's class name (its first 63 units) equals the ASCII name
     // without regard to letter case.

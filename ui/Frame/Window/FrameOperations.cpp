@@ -6,7 +6,9 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
-#include "ui/Font/FontInterfaces.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
+#include "ui/Font/Font.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
 #include "ui/Frame/Window/WindowProc.h"
@@ -103,13 +105,39 @@ void XZorUiFrameOperations::SetFocus(pui::HWND window)
     pui::SetFocus(window);
 }
 
-void XZorUiFrameOperations::GetFont(pui::HWND, CZorPtr<IZorUiFont>& out)
+void XZorUiFrameOperations::GetFont(pui::HWND window, CZorPtr<IZorUiFont>& out)
 {
-    ZOR_TRACE();
     out.Reset();
+    const auto font = window ? reinterpret_cast<pui::HFONT>(pui::SendMessageW(window, pui::WM_GETFONT, 0, 0)) : nullptr;
+    if (!font)
+        return;
+    pui::LOGFONTW log;
+    const pui::HDC dc = pui::GetDC(window);
+    const bool known = dc && XZorUiFont::DescribeFont(dc, font, &log);
+    if (dc)
+        pui::ReleaseDC(window, dc);
+    if (!known)
+        ZOR_TRACE();
+    out = ZorNew<CZorUiFont>(font, false, known ? &log : nullptr);
 }
 
-void XZorUiFrameOperations::SetFont(pui::HWND, IZorUiFont*)
+void XZorUiFrameOperations::SetFont(pui::HWND window, IZorUiFont* font, CZorPtr<IZorUiFont>& held)
 {
-    ZOR_TRACE();
+    if (!font) {
+        // The window must not go on drawing with a handle that may die with
+        // the font it no longer holds: it falls back to the default font.
+        if (held && window)
+            pui::SendMessageW(window, pui::WM_SETFONT, 0, pui::MAKELPARAM(pui::TRUE, 0));
+        held.Reset();
+        return;
+    }
+    const auto winFont = CZorPtr<IZorUiWinFont>::Query(font);
+    const pui::HFONT handle = winFont ? winFont->GetHandle() : nullptr;
+    if (!handle) {
+        ZOR_TRACE();
+        return;
+    }
+    if (window)
+        pui::SendMessageW(window, pui::WM_SETFONT, reinterpret_cast<pui::WPARAM>(handle), pui::MAKELPARAM(pui::TRUE, 0));
+    held.Assign(font);
 }

@@ -23,7 +23,11 @@ struct XZorUiFrameOperations {
     static void Enable(zor::platform::ui::HWND window, bool enable);
     static bool HasFocus(zor::platform::ui::HWND window);
     static void SetFocus(zor::platform::ui::HWND window);
-    // Fonts arrive with the font objects; until then both trace.
+    // The window's font measured on its device context, wrapped without
+    // owning the handle; null when the window has none.
     static void GetFont(zor::platform::ui::HWND window, CZorPtr<IZorUiFont>& out);
-    static void SetFont(zor::platform::ui::HWND window, IZorUiFont* font);
+    // Gives the window the font and holds it in `held` for as long as the
+    // window may draw with it. An object without a window-layer font is
+    // traced and changes nothing.
+    static void SetFont(zor::platform::ui::HWND window, IZorUiFont* font, CZorPtr<IZorUiFont>& held);
 };

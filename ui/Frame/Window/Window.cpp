@@ -11,6 +11,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
+#include "ui/Frame/Window/ControlStyleFont.h"
 #include "ui/Frame/Window/FrameOperations.h"
 #include "ui/Frame/Window/WinLinkParam.h"
 #include "ui/Frame/Window/WindowProc.h"
@@ -103,7 +104,7 @@ void CZorUiWindow::Enable(bool enable) { XZorUiFrameOperations::Enable(hwnd_, en
 
 void CZorUiWindow::GetFont(CZorPtr<IZorUiFont>& out) { XZorUiFrameOperations::GetFont(hwnd_, out); }
 
-void CZorUiWindow::SetFont(IZorUiFont* font) { XZorUiFrameOperations::SetFont(hwnd_, font); }
+void CZorUiWindow::SetFont(IZorUiFont* font) { XZorUiFrameOperations::SetFont(hwnd_, font, font_); }
 
 bool CZorUiWindow::HasFocus() { return XZorUiFrameOperations::HasFocus(hwnd_); }
 
@@ -257,7 +258,7 @@ void CZorUiWindow::Invalidate()
 void CZorUiWindow::AddControl(uint64_t id, IZorUiFrame* control)
 {
     controls_->Set(id, control);
-    // Heading and monospaced fonts by id range arrive with the font objects.
+    ZorUiApplyControlStyleFont(this, id, control);
 }
 
 void CZorUiWindow::GetControl(uint64_t id, CZorPtr<IZorBase>& out) { GetFromMap(controls_.Get(), id, out); }

@@ -5,6 +5,7 @@
 #include "core/common/Sets/Map/IntegerMapInterfaces.h"
 #include "core/common/Values/String.h"
 #include "platform/ui/Types.h"
+#include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Window/Frame.h"
 #include "ui/Frame/Window/WindowCallback.h"
 
@@ -140,6 +141,8 @@ private:
     CZorPtr<IZorIntegerMapV> controls_;
     CZorPtr<IZorIntegerMapV> controlCallbacks_;
     CZorPtr<IZorIntegerMapV> internalCallbacks_;
+    // The font last set through SetFont: the window draws with its handle.
+    CZorPtr<IZorUiFont> font_;
     zor::platform::ui::HWND hwnd_ = nullptr;
 };
 
