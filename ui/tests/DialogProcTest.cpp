@@ -159,6 +159,7 @@ TEST_F(DialogProcTest, InitialisationWrapsControlsAndRoutesButtonsEditsAndOk)
     const int64_t result = Run(callback.Get(), [](pui::HWND dialog) {
         uitest::Click(pui::GetDlgItem(dialog, kButtonId), pui::POINT{3, 3});
         uitest::TypeText(pui::GetDlgItem(dialog, kEditId), u"7");
+        pui::SetFocus(pui::GetDlgItem(dialog, kSecondEditId));
         uitest::TypeText(pui::GetDlgItem(dialog, kSecondEditId), u"8");
         uitest::Click(pui::GetDlgItem(dialog, pui::IDOK), pui::POINT{3, 3});
     });
@@ -167,10 +168,9 @@ TEST_F(DialogProcTest, InitialisationWrapsControlsAndRoutesButtonsEditsAndOk)
     EXPECT_EQ(registered, (std::vector<uint64_t>{kEditId, kButtonId, kLabelId, kSecondEditId, pui::IDOK}));
     EXPECT_NE(focused, nullptr) << "the system focused its default control";
     EXPECT_EQ(callback->commands, (std::vector<uint64_t>{kButtonId, pui::IDOK}));
-    ASSERT_FALSE(callback->editChanges.empty());
-    EXPECT_EQ(std::count(callback->editChanges.begin(), callback->editChanges.end(), uint64_t{kEditId}),
-              static_cast<std::ptrdiff_t>(callback->editChanges.size()))
-        << "only an edit control that answers the edit interface reaches the edit callback";
+    // Every edit of the dialog is wrapped, so both report their changes.
+    EXPECT_EQ(std::count(callback->editChanges.begin(), callback->editChanges.end(), uint64_t{kEditId}), 1);
+    EXPECT_EQ(std::count(callback->editChanges.begin(), callback->editChanges.end(), uint64_t{kSecondEditId}), 1);
 }
 
 TEST_F(DialogProcTest, CallbackThatFocusesItselfKeepsItsFocusAndCloseAsksCancel)
