@@ -128,7 +128,9 @@ public:
     void GetGraphLines(CZorPtr<IZorArray>& out) override { out = nullptr; }
     // The series scripted for the current symbol, or null.
     void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override;
-    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
+    // A model without a quotes series of its own is quoted from its price
+    // series.
+    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { GetStockPriceSeries(out); }
 
 private:
     // The session lets go of its memos first.
