@@ -21,6 +21,8 @@
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/WorkerSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <utility>
