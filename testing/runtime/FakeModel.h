@@ -138,7 +138,9 @@ public:
     // In a history-generator run the history view of the current symbol;
     // else the series scripted for the current symbol, or null.
     void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) override;
-    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { out = nullptr; }
+    // A model without a quotes series of its own is quoted from its price
+    // series.
+    void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) override { GetStockPriceSeries(out); }
 
 private:
     // The session lets go of its memos first.

@@ -5,6 +5,9 @@
 #include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
 #include "client/runtime/Interface/ModelEntry.h"
+#include "client/runtime/Realtime/RealtimeUtilityProcedure.h"
+#include "client/runtime/Realtime/SymbolStatsProcedure.h"
+#include "client/runtime/Realtime/TradingInstructionsProcedure.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -173,20 +176,23 @@ CZorPtr<IZorRc> CQmrtInterface::StartHistoryGenerator(const QmrtHistoryGenerator
     return StartProcedure(procedure->AsBase(), out);
 }
 
-CZorPtr<IZorRc> CQmrtInterface::StartTradingInstructions(IQmrtTradingInput*, CZorPtr<IQmrtMessageBox>& out)
+CZorPtr<IZorRc> CQmrtInterface::StartTradingInstructions(IQmrtTradingInput* input, CZorPtr<IQmrtMessageBox>& out)
 {
-    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartTradingInstructions"), out);
+    const auto procedure = ZorNew<CQmrtTradingInstructionsProcedure>(environment_.Get(), input);
+    return StartProcedure(static_cast<IQmrtMessageBox*>(procedure.Get()), out);
 }
 
 CZorPtr<IZorRc> CQmrtInterface::StartRealtimeUtility(CZorPtr<IQmrtMessageBox>& out)
 {
-    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartRealtimeUtility"), out);
+    const auto procedure = ZorNew<CQmrtRealtimeUtilityProcedure>(environment_.Get());
+    return StartProcedure(static_cast<IQmrtMessageBox*>(procedure.Get()), out);
 }
 
-CZorPtr<IZorRc> CQmrtInterface::StartSymbolStats(IQmrtSymbolPortItem*, IQmrtTradingInput*,
+CZorPtr<IZorRc> CQmrtInterface::StartSymbolStats(IQmrtSymbolPortItem* item, IQmrtTradingInput* input,
                                                  CZorPtr<IQmrtMessageBox>& out)
 {
-    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartSymbolStats"), out);
+    const auto procedure = ZorNew<CQmrtSymbolStatsProcedure>(environment_.Get(), item, input);
+    return StartProcedure(static_cast<IQmrtMessageBox*>(procedure.Get()), out);
 }
 
 CZorPtr<IZorRc> QmrtGetInterface(CZorPtr<IQmxxInterface>& environment, CZorPtr<IQmrtInterface>& out)

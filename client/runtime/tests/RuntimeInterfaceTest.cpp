@@ -167,9 +167,6 @@ TEST_F(RuntimeInterfaceTest, OperationsWithoutTheirProcedureFailAndHandOutNothin
 {
     const std::vector<std::function<CZorPtr<IZorRc>(CZorPtr<IQmrtMessageBox>&)>> starts = {
         [&](auto& out) { return entry_->StartOptimization(out); },
-        [&](auto& out) { return entry_->StartTradingInstructions(nullptr, out); },
-        [&](auto& out) { return entry_->StartRealtimeUtility(out); },
-        [&](auto& out) { return entry_->StartSymbolStats(nullptr, nullptr, out); },
     };
     std::vector<uint64_t> sites;
     for (const auto& start : starts) {

@@ -1,0 +1,44 @@
+#include "client/runtime/Quotes/Quotes.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "model/TimeSeries/AcTimeSeries.h"
+#include "numerics/Geometry/GraphicalFunction/TableFunctionInterfaces.h"
+
+#include <cmath>
+#include <string>
+
+CZorPtr<IZorRc> XQmquQuotes::GetQuote(IQmxxInterface*, IQmcxInterface* model, IZorString* symbol,
+                                      CZorPtr<IQmquQuote>& out)
+{
+    out.Reset();
+    const std::u16string text(XZorString::View(symbol));
+    if (text == u"$") {
+        out = ZorNew<CQmquQuote>(symbol, 1.0, 1.0);
+        return nullptr;
+    }
+
+    CZorPtr<IQmcxAcTimeSeries> series;
+    if (model)
+        model->GetQuotesSeries(series);
+    if (!series) {
+        ZOR_TRACE();
+        return ZorRcNew(0x63ebaba964f041a9, ZorErrFileNotFound, 0, text.c_str());
+    }
+    CZorPtr<IZorLabTableFunction> table;
+    if (CZorPtr<IZorRc> rc = series->GetSeries(kQmcxSeriesLogarithms, table))
+        return rc;
+    if (!table) {
+        ZOR_TRACE();
+        return ZorRcNew(0x19820955538612e1, ZorErrFileNotFound, 0, text.c_str());
+    }
+    const uint64_t count = table->GetCount();
+    if (count == 0)
+        return ZorRcNew(0x7e472cbb7df4d83, ZorErrFileNotFound);
+    double logPrice = 0.0;
+    table->GetPoint(count - 1, nullptr, &logPrice);
+    const double price = std::exp(logPrice);
+    out = ZorNew<CQmquQuote>(symbol, price, price);
+    return nullptr;
+}

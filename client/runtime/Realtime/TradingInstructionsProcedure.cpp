@@ -1,0 +1,93 @@
+#include "client/runtime/Realtime/TradingInstructionsProcedure.h"
+
+#include "client/runtime/Port/RealtimePort/RealtimePort.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "core/common/System/System.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int64_t kFullSlotRetry = 10000;
+
+} // namespace
+
+CQmrtTradingInstructionsProcedure::CQmrtTradingInstructionsProcedure(IQmxxInterface* environment,
+                                                                     IZorBase* tradingInput)
+    : environment_(environment), tradingInput_(CZorPtr<IQmrtTradingInput>::Query(tradingInput))
+{
+    // Without its mutex the procedure still works, in unlocked sections
+    // that XZorSync traces.
+    const CZorPtr<IZorRc> ignored = ZorWinCreateMutex(mutex_);
+}
+
+CZorPtr<IZorRc> CQmrtTradingInstructionsProcedure::PostRequest(IZorBase* request)
+{
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    tradingInput_ = CZorPtr<IQmrtTradingInput>::Query(request);
+    return nullptr;
+}
+
+void CQmrtTradingInstructionsProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
+{
+    message.Reset();
+    finished = finished_.load(std::memory_order_acquire);
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    message = std::move(message_);
+}
+
+void CQmrtTradingInstructionsProcedure::Stop()
+{
+    if (environment_)
+        environment_->SetStopLevel(1);
+}
+
+bool CQmrtTradingInstructionsProcedure::Stopped()
+{
+    return environment_ && environment_->GetStopLevel() != 0;
+}
+
+void CQmrtTradingInstructionsProcedure::Run()
+{
+    CZorPtr<IQmrtTradingInput> input;
+    {
+        ZorSyncGuard guard;
+        XZorSync::Enter(mutex_, guard);
+        input = tradingInput_;
+    }
+    CZorPtr<IZorRc> rc;
+    CZorPtr<IZorArray> instructions;
+    {
+        XQmrtRealtimePort port(environment_.Get(), input.Get());
+        rc = port.CalculateInstructions(instructions);
+    }
+    if (rc) {
+        PostMessage(rc.Get());
+    } else if (instructions) {
+        PostMessage(instructions.Get());
+    } else {
+        ZOR_TRACE();
+    }
+    finished_.store(true, std::memory_order_release);
+}
+
+void CQmrtTradingInstructionsProcedure::PostMessage(IZorBase* message)
+{
+    if (Stopped())
+        return;
+    for (;;) {
+        ZorSyncGuard guard;
+        XZorSync::Enter(mutex_, guard);
+        if (!message_) {
+            message_.Assign(message);
+            return;
+        }
+        XZorSync::Leave(guard);
+        XZorSystem::SleepMicroseconds(kFullSlotRetry);
+        if (Stopped())
+            return;
+    }
+}
