@@ -6,6 +6,7 @@
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
+#include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
@@ -177,6 +178,32 @@ protected:
     CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
     QmrtFakeModelEntry entry_;
     CZorPtr<IZorArray> cluster_;
+};
+
+// A call answered before it is handed out.
+class CAnsweredPointCall final : public CZorBaseImpl<CZorObject, IZorRpcServerCall> {
+public:
+    CAnsweredPointCall(CZorPtr<IZorRc> rc, CZorPtr<IZorBase> result) : rc_(std::move(rc)), result_(std::move(result))
+    {
+        (void)event_->Set();
+    }
+
+    void GetWaitable(CZorPtr<IZorWaitable>& out) override { out = event_; }
+    void Cancel() override {}
+    bool IsAnswered() override { return answered_; }
+    CZorPtr<IZorRc> GetResult(CZorPtr<IZorBase>& result) override
+    {
+        result = result_;
+        return rc_;
+    }
+    bool answered_ = true;
+
+private:
+    ~CAnsweredPointCall() override = default;
+
+    CZorPtr<IZorRc> rc_;
+    CZorPtr<IZorBase> result_;
+    CZorPtr<CZorWinEvent> event_ = ZorNew<CZorWinEvent>(false);
 };
 
 } // namespace qmrt_point_test
