@@ -212,6 +212,23 @@ TEST_F(SolutionOptimStatusTest, AFailedCallSetsTheErrorAndLeavesTheSolution)
     EXPECT_EQ(Solution(CZorPtr<IQmrtAtomicData>::Query(message).Get())->CountLivePoints(), 0u);
     EXPECT_FALSE(status->IsFinished());
 
+    // Results that lack this solution cannot take the point: the run ends
+    // on a model error instead of evaluating it again and again.
+    {
+        QmrtTestProjectFields fields;
+        fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput())});
+        fields.config.QueryFrom(ZorNew<CQmrtProjectConfig>(1, nullptr, 7)->AsBase());
+        const auto oneSolution = ZorNew<CQmrtAtomicData>(
+            CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get()).Get(), 0);
+        const auto shortInput = ProjectInput(static_cast<IQmrtAtomicResults*>(oneSolution.Get()));
+        Answer(*status, Point(nullptr, 1, 1.2).Get());
+        const auto refused = Poll(*status, shortInput.Get());
+        ASSERT_TRUE(refused);
+        refused->GetError(error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->GetErrorId(), ZorErrBadData);
+    }
+
     // Neither a code nor a point: dropped without a message.
     Answer(*status, nullptr);
     EXPECT_FALSE(Poll(*status, input.Get()));
@@ -258,15 +275,18 @@ TEST_F(SolutionOptimStatusTest, ARestartHandsKnownPointsToTheSearchInsteadOfWait
     solution->Complete();
     ASSERT_TRUE(points[1]->CheckDue());
     const auto input = ProjectInput(CZorPtr<IQmrtAtomicResults>::Query(data).Get());
-    auto status = ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), 0, kSolution);
-    ASSERT_FALSE(status->Start(input.Get()));
-    if (status->GetState() == CQmrtSolutionOptimStatus::kRunning) {
-        EXPECT_EQ(status->WorkersWanted(), 1u);
-        ASSERT_TRUE(status->CurrentAssignment());
-        EXPECT_TRUE(ZorComparable::Compare(status->CurrentAssignment(), Assignment(1).Get()) == 0)
-            << "the expired point is the one that needs work";
-    } else {
-        EXPECT_EQ(status->GetState(), CQmrtSolutionOptimStatus::kFinalMessageDue);
+    // The start draw is random: several starts, each from the stored solution.
+    for (int start = 0; start < 10; ++start) {
+        auto status = ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), 0, kSolution);
+        ASSERT_FALSE(status->Start(input.Get()));
+        if (status->GetState() == CQmrtSolutionOptimStatus::kRunning) {
+            EXPECT_EQ(status->WorkersWanted(), 1u);
+            ASSERT_TRUE(status->CurrentAssignment());
+            EXPECT_TRUE(ZorComparable::Compare(status->CurrentAssignment(), Assignment(1).Get()) == 0)
+                << "the expired point is the one that needs work";
+        } else {
+            EXPECT_EQ(status->GetState(), CQmrtSolutionOptimStatus::kFinalMessageDue);
+        }
     }
 }
 
