@@ -338,7 +338,7 @@ TEST_F(MinDiscreteTest, ANarrowStartDistributionStillReachesTheWholeGrid)
 {
     // Every normal draw lands on index 2, the minimum, visited first.
     for (const double deviation : {0.0, 0.01}) {
-        const auto grid = ZorNew<CGrid>(std::vector<ZorLabMinDiscreteRange>{{0, 3, 1.5, deviation}});
+        const auto grid = ZorNew<CGrid>(std::vector<ZorLabMinDiscreteRange>{{0, 3, 2.0, deviation}});
         const auto search = ZorNew<CZorLabMinDiscrete>(nullptr);
         const std::vector<Point> asked =
             Drive(*search, grid.Get(), [](const Point& p) { return std::vector<double>{4, 3, 1, 2}.at(p.at(0)); });
