@@ -331,3 +331,32 @@ TEST_F(MinDiscreteTest, ARestartObjectOfAnotherClassStartsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MinDiscreteTest, ANarrowStartDistributionStillReachesTheWholeGrid)
+{
+    // Every normal draw lands on index 2, the minimum, visited first.
+    for (const double deviation : {0.0, 0.01}) {
+        const auto grid = ZorNew<CGrid>(std::vector<ZorLabMinDiscreteRange>{{0, 3, 2.0, deviation}});
+        const auto search = ZorNew<CZorLabMinDiscrete>(nullptr);
+        const std::vector<Point> asked =
+            Drive(*search, grid.Get(), [](const Point& p) { return std::vector<double>{4, 3, 1, 2}.at(p.at(0)); });
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), Point{2}) << deviation;
+        EXPECT_EQ(std::set<Point>(asked.begin(), asked.end()), (std::set<Point>{{0}, {1}, {2}, {3}})) << deviation;
+        EXPECT_EQ(asked.size(), 4u) << deviation;
+    }
+}
+
+TEST_F(MinDiscreteTest, AStoppedSearchDrawsNoStart)
+{
+    const auto grid = ZorNew<CGrid>(std::vector<ZorLabMinDiscreteRange>{{0, 3, 1.5, 1.0}});
+    const auto search = ZorNew<CZorLabMinDiscrete>(nullptr);
+    search->Stop();
+    CZorPtr<IZorBlockInteger> point;
+    ASSERT_FALSE(search->Run(grid.Get(), point));
+    EXPECT_FALSE(point);
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "core/common/Values/Blocks/BlockInterfaces.h"
 #include "numerics/Minimization/MinDiscrete/MinDiscreteInterfaces.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     // a uniform draw decides.
     static constexpr uint64_t kNormalDraws = 10001;
     static constexpr uint64_t kStartAttempts = 100000000;
+    // Valid but already visited start points drawn in a row before the rest
+    // of that draw takes every index uniformly from its range.
+    static constexpr uint64_t kVisitedBeforeUniform = 1000;
     // The line search lengthens its step by a thousandth of a unit this often.
     static constexpr int64_t kLineSteps = 1000000;
 
@@ -36,6 +40,9 @@ public:
     bool GetBest(CZorPtr<IZorBlockInteger>& point, double& value) override;
     void GetLocalMinima(CZorPtr<IZorObjectMap>& out) override;
     void GetRestartPoint(CZorPtr<IZorDataStreamable>& out) override;
+    // Callable from any thread: a start draw in progress or to come ends
+    // without a point.
+    void Stop() noexcept { stop_.store(true, std::memory_order_release); }
 
 private:
     ~CZorLabMinDiscrete() override = default;
@@ -77,4 +84,5 @@ private:
     uint64_t n_ = 0;
     std::vector<ZorLabMinDiscreteRange> ranges_;
     std::vector<int64_t> indices_;
+    std::atomic<bool> stop_{false};
 };

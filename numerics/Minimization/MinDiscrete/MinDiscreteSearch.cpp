@@ -23,7 +23,13 @@ CZorPtr<IZorRc> CZorLabMinDiscrete::DrawStart(bool& found)
     XZorNormalRand normal;
     source.GetGenerator(normal.generator);
 
+    // A deviation so narrow that the normal draw keeps landing on visited
+    // points would otherwise spin here for the full attempt budget.
+    uint64_t visitedInARow = 0;
     for (uint64_t attempts = 0;;) {
+        if (stop_.load(std::memory_order_acquire))
+            return nullptr;
+        const bool uniformOnly = visitedInARow >= kVisitedBeforeUniform;
         uint64_t grid = 1;
         for (uint64_t i = 0; i < n_; ++i) {
             const ZorLabMinDiscreteRange& range = ranges_[i];
@@ -36,7 +42,7 @@ CZorPtr<IZorRc> CZorLabMinDiscrete::DrawStart(bool& found)
             normal.sigma = range.deviation;
             bool accepted = false;
             int64_t v = 0;
-            for (uint64_t draw = 0; draw < kNormalDraws && !accepted; ++draw) {
+            for (uint64_t draw = 0; draw < kNormalDraws && !accepted && !uniformOnly; ++draw) {
                 // A deviate beyond the 64-bit range counts as outside [lo, hi].
                 accepted = XZorLabMinDiscreteIndex::Truncate(normal.Next() + 0.5, v) && range.lo <= v &&
                            v <= range.hi;
@@ -53,6 +59,7 @@ CZorPtr<IZorRc> CZorLabMinDiscrete::DrawStart(bool& found)
         if (!IsValid(point.Get())) {
             // Remembered as excluded, so that the grid count below sees it.
             visited_->Set(point.Get(), nullptr);
+            visitedInARow = 0;
         } else {
             CZorPtr<IZorBase> stored;
             visited_->Get(stored, point.Get(), nullptr);
@@ -61,6 +68,7 @@ CZorPtr<IZorRc> CZorLabMinDiscrete::DrawStart(bool& found)
                 found = true;
                 return nullptr;
             }
+            ++visitedInARow;
         }
         if (visited_->GetCount() >= grid)
             return nullptr;

@@ -1,0 +1,209 @@
+// What the tests of the point execution and of the solution status share:
+// a cluster of two workers, a scripted model handed to every compile, the
+// inputs around it and the point-server call's parameters.
+#pragma once
+
+#include "client/runtime/Execution/ParallelServer/Cluster.h"
+#include "client/runtime/Execution/ParallelServer/ClusterItem.h"
+#include "client/runtime/tests/WorkerTestSupport.h"
+#include "core/common/System/Synchronization/Event.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/Values/Blocks/BlockBuilders.h"
+#include "project/storage/Configuration/DbCsvConfiguration.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/runtime/FakeModel.h"
+#include "testing/runtime/InputRecords.h"
+#include "testing/runtime/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qmrt_point_test {
+
+using namespace qmrt_worker_test;
+
+// Where the scripted model's squared residuals vanish: a forecast of 2x
+// against a realized rate of 0.1 a year.
+inline constexpr double kOptimumX = 0.05;
+inline constexpr uint64_t kWorkers = 2;
+
+struct ModelScript {
+    bool linear = true;
+    QmrtFakeConfiguration configuration;
+    // Generic variables: Id, value count, index mean, index deviation.
+    struct Generic {
+        std::u16string id;
+        uint64_t count;
+        double mean;
+        double deviation;
+    };
+    std::vector<Generic> generics;
+    bool valid = true;
+};
+
+class QmrtPointTest : public QmrtRuntimeTest {
+protected:
+    void SetUp() override
+    {
+        QmrtRuntimeTest::SetUp();
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        b->Set(ZorTestString(u"CoreSize").Get(), Integer(static_cast<int64_t>(kWorkers)).Get());
+        CZorPtr<IZorObjectMap> pairs;
+        XZorObjectMap::Freeze(b, pairs);
+        ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
+        ASSERT_FALSE(XQmrtCluster::CreateCluster(environment_.Get(), cluster_));
+        ASSERT_EQ(cluster_->GetCount(), kWorkers);
+    }
+
+    void TearDown() override
+    {
+        cluster_.Reset();
+        ZorDbCsvReleaseStdConfiguration();
+        QmrtRuntimeTest::TearDown();
+    }
+
+    // 2026-01-10 12:00 UTC.
+    static int64_t StartOfTest()
+    {
+        XZorDateFields fields;
+        fields.year = 2026;
+        fields.month = 1;
+        fields.day = 10;
+        fields.hour = 12;
+        int64_t time = 0;
+        XZorDateFields::ToTime(fields, 0, time);
+        return time;
+    }
+
+    static void ApplyScript(CQmrtFakeModel& model, const ModelScript& script)
+    {
+        constexpr double kSlope = 0.1 * kDaySeconds / 31557600.0;
+        model.SetSymbols({u"A", u"B"});
+        model.SetPriceSeries(u"A", DailySeries(120, kSlope));
+        model.SetPriceSeries(u"B", DailySeries(120, kSlope));
+        model.SetHistoricalPeriod(0, 100 * kDayMicroseconds);
+        model.AddRealVariable(u"x", -1.0, 1.0);
+        for (const auto& g : script.generics)
+            model.AddGenericVariable(g.id, g.count, g.mean, g.deviation);
+        model.SetLinear(script.linear);
+        model.SetValueFollowsVariables(true);
+        model.SetConfiguration(script.configuration);
+        model.SetValid(script.valid);
+        model.SetInterestRates(0.01, 0.02);
+        QmrtFakePoint point;
+        point.volatility = 1.0;
+        point.gradient[u"x"] = 2.0;
+        point.second[{u"x", u"x"}] = 0.0;
+        model.SetDefaultPoint(point);
+    }
+
+    // One model per compile of an evaluation: the point server's and each
+    // worker's, handed out in turn.
+    void Script(const ModelScript& script)
+    {
+        std::vector<CZorPtr<CQmrtFakeModel>> models;
+        for (uint64_t i = 0; i <= kWorkers; ++i) {
+            models.push_back(ZorNew<CQmrtFakeModel>());
+            ApplyScript(*models.back(), script);
+        }
+        entry_.HandOutInTurn(models);
+    }
+
+    static CZorPtr<IZorBlockInteger> ModelKey()
+    {
+        auto key = CZorBlockInteger::New(1);
+        key->Set(0, 41);
+        return CZorPtr<IZorBlockInteger>(key.Get());
+    }
+
+    CZorPtr<IQmrtAtomicInput> AtomicInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
+    {
+        QmrtTestAtomicFields fields;
+        fields.modelKey = ModelKey();
+        fields.sourceIdentity = ModelKey();
+        fields.sources.QueryFrom(ZorNew<CZorAcStdSourceFactory>(u"Pm")->AsBase());
+        fields.config.QueryFrom(ZorNew<CQmrtTestAtomicConfig>(budget)->AsBase());
+        fields.previousResults.Assign(previous);
+        return CZorPtr<IQmrtAtomicInput>(ZorNew<CQmrtTestAtomicInput>(std::move(fields)).Get());
+    }
+
+    CZorPtr<IQmrtProjectConfig> Config()
+    {
+        const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
+        return CZorPtr<IQmrtProjectConfig>(ZorNew<CQmrtProjectConfig>(3, params->AsBase(), 7).Get());
+    }
+
+    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
+    {
+        QmrtTestProjectFields fields;
+        fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous, budget))});
+        fields.config = Config();
+        return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
+    }
+
+    // The call's six parameters for solution 2 without generic assignment,
+    // on every idle worker.
+    CZorPtr<IZorArray> Params(int64_t evaluations)
+    {
+        CZorPtr<IZorArray> workers;
+        XQmrtCluster::AcquireWorkers(cluster_.Get(), kWorkers, workers);
+        return QmrtTestArray({CZorPtr<IZorBase>(Config()), CZorPtr<IZorBase>(AtomicInput()), Integer(2), nullptr,
+                              CZorPtr<IZorBase>(workers), Integer(evaluations)});
+    }
+
+    bool AllIdle() { return XQmrtCluster::CountIdleWorkers(cluster_.Get()) == cluster_->GetCount(); }
+
+    static CZorPtr<IZorRc> WaitForAnswer(IZorRpcServerCall* call, CZorPtr<IZorBase>& result)
+    {
+        CZorPtr<IZorWaitable> waitable;
+        call->GetWaitable(waitable);
+        ZorWaitParams wait{0, true};
+        if (CZorPtr<IZorRc> rc = XZorWinWaitFor::Wait(wait, waitable.Get()))
+            return rc;
+        return call->GetResult(result);
+    }
+
+    static double RealValue(IZorObjectMap* values, const char16_t* id)
+    {
+        CZorPtr<IZorBase> value;
+        values->Get(value, ZorTestString(id).Get(), nullptr);
+        const auto real = CZorPtr<IZorReal>::Query(value);
+        return real ? real->GetValue() : -99.0;
+    }
+
+    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
+    QmrtFakeModelEntry entry_;
+    CZorPtr<IZorArray> cluster_;
+};
+
+// A call answered before it is handed out.
+class CAnsweredPointCall final : public CZorBaseImpl<CZorObject, IZorRpcServerCall> {
+public:
+    CAnsweredPointCall(CZorPtr<IZorRc> rc, CZorPtr<IZorBase> result) : rc_(std::move(rc)), result_(std::move(result))
+    {
+        (void)event_->Set();
+    }
+
+    void GetWaitable(CZorPtr<IZorWaitable>& out) override { out = event_; }
+    void Cancel() override {}
+    bool IsAnswered() override { return answered_; }
+    CZorPtr<IZorRc> GetResult(CZorPtr<IZorBase>& result) override
+    {
+        result = result_;
+        return rc_;
+    }
+    bool answered_ = true;
+
+private:
+    ~CAnsweredPointCall() override = default;
+
+    CZorPtr<IZorRc> rc_;
+    CZorPtr<IZorBase> result_;
+    CZorPtr<CZorWinEvent> event_ = ZorNew<CZorWinEvent>(false);
+};
+
+} // namespace qmrt_point_test
