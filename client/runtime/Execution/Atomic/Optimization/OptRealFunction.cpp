@@ -1,9 +1,9 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
 
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
+#include "client/runtime/Execution/Atomic/Optimization/SearchModel.h"
 #include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/Execution/ParallelServer/WorkerCalls.h"
-#include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -22,9 +22,6 @@ namespace {
 constexpr int64_t kDay = 86400000000;
 constexpr uint64_t kShortPeriodSite = 0x6601c90f8c4b4665;
 constexpr uint64_t kShortPeriodError = 0xa3efc6aac32d1d66;
-// Built-in source, input series, volatility, stock symbols, configuration,
-// risk-free rate and price change rate; no graphs.
-constexpr uint64_t kRunFlags = 0x1001F;
 
 CZorPtr<IZorBase> IntegerOf(int64_t value)
 {
@@ -348,15 +345,7 @@ CZorPtr<IZorRc> XQmrtOptRealFunction::Create(XQmrtOptRealFunction& holder, IQmxx
         ZOR_TRACE();
         return ZorRcNew(0xe40174fa0e86dc33, ZorErrInvalidCall);
     }
-    QmcxCreateParams create;
-    create.breakFlag.Assign(breakFlag);
-    create.environment.Assign(environment);
-    create.projectConfig.Assign(config);
-    create.sources.Assign(sources);
-    create.initialAssignment.Assign(assignment);
-    create.runFlags = kRunFlags;
-    create.historyGenerator = false;
-    if (CZorPtr<IZorRc> rc = QmrtCreateModel(create, holder.model))
+    if (CZorPtr<IZorRc> rc = QmrtResolveSearchModel(breakFlag, environment, config, sources, assignment, holder.model))
         return rc;
 
     CZorPtr<IZorDate> start;

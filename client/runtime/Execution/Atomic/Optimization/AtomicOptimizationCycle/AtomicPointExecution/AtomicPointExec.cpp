@@ -2,7 +2,6 @@
 
 #include "client/runtime/Execution/Atomic/Optimization/AtomicOptimizationCycle/AtomicPointExecution/CycleAccumulator/SchemaAccumulator.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
-#include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr uint64_t kRunFlags = 0x1001F;
 constexpr double kDefaultAccuracy = 0.001;
 constexpr uint64_t kLinearSteps = 3;
 constexpr int64_t kDay = 86400000000;
@@ -42,21 +40,6 @@ void XQmrtAtomicPointExec::Init(XQmrtAtomicPointExec& record, IZorBase* environm
         record.atomicInput->GetSources(record.sources);
     record.model.Reset();
     record.point.Reset();
-}
-
-CZorPtr<IZorRc> QmrtResolveSearchModel(IQmxxBreakFlag* breakFlag, IQmxxInterface* environment,
-                                       IQmrtProjectConfig* config, IZorAcStdSourceFactory* sources,
-                                       IZorObjectMap* assignment, CZorPtr<IQmcxInterface>& out)
-{
-    QmcxCreateParams create;
-    create.breakFlag.Assign(breakFlag);
-    create.environment.Assign(environment);
-    create.projectConfig.Assign(config);
-    create.sources.Assign(sources);
-    create.initialAssignment.Assign(assignment);
-    create.runFlags = kRunFlags;
-    create.historyGenerator = false;
-    return QmrtCreateModel(create, out);
 }
 
 CZorPtr<IZorRc> XQmrtAtomicPointExec::ResolveModel(XQmrtAtomicPointExec& record)

@@ -4,6 +4,7 @@
 // turn the day-by-day records into the point's statistics.
 #pragma once
 
+#include "client/runtime/Execution/Atomic/Optimization/SearchModel.h"
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 #include "client/runtime/Input/Config/ProjectConfig.h"
 #include "client/runtime/Input/RuntimeInputs.h"
@@ -52,9 +53,3 @@ struct XQmrtAtomicPointExec {
 // 03:15 local time in the environment's zone when the period is a day or
 // more. Microseconds since 2000-01-01 UTC.
 int64_t QmrtPointDueTime(IQmxxInterface* environment, int64_t now, double periodSeconds);
-
-// The compile every runtime search asks of the model library for a model's
-// sources, with an optional starting assignment.
-[[nodiscard]] CZorPtr<IZorRc> QmrtResolveSearchModel(IQmxxBreakFlag* breakFlag, IQmxxInterface* environment,
-                                                     IQmrtProjectConfig* config, IZorAcStdSourceFactory* sources,
-                                                     IZorObjectMap* assignment, CZorPtr<IQmcxInterface>& out);
