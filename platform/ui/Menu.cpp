@@ -205,6 +205,8 @@ UINT ShowPopup(HMENU menu, HWND owner, POINT at)
 {
     if (!FindMenu(menu))
         return 0;
+    if (Hooks().menuPoint)
+        Hooks().menuPoint(at);
     if (Hooks().menu)
         return ChooseByHook(menu, owner);
     if (MissingHook("popup menu"))

@@ -46,6 +46,11 @@ void SetMenuHook(MenuHook hook)
     internal::Hooks().menu = std::move(hook);
 }
 
+void SetMenuPointHook(MenuPointHook hook)
+{
+    internal::Hooks().menuPoint = std::move(hook);
+}
+
 void SetMissingHookHandler(MissingHookHandler handler)
 {
     internal::Hooks().missing = std::move(handler);

@@ -48,6 +48,9 @@ struct MenuItemView {
 // nested popup counts only when that popup's WM_INITMENUPOPUP left it enabled.
 using MenuHook = std::function<UINT(HMENU menu, const std::vector<MenuItemView>& items)>;
 void SetMenuHook(MenuHook hook);
+// Told the screen point at which each popup opens, before the menu hook answers.
+using MenuPointHook = std::function<void(POINT screen)>;
+void SetMenuPointHook(MenuPointHook hook);
 
 // Set by a test program: a box, dialog or opener with no hook calls it with
 // what was asked for and fails at once instead of showing anything or

@@ -3,6 +3,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/ProcessReferences.h"
 #include "platform/ui/Controls.h"
+#include "ui/Frame/Window/TrackPopupMenu.h"
 #include "ui/Session/WinClass.h"
 
 namespace pui = zor::platform::ui;
@@ -26,6 +27,7 @@ CZorUiWinSession::CZorUiWinSession(pui::HINSTANCE instance)
     ZorProcessReferenceSet(ZorProcessReference::UiSession, AsBase());
     instance_ = instance;
     XZorUiWinClass::Register(instance_, registration_);
+    XZorUiTrackPopupMenu::AddResources(instance_);
 }
 
 pui::HWND CZorUiWinSession::GetMainWindow()

@@ -11,6 +11,7 @@ struct TestHooks {
     ModalDialogHook modalDialog;
     OpenerHook opener;
     MenuHook menu;
+    MenuPointHook menuPoint;
     MissingHookHandler missing;
 };
 

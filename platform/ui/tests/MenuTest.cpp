@@ -98,7 +98,10 @@ TEST_F(MenuTest, PopupAsksItsOwnerFirstAndAnswersTheHooksChoice)
         logged = MessageLog().size();
         return answer;
     });
-    EXPECT_EQ(TrackPopupMenu(edit_, TPM_RETURNCMD, 100, 100, 0, window_, nullptr), static_cast<int>(kCut));
+    std::vector<std::pair<int, int>> points;
+    SetMenuPointHook([&](POINT at) { points.emplace_back(at.x, at.y); });
+    EXPECT_EQ(TrackPopupMenu(edit_, TPM_RETURNCMD, 100, 120, 0, window_, nullptr), static_cast<int>(kCut));
+    EXPECT_EQ(points, (std::vector<std::pair<int, int>>{{100, 120}}));
     const auto init = Logs(WM_INITMENUPOPUP, window_);
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(init[0].wParam, reinterpret_cast<WPARAM>(edit_));
