@@ -1,8 +1,11 @@
 #include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 
+#include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/AtomicPointSupport.h"
+#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "testing/RcCheck.h"
 #include "core/common/System/System.h"
 #include "core/common/System/Times/Deadline.h"
@@ -18,6 +21,12 @@ namespace {
 using namespace qmrt_point_test;
 
 constexpr int64_t kRunLimit = 60'000'000;
+
+CZorPtr<IZorRc> RefuseToStart(uint64_t, uint64_t, IZorBase*, IZorBase*, CZorPtr<IZorRpcServerCall>& out)
+{
+    out.Reset();
+    return ZorRcNew(ZOR_SITE("OptimizationProcedureTest.cpp:Refuse"), ZorErrInvalidCall);
+}
 
 // What a desktop sees of one run.
 struct Seen {
@@ -75,6 +84,14 @@ protected:
         }
     }
 
+    // One run of the linear model without generic variables, to its end.
+    Seen CompleteRun()
+    {
+        Script(ModelScript{});
+        const auto process = Start();
+        return process ? Drive(*process) : Seen{};
+    }
+
     static double Fraction(IZorArray& message)
     {
         CZorPtr<IZorBase> kind;
@@ -130,12 +147,9 @@ TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachR
 
 TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
 {
-    Script(ModelScript{});
-    auto process = Start();
-    ASSERT_TRUE(process);
-    const Seen first = Drive(*process);
+    const Seen first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
-    process.Reset();
+    CZorPtr<IQmrtMessageBox> process;
 
     const int compiles = entry_.CompileCount();
     process = Start();
@@ -147,6 +161,46 @@ TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
     EXPECT_DOUBLE_EQ(again.progress.front(), 0.5);
     // The progress analysis compiles once; no solution is compiled again.
     EXPECT_EQ(entry_.CompileCount(), compiles + 1);
+}
+
+// A task that cannot start (the compile fails) and point servers that fail
+// three times in a row both end the run with the model's error, built on
+// the results the desktop holds: solution 0, done before, stays.
+TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStoredResults)
+{
+    const Seen first = CompleteRun();
+    ASSERT_EQ(first.results.size(), 3u);
+    CZorPtr<IQmrtMessageBox> process;
+    const CZorPtr<IQmrtAtomicResults> stored = first.results.front();
+
+    for (const bool compileFails : {true, false}) {
+        SCOPED_TRACE(compileFails ? "compile" : "point server");
+        const QmrtPointServerStarter previous =
+            compileFails ? QmrtSetPointServerStarter(nullptr) : QmrtSetPointServerStarter(&RefuseToStart);
+        if (compileFails)
+            entry_.FailCompile(ZorRcNew(ZOR_SITE("OptimizationProcedureTest.cpp:Compile"), ZorErrInvalidCall));
+        process = Start();
+        ASSERT_TRUE(process);
+        const Seen seen = Drive(*process, stored.Get());
+        entry_.FailCompile(nullptr);
+        QmrtSetPointServerStarter(previous);
+        process.Reset();
+
+        EXPECT_TRUE(seen.finished);
+        ASSERT_EQ(seen.results.size(), 1u);
+        CZorPtr<IZorRc> error;
+        seen.results.back()->GetError(error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->GetErrorId(), ZorErrInvalidCall);
+        EXPECT_NE(seen.results.back().Get(), stored.Get());
+        CZorPtr<IQmrtAtomicSolution> solution;
+        CZorPtr<IQmrtAtomicData>::Query(seen.results.back())->GetSolution(0, solution);
+        ASSERT_TRUE(solution);
+        EXPECT_TRUE(solution->IsValid(nullptr));
+        CZorPtr<IZorRc> storedError;
+        stored->GetError(storedError);
+        EXPECT_FALSE(storedError) << "the delivered results stay as they were";
+    }
 }
 
 TEST_F(OptimizationProcedureTest, AStopBeforeTheFirstInputFinishesWithoutAMessage)
