@@ -129,7 +129,10 @@ TEST_F(PaintControlTest, KeyCancelsAndRemovesTheFrame)
 {
     ASSERT_NE(hwnd_, nullptr);
     const uitest::Snapshot before(hwnd_);
+    const pui::HCURSOR arrow = pui::LoadCursorW(nullptr, pui::IDC_ARROW);
+    pui::SetCursor(arrow);
     control_->StartSelection();
+    EXPECT_EQ(pui::GetCursor(), pui::LoadCursorW(nullptr, pui::IDC_CROSS));
     pui::SendMessageW(hwnd_, pui::WM_LBUTTONDOWN, 0, pui::MAKELPARAM(10, 10));
     EXPECT_FALSE(CursorFree());
     pui::SendMessageW(hwnd_, pui::WM_MOUSEMOVE, 0, pui::MAKELPARAM(50, 30));
@@ -144,8 +147,10 @@ TEST_F(PaintControlTest, KeyCancelsAndRemovesTheFrame)
         EXPECT_NE(during.Pixel(30, 10), before.Pixel(30, 10));
         EXPECT_EQ(during.Pixel(30, 20), before.Pixel(30, 20));
     }
-    pui::SendMessageW(hwnd_, pui::WM_KEYDOWN, 0x41, 0);
+    uitest::PressKey(hwnd_, 'A');
+    uitest::RunUntilIdle();
     ASSERT_EQ(painter_->selections.size(), 1u);
+    EXPECT_EQ(pui::GetCursor(), arrow);
     EXPECT_FALSE(painter_->selections[0].has_value());
     EXPECT_EQ(pui::GetCapture(), nullptr);
     EXPECT_TRUE(CursorFree());
