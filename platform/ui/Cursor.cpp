@@ -35,6 +35,12 @@ HCURSOR SetCursor(HCURSOR cursor)
     return previous;
 }
 
+HCURSOR GetCursor()
+{
+    UiState* state = State();
+    return state ? state->cursor : nullptr;
+}
+
 int ShowCursor(BOOL show)
 {
     UiState* state = State();

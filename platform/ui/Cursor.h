@@ -13,6 +13,8 @@ inline const char16_t* const IDC_SIZEWE = MAKEINTRESOURCEW(32644);
 HCURSOR LoadCursorW(HINSTANCE instance, const char16_t* name);
 // Makes the cursor current and answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
+// The current cursor.
+HCURSOR GetCursor();
 // Raises or lowers the display counter; the cursor shows while it is 0 or more.
 int ShowCursor(BOOL show);
 

@@ -322,7 +322,9 @@ TEST_F(InputTest, CursorsCountAndRestore)
     EXPECT_NE(LoadCursorW(nullptr, IDC_SIZEWE), nullptr);
     SetCursor(arrow);
     EXPECT_EQ(SetCursor(cross), arrow);
+    EXPECT_EQ(GetCursor(), cross);
     EXPECT_EQ(SetCursor(arrow), cross);
+    EXPECT_EQ(GetCursor(), arrow);
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
 }
