@@ -8,6 +8,7 @@ namespace zor::platform::ui {
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+inline constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
 inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
 inline constexpr std::uint32_t WS_MAXIMIZE = 0x01000000;
 inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;

@@ -13,6 +13,7 @@ inline constexpr UINT TCM_FIRST = 0x1300;
 inline constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2;
 inline constexpr UINT TCM_SETIMAGELIST = TCM_FIRST + 3; // lParam: the list; answers the previous one
 inline constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+inline constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10; // wParam: index, lParam: RECT in client coordinates
 inline constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;   // -1 with no tab
 inline constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;   // answers the previous index; notifies nothing
 inline constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;  // wParam FALSE: window to display area; TRUE: back

@@ -126,6 +126,15 @@ LRESULT TabProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         strip->bar->setCurrentIndex(index);
         return previous;
     }
+    case TCM_GETITEMRECT: {
+        const int index = static_cast<int>(static_cast<std::int64_t>(wParam));
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || index < 0 || index >= strip->bar->count())
+            return FALSE;
+        const QRect tab = strip->bar->tabRect(index).translated(strip->bar->pos());
+        *rect = RECT{tab.left(), tab.top(), tab.right() + 1, tab.bottom() + 1};
+        return TRUE;
+    }
     case TCM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(strip->images);
     case TCM_SETIMAGELIST: {

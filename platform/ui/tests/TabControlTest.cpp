@@ -88,6 +88,21 @@ TEST_F(TabControlTest, ClickAsksTheParentWhichMayKeepTheOldTab)
     EXPECT_TRUE(codes_.empty()) << "a program's selection notifies nothing";
 }
 
+TEST_F(TabControlTest, ItemRectangleIsWhereAClickSelectsTheTab)
+{
+    Insert(0, u"One");
+    Insert(1, u"Two");
+    RECT rect;
+    EXPECT_EQ(SendMessageW(tabs_, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rect)), FALSE);
+    ASSERT_EQ(SendMessageW(tabs_, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rect)), TRUE);
+    const POINT expected = TabCenter(1);
+    EXPECT_EQ((rect.left + rect.right - 1) / 2, expected.x);
+    EXPECT_EQ((rect.top + rect.bottom - 1) / 2, expected.y);
+    testing::Click(tabs_, POINT{rect.left + 2, rect.top + 2});
+    testing::RunUntilIdle();
+    EXPECT_EQ(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0), 1);
+}
+
 TEST_F(TabControlTest, AdjustRectIsItsOwnInverseAndFollowsTheFont)
 {
     Insert(0, u"Alpha");

@@ -35,3 +35,32 @@ struct IZorUiWinTabCallback : IZorBase {
 protected:
     ~IZorUiWinTabCallback() = default;
 };
+
+struct IZorString;
+struct IZorUiPanelCallback;
+
+struct IZorUiTabItem : IZorBase {
+    static constexpr uint64_t kIid = 0x810fa32740e6d176;
+    using Extends = IZorBase;
+
+    virtual void GetPanelCallback(CZorPtr<IZorUiPanelCallback>& out) = 0;
+    virtual void GetTitle(CZorPtr<IZorString>& out) = 0;
+    // 0: no image.
+    virtual uint64_t GetImageId() = 0;
+
+protected:
+    ~IZorUiTabItem() = default;
+};
+
+// Implemented by the owner of a tab control, which shows the tabs' panels.
+struct IZorUiTabCallback : IZorBase {
+    static constexpr uint64_t kIid = 0xe88fbb8529c11f21;
+    using Extends = IZorBase;
+
+    // False keeps the tab at index selected.
+    virtual bool CanLeaveTab(IZorUiTabControl* control, uint64_t controlId, IZorUiTabItem* item, uint64_t index) = 0;
+    virtual void OnTabSelected(IZorUiTabControl* control, uint64_t controlId, IZorUiTabItem* item, uint64_t index) = 0;
+
+protected:
+    ~IZorUiTabCallback() = default;
+};

@@ -1,0 +1,202 @@
+#include "core/common/Sets/Arrays/ArrayV.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
+#include "testing/TraceCapture.h"
+#include "testing/ui/UiTesting.h"
+#include "ui/Frame/Control/Tab/TabControl.h"
+#include "ui/Frame/Control/Tab/TabItem.h"
+#include "ui/tests/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
+
+namespace {
+
+constexpr uint64_t kTabsId = 102;
+
+class CTabOwner final : public CZorBaseImpl<CZorObject, IZorUiTabCallback> {
+public:
+    // "leave N" and "select N", with the control id checked on the way.
+    std::vector<std::string> calls;
+    bool canLeave = true;
+
+    bool CanLeaveTab(IZorUiTabControl*, uint64_t controlId, IZorUiTabItem* item, uint64_t index) override
+    {
+        Record("leave", controlId, item, index);
+        return canLeave;
+    }
+    void OnTabSelected(IZorUiTabControl*, uint64_t controlId, IZorUiTabItem* item, uint64_t index) override
+    {
+        Record("select", controlId, item, index);
+    }
+
+private:
+    void Record(const char* what, uint64_t controlId, IZorUiTabItem* item, uint64_t index)
+    {
+        std::string entry = std::string(what) + " " + std::to_string(index);
+        CZorPtr<IZorString> title;
+        if (item)
+            item->GetTitle(title);
+        // The item must be the one at the index.
+        if (!title || title->GetLength() == 0 || controlId != kTabsId)
+            entry += " wrong";
+        calls.push_back(entry);
+    }
+};
+
+class TabControlTest : public UiSessionTest {
+protected:
+    void SetUp() override
+    {
+        window_ = NewWindow(parentCallback_.Get(), 400, 300);
+        ASSERT_TRUE(window_);
+    }
+    void TearDown() override
+    {
+        control_.Reset();
+        if (window_)
+            window_->Destroy();
+        window_.Reset();
+    }
+
+    // A control over three tabs at (10, 20)-(310, 220).
+    void Make(uint64_t tabs = 3)
+    {
+        auto items = ZorNew<CZorArrayV>();
+        const char16_t* titles[] = {u"First", u"Second", u"Third"};
+        for (uint64_t i = 0; i < tabs; ++i)
+            items->Append(ZorNew<CZorUiTabItem>(nullptr, titles[i], 0)->AsBase());
+        params_.parent.Assign(window_.Get());
+        params_.rectangle = CZorUiRectangle::New(10, 20, 310, 220);
+        params_.tabCallback.Assign(static_cast<IZorUiTabCallback*>(owner_.Get()));
+        params_.tabItems.Assign(static_cast<IZorArray*>(items.Get()));
+        params_.controlId = kTabsId;
+        XZorUiTabControl::Create(params_, control_);
+        ASSERT_TRUE(control_);
+        owner_->calls.clear();
+    }
+
+    pui::HWND Strip() { return CZorPtr<IZorUiWinFrame>::Query(control_)->GetHwnd(); }
+
+    void ClickTab(int index)
+    {
+        pui::RECT rect;
+        ASSERT_TRUE(pui::SendMessageW(Strip(), pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
+                                      reinterpret_cast<pui::LPARAM>(&rect)));
+        uitest::Click(Strip(), pui::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        uitest::RunUntilIdle();
+    }
+
+    uint64_t Selected()
+    {
+        uint64_t index = 99;
+        EXPECT_TRUE(control_->GetSelection(index));
+        return index;
+    }
+
+    CZorPtr<CRecordingCallback> parentCallback_ = ZorNew<CRecordingCallback>();
+    CZorPtr<IZorUiWindow> window_;
+    CZorPtr<CTabOwner> owner_ = ZorNew<CTabOwner>();
+    ZorUiTabControlParams params_;
+    CZorPtr<IZorUiTabControl> control_;
+};
+
+TEST_F(TabControlTest, ClickAsksToLeaveTheOldTabThenReportsTheNewOne)
+{
+    Make();
+    ClickTab(1);
+    EXPECT_EQ(owner_->calls, (std::vector<std::string>{"leave 0", "select 1"}));
+    EXPECT_EQ(Selected(), 1u);
+
+    owner_->calls.clear();
+    owner_->canLeave = false;
+    ClickTab(2);
+    EXPECT_EQ(owner_->calls, std::vector<std::string>{"leave 1"});
+    EXPECT_EQ(Selected(), 1u);
+}
+
+TEST_F(TabControlTest, SelectGoesThroughTheCallbackEvenForTheCurrentTab)
+{
+    Make();
+    EXPECT_TRUE(control_->Select(0));
+    EXPECT_EQ(owner_->calls, (std::vector<std::string>{"leave 0", "select 0"}));
+
+    owner_->calls.clear();
+    owner_->canLeave = false;
+    EXPECT_FALSE(control_->Select(2));
+    EXPECT_EQ(owner_->calls, std::vector<std::string>{"leave 0"});
+    EXPECT_EQ(Selected(), 0u);
+
+    owner_->calls.clear();
+    ZorTraceCapture traces;
+    EXPECT_FALSE(control_->Select(3));
+    EXPECT_FALSE(traces.Lines().empty());
+    EXPECT_TRUE(owner_->calls.empty());
+    CZorPtr<IZorUiTabItem> item;
+    control_->GetTab(3, item);
+    EXPECT_FALSE(item);
+}
+
+TEST_F(TabControlTest, StripAndPageShareTheRectangle)
+{
+    Make();
+    const int64_t header = params_.headerHeight;
+    ASSERT_GT(header, 0);
+    ASSERT_LT(header, 200);
+
+    pui::RECT strip;
+    ASSERT_TRUE(pui::GetWindowRect(Strip(), &strip));
+    EXPECT_EQ(strip.bottom - strip.top, header);
+
+    CZorPtr<IZorUiRectangle> whole, page;
+    control_->GetRectangle(whole);
+    control_->GetPageRectangle(page);
+    ASSERT_TRUE(whole && page);
+    EXPECT_EQ((std::vector<int64_t>{whole->GetLeft(), whole->GetTop(), whole->GetRight(), whole->GetBottom()}),
+              (std::vector<int64_t>{10, 20, 310, 220}));
+    // The page starts one pixel above the strip's bottom edge.
+    EXPECT_EQ((std::vector<int64_t>{page->GetLeft(), page->GetTop(), page->GetRight(), page->GetBottom()}),
+              (std::vector<int64_t>{10, 20 + header - 1, 310, 220}));
+    ASSERT_TRUE(params_.pageRectangle);
+    EXPECT_GT(params_.pageRectangle->GetTop(), 20);
+
+    auto flat = CZorUiRectangle::New(5, 5, 105, 5 + header);
+    control_->Move(flat.Get());
+    control_->GetPageRectangle(page);
+    EXPECT_EQ(page->GetBottom(), 5 + header);
+    control_->GetRectangle(whole);
+    EXPECT_EQ(whole->GetHeight(), header);
+}
+
+TEST_F(TabControlTest, NoTabsMeansNoSelection)
+{
+    Make(0);
+    EXPECT_EQ(control_->GetTabCount(), 0u);
+    uint64_t index = 7;
+    EXPECT_FALSE(control_->GetSelection(index));
+    EXPECT_EQ(index, 0u);
+}
+
+TEST_F(TabControlTest, CreationWithoutItemsOrIdMakesNoWindow)
+{
+    ZorTraceCapture traces;
+    params_.parent.Assign(window_.Get());
+    params_.rectangle = CZorUiRectangle::New(0, 0, 100, 100);
+    params_.controlId = kTabsId;
+    XZorUiTabControl::Create(params_, control_);
+    EXPECT_FALSE(control_);
+    params_.tabItems.Assign(static_cast<IZorArray*>(ZorNew<CZorArrayV>().Get()));
+    params_.controlId = 0;
+    XZorUiTabControl::Create(params_, control_);
+    EXPECT_FALSE(control_);
+    EXPECT_GE(traces.Lines().size(), 2u);
+}
+
+} // namespace
