@@ -1,7 +1,6 @@
 #include "client/runtime/Interface/RuntimeInterface.h"
 
 #include "client/runtime/Execution/MessageBoxProcess.h"
-#include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 #include "client/runtime/Graph/Graph.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
@@ -95,6 +94,13 @@ uint64_t GridSize(IQmcxInterface& model)
     return size;
 }
 
+// The Start operations whose procedure this build does not have.
+CZorPtr<IZorRc> NotAvailable(uint64_t site, CZorPtr<IQmrtMessageBox>& out)
+{
+    out = nullptr;
+    return ZorRcNew(site, ZorErrInvalidCall);
+}
+
 } // namespace
 
 CZorPtr<IZorRc> CQmrtInterface::StartProcedure(IZorBase* procedure, CZorPtr<IQmrtMessageBox>& out)
@@ -113,8 +119,7 @@ CZorPtr<IZorRc> CQmrtInterface::StartProcedure(IZorBase* procedure, CZorPtr<IQmr
 
 CZorPtr<IZorRc> CQmrtInterface::StartOptimization(CZorPtr<IQmrtMessageBox>& out)
 {
-    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
-    return StartProcedure(static_cast<IQmrtMessageBox*>(procedure.Get()), out);
+    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartOptimization"), out);
 }
 
 CZorPtr<IZorRc> CQmrtInterface::GetModelVariables(IZorBase* sources, CZorPtr<IZorArray>& discrete,
