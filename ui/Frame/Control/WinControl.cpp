@@ -36,3 +36,9 @@ void XZorUiWinControl::Wrap(pui::HWND child, CZorPtr<IZorUiFrame>& out)
     else if (HasClass(child, u"STATIC") && pui::GetWindowLongPtrW(child, pui::GWLP_ID) > 0)
         out = ZorNew<CZorUiTextControl>(child);
 }
+
+zor::platform::ui::HWND XZorUiWinControl::ParentWindow(IZorBase* parent)
+{
+    const auto frame = CZorPtr<IZorUiWinFrame>::Query(parent);
+    return frame ? frame->GetHwnd() : nullptr;
+}

@@ -60,4 +60,7 @@ struct XZorUiWinControl {
     // The window's class name (its first 63 units) equals the ASCII name
     // without regard to letter case.
     static bool HasClass(zor::platform::ui::HWND window, std::u16string_view upperCaseName);
+    // The window of the frame a new control is made in; none when the
+    // object is no framework window or control.
+    static zor::platform::ui::HWND ParentWindow(IZorBase* parent);
 };

@@ -121,8 +121,7 @@ void CZorUiEditControl::SetSelection(int start, int length)
 void XZorUiEditControl::Create(const ZorUiTextControlParams& params, CZorPtr<IZorUiEditControl>& out)
 {
     out.Reset();
-    auto frame = CZorPtr<IZorUiWinFrame>::Query(params.parent);
-    const pui::HWND parent = frame ? frame->GetHwnd() : nullptr;
+    const pui::HWND parent = XZorUiWinControl::ParentWindow(params.parent.Get());
     if (!parent || !params.rectangle) {
         ZOR_TRACE();
         return;

@@ -176,8 +176,7 @@ void XZorUiTabControl::Create(ZorUiTabControlParams& params, CZorPtr<IZorUiTabCo
         ZOR_TRACE();
         return;
     }
-    auto frame = CZorPtr<IZorUiWinFrame>::Query(params.parent);
-    const pui::HWND parent = frame ? frame->GetHwnd() : nullptr;
+    const pui::HWND parent = XZorUiWinControl::ParentWindow(params.parent.Get());
     if (!parent || !params.rectangle || params.controlId == 0) {
         ZOR_TRACE();
         return;

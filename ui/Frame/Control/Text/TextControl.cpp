@@ -37,8 +37,7 @@ void XZorUiTextControl::ReadText(pui::HWND window, CZorPtr<IZorString>& out)
 bool XZorUiTextControl::FindItem(const ZorUiTextControlParams& params, pui::HWND& item)
 {
     item = nullptr;
-    auto frame = CZorPtr<IZorUiWinFrame>::Query(params.parent);
-    const pui::HWND parent = frame ? frame->GetHwnd() : nullptr;
+    const pui::HWND parent = XZorUiWinControl::ParentWindow(params.parent.Get());
     if (!parent) {
         ZOR_TRACE();
         return false;

@@ -309,8 +309,7 @@ void CZorUiTreeViewControl::SetSelectedItem(IZorBase* item) { selected_ = CZorPt
 void XZorUiTreeViewControl::Create(const ZorUiTreeViewParams& params, CZorPtr<IZorUiTreeViewControl>& out)
 {
     out.Reset();
-    auto frame = CZorPtr<IZorUiWinFrame>::Query(params.parent);
-    const pui::HWND parent = frame ? frame->GetHwnd() : nullptr;
+    const pui::HWND parent = XZorUiWinControl::ParentWindow(params.parent.Get());
     if (!parent || !params.rectangle) {
         ZOR_TRACE();
         return;
