@@ -37,6 +37,9 @@ inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54; // wParam: 
 inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 inline constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
 inline constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
+// wParam: column; lParam: LVCOLUMNW whose mask names the fields to fill
+// (the text into pszText, at most cchTextMax - 1 units); FALSE past the last.
+inline constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
 inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 inline constexpr UINT LVM_EDITLABELW = LVM_FIRST + 118;
 
@@ -53,6 +56,7 @@ inline constexpr UINT LVIF_TEXT = 0x1;
 inline constexpr UINT LVIF_IMAGE = 0x2;
 inline constexpr UINT LVIF_PARAM = 0x4;
 inline constexpr UINT LVIF_STATE = 0x8;
+inline constexpr UINT LVIF_INDENT = 0x10;
 
 inline constexpr UINT LVIS_FOCUSED = 0x1;
 inline constexpr UINT LVIS_SELECTED = 0x2;
@@ -71,14 +75,20 @@ inline constexpr UINT LVHT_ONITEM = 0xE;
 // WM_NOTIFY codes.
 inline constexpr std::int32_t LVN_ITEMCHANGING = -100; // non-zero refuses
 inline constexpr std::int32_t LVN_ITEMCHANGED = -101;
+// The list sends none of its own (it has no row deletion); parents handle it
+// as the list's notification all the same.
+inline constexpr std::int32_t LVN_DELETEITEM = -103;
 inline constexpr std::int32_t LVN_BEGINLABELEDITW = -175; // non-zero refuses
 inline constexpr std::int32_t LVN_ENDLABELEDITW = -176;
 inline constexpr std::int32_t LVN_GETDISPINFOW = -177;
+// Not sent by the list either: the list keeps its rows' states itself.
+inline constexpr std::int32_t LVN_SETDISPINFOW = -178;
 
 struct LVCOLUMNW {
     UINT mask = 0;
     int fmt = LVCFMT_LEFT;
     int cx = 0;
+    // LVM_GETCOLUMNW writes through it.
     const char16_t* pszText = nullptr;
     int cchTextMax = 0;
     int iSubItem = 0;
@@ -94,6 +104,7 @@ struct LVITEMW {
     int cchTextMax = 0;
     int iImage = 0;
     LPARAM lParam = 0;
+    int iIndent = 0;
 };
 
 struct LVHITTESTINFO {

@@ -320,6 +320,26 @@ LRESULT ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         ShowStates(*list);
         return at;
     }
+    case LVM_GETCOLUMNW: {
+        auto* target = reinterpret_cast<LVCOLUMNW*>(lParam);
+        const auto at = static_cast<std::size_t>(wParam);
+        if (!target || at >= list->columns.size())
+            return FALSE;
+        const Column& column = list->columns[at];
+        if (target->mask & LVCF_FMT)
+            target->fmt = column.format;
+        if (target->mask & LVCF_WIDTH)
+            target->cx = column.width;
+        if (target->mask & LVCF_SUBITEM)
+            target->iSubItem = column.subItem;
+        if ((target->mask & LVCF_TEXT) && target->pszText && target->cchTextMax > 0) {
+            auto* text = const_cast<char16_t*>(target->pszText);
+            const std::size_t count = std::min(column.text.size(), static_cast<std::size_t>(target->cchTextMax) - 1);
+            std::copy_n(column.text.data(), count, text);
+            text[count] = u'\0';
+        }
+        return TRUE;
+    }
     case LVM_DELETECOLUMN: {
         const auto at = static_cast<std::size_t>(wParam);
         if (at >= list->columns.size())

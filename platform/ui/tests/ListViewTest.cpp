@@ -187,5 +187,39 @@ TEST_F(ListViewTest, SecondClickOnTheSelectedLabelEditsItInPlace)
     EXPECT_EQ(Codes(), std::vector<std::int32_t>{LVN_BEGINLABELEDITW});
 }
 
+TEST_F(ListViewTest, ColumnsReadBackAsInsertedAndDeleted)
+{
+    Make(0, 3);
+    struct Seen {
+        std::u16string text;
+        int fmt;
+        int cx;
+    };
+    auto read = [this](int at) -> std::optional<Seen> {
+        char16_t buffer[4] = {u'x', u'x', u'x', u'x'};
+        LVCOLUMNW column;
+        column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+        column.pszText = buffer;
+        column.cchTextMax = 4;
+        column.fmt = -1;
+        if (!SendMessageW(list_, LVM_GETCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column)))
+            return std::nullopt;
+        return Seen{buffer, column.fmt, column.cx};
+    };
+    const std::optional<Seen> first = read(0);
+    const std::optional<Seen> second = read(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text, u"Nam") << "cut to the buffer and terminated";
+    EXPECT_EQ(first->fmt, LVCFMT_LEFT);
+    EXPECT_EQ(second->fmt, LVCFMT_RIGHT);
+    EXPECT_EQ(second->cx, 150);
+    EXPECT_FALSE(read(2));
+
+    EXPECT_TRUE(SendMessageW(list_, LVM_DELETECOLUMN, 0, 0));
+    ASSERT_TRUE(read(0));
+    EXPECT_EQ(read(0)->text, u"Val");
+    EXPECT_FALSE(read(1));
+}
+
 } // namespace
 } // namespace zor::platform::ui::tests

@@ -9,9 +9,54 @@
 #include <cstdint>
 
 struct IZorArray;
+struct IZorString;
 struct IZorUiPoint;
 struct IZorUiRectangle;
-struct IZorUiListViewItem;
+
+// One row as the application answers it.
+struct IZorUiListViewItem : IZorBase {
+    static constexpr uint64_t kIid = 0x411f64585a61e6c8;
+    using Extends = IZorBase;
+
+    // The row state word: bit 0 selected, bit 1 focused. 0: no image.
+    virtual uint64_t GetImage(uint64_t stateWord) = 0;
+    // Null: no text.
+    virtual void GetText(uint64_t columnId, CZorPtr<IZorString>& out) = 0;
+
+protected:
+    ~IZorUiListViewItem() = default;
+};
+
+// Alignment 1 shows the column left-aligned, 3 right-aligned; any other
+// value leaves the list's own choice.
+struct IZorUiListViewColumn : IZorBase {
+    static constexpr uint64_t kIid = 0x67a7ee32ec4696be;
+    using Extends = IZorBase;
+
+    virtual uint64_t GetId() = 0;
+    virtual void GetTitle(CZorPtr<IZorString>& out) = 0;
+    virtual int64_t GetAlignment() = 0;
+    virtual int64_t GetWidth() = 0;
+
+protected:
+    ~IZorUiListViewColumn() = default;
+};
+
+// A row whose texts are stored by column id.
+struct IZorUiStdListViewItem : IZorBase {
+    static constexpr uint64_t kIid = 0x6771f473dc636c47;
+    using Extends = IZorBase;
+
+    // Replaces an earlier text of the column; a null text stores an empty one.
+    virtual void SetText(uint64_t columnId, const char16_t* text) = 0;
+    // A null string removes the column's text.
+    virtual void SetTextString(uint64_t columnId, IZorString* text) = 0;
+    // The same as SetText.
+    virtual void SetItemText(uint64_t columnId, const char16_t* text) = 0;
+
+protected:
+    ~IZorUiStdListViewItem() = default;
+};
 
 struct IZorUiListViewControl : IZorUiFrame {
     static constexpr uint64_t kIid = 0x38221343a004a4d9;

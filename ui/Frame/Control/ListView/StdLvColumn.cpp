@@ -1,0 +1,9 @@
+#include "ui/Frame/Control/ListView/StdLvColumn.h"
+
+CZorUiStdLvColumn::CZorUiStdLvColumn(uint64_t columnId, const char16_t* title, int64_t /*ignored*/, int64_t width)
+    : columnId_(columnId), width_(width)
+{
+    XZorString::Builder text;
+    XZorString::FromText(text, title);
+    XZorString::Freeze(text, title_);
+}
