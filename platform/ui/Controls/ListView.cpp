@@ -33,6 +33,17 @@ struct Column {
 
 class ListModel;
 
+// As much of the text as the buffer holds with its terminator; nothing
+// without a buffer.
+void CopyCut(const std::u16string& text, char16_t* buffer, int capacity)
+{
+    if (!buffer || capacity <= 0)
+        return;
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(capacity) - 1);
+    std::copy_n(text.data(), count, buffer);
+    buffer[count] = u'\0';
+}
+
 class ListWidget final : public QTableView {
 public:
     ListWidget(HWND control, QWidget* parent);
@@ -332,12 +343,8 @@ LRESULT ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
             target->cx = column.width;
         if (target->mask & LVCF_SUBITEM)
             target->iSubItem = column.subItem;
-        if ((target->mask & LVCF_TEXT) && target->pszText && target->cchTextMax > 0) {
-            auto* text = const_cast<char16_t*>(target->pszText);
-            const std::size_t count = std::min(column.text.size(), static_cast<std::size_t>(target->cchTextMax) - 1);
-            std::copy_n(column.text.data(), count, text);
-            text[count] = u'\0';
-        }
+        if (target->mask & LVCF_TEXT)
+            CopyCut(column.text, const_cast<char16_t*>(target->pszText), target->cchTextMax);
         return TRUE;
     }
     case LVM_DELETECOLUMN: {
@@ -415,11 +422,8 @@ LRESULT ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
             item->state = list->StateOf(item->iItem) & item->stateMask;
         if (item->mask & (LVIF_TEXT | LVIF_IMAGE)) {
             const Cell cell = AskCell(control, item->iItem, item->iSubItem, item->mask & (LVIF_TEXT | LVIF_IMAGE));
-            if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-                const std::size_t count = std::min<std::size_t>(cell.text.size(), static_cast<std::size_t>(item->cchTextMax) - 1);
-                std::copy_n(cell.text.data(), count, item->pszText);
-                item->pszText[count] = u'\0';
-            }
+            if (item->mask & LVIF_TEXT)
+                CopyCut(cell.text, item->pszText, item->cchTextMax);
             if (item->mask & LVIF_IMAGE)
                 item->iImage = cell.image;
         }
