@@ -49,7 +49,7 @@ struct TestTick {
     const char16_t* label;
 };
 
-inline CZorPtr<IZorArray> TickArray(std::initializer_list<TestTick> ticks)
+inline CZorPtr<IZorArray> TickArray(const std::vector<TestTick>& ticks)
 {
     auto array = ZorNew<CZorArrayV>();
     for (const TestTick& t : ticks) {
