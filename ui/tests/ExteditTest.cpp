@@ -4,6 +4,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
+#include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Extedit/ExteditControl.h"
@@ -26,8 +27,6 @@ constexpr uint64_t kPanelId = 110;
 constexpr int32_t kFieldId = 401;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
-std::u16string Text(const CZorPtr<IZorString>& text) { return std::u16string(XZorString::View(text)); }
-
 class ExteditTest : public PanelTest {
 protected:
     ExteditTest()
@@ -47,11 +46,8 @@ protected:
         params.parent = panel_;
         params.rectangle = CZorUiRectangle::New(10, 10, 250, 110);
         params.controlId = kFieldId;
-        if (text) {
-            XZorString::Builder builder;
-            XZorString::FromText(builder, text);
-            XZorString::Freeze(builder, params.text);
-        }
+        if (text)
+            params.text = ZorTestString(text);
         return params;
     }
 
@@ -67,7 +63,7 @@ protected:
     {
         CZorPtr<IZorString> text;
         field_->GetText(text);
-        return Text(text);
+        return ZorTestText(text);
     }
 
     std::u16string Range(int64_t start, int64_t length) const
@@ -75,7 +71,7 @@ protected:
         CZorPtr<IZorString> text;
         field_->GetTextRange(start, length, text);
         EXPECT_TRUE(text) << start << " " << length;
-        return text ? Text(text) : u"(null)";
+        return text ? ZorTestText(text) : u"(null)";
     }
 
     void Type(std::u16string_view text)
@@ -164,7 +160,7 @@ TEST_F(ExteditTest, SelectionsAreRangesAndOnesOutside32BitsChangeNothing)
     EXPECT_EQ(field_->GetSelectionStart(), 2);
     CZorPtr<IZorString> selected;
     field_->GetSelectedText(selected);
-    EXPECT_EQ(Text(selected), u"e\rt");
+    EXPECT_EQ(ZorTestText(selected), u"e\rt");
 
     ZorTraceCapture traces;
     field_->SetSelection(kInt32Max + 1, 0);
@@ -183,7 +179,7 @@ TEST_F(ExteditTest, SelectionsAreRangesAndOnesOutside32BitsChangeNothing)
     EXPECT_EQ(length, 0);
     field_->GetSelectedText(selected);
     ASSERT_TRUE(selected);
-    EXPECT_EQ(Text(selected), u"");
+    EXPECT_EQ(ZorTestText(selected), u"");
 }
 
 TEST_F(ExteditTest, TheEditOperationsWorkOnTheRichField)

@@ -1,6 +1,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/TestHooks.h"
+#include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 #include "ui/Common/FileDialog/FileDialog.h"
 #include "ui/tests/UiTestSupport.h"
@@ -15,15 +16,6 @@
 namespace pui = zor::platform::ui;
 
 namespace {
-
-CZorPtr<IZorString> String(std::u16string_view text)
-{
-    XZorString::Builder builder;
-    XZorString::FromTextLength(builder, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(builder, out);
-    return out;
-}
 
 // What the dialog was shown.
 struct Shown {
@@ -81,7 +73,7 @@ TEST_F(FileDialogTest, TheChosenPathGetsTheDefaultExtensionOnlyWithoutAnyPeriod)
     for (const Case& c : cases) {
         ZorUiFileDialogRecord record;
         if (c.extension)
-            record.defaultExtension = String(c.extension);
+            record.defaultExtension = ZorTestString(c.extension);
         answer_ = c.chosen;
         EXPECT_TRUE(c.save ? XZorUiFileSaveDialog::Run(record) : XZorUiFileOpenDialog::Run(record));
         ASSERT_TRUE(record.result);
@@ -101,7 +93,7 @@ TEST_F(FileDialogTest, FiltersIndexAndInitialNameAreShownAsTheDialogTakesThem)
     EXPECT_EQ(before->GetCount(), 1u) << "a new array replaces the old one";
     ASSERT_EQ(record.filters->GetCount(), 2u);
     const std::u16string twoFilters(u"Models\0*.qm\0Sources\0*.zeq;*.txt\0\0", 33);
-    record.initialFileName = String(std::u16string(300, u'x'));
+    record.initialFileName = ZorTestString(std::u16string(300, u'x'));
     answer_ = u"/data/a.qm";
 
     struct Case {
@@ -128,10 +120,10 @@ TEST_F(FileDialogTest, EntriesThatAreNoPairOfTextsAreTracedAndSkipped)
     ZorUiFileDialogRecord record;
     XZorArray::Builder filters;
     XZorArray::New(filters);
-    XZorArray::Append(filters, String(u"not an entry").Get());
+    XZorArray::Append(filters, ZorTestString(u"not an entry").Get());
     XZorArray::Builder single;
     XZorArray::New(single);
-    XZorArray::Append(single, String(u"Lonely").Get());
+    XZorArray::Append(single, ZorTestString(u"Lonely").Get());
     CZorPtr<IZorArray> singleEntry;
     XZorArray::Freeze(single, singleEntry);
     XZorArray::Append(filters, singleEntry.Get());
@@ -171,8 +163,8 @@ TEST_F(FileDialogTest, ACancelAnswersFalseAndLeavesTheResult)
     for (const bool save : {false, true}) {
         ZorUiFileDialogRecord record;
         record.owner = owner;
-        record.initialFolder = String(u"/data/models");
-        record.result = String(u"/data/earlier.qm");
+        record.initialFolder = ZorTestString(u"/data/models");
+        record.result = ZorTestString(u"/data/earlier.qm");
         EXPECT_FALSE(save ? XZorUiFileSaveDialog::Run(record) : XZorUiFileOpenDialog::Run(record));
         EXPECT_EQ(XZorString::View(record.result), u"/data/earlier.qm");
         EXPECT_EQ(ownerSeen, Handle(owner));

@@ -1,6 +1,7 @@
 #include "platform/ui/Opener.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Window.h"
+#include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 #include "ui/Help/Help.h"
 #include "ui/tests/UiTestSupport.h"
@@ -13,15 +14,6 @@
 namespace pui = zor::platform::ui;
 
 namespace {
-
-CZorPtr<IZorString> String(const char16_t* text)
-{
-    XZorString::Builder builder;
-    XZorString::FromText(builder, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(builder, out);
-    return out;
-}
 
 struct ViewerCall {
     pui::HWND owner;
@@ -45,9 +37,9 @@ protected:
     {
         ZorUiHelpParams params;
         if (file)
-            params.helpFile = String(file);
+            params.helpFile = ZorTestString(file);
         if (windowType)
-            params.windowType = String(windowType);
+            params.windowType = ZorTestString(windowType);
         return params;
     }
 

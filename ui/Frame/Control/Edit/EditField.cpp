@@ -29,6 +29,19 @@ std::string AsciiPrefix(std::u16string_view text)
     return bytes;
 }
 
+// The number the field's text starts with, through the scanner given.
+template <class Value>
+bool ReadNumber(pui::HWND field, Value* value, bool (*scan)(std::u16string_view, Value&))
+{
+    CZorPtr<IZorString> text;
+    XZorUiTextControl::ReadText(field, text);
+    Value read{};
+    const bool found = scan(XZorString::View(text), read);
+    if (value)
+        *value = read;
+    return found;
+}
+
 } // namespace
 
 bool XZorUiEditField::ScanInteger(std::u16string_view text, int64_t& value)
@@ -72,16 +85,7 @@ void XZorUiEditField::SetTextLimit(pui::HWND field, uint64_t count)
         ZOR_TRACE();
 }
 
-bool XZorUiEditField::GetInteger(pui::HWND field, int64_t* value)
-{
-    CZorPtr<IZorString> text;
-    XZorUiTextControl::ReadText(field, text);
-    int64_t read = 0;
-    const bool found = ScanInteger(XZorString::View(text), read);
-    if (value)
-        *value = read;
-    return found;
-}
+bool XZorUiEditField::GetInteger(pui::HWND field, int64_t* value) { return ReadNumber(field, value, ScanInteger); }
 
 void XZorUiEditField::SetInteger(pui::HWND field, int64_t value)
 {
@@ -90,16 +94,7 @@ void XZorUiEditField::SetInteger(pui::HWND field, int64_t value)
     SetText(field, text->GetText());
 }
 
-bool XZorUiEditField::GetReal(pui::HWND field, double* value)
-{
-    CZorPtr<IZorString> text;
-    XZorUiTextControl::ReadText(field, text);
-    double read = 0.0;
-    const bool found = ScanReal(XZorString::View(text), read);
-    if (value)
-        *value = read;
-    return found;
-}
+bool XZorUiEditField::GetReal(pui::HWND field, double* value) { return ReadNumber(field, value, ScanReal); }
 
 int XZorUiEditField::GetSelectionStart(pui::HWND field)
 {
