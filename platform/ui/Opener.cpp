@@ -60,6 +60,9 @@ std::u16string HelpPage(std::u16string_view path)
         typed = typed.substr(0, window);
     while (!topic.empty() && (topic.front() == u'/' || topic.front() == u'\\'))
         topic.remove_prefix(1);
+    // Without a help file a topic would be looked for at the root.
+    if (file.empty())
+        return {};
     const std::size_t slash = file.find_last_of(u"/\\");
     const std::size_t dot = file.rfind(u'.');
     if (dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash))
@@ -70,19 +73,25 @@ std::u16string HelpPage(std::u16string_view path)
     return page;
 }
 
-HWND HtmlHelpW(HWND, const char16_t* path, UINT command, DWORD_PTR data)
+HWND HtmlHelpW(HWND owner, const char16_t* path, UINT command, DWORD_PTR data)
 {
+    if (internal::Hooks().help)
+        internal::Hooks().help(owner, command, path ? std::u16string_view(path) : std::u16string_view(), data);
     switch (command) {
     case HH_INITIALIZE:
-        if (auto* cookie = reinterpret_cast<DWORD_PTR*>(static_cast<std::uintptr_t>(data)))
-            *cookie = 1;
+        // Each initialisation its own cookie, so that an uninitialisation
+        // shows whose it is.
+        if (auto* cookie = reinterpret_cast<DWORD_PTR*>(static_cast<std::uintptr_t>(data))) {
+            static DWORD_PTR last = 0;
+            *cookie = ++last;
+        }
         return nullptr;
     case HH_UNINITIALIZE:
         return nullptr;
     case HH_DISPLAY_TOPIC:
-        if (!path || !*path)
-            return nullptr;
-        return StartOpener(HelpPage(path)) ? GetDesktopWindow() : nullptr;
+        if (const std::u16string page = path ? HelpPage(path) : std::u16string(); !page.empty())
+            return StartOpener(page) ? GetDesktopWindow() : nullptr;
+        return nullptr;
     default:
         return nullptr;
     }

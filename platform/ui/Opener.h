@@ -17,13 +17,14 @@ inline constexpr UINT HH_UNINITIALIZE = 0x1D;
 
 // HH_DISPLAY_TOPIC with a path "help file::/topic>window type" opens the
 // local page "topic" in the folder named like the help file without its
-// extension ("index.htm" without a topic); the window type is ignored.
+// extension ("index.htm" without a topic); the window type is ignored, and
+// a path without a help file shows nothing.
 // Answers a non-null handle when the page went to the opener. HH_INITIALIZE
 // stores a cookie at the DWORD_PTR that `data` points at; both it and
 // HH_UNINITIALIZE do nothing else.
 HWND HtmlHelpW(HWND owner, const char16_t* path, UINT command, DWORD_PTR data);
 
-// The page a help path shows.
+// The page a help path shows; empty when the path names no help file.
 std::u16string HelpPage(std::u16string_view path);
 
 // The verb "open" (or none) hands `file` to the opener and answers a value

@@ -41,6 +41,11 @@ void SetOpenerHook(OpenerHook hook)
     internal::Hooks().opener = std::move(hook);
 }
 
+void SetHelpHook(HelpHook hook)
+{
+    internal::Hooks().help = std::move(hook);
+}
+
 void SetMenuHook(MenuHook hook)
 {
     internal::Hooks().menu = std::move(hook);

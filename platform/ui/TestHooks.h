@@ -5,6 +5,7 @@
 
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Opener.h"
 #include "platform/ui/Types.h"
 
 #include <functional>
@@ -31,6 +32,11 @@ void SetModalDialogHook(ModalDialogHook hook);
 // Gets the page or address that would go to the desktop's opener.
 using OpenerHook = std::function<void(std::u16string_view text)>;
 void SetOpenerHook(OpenerHook hook);
+
+// Sees every HtmlHelpW call as it comes in (a null path as an empty one),
+// before the viewer acts on it; the call then goes on as without the hook.
+using HelpHook = std::function<void(HWND owner, UINT command, std::u16string_view path, DWORD_PTR data)>;
+void SetHelpHook(HelpHook hook);
 
 // What a popup shows, for the test hook.
 struct MenuItemView {

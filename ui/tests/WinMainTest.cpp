@@ -50,6 +50,7 @@ void CloseMainWindow()
 
 class CHelp final : public CZorBaseImpl<CZorObject, IZorUiHelp> {
 public:
+    void ShowTopic(const char16_t*) override {}
     int64_t References() const noexcept { return CountWord(); }
 };
 

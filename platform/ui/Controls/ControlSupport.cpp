@@ -7,8 +7,13 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <utility>
@@ -100,6 +105,51 @@ void StoreText(HWND control, std::u16string text)
     UiState* state = State();
     if (WindowRecord* record = state ? Find(*state, control) : nullptr)
         record->text = std::move(text);
+}
+
+void SetEditReadOnly(HWND control, bool readOnly)
+{
+    if (auto* line = ControlWidgetAs<QLineEdit>(control))
+        line->setReadOnly(readOnly);
+    else if (auto* plain = ControlWidgetAs<QPlainTextEdit>(control))
+        plain->setReadOnly(readOnly);
+    UiState* state = State();
+    if (WindowRecord* record = state ? Find(*state, control) : nullptr)
+        record->style = readOnly ? (record->style | ES_READONLY) : (record->style & ~ES_READONLY);
+}
+
+namespace {
+
+// The field's limit of characters; 0 means none.
+constexpr char kLimit[] = "zorLimit";
+
+} // namespace
+
+void SetTypingLimit(QWidget& widget, WPARAM limit)
+{
+    widget.setProperty(kLimit, static_cast<int>(std::min<WPARAM>(limit, 0x7FFFFFFE)));
+}
+
+bool TypedPastLimit(HWND control, int breakUnits)
+{
+    auto* plain = ControlWidgetAs<QPlainTextEdit>(control);
+    UiState* state = State();
+    if (!plain || !state || !state->dispatching || !state->dispatching->detail)
+        return false;
+    const std::u16string& typed = state->dispatching->detail->text;
+    if (typed.empty() || typed[0] < u' ' || (state->dispatching->detail->modifiers & (kControl | kAlt)))
+        return false;
+    const int limit = plain->property(kLimit).toInt();
+    if (limit <= 0)
+        return false;
+    const QString text = plain->toPlainText();
+    const QTextCursor cursor = plain->textCursor();
+    const auto units = [&](int from, int to) {
+        return to - from + static_cast<int>(text.mid(from, to - from).count(u'\n')) * (breakUnits - 1);
+    };
+    const int length = units(0, static_cast<int>(text.size()));
+    const int selected = units(cursor.selectionStart(), cursor.selectionEnd());
+    return length - selected >= limit;
 }
 
 void QueueNotification(HWND control, WORD code)

@@ -35,6 +35,17 @@ QString WithoutMnemonics(std::u16string_view text);
 // Keeps the window's text (what WM_GETTEXT answers) in step with its widget.
 void StoreText(HWND control, std::u16string text);
 
+// The read-only state of an edit or rich-edit field, kept in its widget and
+// in its style bits.
+void SetEditReadOnly(HWND control, bool readOnly);
+
+// The typing limit of a multi-line field (EM_LIMITTEXT; 0 means none) and
+// whether the key being dispatched would type a character past it. A break
+// counts `breakUnits` units: two for an edit, whose text has "\r\n", one for
+// a rich edit.
+void SetTypingLimit(QWidget& widget, WPARAM limit);
+bool TypedPastLimit(HWND control, int breakUnits);
+
 // Queued while Qt handles an event on the control's widget, sent to the
 // parent as WM_COMMAND once the widget is done with it.
 void QueueNotification(HWND control, WORD code);

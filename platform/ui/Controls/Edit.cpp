@@ -16,9 +16,6 @@
 namespace zor::platform::ui::internal {
 namespace {
 
-// The edit's limit of characters (EM_LIMITTEXT); 0 means none.
-constexpr char kLimit[] = "zorLimit";
-
 // The multi-line edit's text has "\r\n" for each break, Qt's one "\n": its
 // positions differ by the breaks before them.
 int WithBreaks(const QString& text, int position)
@@ -97,35 +94,6 @@ void Select(HWND control, std::int64_t start, std::int64_t end)
     }
 }
 
-void SetReadOnly(HWND control, bool readOnly)
-{
-    if (auto* line = ControlWidgetAs<QLineEdit>(control))
-        line->setReadOnly(readOnly);
-    else if (auto* plain = ControlWidgetAs<QPlainTextEdit>(control))
-        plain->setReadOnly(readOnly);
-    UiState* state = State();
-    if (WindowRecord* record = state ? Find(*state, control) : nullptr)
-        record->style = readOnly ? (record->style | ES_READONLY) : (record->style & ~ES_READONLY);
-}
-
-// A multi-line edit at its limit takes no more typed characters.
-bool KeyOverLimit(HWND control)
-{
-    auto* plain = ControlWidgetAs<QPlainTextEdit>(control);
-    UiState* state = State();
-    if (!plain || !state || !state->dispatching || !state->dispatching->detail)
-        return false;
-    const std::u16string& typed = state->dispatching->detail->text;
-    if (typed.empty() || typed[0] < u' ' || (state->dispatching->detail->modifiers & (kControl | kAlt)))
-        return false;
-    const int limit = plain->property(kLimit).toInt();
-    const QString text = plain->toPlainText();
-    const QTextCursor cursor = plain->textCursor();
-    const int length = static_cast<int>(WithCrLf(text).size());
-    const int selected = WithBreaks(text, cursor.selectionEnd()) - WithBreaks(text, cursor.selectionStart());
-    return limit > 0 && length - selected >= limit;
-}
-
 LRESULT EditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -168,14 +136,14 @@ LRESULT EditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* line = ControlWidgetAs<QLineEdit>(control))
             line->setMaxLength(limit ? limit : 0x7FFFFFFE);
         else if (QWidget* widget = ControlWidget(control))
-            widget->setProperty(kLimit, limit);
+            SetTypingLimit(*widget, wParam);
         return 0;
     }
     case EM_SETREADONLY:
-        SetReadOnly(control, wParam != 0);
+        SetEditReadOnly(control, wParam != 0);
         return TRUE;
     case WM_KEYDOWN:
-        if (KeyOverLimit(control))
+        if (TypedPastLimit(control, 2))
             return 0;
         return ControlDefault(control, message, wParam, lParam);
     default:

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Controls/ControlSupport.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 #include <QPlainTextEdit>
@@ -44,6 +45,20 @@ LRESULT RichEditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPar
         edit->setPlainText(WithLineFeeds(text ? std::u16string_view(text) : record ? std::u16string_view(record->text) : std::u16string_view()));
         StoreWidgetText(control);
         return result;
+    }
+    case EM_GETSEL: {
+        int start = 0;
+        int end = 0;
+        if (edit) {
+            const QTextCursor cursor = edit->textCursor();
+            start = cursor.selectionStart();
+            end = cursor.selectionEnd();
+        }
+        if (auto* out = reinterpret_cast<DWORD*>(wParam))
+            *out = static_cast<DWORD>(start);
+        if (auto* out = reinterpret_cast<DWORD*>(lParam))
+            *out = static_cast<DWORD>(end);
+        return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(std::min(start, 0xFFFF)), static_cast<WORD>(std::min(end, 0xFFFF))));
     }
     case EM_EXGETSEL: {
         auto* range = reinterpret_cast<CHARRANGE*>(lParam);
@@ -99,9 +114,16 @@ LRESULT RichEditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPar
             edit->ensureCursorVisible();
         return 0;
     case EM_SETREADONLY:
-        if (edit)
-            edit->setReadOnly(wParam != 0);
+        SetEditReadOnly(control, wParam != 0);
         return TRUE;
+    case EM_LIMITTEXT:
+        if (edit)
+            SetTypingLimit(*edit, wParam);
+        return 0;
+    case WM_KEYDOWN:
+        if (TypedPastLimit(control, 1))
+            return 0;
+        return ControlDefault(control, message, wParam, lParam);
     default:
         return ControlDefault(control, message, wParam, lParam);
     }
@@ -110,7 +132,11 @@ LRESULT RichEditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPar
 QWidget* MakeRichEdit(HWND control, QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
-    edit->setReadOnly((ControlStyle(control) & ES_READONLY) != 0);
+    const DWORD style = ControlStyle(control);
+    edit->setReadOnly((style & ES_READONLY) != 0);
+    // A horizontal scroll bar keeps long lines whole instead of wrapping them.
+    edit->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [control] { StoreWidgetText(control); });
     return edit;
 }

@@ -10,6 +10,7 @@ struct TestHooks {
     FileDialogHook fileDialog;
     ModalDialogHook modalDialog;
     OpenerHook opener;
+    HelpHook help;
     MenuHook menu;
     MenuPointHook menuPoint;
     MissingHookHandler missing;

@@ -295,5 +295,41 @@ TEST_F(ControlsTest, RichEditsCountABreakOnceAndUndoWhatTheyWereAskedTo)
     EXPECT_EQ(Text(rich), u"x\r\ny\r\nz");
 }
 
+TEST_F(ControlsTest, RichEditsAnswerTheEditMessagesWithABreakCountedOnce)
+{
+    const HWND rich = Control(u"RichEdit20W", ES_MULTILINE | ES_READONLY, 51, RECT{10, 10, 300, 120}, u"ab\r\ncd");
+    EXPECT_EQ(GetWindowTextLengthW(rich), 6) << "the text keeps its \\r\\n";
+    Type(rich, u"x");
+    EXPECT_EQ(Text(rich), u"ab\r\ncd") << "read-only from the style";
+    EXPECT_NE(GetWindowLongPtrW(rich, GWL_STYLE) & ES_READONLY, 0);
+
+    SendMessageW(rich, EM_SETREADONLY, FALSE, 0);
+    EXPECT_EQ(GetWindowLongPtrW(rich, GWL_STYLE) & ES_READONLY, 0);
+    CHARRANGE range{1, 4};
+    SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    DWORD start = 0;
+    DWORD end = 0;
+    const LRESULT both = SendMessageW(rich, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(both, MAKELPARAM(1, 4));
+
+    // Five positions with the break as one: a limit of 6 takes one more
+    // character, typed over nothing selected.
+    range = CHARRANGE{5, 5};
+    SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    SendMessageW(rich, EM_LIMITTEXT, 6, 0);
+    Type(rich, u"xyz");
+    EXPECT_EQ(Text(rich), u"ab\r\ncdx");
+    // A selection is replaced, so it makes room.
+    range = CHARRANGE{0, 2};
+    SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    Type(rich, u"q");
+    EXPECT_EQ(Text(rich), u"q\r\ncdx");
+    SendMessageW(rich, EM_LIMITTEXT, 0, 0);
+    Type(rich, u"rs");
+    EXPECT_EQ(Text(rich), u"qrs\r\ncdx");
+}
+
 } // namespace
 } // namespace zor::platform::ui::tests

@@ -173,6 +173,45 @@ TEST_F(MessageBoxTest, HelpAndShellOpenHandTheirTextToTheOpener)
                                                    u"/opt/velmora.d/Velmora/a/b.htm", u"https://example.com/forum?a=1&b=2"}));
 }
 
+TEST_F(MessageBoxTest, TheHelpHookSeesEveryViewerCallAndEachInitialisationHasItsOwnCookie)
+{
+    struct Call {
+        HWND owner;
+        UINT command;
+        std::u16string path;
+        DWORD_PTR data;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    std::vector<std::u16string> opened;
+    std::vector<std::size_t> openedBefore;
+    SetHelpHook([&](HWND owner, UINT command, std::u16string_view path, DWORD_PTR data) {
+        openedBefore.push_back(opened.size());
+        calls.push_back(Call{owner, command, std::u16string(path), data});
+    });
+    SetOpenerHook([&](std::u16string_view text) { opened.emplace_back(text); });
+    DWORD_PTR first = 0;
+    DWORD_PTR second = 0;
+    HtmlHelpW(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&first));
+    HtmlHelpW(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&second));
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    const HWND desktop = GetDesktopWindow();
+    HtmlHelpW(desktop, u"/h/Velmora.chm>QmWindow", HH_DISPLAY_TOPIC, 0);
+    // Without a help file the topic would be a page at the root: nothing opens.
+    EXPECT_EQ(HtmlHelpW(desktop, u"::/home.htm>QmWindow", HH_DISPLAY_TOPIC, 0), nullptr);
+    HtmlHelpW(nullptr, nullptr, HH_UNINITIALIZE, first);
+    const std::vector<Call> expected = {{nullptr, HH_INITIALIZE, u"", reinterpret_cast<DWORD_PTR>(&first)},
+                                        {nullptr, HH_INITIALIZE, u"", reinterpret_cast<DWORD_PTR>(&second)},
+                                        {desktop, HH_DISPLAY_TOPIC, u"/h/Velmora.chm>QmWindow", 0},
+                                        {desktop, HH_DISPLAY_TOPIC, u"::/home.htm>QmWindow", 0},
+                                        {nullptr, HH_UNINITIALIZE, u"", first}};
+    EXPECT_EQ(calls, expected);
+    // The hook saw the page's call before the page went to the opener.
+    EXPECT_EQ(openedBefore, (std::vector<std::size_t>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(opened, std::vector<std::u16string>{u"/h/Velmora/index.htm"});
+}
+
 } // namespace
 } // namespace zor::platform::ui::tests
 

@@ -3,34 +3,21 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "ui/Frame/Control/Edit/EditField.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Control/WinControl.h"
 
 #include <cstdint>
 
-class CZorUiEditControl final : public CZorUiWinControl<IZorUiEditControl> {
+class CZorUiEditControl final : public CZorUiEditField<IZorUiEditControl> {
 public:
     static constexpr uint64_t kClassId = 0x1edf69c3131ce3e7;
 
-    using CZorUiWinControl::CZorUiWinControl;
+    using CZorUiEditField::CZorUiEditField;
 
-    void GetText(CZorPtr<IZorString>& out) override;
-    void SetText(const char16_t* text) override;
-    void SetReadOnly(bool readOnly) override;
-    void SetTextLimit(uint64_t count) override;
-    bool GetInteger(int64_t* value) override;
-    void SetInteger(int64_t value) override;
-    bool GetReal(double* value) override;
-    int GetSelectionStart() override;
     void SetSelection(int start, int length) override;
     uint64_t GetClassId() override { return kClassId; }
-
-    // A text read as a C scanner reads one number from its start: leading
-    // white space skipped, the first unit that cannot continue the number
-    // ends it. False (and 0) when no number starts the text.
-    static bool ScanInteger(std::u16string_view text, int64_t& value);
-    static bool ScanReal(std::u16string_view text, double& value);
 
 private:
     ~CZorUiEditControl() override = default;
