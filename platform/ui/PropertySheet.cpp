@@ -92,6 +92,8 @@ bool EnsurePage(Sheet& sheet, int index)
     }
     DialogTemplate child = *page.record->dialogTemplate;
     child.style = (child.style | WS_CHILD) & ~(WS_POPUP | WS_CAPTION | WS_BORDER | WS_VISIBLE);
+    // The page's fields join the sheet's buttons in the Tab order.
+    child.exStyle |= WS_EX_CONTROLPARENT;
     child.x = 0;
     child.y = 0;
     page.window = internal::MakeDialog(page.record->page.hInstance, child, sheet.window, page.record->page.pfnDlgProc,

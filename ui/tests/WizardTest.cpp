@@ -238,8 +238,24 @@ TEST_F(WizardTest, NextAndBackFollowTheWizardsAnswersAndThePagesConsent)
 TEST_F(WizardTest, FinishCallsOnFinishAndTheRunAnswersTrue)
 {
     auto wizard = ThreePages();
-    const bool ran = Run(wizard.Get(), [](pui::HWND sheet) { uitest::WhenIdle([sheet] { Click(sheet, pui::ID_WIZFINISH); }); });
+    auto second = ZorNew<CTestWizard>();
+    second->AddPage(ZorNew<CTestPage>(kSecond).Get());
+    bool nestedRan = true;
+    size_t nestedTraces = 0;
+    const bool ran = Run(wizard.Get(), [&](pui::HWND sheet) {
+        uitest::WhenIdle([&, sheet] {
+            ZorTraceCapture traces;
+            ZorUiWizardRecord record;
+            record.owner = owner_;
+            record.callback = second;
+            nestedRan = ZorUiRunWizard(record);
+            nestedTraces = traces.Count();
+            Click(sheet, pui::ID_WIZFINISH);
+        });
+    });
     EXPECT_TRUE(ran);
+    EXPECT_FALSE(nestedRan) << "one wizard at a time";
+    EXPECT_EQ(nestedTraces, 1u);
     EXPECT_EQ(wizard->events, (std::vector<std::string>{"activated 7951", "finish 7951"}));
     EXPECT_FALSE(pui::IsWindow(sheet_));
 }

@@ -284,6 +284,25 @@ TEST_F(PropertySheetTest, EnterPressesNextOrFinishWhenNextIsHiddenOrDisabled)
     }
 }
 
+TEST_F(PropertySheetTest, TabMovesFromTheShownPagesFieldsOverTheButtonsAndBack)
+{
+    std::vector<int> focused;
+    Run([&](HWND sheet) {
+        testing::WhenIdle([sheet] { ClickButton(sheet, ID_WIZNEXT); });
+        for (int i = 0; i < 5; ++i)
+            testing::WhenIdle([&focused, sheet] {
+                focused.push_back(GetDlgCtrlID(GetFocus()));
+                testing::PressKey(sheet, VK_TAB);
+            });
+        testing::WhenIdle([&, sheet] {
+            focused.push_back(GetFocus() == GetDlgItem(script_.windows[kSecond], kField) ? kSecond : 0);
+            testing::PressKey(sheet, VK_ESCAPE);
+        });
+    });
+    EXPECT_EQ(focused, (std::vector<int>{kField, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, ID_WIZCANCEL, kSecond}))
+        << "the hidden first page takes no part";
+}
+
 TEST_F(PropertySheetTest, ButtonMessagesActAfterTheNotificationThatSentThemReturned)
 {
     struct Buttons {

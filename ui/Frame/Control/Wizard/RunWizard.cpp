@@ -24,14 +24,24 @@ CZorPtr<IZorBlockIntegerM> NewButtonState()
     return CZorPtr<IZorBlockIntegerM>::Query(frozen);
 }
 
-// Empties the page slots when the run ends: a page the sheet never showed
-// never took its procedure.
-struct ClearSlots {
-    ~ClearSlots()
+bool& WizardRunning()
+{
+    static bool running = false;
+    return running;
+}
+
+// Marks the run while it lasts and empties the page slots when it ends: a
+// page the sheet never showed never took its procedure.
+struct RunScope {
+    RunScope() { WizardRunning() = true; }
+    ~RunScope()
     {
         for (std::size_t i = 0; i < ZorUiWizardMaxPages; ++i)
             ZorUiWizardPageSlot(i).Reset();
+        WizardRunning() = false;
     }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
 };
 
 } // namespace
@@ -51,12 +61,18 @@ bool ZorUiRunWizard(ZorUiWizardRecord& record)
         ZOR_TRACE();
         return false;
     }
+    // The page slots are process-wide: a second wizard would take the
+    // first one's pages.
+    if (WizardRunning()) {
+        ZOR_TRACE();
+        return false;
+    }
+    const RunScope scope;
     CZorPtr<IZorUiWinSession> session = ZorUiGetWinSession();
     const pui::HINSTANCE instance = session ? session->GetInstance() : nullptr;
     std::vector<pui::HPROPSHEETPAGE> handles;
     // The run holds every page's procedure until it ends.
     std::vector<CZorPtr<IZorUiWinProcedure>> procedures;
-    const ClearSlots clearSlots;
     CZorPtr<IZorBlockIntegerM> buttons = NewButtonState();
     const uint64_t startPage = record.callback->GetStartPage();
     std::size_t start = handles.size();
