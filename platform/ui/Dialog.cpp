@@ -84,10 +84,17 @@ std::vector<HWND> TabStops(HWND dialog)
     const WindowRecord* record = state ? Find(*state, dialog) : nullptr;
     if (!record)
         return stops;
-    for (HWND child : record->children)
-        if (const WindowRecord* control = Find(*state, child);
-            control && (control->style & WS_TABSTOP) && (control->style & WS_VISIBLE) && !(control->style & WS_DISABLED))
+    for (HWND child : record->children) {
+        const WindowRecord* control = Find(*state, child);
+        if (!control || !(control->style & WS_VISIBLE) || (control->style & WS_DISABLED))
+            continue;
+        if (control->exStyle & WS_EX_CONTROLPARENT) {
+            const std::vector<HWND> inner = TabStops(child);
+            stops.insert(stops.end(), inner.begin(), inner.end());
+        } else if (control->style & WS_TABSTOP) {
             stops.push_back(child);
+        }
+    }
     return stops;
 }
 

@@ -18,6 +18,8 @@ inline constexpr std::uint32_t WS_HSCROLL = 0x00100000;
 inline constexpr std::uint32_t WS_GROUP = 0x00020000;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 inline constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+// A child dialog whose Tab stops count among its parent dialog's.
+inline constexpr std::uint32_t WS_EX_CONTROLPARENT = 0x00010000;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;

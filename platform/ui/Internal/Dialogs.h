@@ -62,7 +62,8 @@ private:
 // `dialog`, when given, gets the dialog keys.
 void RunModalLoop(HWND dialog, const std::function<bool()>& done);
 
-// The enabled, visible Tab stops among the dialog's controls, in order.
+// The enabled, visible Tab stops among the dialog's controls, in order; a
+// child dialog with WS_EX_CONTROLPARENT puts its own Tab stops in its place.
 std::vector<HWND> TabStops(HWND dialog);
 
 } // namespace zor::platform::ui::internal
