@@ -186,23 +186,32 @@ void MoveMouse(HWND window, POINT client)
         QTest::mouseMove(target.widget, target.point);
 }
 
+void PressMouse(HWND window, POINT client, Button button)
+{
+    const InputTarget target = TargetOf(window, client);
+    if (target.window)
+        QTest::mousePress(target.window, QtButton(button), Qt::KeyboardModifiers(), target.point);
+    else if (target.widget)
+        QTest::mousePress(target.widget, QtButton(button), Qt::KeyboardModifiers(), target.point);
+}
+
+void ReleaseMouse(HWND window, POINT client, Button button)
+{
+    const InputTarget target = TargetOf(window, client);
+    if (target.window)
+        QTest::mouseRelease(target.window, QtButton(button), Qt::KeyboardModifiers(), target.point);
+    else if (target.widget)
+        QTest::mouseRelease(target.widget, QtButton(button), Qt::KeyboardModifiers(), target.point);
+}
+
 void Drag(HWND window, const std::vector<POINT>& path, Button button)
 {
     if (path.empty())
         return;
-    const auto at = [window](POINT client) { return TargetOf(window, client); };
-    const InputTarget first = at(path.front());
-    if (first.window)
-        QTest::mousePress(first.window, QtButton(button), Qt::KeyboardModifiers(), first.point);
-    else if (first.widget)
-        QTest::mousePress(first.widget, QtButton(button), Qt::KeyboardModifiers(), first.point);
+    PressMouse(window, path.front(), button);
     for (std::size_t i = 1; i < path.size(); ++i)
         MoveMouse(window, path[i]);
-    const InputTarget last = at(path.back());
-    if (last.window)
-        QTest::mouseRelease(last.window, QtButton(button), Qt::KeyboardModifiers(), last.point);
-    else if (last.widget)
-        QTest::mouseRelease(last.widget, QtButton(button), Qt::KeyboardModifiers(), last.point);
+    ReleaseMouse(window, path.back(), button);
 }
 
 void PressKey(HWND window, int virtualKey, unsigned modifiers)

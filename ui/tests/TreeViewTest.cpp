@@ -9,7 +9,7 @@
 #include "ui/Frame/Control/TreeView/TreeViewControl.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/tests/UiTestSupport.h"
+#include "ui/tests/TreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,134 +23,7 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr uint64_t kTreeId = 31;
-
-class CTestItem final : public CZorBaseImpl<CZorObject, IZorUiTreeViewItem> {
-public:
-    CTestItem(std::u16string text, bool children) : text_(std::move(text)), children_(children) {}
-    uint64_t GetImage(uint64_t) override { return 0; }
-    uint64_t GetOverlayImage(uint64_t) override { return 0; }
-    bool HasChildren() override { return children_; }
-    void GetText(CZorPtr<IZorString>& out) override
-    {
-        XZorString::Builder text;
-        XZorString::FromText(text, text_.c_str());
-        XZorString::Freeze(text, out);
-    }
-    void GetSecondText(CZorPtr<IZorString>& out) override { out.Reset(); }
-    const std::u16string& Text() const { return text_; }
-
-private:
-    std::u16string text_;
-    bool children_;
-};
-
-// Records what the tree reports, by the items' texts.
-class CTreeCallback final : public CZorBaseImpl<CZorObject, IZorUiTreeViewCallback> {
-public:
-    std::vector<std::string> events;
-    bool allowSelection = true;
-    std::function<void(IZorBase*, bool)> onExpanding;
-    std::optional<std::u16string> editedText;
-    bool editEnded = false;
-    std::vector<int> keys;
-
-    static std::string Name(IZorBase* param)
-    {
-        auto item = CZorPtr<IZorUiTreeViewItem>::Query(param);
-        if (!item)
-            return "-";
-        CZorPtr<IZorString> text;
-        item->GetText(text);
-        const std::u16string_view view = XZorString::View(text);
-        return std::string(view.begin(), view.end());
-    }
-
-    void OnDeleteItem(uint64_t, IZorBase* param) override { events.push_back("delete " + Name(param)); }
-    bool CanExpand(uint64_t, IZorBase* param, bool expand) override
-    {
-        if (onExpanding)
-            onExpanding(param, expand);
-        return true;
-    }
-    bool CanChangeSelection(uint64_t, IZorBase*, IZorBase*) override { return allowSelection; }
-    void OnSelChanged(uint64_t, IZorBase* oldParam, IZorBase* newParam) override
-    {
-        events.push_back("select " + Name(oldParam) + ">" + Name(newParam));
-    }
-    bool OnEndLabelEdit(uint64_t, IZorBase*, const char16_t* text) override
-    {
-        editEnded = true;
-        editedText = text ? std::optional<std::u16string>(text) : std::nullopt;
-        return true;
-    }
-    void OnKeyDown(uint64_t, int virtualKey, void*) override { keys.push_back(virtualKey); }
-};
-
-class TreeViewTest : public UiSessionTest {
-protected:
-    TreeViewTest()
-    {
-        windowCallback_ = ZorNew<CRecordingCallback>();
-        window_ = NewWindow(windowCallback_.Get(), 320, 260);
-        window_->Hide(false);
-        ZorUiTreeViewParams params;
-        params.parent = window_;
-        params.rectangle = CZorUiRectangle::New(0, 0, 300, 200);
-        params.controlId = kTreeId;
-        params.editLabels = true;
-        params.hasButtons = true;
-        XZorUiTreeViewControl::Create(params, tree_);
-        callback_ = ZorNew<CTreeCallback>();
-        if (window_)
-            window_->SetControlCallback(kTreeId, static_cast<IZorUiTreeViewCallback*>(callback_.Get()));
-    }
-    ~TreeViewTest() override
-    {
-        tree_.Reset();
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
-        callback_.Reset();
-        windowCallback_.Reset();
-    }
-
-    CZorPtr<CTestItem> Item(std::u16string text, bool children = false)
-    {
-        return ZorNew<CTestItem>(std::move(text), children);
-    }
-
-    pui::HWND TreeWindow() const { return CZorPtr<IZorUiWinFrame>::Query(tree_)->GetHwnd(); }
-
-    std::vector<std::string> Visible() const
-    {
-        CZorPtr<IZorArray> items;
-        tree_->GetVisibleItems(items);
-        std::vector<std::string> names;
-        for (uint64_t i = 0; items && i < items->GetCount(); ++i) {
-            CZorPtr<IZorBase> element;
-            items->Get(element, i);
-            names.push_back(CTreeCallback::Name(element.Get()));
-        }
-        return names;
-    }
-
-    pui::POINT RowCentre(IZorUiTreeViewItem* item) const
-    {
-        CZorPtr<IZorUiRectangle> rect;
-        tree_->GetItemRect(item, false, rect);
-        EXPECT_TRUE(rect);
-        if (!rect)
-            return {0, 0};
-        return {static_cast<int>((rect->GetLeft() + rect->GetRight()) / 2),
-                static_cast<int>((rect->GetTop() + rect->GetBottom()) / 2)};
-    }
-
-    CZorPtr<CRecordingCallback> windowCallback_;
-    CZorPtr<IZorUiWindow> window_;
-    CZorPtr<IZorUiTreeViewControl> tree_;
-    CZorPtr<CTreeCallback> callback_;
-};
+using TreeViewTest = TreeFixture;
 
 TEST_F(TreeViewTest, InsertionPlacesRowsByParentAndPrevious)
 {
@@ -172,7 +45,7 @@ TEST_F(TreeViewTest, InsertionPlacesRowsByParentAndPrevious)
     CZorPtr<IZorUiTreeViewItem> hit;
     const pui::POINT centre = RowCentre(c.Get());
     tree_->HitTest(CZorUiPoint::New(centre.x, centre.y).Get(), hit);
-    EXPECT_EQ(CTreeCallback::Name(hit.Get()), "c");
+    EXPECT_EQ(TreeItemName(hit.Get()), "c");
 
     // A second insertion of one item is traced; the map keeps the newer row.
     ZorTraceCapture traces;
@@ -205,7 +78,7 @@ TEST_F(TreeViewTest, UserCollapseRemovesChildrenAndExpandingAsksAgain)
     auto parent = Item(u"p", true);
     int insertions = 0;
     callback_->onExpanding = [&](IZorBase* param, bool expand) {
-        if (!expand || CTreeCallback::Name(param) != "p")
+        if (!expand || TreeItemName(param) != "p")
             return;
         ++insertions;
         ASSERT_TRUE(tree_->InsertItem(Item(u"k1").Get(), parent.Get(), nullptr));
@@ -236,13 +109,13 @@ TEST_F(TreeViewTest, SelectionCanBeRefusedAndFollowsTheLastDeletion)
     tree_->SelectItem(a.Get());
     CZorPtr<IZorUiTreeViewItem> selected;
     tree_->GetSelectedItem(selected);
-    EXPECT_EQ(CTreeCallback::Name(selected.Get()), "a");
+    EXPECT_EQ(TreeItemName(selected.Get()), "a");
 
     callback_->allowSelection = false;
     uitest::Click(TreeWindow(), RowCentre(b.Get()));
     uitest::RunUntilIdle();
     tree_->GetSelectedItem(selected);
-    EXPECT_EQ(CTreeCallback::Name(selected.Get()), "a");
+    EXPECT_EQ(TreeItemName(selected.Get()), "a");
 
     callback_->allowSelection = true;
     tree_->DeleteItem(b.Get());
