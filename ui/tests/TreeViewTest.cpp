@@ -2,6 +2,8 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
 #include "testing/TraceCapture.h"
@@ -9,11 +11,13 @@
 #include "ui/Frame/Control/TreeView/TreeViewControl.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
+#include "ui/Image/ImageList.h"
 #include "ui/tests/TreeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +155,75 @@ TEST_F(TreeViewTest, LabelEditAndKeysReachTheCallback)
     uitest::PressKey(TreeWindow(), 113);
     uitest::RunUntilIdle();
     EXPECT_EQ(callback_->keys, (std::vector<int>{113}));
+}
+
+TEST_F(TreeViewTest, ImageListAnswersImagesAndOverlaysAndRefreshAsksTheOverlayAgain)
+{
+    constexpr uint16_t kStrip = 7131;
+    constexpr uint64_t kClosed = 11, kOpen = 12, kLink = 21, kImagedId = 32;
+    if (!pui::FindResourceData(instance_, pui::ResourceKind::Bitmap, kStrip)) {
+        auto strip = std::make_shared<pui::BitmapResource>();
+        strip->width = 12;
+        strip->height = 4;
+        strip->pixels.assign(48, pui::RGB(0, 128, 0));
+        ASSERT_TRUE(pui::AddResource(instance_, pui::ResourceKind::Bitmap, kStrip, strip));
+    }
+    ZorUiImageListParams imageParams;
+    imageParams.imageWidth = 4;
+    imageParams.imageHeight = 4;
+    CZorPtr<IZorUiImageListFactory> factory;
+    CZorUiImageListFactory::Create(imageParams, factory);
+    ASSERT_TRUE(factory && factory->AddBitmap(kStrip, nullptr));
+    ASSERT_TRUE(factory->MapImage(kClosed) && factory->MapImage(kOpen) && factory->AddOverlay(kLink));
+    CZorPtr<IZorUiImageList> images;
+    factory->CreateImageList(images);
+
+    ZorUiTreeViewParams params;
+    params.parent = window_;
+    params.rectangle = CZorUiRectangle::New(0, 0, 200, 100);
+    params.imageList = images;
+    params.controlId = kImagedId;
+    CZorPtr<IZorUiTreeViewControl> imaged;
+    XZorUiTreeViewControl::Create(params, imaged);
+    ASSERT_TRUE(imaged);
+    window_->SetControlCallback(kImagedId, static_cast<IZorUiTreeViewCallback*>(callback_.Get()));
+    const pui::HWND hwnd = CZorPtr<IZorUiWinFrame>::Query(imaged)->GetHwnd();
+
+    auto item = Item(u"xy", true);
+    item->image = kOpen;
+    item->overlay = kLink;
+    ASSERT_TRUE(imaged->InsertItem(item.Get(), nullptr, nullptr));
+    const auto row = reinterpret_cast<pui::HTREEITEM>(pui::SendMessageW(hwnd, pui::TVM_GETNEXTITEM, pui::TVGN_ROOT, 0));
+    const auto overlay = [&] {
+        return pui::SendMessageW(hwnd, pui::TVM_GETITEMSTATE, reinterpret_cast<pui::WPARAM>(row), pui::TVIS_OVERLAYMASK);
+    };
+    EXPECT_EQ(overlay(), 1 << 8) << "the first overlay of the list";
+    item->overlay = 0;
+    imaged->RefreshItem(item.Get());
+    EXPECT_EQ(overlay(), 0);
+    item->overlay = kLink;
+    imaged->RefreshItem(item.Get());
+    EXPECT_EQ(overlay(), 1 << 8);
+
+    // A display request as the tree sends it, for an expanded, selected row
+    // with room for one character.
+    char16_t text[2] = {u'?', u'?'};
+    pui::NMTVDISPINFOW request;
+    request.hdr.hwndFrom = hwnd;
+    request.hdr.idFrom = kImagedId;
+    request.hdr.code = static_cast<pui::UINT>(pui::TVN_GETDISPINFOW);
+    request.item.mask = pui::TVIF_IMAGE | pui::TVIF_SELECTEDIMAGE | pui::TVIF_CHILDREN | pui::TVIF_TEXT;
+    request.item.state = pui::TVIS_EXPANDED | pui::TVIS_SELECTED;
+    request.item.lParam = reinterpret_cast<pui::LPARAM>(item->QueryInterface(IZorBase::kIid));
+    request.item.pszText = text;
+    request.item.cchTextMax = 2;
+    item->stateWords.clear();
+    pui::SendMessageW(Handle(window_), pui::WM_NOTIFY, kImagedId, reinterpret_cast<pui::LPARAM>(&request));
+    EXPECT_EQ(item->stateWords, std::vector<uint64_t>{0x20003});
+    EXPECT_EQ(request.item.iImage, 1);
+    EXPECT_EQ(request.item.iSelectedImage, 1);
+    EXPECT_EQ(request.item.cChildren, 1);
+    EXPECT_EQ(std::u16string(text), u"x");
 }
 
 } // namespace
