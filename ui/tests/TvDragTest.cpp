@@ -168,6 +168,21 @@ TEST_F(TvDragTest, DropCommandFollowsTheButtonTheFlagsAndTheDropMenu)
     }
 }
 
+TEST_F(TvDragTest, WindowClosedDuringADragGivesTheMouseAndCursorBack)
+{
+    drag_->mode = 1;
+    drag_->flags = 1;
+    const int cursorAtStart = CursorCounter();
+    StartDrag();
+    MoveTo(LowerEdge(2));
+    ASSERT_EQ(pui::GetCapture(), Handle(window_));
+    window_->Destroy();
+    uitest::RunUntilIdle();
+    EXPECT_EQ(pui::GetCapture(), nullptr);
+    EXPECT_EQ(CursorCounter(), cursorAtStart);
+    EXPECT_TRUE(drag_->drops.empty());
+}
+
 TEST_F(TvDragTest, TargetsAreOnlyRowsBesideTheGap)
 {
     // The upper half of a row: the gap above it, near the edge in its

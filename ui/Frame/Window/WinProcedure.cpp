@@ -307,6 +307,12 @@ void CZorUiWinProcedure::OnMinMaxInfo(pui::MINMAXINFO* info)
 
 void CZorUiWinProcedure::OnNcDestroy()
 {
+    // A window that goes during a tree drag gives the mouse and the cursor
+    // back; nothing is dropped.
+    if (CZorPtr<IZorUiWinTvCallback> handler = std::move(dragHandler_)) {
+        handler->EndDragImage(0, -1, -1);
+        handler->FinishDrag(ZorUiDropCancel);
+    }
     if (callback_)
         callback_->OnDetach();
     if (mainWindow_)
