@@ -159,50 +159,58 @@ void ResetLoopScript()
     Clock().idleLimit = 2000;
 }
 
-void Click(HWND window, POINT client, Button button, unsigned modifiers)
+// Hands the input to the top-level window under the point, or to the widget
+// when it shows in no window of its own.
+template <class Send>
+void AtTarget(HWND window, POINT client, Send send)
 {
     const InputTarget target = TargetOf(window, client);
     if (target.window)
-        QTest::mouseClick(target.window, QtButton(button), QtModifiers(modifiers), target.point);
+        send(target.window, target.point);
     else if (target.widget)
-        QTest::mouseClick(target.widget, QtButton(button), QtModifiers(modifiers), target.point);
+        send(target.widget, target.point);
+}
+
+void Click(HWND window, POINT client, Button button, unsigned modifiers)
+{
+    AtTarget(window, client,
+             [&](auto* receiver, QPoint at) { QTest::mouseClick(receiver, QtButton(button), QtModifiers(modifiers), at); });
 }
 
 void DoubleClick(HWND window, POINT client, Button button)
 {
-    const InputTarget target = TargetOf(window, client);
-    if (target.window)
-        QTest::mouseDClick(target.window, QtButton(button), Qt::KeyboardModifiers(), target.point);
-    else if (target.widget)
-        QTest::mouseDClick(target.widget, QtButton(button), Qt::KeyboardModifiers(), target.point);
+    AtTarget(window, client, [&](auto* receiver, QPoint at) {
+        QTest::mouseDClick(receiver, QtButton(button), Qt::KeyboardModifiers(), at);
+    });
 }
 
 void MoveMouse(HWND window, POINT client)
 {
-    const InputTarget target = TargetOf(window, client);
-    if (target.window)
-        QTest::mouseMove(target.window, target.point);
-    else if (target.widget)
-        QTest::mouseMove(target.widget, target.point);
+    AtTarget(window, client, [](auto* receiver, QPoint at) { QTest::mouseMove(receiver, at); });
+}
+
+void PressMouse(HWND window, POINT client, Button button)
+{
+    AtTarget(window, client, [&](auto* receiver, QPoint at) {
+        QTest::mousePress(receiver, QtButton(button), Qt::KeyboardModifiers(), at);
+    });
+}
+
+void ReleaseMouse(HWND window, POINT client, Button button)
+{
+    AtTarget(window, client, [&](auto* receiver, QPoint at) {
+        QTest::mouseRelease(receiver, QtButton(button), Qt::KeyboardModifiers(), at);
+    });
 }
 
 void Drag(HWND window, const std::vector<POINT>& path, Button button)
 {
     if (path.empty())
         return;
-    const auto at = [window](POINT client) { return TargetOf(window, client); };
-    const InputTarget first = at(path.front());
-    if (first.window)
-        QTest::mousePress(first.window, QtButton(button), Qt::KeyboardModifiers(), first.point);
-    else if (first.widget)
-        QTest::mousePress(first.widget, QtButton(button), Qt::KeyboardModifiers(), first.point);
+    PressMouse(window, path.front(), button);
     for (std::size_t i = 1; i < path.size(); ++i)
         MoveMouse(window, path[i]);
-    const InputTarget last = at(path.back());
-    if (last.window)
-        QTest::mouseRelease(last.window, QtButton(button), Qt::KeyboardModifiers(), last.point);
-    else if (last.widget)
-        QTest::mouseRelease(last.widget, QtButton(button), Qt::KeyboardModifiers(), last.point);
+    ReleaseMouse(window, path.back(), button);
 }
 
 void PressKey(HWND window, int virtualKey, unsigned modifiers)

@@ -50,6 +50,10 @@ void DoubleClick(HWND window, POINT client, Button button = Button::Left);
 void MoveMouse(HWND window, POINT client);
 // Presses at the first point, moves through the others and releases at the last.
 void Drag(HWND window, const std::vector<POINT>& path, Button button = Button::Left);
+// A press and a release on their own, for input that must be dispatched in
+// between (a drag that takes the mouse once it has started).
+void PressMouse(HWND window, POINT client, Button button = Button::Left);
+void ReleaseMouse(HWND window, POINT client, Button button = Button::Left);
 
 // A key (virtual-key code) with Shift, Ctrl and Alt pressed around it, and
 // typed text, delivered to the window's top-level window.

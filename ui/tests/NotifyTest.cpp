@@ -61,6 +61,7 @@ public:
     IZorUiTreeViewCallback* lastCallback = nullptr;
     CZorPtr<IZorUiTreeViewDragAndDrop> drag;
     bool rightButton = false;
+    int moves = 0;
 
     int OnNotify(const pui::NMHDR* header, IZorUiTreeViewControl*, IZorUiTreeViewCallback* callback,
                  int64_t&) override
@@ -75,7 +76,7 @@ public:
         drag.Assign(object);
         rightButton = right;
     }
-    void DragMove(uint64_t, int64_t, int64_t) override {}
+    void DragMove(uint64_t, int64_t, int64_t) override { ++moves; }
     void EndDragImage(uint64_t, int64_t, int64_t) override {}
     uint64_t IsDropAllowed() override { return 0; }
     void FinishDrag(uint64_t) override {}
@@ -206,10 +207,10 @@ TEST_F(NotifyTest, BeginDragStartsADragOnlyWhenTheCallbackHandsOutADragObject)
     EXPECT_EQ(treeCallback_->dragged, (std::vector<IZorBase*>{item->AsBase(), item->AsBase()}));
     EXPECT_EQ(treeHandler_->codes, std::vector<int32_t>{-457});
 
-    // The drag handler now owns the mouse.
-    uitest::Click(hwnd_, pui::POINT{50, 50});
+    // The drag handler now steers with the mouse.
+    uitest::MoveMouse(hwnd_, pui::POINT{50, 50});
     uitest::RunUntilIdle();
-    EXPECT_TRUE(callback_->downPoints.empty());
+    EXPECT_EQ(treeHandler_->moves, 1);
     treeHandler_->drag.Reset();
 }
 

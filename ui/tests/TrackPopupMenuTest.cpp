@@ -14,11 +14,17 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
+// The drop commands are grayed outside a drag unless the window enables them.
+class CEnablingCallback final : public CRecordingCallback {
+public:
+    void GetCommandState(uint64_t, ZorUiCommandState& state) override { state.enabled = true; }
+};
+
 class TrackPopupMenuTest : public UiSessionTest {
 protected:
     TrackPopupMenuTest()
     {
-        callback_ = ZorNew<CRecordingCallback>();
+        callback_ = ZorNew<CEnablingCallback>();
         window_ = NewWindow(callback_.Get(), 300, 200);
         window_->Hide(false);
         pui::SetMenuPointHook([this](pui::POINT at) { points_.emplace_back(at.x, at.y); });
@@ -46,7 +52,7 @@ protected:
         return record;
     }
 
-    CZorPtr<CRecordingCallback> callback_;
+    CZorPtr<CEnablingCallback> callback_;
     CZorPtr<IZorUiWindow> window_;
     std::vector<std::pair<int, int>> points_;
     std::vector<pui::MenuItemView> seen_;

@@ -2,6 +2,8 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
 #include "testing/TraceCapture.h"
@@ -9,11 +11,13 @@
 #include "ui/Frame/Control/TreeView/TreeViewControl.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/tests/UiTestSupport.h"
+#include "ui/Image/ImageList.h"
+#include "ui/tests/TreeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,134 +27,7 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr uint64_t kTreeId = 31;
-
-class CTestItem final : public CZorBaseImpl<CZorObject, IZorUiTreeViewItem> {
-public:
-    CTestItem(std::u16string text, bool children) : text_(std::move(text)), children_(children) {}
-    uint64_t GetImage(uint64_t) override { return 0; }
-    uint64_t GetOverlayImage(uint64_t) override { return 0; }
-    bool HasChildren() override { return children_; }
-    void GetText(CZorPtr<IZorString>& out) override
-    {
-        XZorString::Builder text;
-        XZorString::FromText(text, text_.c_str());
-        XZorString::Freeze(text, out);
-    }
-    void GetSecondText(CZorPtr<IZorString>& out) override { out.Reset(); }
-    const std::u16string& Text() const { return text_; }
-
-private:
-    std::u16string text_;
-    bool children_;
-};
-
-// Records what the tree reports, by the items' texts.
-class CTreeCallback final : public CZorBaseImpl<CZorObject, IZorUiTreeViewCallback> {
-public:
-    std::vector<std::string> events;
-    bool allowSelection = true;
-    std::function<void(IZorBase*, bool)> onExpanding;
-    std::optional<std::u16string> editedText;
-    bool editEnded = false;
-    std::vector<int> keys;
-
-    static std::string Name(IZorBase* param)
-    {
-        auto item = CZorPtr<IZorUiTreeViewItem>::Query(param);
-        if (!item)
-            return "-";
-        CZorPtr<IZorString> text;
-        item->GetText(text);
-        const std::u16string_view view = XZorString::View(text);
-        return std::string(view.begin(), view.end());
-    }
-
-    void OnDeleteItem(uint64_t, IZorBase* param) override { events.push_back("delete " + Name(param)); }
-    bool CanExpand(uint64_t, IZorBase* param, bool expand) override
-    {
-        if (onExpanding)
-            onExpanding(param, expand);
-        return true;
-    }
-    bool CanChangeSelection(uint64_t, IZorBase*, IZorBase*) override { return allowSelection; }
-    void OnSelChanged(uint64_t, IZorBase* oldParam, IZorBase* newParam) override
-    {
-        events.push_back("select " + Name(oldParam) + ">" + Name(newParam));
-    }
-    bool OnEndLabelEdit(uint64_t, IZorBase*, const char16_t* text) override
-    {
-        editEnded = true;
-        editedText = text ? std::optional<std::u16string>(text) : std::nullopt;
-        return true;
-    }
-    void OnKeyDown(uint64_t, int virtualKey, void*) override { keys.push_back(virtualKey); }
-};
-
-class TreeViewTest : public UiSessionTest {
-protected:
-    TreeViewTest()
-    {
-        windowCallback_ = ZorNew<CRecordingCallback>();
-        window_ = NewWindow(windowCallback_.Get(), 320, 260);
-        window_->Hide(false);
-        ZorUiTreeViewParams params;
-        params.parent = window_;
-        params.rectangle = CZorUiRectangle::New(0, 0, 300, 200);
-        params.controlId = kTreeId;
-        params.editLabels = true;
-        params.hasButtons = true;
-        XZorUiTreeViewControl::Create(params, tree_);
-        callback_ = ZorNew<CTreeCallback>();
-        if (window_)
-            window_->SetControlCallback(kTreeId, static_cast<IZorUiTreeViewCallback*>(callback_.Get()));
-    }
-    ~TreeViewTest() override
-    {
-        tree_.Reset();
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
-        callback_.Reset();
-        windowCallback_.Reset();
-    }
-
-    CZorPtr<CTestItem> Item(std::u16string text, bool children = false)
-    {
-        return ZorNew<CTestItem>(std::move(text), children);
-    }
-
-    pui::HWND TreeWindow() const { return CZorPtr<IZorUiWinFrame>::Query(tree_)->GetHwnd(); }
-
-    std::vector<std::string> Visible() const
-    {
-        CZorPtr<IZorArray> items;
-        tree_->GetVisibleItems(items);
-        std::vector<std::string> names;
-        for (uint64_t i = 0; items && i < items->GetCount(); ++i) {
-            CZorPtr<IZorBase> element;
-            items->Get(element, i);
-            names.push_back(CTreeCallback::Name(element.Get()));
-        }
-        return names;
-    }
-
-    pui::POINT RowCentre(IZorUiTreeViewItem* item) const
-    {
-        CZorPtr<IZorUiRectangle> rect;
-        tree_->GetItemRect(item, false, rect);
-        EXPECT_TRUE(rect);
-        if (!rect)
-            return {0, 0};
-        return {static_cast<int>((rect->GetLeft() + rect->GetRight()) / 2),
-                static_cast<int>((rect->GetTop() + rect->GetBottom()) / 2)};
-    }
-
-    CZorPtr<CRecordingCallback> windowCallback_;
-    CZorPtr<IZorUiWindow> window_;
-    CZorPtr<IZorUiTreeViewControl> tree_;
-    CZorPtr<CTreeCallback> callback_;
-};
+using TreeViewTest = TreeFixture;
 
 TEST_F(TreeViewTest, InsertionPlacesRowsByParentAndPrevious)
 {
@@ -172,7 +49,7 @@ TEST_F(TreeViewTest, InsertionPlacesRowsByParentAndPrevious)
     CZorPtr<IZorUiTreeViewItem> hit;
     const pui::POINT centre = RowCentre(c.Get());
     tree_->HitTest(CZorUiPoint::New(centre.x, centre.y).Get(), hit);
-    EXPECT_EQ(CTreeCallback::Name(hit.Get()), "c");
+    EXPECT_EQ(TreeItemName(hit.Get()), "c");
 
     // A second insertion of one item is traced; the map keeps the newer row.
     ZorTraceCapture traces;
@@ -205,7 +82,7 @@ TEST_F(TreeViewTest, UserCollapseRemovesChildrenAndExpandingAsksAgain)
     auto parent = Item(u"p", true);
     int insertions = 0;
     callback_->onExpanding = [&](IZorBase* param, bool expand) {
-        if (!expand || CTreeCallback::Name(param) != "p")
+        if (!expand || TreeItemName(param) != "p")
             return;
         ++insertions;
         ASSERT_TRUE(tree_->InsertItem(Item(u"k1").Get(), parent.Get(), nullptr));
@@ -236,13 +113,13 @@ TEST_F(TreeViewTest, SelectionCanBeRefusedAndFollowsTheLastDeletion)
     tree_->SelectItem(a.Get());
     CZorPtr<IZorUiTreeViewItem> selected;
     tree_->GetSelectedItem(selected);
-    EXPECT_EQ(CTreeCallback::Name(selected.Get()), "a");
+    EXPECT_EQ(TreeItemName(selected.Get()), "a");
 
     callback_->allowSelection = false;
     uitest::Click(TreeWindow(), RowCentre(b.Get()));
     uitest::RunUntilIdle();
     tree_->GetSelectedItem(selected);
-    EXPECT_EQ(CTreeCallback::Name(selected.Get()), "a");
+    EXPECT_EQ(TreeItemName(selected.Get()), "a");
 
     callback_->allowSelection = true;
     tree_->DeleteItem(b.Get());
@@ -278,6 +155,75 @@ TEST_F(TreeViewTest, LabelEditAndKeysReachTheCallback)
     uitest::PressKey(TreeWindow(), 113);
     uitest::RunUntilIdle();
     EXPECT_EQ(callback_->keys, (std::vector<int>{113}));
+}
+
+TEST_F(TreeViewTest, ImageListAnswersImagesAndOverlaysAndRefreshAsksTheOverlayAgain)
+{
+    constexpr uint16_t kStrip = 7131;
+    constexpr uint64_t kClosed = 11, kOpen = 12, kLink = 21, kImagedId = 32;
+    if (!pui::FindResourceData(instance_, pui::ResourceKind::Bitmap, kStrip)) {
+        auto strip = std::make_shared<pui::BitmapResource>();
+        strip->width = 12;
+        strip->height = 4;
+        strip->pixels.assign(48, pui::RGB(0, 128, 0));
+        ASSERT_TRUE(pui::AddResource(instance_, pui::ResourceKind::Bitmap, kStrip, strip));
+    }
+    ZorUiImageListParams imageParams;
+    imageParams.imageWidth = 4;
+    imageParams.imageHeight = 4;
+    CZorPtr<IZorUiImageListFactory> factory;
+    CZorUiImageListFactory::Create(imageParams, factory);
+    ASSERT_TRUE(factory && factory->AddBitmap(kStrip, nullptr));
+    ASSERT_TRUE(factory->MapImage(kClosed) && factory->MapImage(kOpen) && factory->AddOverlay(kLink));
+    CZorPtr<IZorUiImageList> images;
+    factory->CreateImageList(images);
+
+    ZorUiTreeViewParams params;
+    params.parent = window_;
+    params.rectangle = CZorUiRectangle::New(0, 0, 200, 100);
+    params.imageList = images;
+    params.controlId = kImagedId;
+    CZorPtr<IZorUiTreeViewControl> imaged;
+    XZorUiTreeViewControl::Create(params, imaged);
+    ASSERT_TRUE(imaged);
+    window_->SetControlCallback(kImagedId, static_cast<IZorUiTreeViewCallback*>(callback_.Get()));
+    const pui::HWND hwnd = CZorPtr<IZorUiWinFrame>::Query(imaged)->GetHwnd();
+
+    auto item = Item(u"xy", true);
+    item->image = kOpen;
+    item->overlay = kLink;
+    ASSERT_TRUE(imaged->InsertItem(item.Get(), nullptr, nullptr));
+    const auto row = reinterpret_cast<pui::HTREEITEM>(pui::SendMessageW(hwnd, pui::TVM_GETNEXTITEM, pui::TVGN_ROOT, 0));
+    const auto overlay = [&] {
+        return pui::SendMessageW(hwnd, pui::TVM_GETITEMSTATE, reinterpret_cast<pui::WPARAM>(row), pui::TVIS_OVERLAYMASK);
+    };
+    EXPECT_EQ(overlay(), 1 << 8) << "the first overlay of the list";
+    item->overlay = 0;
+    imaged->RefreshItem(item.Get());
+    EXPECT_EQ(overlay(), 0);
+    item->overlay = kLink;
+    imaged->RefreshItem(item.Get());
+    EXPECT_EQ(overlay(), 1 << 8);
+
+    // A display request as the tree sends it, for an expanded, selected row
+    // with room for one character.
+    char16_t text[2] = {u'?', u'?'};
+    pui::NMTVDISPINFOW request;
+    request.hdr.hwndFrom = hwnd;
+    request.hdr.idFrom = kImagedId;
+    request.hdr.code = static_cast<pui::UINT>(pui::TVN_GETDISPINFOW);
+    request.item.mask = pui::TVIF_IMAGE | pui::TVIF_SELECTEDIMAGE | pui::TVIF_CHILDREN | pui::TVIF_TEXT;
+    request.item.state = pui::TVIS_EXPANDED | pui::TVIS_SELECTED;
+    request.item.lParam = reinterpret_cast<pui::LPARAM>(item->QueryInterface(IZorBase::kIid));
+    request.item.pszText = text;
+    request.item.cchTextMax = 2;
+    item->stateWords.clear();
+    pui::SendMessageW(Handle(window_), pui::WM_NOTIFY, kImagedId, reinterpret_cast<pui::LPARAM>(&request));
+    EXPECT_EQ(item->stateWords, std::vector<uint64_t>{0x20003});
+    EXPECT_EQ(request.item.iImage, 1);
+    EXPECT_EQ(request.item.iSelectedImage, 1);
+    EXPECT_EQ(request.item.cChildren, 1);
+    EXPECT_EQ(std::u16string(text), u"x");
 }
 
 } // namespace

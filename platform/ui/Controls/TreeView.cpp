@@ -863,7 +863,8 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         KeyDown(control, wParam);
-        return 0;
+        // The menu keys ask for the context menu, as any window's keys do.
+        return ControlDefault(control, message, wParam, lParam);
     case WM_PAINT:
         // Drawing again asks the parent again for what it answers.
         tree->viewport()->update();

@@ -279,6 +279,24 @@ TEST_F(TreeViewTest, RightClickAsksThenReachesTheParentAsContextMenuAndAPressMov
     EXPECT_EQ(std::count_if(notes_.begin(), notes_.end(), [](const Note& note) { return note.code == TVN_BEGINDRAGW; }), 1);
 }
 
+TEST_F(TreeViewTest, MenuKeysAskTheParentForAContextMenuAtTheKeyboardPoint)
+{
+    const HTREEITEM first = Insert(TVI_ROOT, 1);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    SetFocus(tree_);
+    MessageLog().clear();
+    testing::PressKey(parent_, VK_F10, testing::kShiftKey);
+    testing::PressKey(parent_, VK_APPS);
+    testing::PressKey(parent_, VK_F10);
+    testing::RunUntilIdle();
+    const auto menus = Logs(WM_CONTEXTMENU, parent_);
+    ASSERT_EQ(menus.size(), 2u) << "Shift+F10 and the menu key, not F10 alone";
+    for (const Logged& menu : menus) {
+        EXPECT_EQ(menu.wParam, reinterpret_cast<WPARAM>(tree_));
+        EXPECT_EQ(menu.lParam, MAKELPARAM(0xFFFF, 0xFFFF));
+    }
+}
+
 TEST_F(TreeViewTest, KeysGoToTheParentFirstAndArrowsAndDoubleClicksExpandAndCollapse)
 {
     const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);

@@ -1,12 +1,16 @@
 #include "ui/Frame/Window/WinProcedure.h"
 
 #include "core/common/Object/Tracer.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowPlacement.h"
@@ -14,7 +18,9 @@
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
 #include "ui/Frame/Control/TreeView/TreeViewInterfaces.h"
+#include "ui/Frame/Control/TreeView/TvContext.h"
 #include "ui/Frame/Control/WinControl.h"
+#include "ui/Frame/Window/TrackPopupMenu.h"
 #include "ui/Frame/Window/WinLinkParam.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/Dc.h"
 #include "ui/Geometry/Point.h"
@@ -36,8 +42,26 @@ constexpr pui::WORD kEditChanged = 0x300;
 constexpr pui::WORD kEditUpdated = 0x400;
 // Unicode notifications.
 constexpr int64_t kNotifyFormatUnicode = 2;
+// Ids of no command: separators and nested popups.
+constexpr pui::UINT kSeparatorId = 0;
+constexpr pui::UINT kPopupId = 0xFFFFFFFF;
 
 bool InRange(int32_t code, int32_t low, int32_t high) { return code >= low && code <= high; }
+
+// The drop commands are offered only as the drag allows them.
+bool DropCommandEnabled(pui::UINT command, uint64_t dropFlags)
+{
+    switch (command) {
+    case ZorUiDropMove:
+        return (dropFlags & 1) != 0;
+    case ZorUiDropCopy:
+        return (dropFlags & 2) != 0;
+    case ZorUiDropLink:
+        return (dropFlags & 4) != 0;
+    default:
+        return true;
+    }
+}
 
 void ReleaseTravellingObject(pui::LPARAM lParam)
 {
@@ -149,6 +173,18 @@ int CZorUiWinProcedure::Dispatch(pui::HWND window, pui::UINT message, pui::WPARA
         if (CZorPtr<IZorUiWinSession> session = ZorUiGetWinSession())
             session->HoldObject(nullptr);
         return ZorUiDispatchNotHandled;
+    case pui::WM_CONTEXTMENU:
+        return OnContextMenu(reinterpret_cast<pui::HWND>(wParam), lParam);
+    case pui::WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<pui::HMENU>(wParam));
+        return ZorUiDispatchNotHandled;
+    case pui::WM_KEYDOWN:
+        OnKeyDown(wParam);
+        return ZorUiDispatchNotHandled;
+    case ZorUiEndDragMessage:
+        OnEndDrag(wParam, lParam);
+        result = 0;
+        return ZorUiDispatchNotHandled;
     case ZorUiPostedCallMessage:
         if (callback_)
             callback_->OnPostedCall(wParam, reinterpret_cast<IZorBase*>(lParam));
@@ -158,9 +194,7 @@ int CZorUiWinProcedure::Dispatch(pui::HWND window, pui::UINT message, pui::WPARA
         break;
     }
     if (message >= pui::WM_MOUSEMOVE && message <= pui::WM_RBUTTONDBLCLK)
-        return OnMouseMessage(message, lParam);
-    // Context menus, menu item states, keys and the end of a tree drag come
-    // with the tree view; until then the system's defaults serve.
+        return OnMouseMessage(message, wParam, lParam);
     return ZorUiDispatchNotHandled;
 }
 
@@ -273,6 +307,12 @@ void CZorUiWinProcedure::OnMinMaxInfo(pui::MINMAXINFO* info)
 
 void CZorUiWinProcedure::OnNcDestroy()
 {
+    // A window that goes during a tree drag gives the mouse and the cursor
+    // back; nothing is dropped.
+    if (CZorPtr<IZorUiWinTvCallback> handler = std::move(dragHandler_)) {
+        handler->EndDragImage(0, -1, -1);
+        handler->FinishDrag(ZorUiDropCancel);
+    }
     if (callback_)
         callback_->OnDetach();
     if (mainWindow_)
@@ -305,18 +345,33 @@ void CZorUiWinProcedure::OnTimerMessage(pui::WPARAM id)
     callback_->OnTimer();
 }
 
-int CZorUiWinProcedure::OnMouseMessage(pui::UINT message, pui::LPARAM lParam)
+int CZorUiWinProcedure::OnMouseMessage(pui::UINT message, pui::WPARAM keys, pui::LPARAM lParam)
 {
-    // During a tree drag the drag handler owns the mouse; that arrives with
-    // the tree view.
-    if (dragHandler_ || !callback_)
+    const int x = pui::GET_X_LPARAM(lParam);
+    const int y = pui::GET_Y_LPARAM(lParam);
+    // A tree drag holds the mouse: moves steer it, and the release of the
+    // button that started it ends it.
+    if (CZorPtr<IZorUiWinTvCallback> handler = dragHandler_) {
+        pui::POINT screen{x, y};
+        pui::ClientToScreen(hwnd_, &screen);
+        const bool endsDrag =
+            (message == pui::WM_LBUTTONUP && !rightButtonDrag_) || (message == pui::WM_RBUTTONUP && rightButtonDrag_);
+        if (message == pui::WM_MOUSEMOVE) {
+            handler->DragMove(keys, screen.x, screen.y);
+            return ZorUiDispatchHandled;
+        }
+        if (endsDrag) {
+            handler->EndDragImage(keys, screen.x, screen.y);
+            pui::PostMessageW(hwnd_, ZorUiEndDragMessage, 1, 1);
+            return ZorUiDispatchHandled;
+        }
+    }
+    if (!callback_)
         return ZorUiDispatchNotHandled;
     if (message != pui::WM_MOUSEMOVE && message != pui::WM_LBUTTONDOWN && message != pui::WM_LBUTTONUP)
         return ZorUiDispatchNotHandled;
     pui::RECT client;
     pui::GetClientRect(hwnd_, &client);
-    const int64_t x = pui::GET_X_LPARAM(lParam);
-    const int64_t y = pui::GET_Y_LPARAM(lParam);
     auto point = ZorNew<CZorUiPoint>(x, static_cast<int64_t>(client.bottom) - y);
     if (message == pui::WM_MOUSEMOVE)
         callback_->OnMouseMove(point.Get());
@@ -325,6 +380,154 @@ int CZorUiWinProcedure::OnMouseMessage(pui::UINT message, pui::LPARAM lParam)
     else
         callback_->OnLButtonUp(point.Get());
     return ZorUiDispatchNotHandled;
+}
+
+void CZorUiWinProcedure::OnKeyDown(pui::WPARAM key)
+{
+    CZorPtr<IZorUiWinTvCallback> handler = dragHandler_;
+    if (key != static_cast<pui::WPARAM>(pui::VK_ESCAPE) || !handler)
+        return;
+    handler->EndDragImage(0, -1, -1);
+    pui::PostMessageW(hwnd_, ZorUiEndDragMessage, 1, 0);
+}
+
+void CZorUiWinProcedure::OnEndDrag(pui::WPARAM wParam, pui::LPARAM lParam)
+{
+    if (wParam != 1)
+        return;
+    CZorPtr<IZorUiWinTvCallback> handler = dragHandler_;
+    if (!handler) {
+        ZOR_TRACE();
+        return;
+    }
+    dropFlags_ = handler->IsDropAllowed();
+    uint32_t command = ZorUiDropCancel;
+    if (lParam != 0 && dropFlags_ != 0) {
+        if (!rightButtonDrag_) {
+            command = (dropFlags_ & 1) ? ZorUiDropMove : ZorUiDropCancel;
+        } else {
+            // The user chooses among what the drop allows, at the cursor.
+            pui::POINT cursor{};
+            pui::GetCursorPos(&cursor);
+            pui::ScreenToClient(hwnd_, &cursor);
+            const uint32_t chosen = ShowPopup(CZorUiPoint::New(cursor.x, cursor.y).Get(), ZorUiDropMenuId);
+            command = chosen < ZorUiDropCancel ? ZorUiDropCancel : chosen;
+        }
+    }
+    handler->FinishDrag(command);
+    if (dragHandler_.Get() == handler.Get())
+        dragHandler_.Reset();
+    // Later menus owe nothing to this drag.
+    dropFlags_ = 0;
+}
+
+uint32_t CZorUiWinProcedure::ShowPopup(IZorUiPoint* point, uint64_t menuId)
+{
+    ZorUiPopupRecord record;
+    record.owner = CZorPtr<IZorUiFrame>::Query(window_);
+    record.point.Assign(point);
+    record.menuId = menuId;
+    return XZorUiTrackPopupMenu::Track(record);
+}
+
+int CZorUiWinProcedure::OnContextMenu(pui::HWND clicked, pui::LPARAM lParam)
+{
+    const int64_t x = pui::GET_X_LPARAM(lParam);
+    const int64_t y = pui::GET_Y_LPARAM(lParam);
+    if (clicked && clicked != hwnd_) {
+        if (const std::optional<int> code = OnTreeContextMenu(clicked, x, y))
+            return *code;
+    }
+    if (!callback_)
+        return ZorUiDispatchNotHandled;
+    pui::POINT at{static_cast<int>(x), static_cast<int>(y)};
+    pui::ScreenToClient(hwnd_, &at);
+    const CZorPtr<IZorUiPoint> point = CZorUiPoint::New(at.x, at.y);
+    const uint64_t menuId = callback_->GetContextMenu(point.Get());
+    if (menuId == 0)
+        return ZorUiDispatchNotHandled;
+    const uint32_t command = ShowPopup(point.Get(), menuId);
+    if (command != 0 && callback_)
+        callback_->OnCommand(command);
+    return ZorUiDispatchHandled;
+}
+
+std::optional<int> CZorUiWinProcedure::OnTreeContextMenu(pui::HWND clicked, int64_t x, int64_t y)
+{
+    CZorPtr<IZorUiWinContainer> container = Container();
+    const int id = pui::GetDlgCtrlID(clicked);
+    if (!container || id == 0 || pui::GetAncestor(clicked, pui::GA_PARENT) != hwnd_)
+        return std::nullopt;
+    const auto controlId = static_cast<uint64_t>(id);
+    CZorPtr<IZorBase> control, callback;
+    container->GetControl(controlId, control);
+    container->GetControlCallback(controlId, callback);
+    auto tree = CZorPtr<IZorUiTreeViewControl>::Query(control);
+    auto treeCallback = CZorPtr<IZorUiTreeViewCallback>::Query(callback);
+    if (!tree || !treeCallback)
+        return std::nullopt;
+    // The menu concerns the selected row: the one under a click, or the
+    // selection itself for the keyboard's menu key, opened at its row.
+    CZorPtr<IZorUiTreeViewItem> item;
+    CZorPtr<IZorUiPoint> point = CZorUiPoint::New(0, 0);
+    if (x == -1 && y == -1) {
+        tree->GetSelectedItem(item);
+        if (item) {
+            CZorPtr<IZorUiRectangle> row;
+            tree->GetItemRect(item.Get(), true, row);
+            if (row)
+                point = CZorUiPoint::New(row->GetLeft(), row->GetBottom());
+            tree->SelectItem(item.Get());
+        }
+    } else {
+        pui::POINT at{static_cast<int>(x), static_cast<int>(y)};
+        pui::ScreenToClient(clicked, &at);
+        point = CZorUiPoint::New(at.x, at.y);
+        tree->HitTest(point.Get(), item);
+        if (item)
+            tree->SelectItem(item.Get());
+    }
+    const auto identity = CZorPtr<IZorBase>::Query(item);
+    const uint64_t menuId = treeCallback->GetContextMenu(controlId, identity.Get());
+    if (menuId == 0)
+        return ZorUiDispatchNotHandled;
+    if (treeContext_)
+        ZOR_TRACE();
+    treeContext_ = ZorNew<CZorUiWinTvContext>(controlId, treeCallback.Get(), identity.Get(), point.Get());
+    // The popup places points in this window's client area; the row's point
+    // is the tree's, and the tree need not sit at the window's origin.
+    pui::POINT at{static_cast<int>(point->GetX()), static_cast<int>(point->GetY())};
+    pui::ClientToScreen(clicked, &at);
+    pui::ScreenToClient(hwnd_, &at);
+    const uint32_t command = ShowPopup(CZorUiPoint::New(at.x, at.y).Get(), menuId);
+    if (command != 0)
+        treeCallback->OnContextCommand(controlId, identity.Get(), command);
+    treeContext_.Reset();
+    return ZorUiDispatchHandled;
+}
+
+void CZorUiWinProcedure::OnInitMenuPopup(pui::HMENU menu)
+{
+    const CZorPtr<CZorUiWinTvContext> context = treeContext_;
+    if (context)
+        context->Callback()->OnInitContextMenu(context->ControlId(), context->Item());
+    else if (callback_)
+        callback_->OnInitMenu();
+    const int count = pui::GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        const pui::UINT command = pui::GetMenuItemID(menu, position);
+        if (command == kSeparatorId || command == kPopupId)
+            continue;
+        ZorUiCommandState state;
+        state.enabled = DropCommandEnabled(command, dropFlags_);
+        if (context)
+            context->Callback()->GetContextCommandState(context->ControlId(), context->Item(), command, state);
+        else if (callback_)
+            callback_->GetCommandState(command, state);
+        const auto byPosition = static_cast<pui::UINT>(position);
+        pui::EnableMenuItem(menu, byPosition, pui::MF_BYPOSITION | (state.enabled ? pui::MF_ENABLED : pui::MF_GRAYED));
+        pui::CheckMenuItem(menu, byPosition, pui::MF_BYPOSITION | (state.checked ? pui::MF_CHECKED : pui::MF_UNCHECKED));
+    }
 }
 
 int CZorUiWinProcedure::OnNotify(const pui::NMHDR* header, int64_t& result)
@@ -485,7 +688,9 @@ int CZorUiWinProcedure::OnCommandMessage(pui::WPARAM wParam, pui::LPARAM lParam)
 {
     const pui::WORD notification = pui::HIWORD(wParam);
     const pui::WORD id = pui::LOWORD(wParam);
-    // Commands of a tree item's context menu arrive with the tree view.
+    if (const CZorPtr<CZorUiWinTvContext> context = treeContext_)
+        return context->Callback()->OnContextCommand(context->ControlId(), context->Item(), id) ? ZorUiDispatchHandled
+                                                                                                : ZorUiDispatchNotHandled;
     if (!callback_)
         return ZorUiDispatchNotHandled;
     if ((id == pui::IDOK || id == pui::IDCANCEL) && notification == 0) {

@@ -8,6 +8,7 @@
 #include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
+#include <optional>
 
 // Dispatch answers: not handled (the system's default runs), handled, or
 // handled with the result left in the out-parameter.
@@ -22,6 +23,7 @@ inline constexpr zor::platform::ui::UINT ZorUiPostedCallMessage = 0x97A3;
 inline constexpr zor::platform::ui::UINT ZorUiEndDragMessage = 0x8492;
 
 struct IZorUiWinTvCallback;
+class CZorUiWinTvContext;
 
 struct IZorUiWinProcedure : IZorBase {
     static constexpr uint64_t kIid = 0x9e64c2c7677b39fc;
@@ -65,7 +67,14 @@ private:
     void OnMinMaxInfo(zor::platform::ui::MINMAXINFO* info);
     void OnNcDestroy();
     void OnTimerMessage(zor::platform::ui::WPARAM id);
-    int OnMouseMessage(zor::platform::ui::UINT message, zor::platform::ui::LPARAM lParam);
+    int OnMouseMessage(zor::platform::ui::UINT message, zor::platform::ui::WPARAM keys, zor::platform::ui::LPARAM lParam);
+    int OnContextMenu(zor::platform::ui::HWND clicked, zor::platform::ui::LPARAM lParam);
+    // Nothing when the clicked window is no tree of this window.
+    std::optional<int> OnTreeContextMenu(zor::platform::ui::HWND clicked, int64_t x, int64_t y);
+    void OnInitMenuPopup(zor::platform::ui::HMENU menu);
+    void OnKeyDown(zor::platform::ui::WPARAM key);
+    void OnEndDrag(zor::platform::ui::WPARAM wParam, zor::platform::ui::LPARAM lParam);
+    uint32_t ShowPopup(IZorUiPoint* point, uint64_t menuId);
     int OnNotify(const zor::platform::ui::NMHDR* header, int64_t& result);
     int OnTreeNotify(const zor::platform::ui::NMHDR* header, uint64_t id, int64_t& result);
     int OnListNotify(const zor::platform::ui::NMHDR* header, uint64_t id, int64_t& result);
@@ -79,7 +88,8 @@ private:
     CZorPtr<IZorUiWindowCallback> callback_;
     zor::platform::ui::HWND hwnd_ = nullptr;
     const bool mainWindow_;
-    CZorPtr<IZorBase> treeContext_;
+    // Set while a tree row's context menu is up.
+    CZorPtr<CZorUiWinTvContext> treeContext_;
     CZorPtr<IZorUiWinTvCallback> dragHandler_;
     bool rightButtonDrag_ = false;
     uint64_t dropFlags_ = 0;

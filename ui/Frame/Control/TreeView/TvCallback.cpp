@@ -159,40 +159,28 @@ int CZorUiWinTvCallback::OnKeyDown(IZorUiTreeViewCallback* callback, uint64_t tr
     return ZorUiDispatchHandled;
 }
 
-// The drag image and the drop feedback are not built yet: a drag the
-// application offers is refused here, so the window ends it at once.
-int CZorUiWinTvCallback::BeginDragImage(IZorUiTreeViewCallback* /*callback*/, uint64_t /*treeId*/, void* /*record*/,
+int CZorUiWinTvCallback::BeginDragImage(IZorUiTreeViewCallback* /*callback*/, uint64_t /*treeId*/, void* record,
                                         int64_t& result)
 {
-    ZOR_TRACE();
-    drag_.Reset();
     result = 0;
+    const auto* view = static_cast<const pui::NMTREEVIEWW*>(record);
+    if (!view || !drag_.HasDragObject()) {
+        ZOR_TRACE();
+        return ZorUiDispatchHandled;
+    }
+    result = drag_.Begin(view->hdr.hwndFrom, view->itemNew.hItem, ParamOf(view->itemNew), view->ptDrag) ? 1 : 0;
     return ZorUiDispatchHandled;
 }
 
 void CZorUiWinTvCallback::StartDrag(IZorUiTreeViewDragAndDrop* drag, bool rightButton)
 {
-    drag_ = CZorPtr<IZorUiTreeViewDragAndDrop>::Query(drag);
-    rightButton_ = rightButton;
+    drag_.Start(drag, rightButton);
 }
 
-void CZorUiWinTvCallback::DragMove(uint64_t, int64_t, int64_t)
-{
-    if (!drag_)
-        ZOR_TRACE();
-}
+void CZorUiWinTvCallback::DragMove(uint64_t, int64_t x, int64_t y) { drag_.Move(x, y); }
 
-void CZorUiWinTvCallback::EndDragImage(uint64_t, int64_t, int64_t)
-{
-    if (!drag_)
-        ZOR_TRACE();
-}
+void CZorUiWinTvCallback::EndDragImage(uint64_t, int64_t, int64_t) { drag_.EndImage(); }
 
-uint64_t CZorUiWinTvCallback::IsDropAllowed() { return 0; }
+uint64_t CZorUiWinTvCallback::IsDropAllowed() { return drag_.Allowed(); }
 
-void CZorUiWinTvCallback::FinishDrag(uint64_t)
-{
-    if (!drag_)
-        ZOR_TRACE();
-    drag_.Reset();
-}
+void CZorUiWinTvCallback::FinishDrag(uint64_t command) { drag_.Finish(command); }

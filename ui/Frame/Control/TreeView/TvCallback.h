@@ -5,6 +5,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "ui/Frame/Control/TreeView/TreeViewInterfaces.h"
+#include "ui/Frame/Control/TreeView/TvDrag/TvDrag.h"
 #include "ui/Image/ImageListInterfaces.h"
 
 #include <cstdint>
@@ -41,6 +42,5 @@ private:
     CZorPtr<IZorUiWinImageList> imageList_;
     // Held for the control's life; nothing reads it.
     CZorPtr<IZorArray> extraList_;
-    CZorPtr<IZorUiTreeViewDragAndDrop> drag_;
-    bool rightButton_ = false;
+    XZorUiWinTvDrag drag_;
 };
