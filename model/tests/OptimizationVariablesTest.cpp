@@ -203,12 +203,8 @@ TEST_F(OptimizationVariablesTest, GenericArgumentsAreChecked)
     // An empty set has no element to choose.
     const auto model = Create(u"x = 1;");
     const auto procedure = ZorNew<CQmcxProcedureDiscreteVariable>(SessionOf(model.Get()).Get());
-    XZorArray::Builder none;
-    XZorArray::New(none);
-    CZorPtr<IZorArray> empty;
-    XZorArray::Freeze(none, empty);
     CZorPtr<IZorAcSet> set;
-    MakeSet(empty.Get(), set);
+    MakeSet(XZorArray::NewEmpty().Get(), set);
     const auto arguments = Arguments({{u"Id", MakeStringConstant(u"g").Get()}, {u"Values", set.Get()}});
     CZorPtr<IZorAcOperator> out;
     const auto f = Inspect(procedure->Call(arguments.Get(), out).Get());

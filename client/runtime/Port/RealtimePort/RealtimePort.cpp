@@ -38,15 +38,6 @@ constexpr int32_t kStockKind = 2;
 // symbols and the quotes series.
 constexpr uint64_t kTradingRunFlags = 0x1C;
 
-CZorPtr<IZorArray> EmptyArray()
-{
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<IZorArray> ArrayOfOne(IZorBase* element)
 {
     XZorArray::Builder b;
@@ -318,7 +309,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::CalculateInstructions(CZorPtr<IZorArray>& out
         return ZorRcNew(ZOR_SITE("RealtimePort.cpp:NoSymbolIndex"), ZorErrInvalidCall);
     }
     if (!items_ || items_->GetCount() == 0) {
-        out = EmptyArray();
+        out = XZorArray::NewEmpty();
         return nullptr;
     }
     if (CZorPtr<IZorRc> rc = CollectModelSymbols())
@@ -342,7 +333,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::CalculateInstructions(CZorPtr<IZorArray>& out
     if (CZorPtr<IZorRc> rc = GetCurrentValue(items_.Get(), total, expected))
         return rc;
     if (!(total > 0)) {
-        out = EmptyArray();
+        out = XZorArray::NewEmpty();
         return nullptr;
     }
 
@@ -386,7 +377,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::CalculateInstructions(CZorPtr<IZorArray>& out
         set = std::move(next);
     }
     if (best && !(bestScore - expected > 0)) {
-        out = EmptyArray();
+        out = XZorArray::NewEmpty();
         return nullptr;
     }
     return BuildInstructions(best.Get(), out);
@@ -606,7 +597,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
             price = n >= 1 ? quote->GetAsk() : quote->GetBid();
         else
             ZOR_TRACE();
-        const CZorPtr<IZorArray> currentItems = current ? ArrayOfOne(current.Get()) : EmptyArray();
+        const CZorPtr<IZorArray> currentItems = current ? ArrayOfOne(current.Get()) : XZorArray::NewEmpty();
         const double cost =
             transactionCost_ ? transactionCost_->GetCost(currentItems.Get(), ArrayOfOne(item.Get()).Get()) : 0.0;
         if (cost < 0)

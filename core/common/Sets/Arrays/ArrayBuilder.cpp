@@ -82,6 +82,15 @@ void XZorArray::Freeze(Builder& b, CZorPtr<IZorArray>& out)
     out = std::move(b);
 }
 
+CZorPtr<IZorArray> XZorArray::NewEmpty()
+{
+    Builder b;
+    New(b);
+    CZorPtr<IZorArray> out;
+    Freeze(b, out);
+    return out;
+}
+
 void XZorArray::FreezeM(Builder& b, CZorPtr<IZorArrayM>& out)
 {
     CZorPtr<IZorArray> frozen;

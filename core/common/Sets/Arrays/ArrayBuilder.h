@@ -32,6 +32,9 @@ struct XZorArray {
     static void Freeze(Builder& b, CZorPtr<IZorArray>& out);
     // As Freeze; out stays null unless the builder held a CZorArrayM.
     static void FreezeM(Builder& b, CZorPtr<IZorArrayM>& out);
+
+    // A new frozen array without elements.
+    static CZorPtr<IZorArray> NewEmpty();
 };
 
 // Builders of settable arrays; the XZorArray functions work on them too.

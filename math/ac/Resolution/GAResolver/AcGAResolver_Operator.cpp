@@ -81,9 +81,7 @@ CZorPtr<IZorRc> ResolveBraces(IZorAccGOperation* braces, IZorAcResolutionMap* ma
         return CZorAcGAResolver::ResolveOperands(OperandsOf(inner.Get()).Get(), map, out);
     if (inner)
         return CZorAcGAResolver::ResolveOperands(OperandsOf(braces).Get(), map, out);
-    XZorArray::Builder none;
-    XZorArray::New(none);
-    XZorArray::Freeze(none, out);
+    out = XZorArray::NewEmpty();
     return nullptr;
 }
 

@@ -150,9 +150,7 @@ void CZorUiListViewControl::GetRowRect(uint64_t row, bool fullRow, CZorPtr<IZorU
 void CZorUiListViewControl::GetSelectedRows(CZorPtr<IZorArray>& out)
 {
     ZOR_TRACE();
-    XZorArray::Builder builder;
-    XZorArray::New(builder);
-    XZorArray::Freeze(builder, out);
+    out = XZorArray::NewEmpty();
 }
 
 void XZorUiListViewControl::Attach(const ZorUiListViewParams& params, CZorPtr<IZorUiListViewControl>& out)

@@ -66,9 +66,5 @@ void MakeSet(IZorArray* elements, CZorPtr<IZorAcSet>& out)
         return;
     }
     ZOR_TRACE();
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    CZorPtr<IZorArray> empty;
-    XZorArray::Freeze(b, empty);
-    out = ZorNew<CZorAcSet>(CZorAcSet::Key(), empty.Get());
+    out = ZorNew<CZorAcSet>(CZorAcSet::Key(), XZorArray::NewEmpty().Get());
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 CZorUiProgressBarControl::CZorUiProgressBarControl(IZorUiPaintControl* control, IZorUiPaintCallback* paint)
-    : control_(control), paint_(paint)
+    : CZorUiPaintControlFrame(control), paint_(paint)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "ui/Frame/Control/Drawing/XyGraph/XyGraphControl.h"
 
 CZorUiXyGraphControl::CZorUiXyGraphControl(IZorUiPaintControl* control, CZorUiGraphWindowCallback* graph)
-    : control_(control), graph_(graph)
+    : CZorUiPaintControlFrame(control), graph_(graph)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "ui/Frame/Control/Drawing/Paint/PaintControl.h"
+#include "ui/Frame/Control/Drawing/Paint/PaintControlFrame.h"
 #include "ui/Frame/Control/Drawing/XyGraph/GraphWindowCallback.h"
 #include "ui/Frame/Control/Drawing/XyGraph/XyGraphCallback.h"
 
@@ -37,26 +38,12 @@ struct ZorUiXyGraphParameters {
     uint64_t controlId = 0;
 };
 
-class CZorUiXyGraphControl final : public CZorBaseImpl<CZorObject, IZorUiXyGraphControl> {
+class CZorUiXyGraphControl final : public CZorUiPaintControlFrame<IZorUiXyGraphControl> {
 public:
     static constexpr uint64_t kClassId = 0x9a037a405869f9f1;
 
     CZorUiXyGraphControl(IZorUiPaintControl* control, CZorUiGraphWindowCallback* graph);
 
-    void GetParent(CZorPtr<IZorUiWindow>& out) override { control_->GetParent(out); }
-    void Destroy() override { control_->Destroy(); }
-    void GetRectangle(CZorPtr<IZorUiRectangle>& out) override { control_->GetRectangle(out); }
-    void SetPosition(IZorUiPoint* point) override { control_->SetPosition(point); }
-    void SetSize(IZorUiPoint* size) override { control_->SetSize(size); }
-    void Move(IZorUiRectangle* rectangle) override { control_->Move(rectangle); }
-    void ReservedPointQuery1(CZorPtr<IZorUiPoint>& out) override { control_->ReservedPointQuery1(out); }
-    void ReservedPointQuery2(CZorPtr<IZorUiPoint>& out) override { control_->ReservedPointQuery2(out); }
-    void Hide(bool hide) override { control_->Hide(hide); }
-    void Enable(bool enable) override { control_->Enable(enable); }
-    void GetFont(CZorPtr<IZorUiFont>& out) override { control_->GetFont(out); }
-    void SetFont(IZorUiFont* font) override { control_->SetFont(font); }
-    bool HasFocus() override { return control_->HasFocus(); }
-    void SetFocus() override { control_->SetFocus(); }
     uint64_t Reserved() override { return 0; }
     void StartZoom() override { graph_->StartZoom(); }
     void ZoomOut() override { graph_->ZoomOut(); }
@@ -68,7 +55,6 @@ public:
 private:
     ~CZorUiXyGraphControl() override = default;
 
-    const CZorPtr<IZorUiPaintControl> control_;
     const CZorPtr<CZorUiGraphWindowCallback> graph_;
 };
 

@@ -20,15 +20,6 @@ constexpr double kFixedBelow = 1e8;
 constexpr int kFixedDecimals = 10;
 constexpr int kLabelDigits = 10;
 
-CZorPtr<IZorArray> EmptyArray()
-{
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
-}
-
 // The step: 1, 2 or 10 times a power of ten, the smallest of these giving
 // at most n intervals (starting from the rounded average).
 double ChooseStep(double span, uint64_t n)
@@ -76,13 +67,13 @@ CZorPtr<IZorArray> ZorUiXyRealAxisTicks(const ZorUiXyRealAxisRequest& request)
 {
     const uint64_t n = request.count;
     if (n < 2)
-        return EmptyArray();
+        return XZorArray::NewEmpty();
     const double min = request.min;
     const double max = request.max;
     const double span = max - min;
     if (!(span > 0.0)) {
         ZOR_TRACE();
-        return EmptyArray();
+        return XZorArray::NewEmpty();
     }
     const double magnitude = std::max(std::fabs(min), std::fabs(max));
     if (!(magnitude > 0.0))
