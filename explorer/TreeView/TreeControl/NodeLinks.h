@@ -21,32 +21,30 @@ inline CZorPtr<IZorUiExpTreeNode> ZorUiExpNodeOf(IZorStnKey* key)
     return CZorPtr<IZorUiExpTreeNode>::Query(object);
 }
 
+// One link of a node, read by one of its getters.
+inline CZorPtr<IZorStnKey> ZorUiExpLink(IZorUiExpTreeNode* node,
+                                        void (IZorUiExpTreeNode::*getter)(CZorPtr<IZorStnKey>&))
+{
+    CZorPtr<IZorStnKey> key;
+    (node->*getter)(key);
+    return key;
+}
+
 inline CZorPtr<IZorStnKey> ZorUiExpParentKey(IZorUiExpTreeNode* node)
 {
-    CZorPtr<IZorStnKey> key;
-    node->GetParentKey(key);
-    return key;
+    return ZorUiExpLink(node, &IZorUiExpTreeNode::GetParentKey);
 }
-
 inline CZorPtr<IZorStnKey> ZorUiExpPreviousKey(IZorUiExpTreeNode* node)
 {
-    CZorPtr<IZorStnKey> key;
-    node->GetPreviousKey(key);
-    return key;
+    return ZorUiExpLink(node, &IZorUiExpTreeNode::GetPreviousKey);
 }
-
 inline CZorPtr<IZorStnKey> ZorUiExpNextKey(IZorUiExpTreeNode* node)
 {
-    CZorPtr<IZorStnKey> key;
-    node->GetNextKey(key);
-    return key;
+    return ZorUiExpLink(node, &IZorUiExpTreeNode::GetNextKey);
 }
-
 inline CZorPtr<IZorStnKey> ZorUiExpFirstChildKey(IZorUiExpTreeNode* node)
 {
-    CZorPtr<IZorStnKey> key;
-    node->GetFirstChildKey(key);
-    return key;
+    return ZorUiExpLink(node, &IZorUiExpTreeNode::GetFirstChildKey);
 }
 
 // Grows in amortised steps, so a walk over a large subtree stays linear.
