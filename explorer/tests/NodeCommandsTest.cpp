@@ -104,8 +104,8 @@ protected:
         EXPECT_FALSE(key[u"R"]->SetObject(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestTreeNode>(u"R", 0).Get())));
         for (const auto& [label, parent] : std::vector<std::pair<const char16_t*, const char16_t*>>{
                  {u"A", u"R"}, {u"B", u"R"}, {u"C", u"R"}, {u"D", u"A"}, {u"E", u"B"}})
-            EXPECT_TRUE(control->InsertNode(NewNode(label), key[parent].Get(), XZorUiExpTreeControl::GetLastChild(key[parent].Get()).Get(),
-                                            nullptr));
+            EXPECT_TRUE(control->InsertNode(NewNode(label), key[parent].Get(),
+                                            XZorUiExpTreeControl::GetLastChild(key[parent].Get()).Get(), nullptr));
     }
     ~NodeCommandsTest() override { storage->Clear(); }
 
