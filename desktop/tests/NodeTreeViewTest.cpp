@@ -1,5 +1,6 @@
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 #include "desktop/tests/TestNodes.h"
+#include "explorer/TreeView/TreeControl/NodeLinks.h"
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
@@ -56,14 +57,6 @@ private:
     CZorPtr<IZorStnKey> key_;
 };
 
-CZorPtr<IZorUiExpTreeNode> NodeOf(IZorStnKey* key)
-{
-    CZorPtr<IZorBase> object;
-    if (!key || key->GetObject(object))
-        return nullptr;
-    return CZorPtr<IZorUiExpTreeNode>::Query(object);
-}
-
 // Answers the node under a row's key, and builds a row's child rows through
 // the stored links when it expands.
 class CKeyTreeCallback final : public CZorBaseImpl<CZorObject, IZorUiTreeViewCallback> {
@@ -86,12 +79,12 @@ public:
 
     void GetItem(uint64_t, IZorBase* param, CZorPtr<IZorUiTreeViewItem>& out) override
     {
-        out.QueryFrom(NodeOf(KeyOf(param)));
+        out.QueryFrom(ZorUiExpNodeOf(KeyOf(param)));
     }
     bool CanExpand(uint64_t, IZorBase* param, bool expand) override
     {
         IZorStnKey* key = KeyOf(param);
-        const auto node = NodeOf(key);
+        const auto node = ZorUiExpNodeOf(key);
         if (!expand || !node)
             return true;
         expandedKeys.push_back(key->GetId());
@@ -103,7 +96,7 @@ public:
             EXPECT_TRUE(tree->InsertItem(row.Get(), RowOf(key).Get(), previous.Get()));
             previous = row;
             CZorPtr<IZorStnKey> next;
-            NodeOf(child.Get())->GetNextKey(next);
+            ZorUiExpNodeOf(child.Get())->GetNextKey(next);
             child = next;
         }
         return true;
@@ -160,9 +153,9 @@ protected:
         alpha_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, ZorTestString(u"Alpha").Get()).Get()));
         beta_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, ZorTestString(u"Beta").Get()).Get()));
         leaf_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, ZorTestString(u"Leaf").Get()).Get()));
-        NodeOf(folder_.Get())->SetFirstChildKey(alpha_.Get());
-        NodeOf(alpha_.Get())->SetNextKey(beta_.Get());
-        NodeOf(folder_.Get())->SetNextKey(leaf_.Get());
+        ZorUiExpNodeOf(folder_.Get())->SetFirstChildKey(alpha_.Get());
+        ZorUiExpNodeOf(alpha_.Get())->SetNextKey(beta_.Get());
+        ZorUiExpNodeOf(folder_.Get())->SetNextKey(leaf_.Get());
     }
     ~NodeTreeViewTest() override
     {
@@ -236,7 +229,7 @@ protected:
             CZorPtr<IZorBase> row;
             items->Get(row, i);
             CZorPtr<IZorString> text;
-            if (const auto node = NodeOf(CKeyTreeCallback::KeyOf(row.Get())))
+            if (const auto node = ZorUiExpNodeOf(CKeyTreeCallback::KeyOf(row.Get())))
                 node->GetText(text);
             labels.push_back(ZorTestText(text));
         }

@@ -145,11 +145,11 @@ protected:
         }
         return labels;
     }
-    static CZorPtr<IZorArray> Keys(std::initializer_list<IZorBase*> keys)
+    static CZorPtr<IZorArray> ArrayOf(std::initializer_list<IZorBase*> elements)
     {
         XZorArray::Builder b;
         XZorArray::New(b);
-        for (IZorBase* k : keys)
+        for (IZorBase* k : elements)
             XZorArray::Append(b, k);
         CZorPtr<IZorArray> array;
         XZorArray::Freeze(b, array);
@@ -321,7 +321,7 @@ TEST_F(NodeCommandsTest, DeleteChildrenAndUndoKeepTheOrder)
 TEST_F(NodeCommandsTest, InsertArrayGoesInFrontOfTheExistingChildren)
 {
     IZorStnKey* b = key[u"B"].Get();
-    const auto keys = Keys({NewNode(u"X"), nullptr, NewNode(u"Y")});
+    const auto keys = ArrayOf({NewNode(u"X"), nullptr, NewNode(u"Y")});
     ZorTraceCapture traces; // the empty element
     const auto insert = ZorNew<CZorUiExpCmdInsertArray>(control.Get(), storage.Get(), keys.Get(), b);
     ASSERT_TRUE(insert->Do());
@@ -334,7 +334,7 @@ TEST_F(NodeCommandsTest, InsertArrayGoesInFrontOfTheExistingChildren)
 TEST_F(NodeCommandsTest, ReplacingAllChildrenIsOneStep)
 {
     IZorStnKey* r = key[u"R"].Get();
-    const auto keys = Keys({NewNode(u"X"), NewNode(u"Y")});
+    const auto keys = ArrayOf({NewNode(u"X"), NewNode(u"Y")});
     const auto del = ZorNew<CZorUiExpCmdDeleteChildren>(control.Get(), storage.Get(), r, 0);
     const auto insert = ZorNew<CZorUiExpCmdInsertArray>(control.Get(), storage.Get(), keys.Get(), r);
     CZorPtr<IZorUiExpCommand> pair;
@@ -351,14 +351,14 @@ TEST_F(NodeCommandsTest, CompoundsRunEveryElementInTheirOrder)
     const auto one = ZorNew<CAnsweringCommand>(1, true, log);
     const auto two = ZorNew<CAnsweringCommand>(2, false, log);
     const auto three = ZorNew<CAnsweringCommand>(3, true, log);
-    const auto list = Keys({static_cast<IZorUiExpCommand*>(one.Get()), static_cast<IZorUiExpCommand*>(two.Get()),
+    const auto list = ArrayOf({static_cast<IZorUiExpCommand*>(one.Get()), static_cast<IZorUiExpCommand*>(two.Get()),
                             static_cast<IZorUiExpCommand*>(three.Get())});
     const auto compound = ZorNew<CZorUiExpCmdArray>(control.Get(), storage.Get(), list.Get());
     EXPECT_FALSE(compound->Do());
     EXPECT_FALSE(compound->Undo());
     EXPECT_EQ(log, (std::vector<std::string>{"d1", "d2", "d3", "u3", "u2", "u1"}));
 
-    const auto empty = ZorNew<CZorUiExpCmdArray>(control.Get(), storage.Get(), Keys({}).Get());
+    const auto empty = ZorNew<CZorUiExpCmdArray>(control.Get(), storage.Get(), ArrayOf({}).Get());
     EXPECT_TRUE(empty->Do());
     EXPECT_TRUE(empty->Undo());
 }
