@@ -1,0 +1,32 @@
+#include "explorer/Commands/HeldKeys.h"
+
+#include "core/common/Object/Tracer.h"
+
+void XZorUiExpHeldKeys::DetachAll(IZorStnStorage* storage, IZorArray* keys)
+{
+    if (!storage || !keys) {
+        ZOR_TRACE();
+        return;
+    }
+    for (uint64_t i = 0; i < keys->GetCount(); ++i) {
+        CZorPtr<IZorBase> key;
+        keys->Get(key, i);
+        (void)storage->DetachKey(key.Get());
+    }
+}
+
+void XZorUiExpHeldKeys::ReattachAll(IZorArray* keys)
+{
+    for (uint64_t i = keys ? keys->GetCount() : 0; i-- > 0;) {
+        if (const auto key = ZorArrayGetAs<IZorStnKey>(keys, i))
+            (void)key->Reattach();
+    }
+}
+
+void XZorUiExpHeldKeys::EmptyAll(IZorArray* keys)
+{
+    for (uint64_t i = keys ? keys->GetCount() : 0; i-- > 0;) {
+        if (const auto key = ZorArrayGetAs<IZorStnKey>(keys, i))
+            (void)key->SetObject(nullptr);
+    }
+}
