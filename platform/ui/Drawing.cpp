@@ -105,6 +105,12 @@ public:
     {
         if (brush.null)
             return;
+        // Only the drawable part: a rectangle far larger than the window
+        // would otherwise cost a probe per pixel of it.
+        left = std::max<long long>(left, static_cast<long long>(surface_.clip.left) - surface_.origin.x);
+        top = std::max<long long>(top, static_cast<long long>(surface_.clip.top) - surface_.origin.y);
+        right = std::min<long long>(right, static_cast<long long>(surface_.clip.right) - surface_.origin.x);
+        bottom = std::min<long long>(bottom, static_cast<long long>(surface_.clip.bottom) - surface_.origin.y);
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
                 Plot(x, y, BrushColor(brush, x, y));
