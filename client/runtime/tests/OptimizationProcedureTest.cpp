@@ -1,19 +1,32 @@
 #include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 
+#include "client/runtime/Execution/MessageBoxProcess.h"
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
+#include "client/runtime/Execution/ProcessReaper.h"
+#include "client/runtime/Input/CumulativeData.h"
+#include "client/runtime/Input/Project.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/AtomicPointSupport.h"
+#include "client/runtime/tests/RecordSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
-#include "testing/RcCheck.h"
 #include "core/common/System/System.h"
 #include "core/common/System/Times/Deadline.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +34,7 @@ namespace {
 using namespace qmrt_point_test;
 
 constexpr int64_t kRunLimit = 60'000'000;
+constexpr int64_t kSlowTick = 50'000;
 
 CZorPtr<IZorRc> RefuseToStart(uint64_t, uint64_t, IZorBase*, IZorBase*, CZorPtr<IZorRpcServerCall>& out)
 {
@@ -28,16 +42,61 @@ CZorPtr<IZorRc> RefuseToStart(uint64_t, uint64_t, IZorBase*, IZorBase*, CZorPtr<
     return ZorRcNew(ZOR_SITE("OptimizationProcedureTest.cpp:Refuse"), ZorErrInvalidCall);
 }
 
+// The threads of this process: a run that ends them all is back to the
+// count it started from.
+size_t ThreadCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+bool ThreadCountFallsTo(size_t count)
+{
+    int64_t start = 0;
+    ZorSetDeadline(start, 0);
+    while (ThreadCount() != count) {
+        if (ZorIsDeadlinePassed(start, kRunLimit))
+            return false;
+        XZorSystem::SleepMicroseconds(1000);
+    }
+    return true;
+}
+
+std::u16string SourcesName(IZorAcSourceFactory* sources)
+{
+    const auto std = CZorPtr<IZorAcStdSourceFactory>::Query(sources);
+    CZorPtr<IZorString> name;
+    if (std)
+        std->GetName(name);
+    return name ? ZorTestText(name) : std::u16string();
+}
+
 // What a desktop sees of one run.
 struct Seen {
     std::vector<double> progress;
     std::vector<CZorPtr<IQmrtAtomicResults>> results;
     std::vector<CZorPtr<IZorRc>> failures;
+    // Message kinds in arrival order: 'p'rogress, 'r'esults, 'f'ailure.
+    std::string order;
     bool finished = false;
+    // Every posted input's previous results, with their bytes when posted.
+    std::vector<std::pair<CZorPtr<IZorBase>, qmrt_record_test::ByteVector>> posted;
 };
 
 class OptimizationProcedureTest : public QmrtPointTest {
 protected:
+    // Every compile gets a model of its own: the procedure, its point
+    // servers and the workers compile at once.
+    void ScriptEachCompile(const ModelScript& script)
+    {
+        entry_.HandOutNew([script](IZorAcSourceFactory*, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
+            ApplyScript(model, script);
+            return nullptr;
+        });
+    }
+
     CZorPtr<IQmrtMessageBox> Start()
     {
         CZorPtr<IQmrtInterface> entry;
@@ -48,46 +107,107 @@ protected:
         return process;
     }
 
-    // Plays the desktop: fetch on a 1 ms tick; every model's results go into
-    // a fresh input as its previous results, posted again; ends at the first
-    // fetch with no message while finished, or stops the run at the limit.
-    Seen Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr)
+    // A project of models, one per source name, each over its previous
+    // results (null: none).
+    CZorPtr<IQmrtProjectInput> ProjectOf(const std::vector<std::pair<std::u16string, IQmrtAtomicResults*>>& models,
+                                         uint64_t solutions = 3)
+    {
+        std::vector<CZorPtr<IZorBase>> inputs;
+        for (const auto& [name, previous] : models) {
+            QmrtTestAtomicFields fields;
+            fields.modelKey = ModelKey();
+            fields.sourceIdentity = ModelKey();
+            fields.sources.QueryFrom(ZorNew<CZorAcStdSourceFactory>(name.c_str())->AsBase());
+            fields.config.QueryFrom(ZorNew<CQmrtTestAtomicConfig>(0)->AsBase());
+            fields.previousResults.Assign(previous);
+            inputs.push_back(CZorPtr<IZorBase>(CZorPtr<IQmrtAtomicInput>(ZorNew<CQmrtTestAtomicInput>(std::move(fields)).Get())));
+        }
+        QmrtTestProjectFields fields;
+        fields.atomicInputs = QmrtTestArray(inputs);
+        const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
+        fields.config = ZorNew<CQmrtProjectConfig>(solutions, params->AsBase(), 7);
+        return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
+    }
+
+    // The desktop's answer to a model's results: a fresh input in which that
+    // model's previous results are the ones just fetched. Null: the input
+    // the run started with.
+    using Reposter = std::function<CZorPtr<IQmrtProjectInput>(IQmrtAtomicResults* results)>;
+
+    Reposter SingleModel()
+    {
+        return [this](IQmrtAtomicResults* results) { return ProjectInput(results); };
+    }
+
+    void Post(IQmrtMessageBox& process, IQmrtProjectInput* input, Seen& seen)
+    {
+        CZorPtr<IZorArray> models;
+        input->GetAtomicInputs(models);
+        for (uint64_t i = 0; models && i < models->GetCount(); ++i) {
+            CZorPtr<IQmrtAtomicResults> previous;
+            ZorArrayGetAs<IQmrtAtomicInput>(models.Get(), i)->GetPreviousResults(previous);
+            if (previous)
+                seen.posted.emplace_back(CZorPtr<IZorBase>(previous), qmrt_record_test::Written(previous.Get()));
+        }
+        EXPECT_FALSE(process.PostRequest(input));
+    }
+
+    // Plays the desktop: fetch on a timer tick; every model's results go
+    // into a fresh input, posted again; ends at the first fetch with no
+    // message while finished, or stops the run at the limit. onResults, when
+    // given, runs before the re-post.
+    Seen Drive(IQmrtMessageBox& process, IQmrtProjectInput* first, const Reposter& repost,
+               const std::function<void(Seen&)>& onResults = {}, int64_t tick = 1000)
     {
         Seen seen;
-        EXPECT_FALSE(process.PostRequest(ProjectInput(previous).Get()));
+        Post(process, first, seen);
         int64_t start = 0;
         ZorSetDeadline(start, 0);
         for (;;) {
             CZorPtr<IZorBase> message;
             process.FetchMessage(message, seen.finished);
             if (!message && seen.finished)
-                return seen;
+                break;
             if (ZorIsDeadlinePassed(start, kRunLimit)) {
                 ADD_FAILURE() << "the run did not finish";
                 process.Stop();
-                return seen;
+                break;
             }
             if (!message) {
-                XZorSystem::SleepMicroseconds(1000);
+                XZorSystem::SleepMicroseconds(tick);
                 continue;
             }
             if (const auto results = CZorPtr<IQmrtAtomicResults>::Query(message)) {
                 seen.results.push_back(results);
-                EXPECT_FALSE(process.PostRequest(ProjectInput(results.Get()).Get()));
+                seen.order += 'r';
+                if (onResults)
+                    onResults(seen);
+                Post(process, repost(results.Get()).Get(), seen);
             } else if (const auto array = CZorPtr<IZorArray>::Query(message)) {
                 seen.progress.push_back(Fraction(*array));
+                seen.order += 'p';
             } else if (const auto rc = CZorPtr<IZorRc>::Query(message)) {
                 seen.failures.push_back(rc);
+                seen.order += 'f';
             } else {
                 ADD_FAILURE() << "unexpected message";
             }
         }
+        // The desktop's copies stay as they were posted.
+        for (const auto& [object, bytes] : seen.posted)
+            EXPECT_EQ(qmrt_record_test::Written(object.Get()), bytes) << "posted results were changed";
+        return seen;
+    }
+
+    Seen Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr, int64_t tick = 1000)
+    {
+        return Drive(process, ProjectInput(previous).Get(), SingleModel(), {}, tick);
     }
 
     // One run of the linear model without generic variables, to its end.
     Seen CompleteRun()
     {
-        Script(ModelScript{});
+        ScriptEachCompile(ModelScript{});
         const auto process = Start();
         return process ? Drive(*process) : Seen{};
     }
@@ -104,22 +224,30 @@ protected:
         return real ? real->GetValue() : -1.0;
     }
 
-    static bool AllValid(IQmrtAtomicResults* results)
+    // Which of the three solutions are valid.
+    static std::vector<bool> Valid(IQmrtAtomicResults* results)
     {
+        std::vector<bool> valid;
         const auto data = CZorPtr<IQmrtAtomicData>::Query(results);
         for (uint64_t j = 0; j < 3; ++j) {
             CZorPtr<IQmrtAtomicSolution> solution;
             data->GetSolution(j, solution);
-            if (!solution || !solution->IsValid(nullptr))
-                return false;
+            valid.push_back(solution && solution->IsValid(nullptr));
         }
-        return true;
+        return valid;
+    }
+
+    static CZorPtr<IZorRc> ErrorOf(IQmrtAtomicResults* results)
+    {
+        CZorPtr<IZorRc> error;
+        results->GetError(error);
+        return error;
     }
 };
 
 TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachResult)
 {
-    Script(ModelScript{});
+    ScriptEachCompile(ModelScript{});
     const auto process = Start();
     ASSERT_TRUE(process);
     const Seen seen = Drive(*process);
@@ -129,15 +257,13 @@ TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachR
     // Linear, without generic variables: one evaluation of one point per
     // solution, each its own results message on the results before it.
     ASSERT_EQ(seen.results.size(), 3u);
-    for (const auto& results : seen.results) {
-        CZorPtr<IZorRc> error;
-        results->GetError(error);
-        EXPECT_FALSE(error) << ZorRcTextUtf8(error);
-    }
-    EXPECT_TRUE(AllValid(seen.results.back().Get()));
+    for (const auto& results : seen.results)
+        EXPECT_FALSE(ErrorOf(results.Get())) << ZorRcTextUtf8(ErrorOf(results.Get()));
+    EXPECT_EQ(Valid(seen.results.back().Get()), std::vector<bool>(3, true));
 
     // One progress message first, then one after every results message; the
     // three solutions count 3 of the model's 3 and the cumulative part's 3.
+    EXPECT_EQ(seen.order, "prprprp");
     ASSERT_EQ(seen.progress.size(), 4u);
     EXPECT_EQ(seen.progress.front(), 0.0);
     for (size_t k = 1; k < seen.progress.size(); ++k)
@@ -165,13 +291,15 @@ TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
 
 // A task that cannot start (the compile fails) and point servers that fail
 // three times in a row both end the run with the model's error, built on
-// the results the desktop holds: solution 0, done before, stays.
+// the results the desktop holds: the solution done before stays.
 TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStoredResults)
 {
     const Seen first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
     CZorPtr<IQmrtMessageBox> process;
     const CZorPtr<IQmrtAtomicResults> stored = first.results.front();
+    const std::vector<bool> storedValid = Valid(stored.Get());
+    ASSERT_EQ(std::count(storedValid.begin(), storedValid.end(), true), 1);
 
     for (const bool compileFails : {true, false}) {
         SCOPED_TRACE(compileFails ? "compile" : "point server");
@@ -181,31 +309,162 @@ TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStore
             entry_.FailCompile(ZorRcNew(ZOR_SITE("OptimizationProcedureTest.cpp:Compile"), ZorErrInvalidCall));
         process = Start();
         ASSERT_TRUE(process);
-        const Seen seen = Drive(*process, stored.Get());
+        // A slow tick: the error's progress is ready before the error was
+        // fetched.
+        const Seen seen = Drive(*process, stored.Get(), kSlowTick);
         entry_.FailCompile(nullptr);
         QmrtSetPointServerStarter(previous);
         process.Reset();
 
         EXPECT_TRUE(seen.finished);
         ASSERT_EQ(seen.results.size(), 1u);
-        CZorPtr<IZorRc> error;
-        seen.results.back()->GetError(error);
+        const CZorPtr<IZorRc> error = ErrorOf(seen.results.back().Get());
         ASSERT_TRUE(error);
         EXPECT_EQ(error->GetErrorId(), ZorErrInvalidCall);
         EXPECT_NE(seen.results.back().Get(), stored.Get());
-        CZorPtr<IQmrtAtomicSolution> solution;
-        CZorPtr<IQmrtAtomicData>::Query(seen.results.back())->GetSolution(0, solution);
-        ASSERT_TRUE(solution);
-        EXPECT_TRUE(solution->IsValid(nullptr));
-        CZorPtr<IZorRc> storedError;
-        stored->GetError(storedError);
-        EXPECT_FALSE(storedError) << "the delivered results stay as they were";
+        EXPECT_EQ(Valid(seen.results.back().Get()), Valid(stored.Get()));
+        EXPECT_FALSE(ErrorOf(stored.Get())) << "the delivered results stay as they were";
+        // The error ends the run without a handshake; its progress follows.
+        EXPECT_EQ(seen.order, "prp");
     }
+}
+
+// The second model fails once the first has delivered results: the first
+// model's results stay as delivered, the second model's error, on its
+// stored points, is the last results message and its progress follows.
+// The caller stops at "no message, finished" and lets the process go:
+// every thread of the run has ended once the reaper's wait returns.
+TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoThread)
+{
+    const Seen first = CompleteRun();
+    ASSERT_EQ(first.results.size(), 3u);
+    const CZorPtr<IQmrtAtomicResults> stored = first.results.front();
+    const std::vector<bool> storedValid = Valid(stored.Get());
+    ASSERT_EQ(std::count(storedValid.begin(), storedValid.end(), true), 1);
+    ASSERT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+    const size_t threadsBefore = ThreadCount();
+
+    std::atomic<bool> delivered{false};
+    entry_.HandOutNew([&delivered](IZorAcSourceFactory* sources, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
+        if (SourcesName(sources) == u"Pn" && delivered.load())
+            return ZorRcNew(ZOR_SITE("OptimizationProcedureTest.cpp:SecondModel"), ZorErrInvalidCall);
+        ApplyScript(model, ModelScript{});
+        return nullptr;
+    });
+    // The desktop's two models: the first's results as delivered, the
+    // second's as stored.
+    CZorPtr<IQmrtAtomicResults> firstModel;
+    const auto repost = [&](IQmrtAtomicResults* results) {
+        if (!ErrorOf(results))
+            firstModel.Assign(results);
+        return ProjectOf({{u"Pm", firstModel.Get()}, {u"Pn", stored.Get()}});
+    };
+    {
+        auto process = Start();
+        ASSERT_TRUE(process);
+        const Seen seen = Drive(*process, ProjectOf({{u"Pm", nullptr}, {u"Pn", stored.Get()}}).Get(), repost,
+                                [&delivered](Seen&) { delivered.store(true); }, kSlowTick);
+        process.Reset();
+
+        EXPECT_TRUE(seen.finished);
+        ASSERT_GE(seen.results.size(), 2u);
+        for (size_t k = 0; k + 1 < seen.results.size(); ++k)
+            EXPECT_FALSE(ErrorOf(seen.results[k].Get())) << k;
+        const CZorPtr<IZorRc> error = ErrorOf(seen.results.back().Get());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->GetErrorId(), ZorErrInvalidCall);
+        EXPECT_EQ(Valid(seen.results.back().Get()), Valid(stored.Get()));
+        ASSERT_GE(seen.order.size(), 2u);
+        EXPECT_EQ(seen.order.substr(seen.order.size() - 2), "rp");
+    }
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+// After a results message nothing follows until the desktop has posted the
+// input again: a second results message, and the progress, wait for it.
+TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPostedAgain)
+{
+    ScriptEachCompile(ModelScript{});
+    const auto process = Start();
+    ASSERT_TRUE(process);
+    std::vector<size_t> whileHeld;
+    const Seen seen = Drive(*process, ProjectInput().Get(), SingleModel(), [&](Seen&) {
+        // Both workers evaluate at once, so another solution's results are
+        // ready while the first is held back.
+        size_t arrived = 0;
+        for (int tick = 0; tick < 300; ++tick) {
+            CZorPtr<IZorBase> message;
+            bool finished = false;
+            process->FetchMessage(message, finished);
+            if (message)
+                ++arrived;
+            XZorSystem::SleepMicroseconds(1000);
+        }
+        whileHeld.push_back(arrived);
+    });
+    EXPECT_EQ(seen.results.size(), 3u);
+    EXPECT_EQ(whileHeld, std::vector<size_t>(3, 0));
+}
+
+// A stop while the procedure waits for the re-post ends the wait: the
+// pending progress message is dropped, the run finishes at once and its
+// thread ends.
+TEST_F(OptimizationProcedureTest, AStopWhileWaitingForTheRepostDropsThePendingProgress)
+{
+    ScriptEachCompile(ModelScript{});
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    CZorPtr<CQmrtMessageBoxProcess> process;
+    ASSERT_FALSE(CQmrtMessageBoxProcess::Start(environment_.Get(), procedure.Get(), process));
+    ASSERT_FALSE(process->PostRequest(ProjectInput().Get()));
+
+    int64_t start = 0;
+    ZorSetDeadline(start, 0);
+    std::string order;
+    bool finished = false;
+    while (order.find('r') == std::string::npos && !finished && !ZorIsDeadlinePassed(start, kRunLimit)) {
+        CZorPtr<IZorBase> message;
+        process->FetchMessage(message, finished);
+        if (CZorPtr<IQmrtAtomicResults>::Query(message))
+            order += 'r';
+        else if (message)
+            order += 'p';
+        XZorSystem::SleepMicroseconds(1000);
+    }
+    ASSERT_EQ(order, "pr");
+    process->Stop();
+    CZorPtr<IZorBase> message;
+    process->FetchMessage(message, finished);
+    EXPECT_FALSE(message);
+    EXPECT_TRUE(finished);
+    process.Reset();
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+    // Behind the process: the procedure itself posted nothing more.
+    static_cast<IQmrtMessageBox*>(procedure.Get())->FetchMessage(message, finished);
+    EXPECT_FALSE(message);
+    EXPECT_TRUE(finished);
+}
+
+// Run gives back every thread it started before it returns, so the last
+// release of the procedure, here on the test's own thread, joins nothing.
+TEST_F(OptimizationProcedureTest, TheRunEndsItsWorkersBeforeTheLastReleaseOnTheCallersThread)
+{
+    ScriptEachCompile(ModelScript{});
+    const size_t threadsBefore = ThreadCount();
+    auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    EXPECT_EQ(ThreadCount(), threadsBefore + kWorkers);
+    std::thread runner([&procedure] { procedure->Run(); });
+    const Seen seen = Drive(*procedure, ProjectInput().Get(), SingleModel());
+    runner.join();
+    EXPECT_EQ(seen.results.size(), 3u);
+    EXPECT_TRUE(ThreadCountFallsTo(threadsBefore));
+    procedure.Reset();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
 TEST_F(OptimizationProcedureTest, AStopBeforeTheFirstInputFinishesWithoutAMessage)
 {
-    Script(ModelScript{});
+    ScriptEachCompile(ModelScript{});
     const auto process = Start();
     ASSERT_TRUE(process);
     process->Stop();
@@ -219,6 +478,83 @@ TEST_F(OptimizationProcedureTest, AStopBeforeTheFirstInputFinishesWithoutAMessag
         XZorSystem::SleepMicroseconds(1000);
     }
     EXPECT_TRUE(finished);
+}
+
+// The model's budget is grid size × global iterations × solutions, capped
+// by its maximum discrete iterations; the analysis is cached.
+TEST_F(OptimizationProcedureTest, AModelsTotalIsItsBudgetOrItsCap)
+{
+    ModelScript script;
+    script.linear = false;
+    script.configuration.globalIterations = 3;
+    script.generics = {{u"a", 5, 2.0, 1.0}, {u"b", 4, 1.5, 1.0}};
+    ScriptEachCompile(script);
+    const CZorPtr<IQmrtProjectInput> input = ProjectOf({{u"Pm", nullptr}}, 2);
+    struct Case {
+        uint64_t maxDiscreteIterations;
+        uint64_t total;
+    };
+    QmrtAnalysisCache cache;
+    for (const Case& c : {Case{0, 120}, Case{10, 60}, Case{100, 120}}) {
+        uint64_t done = 9;
+        uint64_t total = 0;
+        EXPECT_FALSE(XQmrtProgressStatus::CountModel(cache, input.Get(), 2, c.maxDiscreteIterations, 0, done, total));
+        EXPECT_EQ(done, 0u) << c.maxDiscreteIterations;
+        EXPECT_EQ(total, c.total) << c.maxDiscreteIterations;
+    }
+    EXPECT_EQ(entry_.CompileCount(), 1);
+}
+
+// The fraction follows the results the desktop holds: stored cycles count,
+// and an expired point stops counting.
+TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
+{
+    const Seen first = CompleteRun();
+    ASSERT_EQ(first.results.size(), 3u);
+    const CZorPtr<IQmrtAtomicResults> complete = first.results.back();
+
+    CZorPtr<IQmrtAtomicData> expired;
+    CZorPtr<IQmrtAtomicData>::Query(complete)->Copy(expired);
+    CZorPtr<IQmrtAtomicSolution> solution;
+    expired->CopySolution(1, solution);
+    ASSERT_TRUE(solution);
+    solution->AddPoint(ZorNew<CQmrtAtomicPoint>(ModelKey().Get(), 1, nullptr, nullptr, 1, 0, QmrtPointStatistics{}).Get(),
+                       nullptr);
+    (void)CZorPtr<IQmrtAtomicResults>::Query(expired)->CheckDue();
+
+    const auto cycles = ZorNew<CQmrtProjectData>(3, false, nullptr, nullptr);
+    for (uint64_t j = 0; j < 3; ++j)
+        ASSERT_FALSE(cycles->SetCycle(nullptr, ZorNew<CQmrtCumulativeData>(nullptr, nullptr, nullptr,
+                                                                            QmrtCumulativeStatistics{}, 0, j, false)
+                                                   .Get()));
+
+    struct Case {
+        const char* name;
+        IQmrtAtomicResults* results;
+        IQmrtProjectResults* project;
+        uint64_t done;
+    };
+    const auto expiredResults = CZorPtr<IQmrtAtomicResults>::Query(expired);
+    const auto projectResults = CZorPtr<IQmrtProjectResults>::Query(cycles->AsBase());
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    for (const Case& c : {Case{"none", nullptr, nullptr, 0}, Case{"all solutions", complete.Get(), nullptr, 3},
+                          Case{"and all cycles", complete.Get(), projectResults.Get(), 6},
+                          Case{"one point expired", expiredResults.Get(), nullptr, 2}}) {
+        SCOPED_TRACE(c.name);
+        const CZorPtr<IQmrtProjectInput> plain = ProjectInput(c.results);
+        QmrtTestProjectFields fields;
+        plain->GetIdentity(fields.identity);
+        plain->GetAtomicInputs(fields.atomicInputs);
+        plain->GetProjectConfig(fields.config);
+        fields.previousResults.Assign(c.project);
+        const auto input = ZorNew<CQmrtTestProjectInput>(std::move(fields));
+        uint64_t done = 0;
+        uint64_t total = 0;
+        procedure->CountProgress(input.Get(), done, total);
+        EXPECT_EQ(done, c.done);
+        // Linear, one point per solution: 3 of the model and 3 cycles.
+        EXPECT_EQ(total, 6u);
+    }
 }
 
 } // namespace

@@ -126,13 +126,10 @@ void CQmrtOptimizationProcedure::PostMessage(IZorBase* message)
     {
         ZorSyncGuard guard;
         XZorSync::Enter(mutex_, guard);
+        // The caller empties the slot until it has seen "no message,
+        // finished", which it cannot see before the run posts its last
+        // message; a caller that gives up earlier stops the run.
         while (message_) {
-            // Once finished, the caller may have stopped fetching after "no
-            // message, finished": waiting for it would spin for ever.
-            if (finished_.load(std::memory_order_acquire)) {
-                XZorSync::Leave(guard);
-                return;
-            }
             XZorSync::Leave(guard);
             XZorSystem::SleepMicroseconds(kFullSlotRetry);
             if (IsStopped())
@@ -141,8 +138,8 @@ void CQmrtOptimizationProcedure::PostMessage(IZorBase* message)
         }
         message_.Assign(message);
         if (CarriesError(message))
-            finished_.store(true, std::memory_order_release);
-        else if (!finished_.load(std::memory_order_acquire))
+            ending_.store(true, std::memory_order_release);
+        else if (!ending_.load(std::memory_order_acquire))
             awaitingInput_ = IsResultsMessage(message);
         XZorSync::Leave(guard);
     }
@@ -156,7 +153,6 @@ void CQmrtOptimizationProcedure::Run()
     WaitForInput();
     if (!IsStopped() && clusterError_) {
         PostMessage(clusterError_.Get());
-        finished_.store(true, std::memory_order_release);
     } else if (!IsStopped() && GetProjectInput()) {
         RunAtomic();
     }
@@ -175,7 +171,7 @@ void CQmrtOptimizationProcedure::RunAtomic()
         uint64_t wanted = 0;
         bool allDone = true;
         ScanStatuses(wanted, allDone);
-        if (finished_.load(std::memory_order_acquire) || allDone)
+        if (ending_.load(std::memory_order_acquire) || allDone)
             break;
         if (wanted != 0)
             HandOutWorkers(wanted);
@@ -220,7 +216,7 @@ void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64
         data = CZorPtr<IQmrtAtomicData>(ZorNew<CQmrtAtomicData>(input, modelIndex).Get());
     data->SetError(error);
     PostMessage(data.Get());
-    finished_.store(true, std::memory_order_release);
+    ending_.store(true, std::memory_order_release);
 }
 
 void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
@@ -235,9 +231,9 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
             }
             if (status->IsFinished())
                 continue;
-            // Once finished (an error was delivered) no further task starts;
-            // the statuses only get their due final messages out.
-            const bool starting = !finished_.load(std::memory_order_acquire);
+            // Once an error was delivered no further task starts; the
+            // statuses only get their due final messages out.
+            const bool starting = !ending_.load(std::memory_order_acquire);
             CZorPtr<IQmrtProjectInput> input = GetProjectInput();
             CZorPtr<IQmrtAtomicResults> message;
             status->FinalMessage(message, input.Get());
@@ -266,44 +262,10 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
 
 void CQmrtOptimizationProcedure::HandOutWorkers(uint64_t wanted)
 {
-    uint64_t remaining = wanted;
-    for (uint64_t i = 0; i < grid_.size(); ++i) {
-        for (const auto& status : grid_[i]) {
-            if (remaining == 0)
-                return;
-            if (status->HasCallsInFlight() || status->IsFinished())
-                continue;
-            uint64_t n = status->WorkersWanted();
-            if (n == 0) {
-                ZOR_TRACE();
-                continue;
-            }
-            const uint64_t idle = XQmrtCluster::CountIdleWorkers(cluster_.Get());
-            if (idle == 0)
-                return;
-            const uint64_t batch = std::max<uint64_t>(idle / remaining, 1);
-            while (n != 0) {
-                if (remaining == 0)
-                    return;
-                CZorPtr<IZorArray> workers;
-                XQmrtCluster::AcquireWorkers(cluster_.Get(), batch, workers);
-                if (!workers || workers->GetCount() == 0)
-                    return;
-                const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
-                if (CZorPtr<IZorRc> rc = status->StartPointServer(input.Get(), workers.Get())) {
-                    ZOR_TRACE();
-                    // A status whose point servers keep failing would be
-                    // handed workers for ever: its model's run ends here.
-                    if (status->GetFailedStartsInARow() >= 3) {
-                        PostModelError(input.Get(), i, rc.Get());
-                        return;
-                    }
-                }
-                --remaining;
-                --n;
-            }
-        }
-    }
+    const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
+    uint64_t failedModel = 0;
+    if (CZorPtr<IZorRc> rc = XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel))
+        PostModelError(input.Get(), failedModel, rc.Get());
 }
 
 void CQmrtOptimizationProcedure::PollStatuses(int64_t slice)

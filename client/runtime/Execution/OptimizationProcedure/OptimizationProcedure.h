@@ -8,6 +8,7 @@
 
 #include "client/runtime/Execution/MessageBox.h"
 #include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
+#include "client/runtime/Execution/OptimizationProcedure/WorkerHandOut.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
@@ -59,8 +60,6 @@ private:
     void RunAtomic();
     void BuildStatusGrid();
     void ScanStatuses(uint64_t& wanted, bool& allDone);
-    // Spreads the idle workers evenly over the hand-overs wanted, earlier
-    // statuses first.
     void HandOutWorkers(uint64_t wanted);
     void PollStatuses(int64_t slice);
     // The model's failure on a copy of its previous results (new results
@@ -74,11 +73,18 @@ private:
     CZorPtr<IZorBase> message_;
     CZorPtr<IQmrtProjectInput> input_;
     bool awaitingInput_ = true;
+    // What the caller fetches: set only once the run posts nothing more, so
+    // a caller that fetches until "no message, finished" gets every message
+    // and the run never waits on a slot that nobody empties.
     std::atomic<bool> finished_{false};
+    // Set as a results message that carries an error is stored: from then
+    // on no task starts and no results message waits for a re-post; the
+    // messages still due are delivered before finished is set.
+    std::atomic<bool> ending_{false};
 
     CZorPtr<IZorArray> cluster_;
     CZorPtr<IZorRc> clusterError_;
-    std::vector<std::vector<CZorPtr<IQmrtSolutionOptimStatus>>> grid_;
+    QmrtStatusGrid grid_;
     // Model index to (grid size, global iterations); procedure's thread only.
     QmrtAnalysisCache analysis_;
 };
