@@ -7,7 +7,6 @@
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/AtomicPointSupport.h"
-#include "client/runtime/tests/RecordSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -17,6 +16,7 @@
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "testing/RcCheck.h"
+#include "testing/runtime/OptimizationDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +73,6 @@ std::u16string SourcesName(IZorAcSourceFactory* sources)
     return name ? ZorTestText(name) : std::u16string();
 }
 
-// What a desktop sees of one run.
-struct Seen {
-    std::vector<double> progress;
-    std::vector<CZorPtr<IQmrtAtomicResults>> results;
-    std::vector<CZorPtr<IZorRc>> failures;
-    // Message kinds in arrival order: 'p'rogress, 'r'esults, 'f'ailure.
-    std::string order;
-    bool finished = false;
-    // Every posted input's previous results, with their bytes when posted.
-    std::vector<std::pair<CZorPtr<IZorBase>, qmrt_record_test::ByteVector>> posted;
-};
-
 class OptimizationProcedureTest : public QmrtPointTest {
 protected:
     // Every compile gets a model of its own: the procedure, its point
@@ -139,89 +127,35 @@ protected:
         return [this](IQmrtAtomicResults* results) { return ProjectInput(results); };
     }
 
-    void Post(IQmrtMessageBox& process, IQmrtProjectInput* input, Seen& seen)
+    // The shared driver, with its complaints as failures of the test.
+    QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtProjectInput* first, const Reposter& repost,
+               std::function<void(IZorBase*)> onResults = {}, int64_t tick = 1000)
     {
-        CZorPtr<IZorArray> models;
-        input->GetAtomicInputs(models);
-        for (uint64_t i = 0; models && i < models->GetCount(); ++i) {
-            CZorPtr<IQmrtAtomicResults> previous;
-            ZorArrayGetAs<IQmrtAtomicInput>(models.Get(), i)->GetPreviousResults(previous);
-            if (previous)
-                seen.posted.emplace_back(CZorPtr<IZorBase>(previous), qmrt_record_test::Written(previous.Get()));
-        }
-        EXPECT_FALSE(process.PostRequest(input));
-    }
-
-    // Plays the desktop: fetch on a timer tick; every model's results go
-    // into a fresh input, posted again; ends at the first fetch with no
-    // message while finished, or stops the run at the limit. onResults, when
-    // given, runs before the re-post.
-    Seen Drive(IQmrtMessageBox& process, IQmrtProjectInput* first, const Reposter& repost,
-               const std::function<void(Seen&)>& onResults = {}, int64_t tick = 1000)
-    {
-        Seen seen;
-        Post(process, first, seen);
-        int64_t start = 0;
-        ZorSetDeadline(start, 0);
-        for (;;) {
-            CZorPtr<IZorBase> message;
-            process.FetchMessage(message, seen.finished);
-            if (!message && seen.finished)
-                break;
-            if (ZorIsDeadlinePassed(start, kRunLimit)) {
-                ADD_FAILURE() << "the run did not finish";
-                process.Stop();
-                break;
-            }
-            if (!message) {
-                XZorSystem::SleepMicroseconds(tick);
-                continue;
-            }
-            if (const auto results = CZorPtr<IQmrtAtomicResults>::Query(message)) {
-                seen.results.push_back(results);
-                seen.order += 'r';
-                if (onResults)
-                    onResults(seen);
-                Post(process, repost(results.Get()).Get(), seen);
-            } else if (const auto array = CZorPtr<IZorArray>::Query(message)) {
-                seen.progress.push_back(Fraction(*array));
-                seen.order += 'p';
-            } else if (const auto rc = CZorPtr<IZorRc>::Query(message)) {
-                seen.failures.push_back(rc);
-                seen.order += 'f';
-            } else {
-                ADD_FAILURE() << "unexpected message";
-            }
-        }
-        // The desktop's copies stay as they were posted.
-        for (const auto& [object, bytes] : seen.posted)
-            EXPECT_EQ(qmrt_record_test::Written(object.Get()), bytes) << "posted results were changed";
+        QmrtDriveOptions options;
+        options.tick = tick;
+        options.limit = kRunLimit;
+        options.onResults = std::move(onResults);
+        const QmrtDriveLog seen = QmrtDriveOptimization(
+            process, first,
+            [&repost](IZorBase* results) { return repost(CZorPtr<IQmrtAtomicResults>::Query(results).Get()); },
+            options);
+        EXPECT_FALSE(seen.timedOut) << "the run did not finish";
+        EXPECT_EQ(seen.changedAfterPosting, 0u) << "posted results were changed";
+        EXPECT_EQ(seen.order.find_first_not_of("pr"), std::string::npos) << seen.order;
         return seen;
     }
 
-    Seen Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr, int64_t tick = 1000)
+    QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr, int64_t tick = 1000)
     {
         return Drive(process, ProjectInput(previous).Get(), SingleModel(), {}, tick);
     }
 
     // One run of the linear model without generic variables, to its end.
-    Seen CompleteRun()
+    QmrtDriveLog CompleteRun()
     {
         ScriptEachCompile(ModelScript{});
         const auto process = Start();
-        return process ? Drive(*process) : Seen{};
-    }
-
-    static double Fraction(IZorArray& message)
-    {
-        CZorPtr<IZorBase> kind;
-        CZorPtr<IZorBase> value;
-        message.Get(kind, 0);
-        message.Get(value, 1);
-        const auto integer = CZorPtr<IZorInteger>::Query(kind);
-        const auto real = CZorPtr<IZorReal>::Query(value);
-        EXPECT_TRUE(integer && static_cast<uint64_t>(integer->GetValue()) == QmrtMsgOptimizationProgress);
-        return real ? real->GetValue() : -1.0;
+        return process ? Drive(*process) : QmrtDriveLog{};
     }
 
     // Which of the three solutions are valid.
@@ -250,7 +184,7 @@ TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachR
     ScriptEachCompile(ModelScript{});
     const auto process = Start();
     ASSERT_TRUE(process);
-    const Seen seen = Drive(*process);
+    const QmrtDriveLog seen = Drive(*process);
 
     EXPECT_TRUE(seen.finished);
     EXPECT_TRUE(seen.failures.empty());
@@ -273,14 +207,14 @@ TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachR
 
 TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
 {
-    const Seen first = CompleteRun();
+    const QmrtDriveLog first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
     CZorPtr<IQmrtMessageBox> process;
 
     const int compiles = entry_.CompileCount();
     process = Start();
     ASSERT_TRUE(process);
-    const Seen again = Drive(*process, first.results.back().Get());
+    const QmrtDriveLog again = Drive(*process, first.results.back().Get());
     EXPECT_TRUE(again.finished);
     EXPECT_TRUE(again.results.empty());
     ASSERT_EQ(again.progress.size(), 1u);
@@ -294,7 +228,7 @@ TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
 // the results the desktop holds: the solution done before stays.
 TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStoredResults)
 {
-    const Seen first = CompleteRun();
+    const QmrtDriveLog first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
     CZorPtr<IQmrtMessageBox> process;
     const CZorPtr<IQmrtAtomicResults> stored = first.results.front();
@@ -311,7 +245,7 @@ TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStore
         ASSERT_TRUE(process);
         // A slow tick: the error's progress is ready before the error was
         // fetched.
-        const Seen seen = Drive(*process, stored.Get(), kSlowTick);
+        const QmrtDriveLog seen = Drive(*process, stored.Get(), kSlowTick);
         entry_.FailCompile(nullptr);
         QmrtSetPointServerStarter(previous);
         process.Reset();
@@ -336,7 +270,7 @@ TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStore
 // every thread of the run has ended once the reaper's wait returns.
 TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoThread)
 {
-    const Seen first = CompleteRun();
+    const QmrtDriveLog first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
     const CZorPtr<IQmrtAtomicResults> stored = first.results.front();
     const std::vector<bool> storedValid = Valid(stored.Get());
@@ -362,8 +296,8 @@ TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoTh
     {
         auto process = Start();
         ASSERT_TRUE(process);
-        const Seen seen = Drive(*process, ProjectOf({{u"Pm", nullptr}, {u"Pn", stored.Get()}}).Get(), repost,
-                                [&delivered](Seen&) { delivered.store(true); }, kSlowTick);
+        const QmrtDriveLog seen = Drive(*process, ProjectOf({{u"Pm", nullptr}, {u"Pn", stored.Get()}}).Get(), repost,
+                                [&delivered](IZorBase*) { delivered.store(true); }, kSlowTick);
         process.Reset();
 
         EXPECT_TRUE(seen.finished);
@@ -389,7 +323,7 @@ TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPo
     const auto process = Start();
     ASSERT_TRUE(process);
     std::vector<size_t> whileHeld;
-    const Seen seen = Drive(*process, ProjectInput().Get(), SingleModel(), [&](Seen&) {
+    const QmrtDriveLog seen = Drive(*process, ProjectInput().Get(), SingleModel(), [&](IZorBase*) {
         // Both workers evaluate at once, so another solution's results are
         // ready while the first is held back.
         size_t arrived = 0;
@@ -454,7 +388,7 @@ TEST_F(OptimizationProcedureTest, TheRunEndsItsWorkersBeforeTheLastReleaseOnTheC
     auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
     EXPECT_EQ(ThreadCount(), threadsBefore + kWorkers);
     std::thread runner([&procedure] { procedure->Run(); });
-    const Seen seen = Drive(*procedure, ProjectInput().Get(), SingleModel());
+    const QmrtDriveLog seen = Drive(*procedure, ProjectInput().Get(), SingleModel());
     runner.join();
     EXPECT_EQ(seen.results.size(), 3u);
     EXPECT_TRUE(ThreadCountFallsTo(threadsBefore));
@@ -509,7 +443,7 @@ TEST_F(OptimizationProcedureTest, AModelsTotalIsItsBudgetOrItsCap)
 // and an expired point stops counting.
 TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
 {
-    const Seen first = CompleteRun();
+    const QmrtDriveLog first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
     const CZorPtr<IQmrtAtomicResults> complete = first.results.back();
 
