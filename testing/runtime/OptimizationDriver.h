@@ -3,8 +3,8 @@
 // a fresh input as the previous results and are posted again; the drive
 // ends at the first fetch with no message while finished, or stops the run
 // when the time limit passes. It keeps what it saw, and checks that the
-// results it posted were never changed afterwards. Used by the runtime's
-// tests and its benchmark.
+// results it posted were never changed afterwards. Free of GoogleTest, so
+// that a benchmark can link it as the tests do.
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"

@@ -316,7 +316,8 @@ TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoTh
 }
 
 // After a results message nothing follows until the desktop has posted the
-// input again: a second results message, and the progress, wait for it.
+// input again: a second results message, and the progress, wait for it. A
+// request that is not a project input does not count as the re-post.
 TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPostedAgain)
 {
     ScriptEachCompile(ModelScript{});
@@ -327,6 +328,7 @@ TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPo
         // Both workers evaluate at once, so another solution's results are
         // ready while the first is held back.
         size_t arrived = 0;
+        EXPECT_FALSE(process->PostRequest(ZorNew<CZorInteger>(5)->AsBase()));
         for (int tick = 0; tick < 300; ++tick) {
             CZorPtr<IZorBase> message;
             bool finished = false;

@@ -53,12 +53,15 @@ CQmrtOptimizationProcedure::CQmrtOptimizationProcedure(IQmxxInterface* environme
 CZorPtr<IZorRc> CQmrtOptimizationProcedure::PostRequest(IZorBase* request)
 {
     const auto input = CZorPtr<IQmrtProjectInput>::Query(request);
-    if (!input)
+    // Anything else does not answer a results message either: the run goes
+    // on waiting, so it never builds on results older than the desktop's.
+    if (!input) {
         ZOR_TRACE();
+        return nullptr;
+    }
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);
-    if (input)
-        input_ = input;
+    input_ = input;
     awaitingInput_ = false;
     if (inputEvent_)
         (void)inputEvent_->Set();

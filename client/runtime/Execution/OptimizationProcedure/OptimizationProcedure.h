@@ -36,8 +36,8 @@ public:
 
     uint64_t GetClassId() override { return kClassId; }
 
-    // A request that is not a project input is traced and ignored; the last
-    // valid input stays.
+    // A request that is not a project input is traced and ignored: the last
+    // valid input stays, and a wait for the re-post goes on.
     [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase* request) override;
     void FetchMessage(CZorPtr<IZorBase>& message, bool& finished) override;
     void Stop() override;
