@@ -108,7 +108,8 @@ protected:
             fields.sources.QueryFrom(ZorNew<CZorAcStdSourceFactory>(name.c_str())->AsBase());
             fields.config.QueryFrom(ZorNew<CQmrtTestAtomicConfig>(0)->AsBase());
             fields.previousResults.Assign(previous);
-            inputs.push_back(CZorPtr<IZorBase>(CZorPtr<IQmrtAtomicInput>(ZorNew<CQmrtTestAtomicInput>(std::move(fields)).Get())));
+            const CZorPtr<IQmrtAtomicInput> input(ZorNew<CQmrtTestAtomicInput>(std::move(fields)).Get());
+            inputs.push_back(CZorPtr<IZorBase>(input));
         }
         QmrtTestProjectFields fields;
         fields.atomicInputs = QmrtTestArray(inputs);
@@ -118,8 +119,7 @@ protected:
     }
 
     // The desktop's answer to a model's results: a fresh input in which that
-    // model's previous results are the ones just fetched. Null: the input
-    // the run started with.
+    // model's previous results are the ones just fetched.
     using Reposter = std::function<CZorPtr<IQmrtProjectInput>(IQmrtAtomicResults* results)>;
 
     Reposter SingleModel()
@@ -129,7 +129,7 @@ protected:
 
     // The shared driver, with its complaints as failures of the test.
     QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtProjectInput* first, const Reposter& repost,
-               std::function<void(IZorBase*)> onResults = {}, int64_t tick = 1000)
+                       std::function<void(IZorBase*)> onResults = {}, int64_t tick = 1000)
     {
         QmrtDriveOptions options;
         options.tick = tick;
@@ -454,8 +454,8 @@ TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
     CZorPtr<IQmrtAtomicSolution> solution;
     expired->CopySolution(1, solution);
     ASSERT_TRUE(solution);
-    solution->AddPoint(ZorNew<CQmrtAtomicPoint>(ModelKey().Get(), 1, nullptr, nullptr, 1, 0, QmrtPointStatistics{}).Get(),
-                       nullptr);
+    const auto due = ZorNew<CQmrtAtomicPoint>(ModelKey().Get(), 1, nullptr, nullptr, 1, 0, QmrtPointStatistics{});
+    solution->AddPoint(due.Get(), nullptr);
     (void)CZorPtr<IQmrtAtomicResults>::Query(expired)->CheckDue();
 
     const auto cycles = ZorNew<CQmrtProjectData>(3, false, nullptr, nullptr);

@@ -267,7 +267,8 @@ void CQmrtOptimizationProcedure::HandOutWorkers(uint64_t wanted)
 {
     const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
     uint64_t failedModel = 0;
-    if (CZorPtr<IZorRc> rc = XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel))
+    if (CZorPtr<IZorRc> rc =
+            XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel))
         PostModelError(input.Get(), failedModel, rc.Get());
 }
 
