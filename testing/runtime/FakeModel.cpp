@@ -390,8 +390,10 @@ CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorP
     entry->lastSources_ = params.sources;
     if (entry->compileFailure_)
         return entry->compileFailure_;
-    const CZorPtr<CQmrtFakeModel>& handed =
-        entry->inTurn_.empty() ? entry->model_ : entry->inTurn_[turn % entry->inTurn_.size()];
+    const CZorPtr<CQmrtFakeModel> handed =
+        entry->make_              ? entry->make_()
+        : entry->inTurn_.empty() ? entry->model_
+                                  : entry->inTurn_[turn % entry->inTurn_.size()];
     handed->StartAfresh();
     if (params.historyGenerator)
         handed->UseHistoryGenerator(params.environment.Get());

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -200,6 +201,9 @@ public:
     // Model(): workers that compile at once each get a model of their own,
     // and the models of a project each their own script.
     void HandOutInTurn(std::vector<CZorPtr<CQmrtFakeModel>> models) { inTurn_ = std::move(models); }
+    // Every compile gets a new model from make instead: models that
+    // several threads compile at once never share a script's state.
+    void HandOutNew(std::function<CZorPtr<CQmrtFakeModel>()> make) { make_ = std::move(make); }
 
     // What the last compile was asked.
     uint64_t LastRunFlags() const { return lastRunFlags_; }
@@ -218,6 +222,7 @@ private:
     CZorPtr<IZorAcSourceFactory> lastSources_;
     int compiles_ = 0;
     std::vector<CZorPtr<CQmrtFakeModel>> inTurn_;
+    std::function<CZorPtr<CQmrtFakeModel>()> make_;
     // Workers compile at once.
     std::mutex mutex_;
     QmrtModelEntry previous_;

@@ -105,12 +105,11 @@ protected:
     // worker's, handed out in turn.
     void Script(const ModelScript& script)
     {
-        std::vector<CZorPtr<CQmrtFakeModel>> models;
-        for (uint64_t i = 0; i <= kWorkers; ++i) {
-            models.push_back(ZorNew<CQmrtFakeModel>());
-            ApplyScript(*models.back(), script);
-        }
-        entry_.HandOutInTurn(models);
+        entry_.HandOutNew([script] {
+            auto model = ZorNew<CQmrtFakeModel>();
+            ApplyScript(*model, script);
+            return model;
+        });
     }
 
     static CZorPtr<IZorBlockInteger> ModelKey()
@@ -137,11 +136,13 @@ protected:
         return CZorPtr<IQmrtProjectConfig>(ZorNew<CQmrtProjectConfig>(3, params->AsBase(), 7).Get());
     }
 
-    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
+    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0,
+                                            IQmrtProjectResults* project = nullptr)
     {
         QmrtTestProjectFields fields;
         fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous, budget))});
         fields.config = Config();
+        fields.previousResults.Assign(project);
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 

@@ -32,6 +32,7 @@ CZorPtr<IZorRc> RefuseToStart(uint64_t, uint64_t, IZorBase*, IZorBase*, CZorPtr<
 struct Seen {
     std::vector<double> progress;
     std::vector<CZorPtr<IQmrtAtomicResults>> results;
+    std::vector<CZorPtr<IQmrtProjectData>> projects;
     std::vector<CZorPtr<IZorRc>> failures;
     bool finished = false;
 };
@@ -48,13 +49,17 @@ protected:
         return process;
     }
 
-    // Plays the desktop: fetch on a 1 ms tick; every model's results go into
-    // a fresh input as its previous results, posted again; ends at the first
-    // fetch with no message while finished, or stops the run at the limit.
-    Seen Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr)
+    // Plays the desktop: fetch on a 1 ms tick; the model's and the
+    // strategy's results go into a fresh input as its previous results,
+    // posted again; ends at the first fetch with no message while finished,
+    // or stops the run at the limit.
+    Seen Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr,
+               IQmrtProjectResults* previousProject = nullptr)
     {
         Seen seen;
-        EXPECT_FALSE(process.PostRequest(ProjectInput(previous).Get()));
+        CZorPtr<IQmrtAtomicResults> atomic(previous);
+        CZorPtr<IQmrtProjectResults> project(previousProject);
+        EXPECT_FALSE(process.PostRequest(ProjectInput(atomic.Get(), 0, project.Get()).Get()));
         int64_t start = 0;
         ZorSetDeadline(start, 0);
         for (;;) {
@@ -73,7 +78,12 @@ protected:
             }
             if (const auto results = CZorPtr<IQmrtAtomicResults>::Query(message)) {
                 seen.results.push_back(results);
-                EXPECT_FALSE(process.PostRequest(ProjectInput(results.Get()).Get()));
+                atomic = results;
+                EXPECT_FALSE(process.PostRequest(ProjectInput(atomic.Get(), 0, project.Get()).Get()));
+            } else if (const auto data = CZorPtr<IQmrtProjectData>::Query(message)) {
+                seen.projects.push_back(data);
+                project = CZorPtr<IQmrtProjectResults>::Query(message);
+                EXPECT_FALSE(process.PostRequest(ProjectInput(atomic.Get(), 0, project.Get()).Get()));
             } else if (const auto array = CZorPtr<IZorArray>::Query(message)) {
                 seen.progress.push_back(Fraction(*array));
             } else if (const auto rc = CZorPtr<IZorRc>::Query(message)) {
@@ -136,13 +146,15 @@ TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachR
     }
     EXPECT_TRUE(AllValid(seen.results.back().Get()));
 
-    // One progress message first, then one after every results message; the
-    // three solutions count 3 of the model's 3 and the cumulative part's 3.
-    ASSERT_EQ(seen.progress.size(), 4u);
+    // One progress message first, then one after every results message of
+    // the three solutions and of the cumulative part's three cycles.
+    ASSERT_EQ(seen.projects.size(), 3u);
+    ASSERT_EQ(seen.progress.size(), 7u);
     EXPECT_EQ(seen.progress.front(), 0.0);
     for (size_t k = 1; k < seen.progress.size(); ++k)
         EXPECT_GT(seen.progress[k], seen.progress[k - 1]) << k;
-    EXPECT_DOUBLE_EQ(seen.progress.back(), 0.5);
+    EXPECT_DOUBLE_EQ(seen.progress[3], 0.5);
+    EXPECT_DOUBLE_EQ(seen.progress.back(), 1.0);
 }
 
 TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
@@ -154,11 +166,14 @@ TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
     const int compiles = entry_.CompileCount();
     process = Start();
     ASSERT_TRUE(process);
-    const Seen again = Drive(*process, first.results.back().Get());
+    ASSERT_FALSE(first.projects.empty());
+    const Seen again = Drive(*process, first.results.back().Get(),
+                             CZorPtr<IQmrtProjectResults>::Query(first.projects.back()).Get());
     EXPECT_TRUE(again.finished);
     EXPECT_TRUE(again.results.empty());
+    EXPECT_TRUE(again.projects.empty());
     ASSERT_EQ(again.progress.size(), 1u);
-    EXPECT_DOUBLE_EQ(again.progress.front(), 0.5);
+    EXPECT_DOUBLE_EQ(again.progress.front(), 1.0);
     // The progress analysis compiles once; no solution is compiled again.
     EXPECT_EQ(entry_.CompileCount(), compiles + 1);
 }

@@ -159,6 +159,10 @@ void CQmrtOptimizationProcedure::Run()
         finished_.store(true, std::memory_order_release);
     } else if (!IsStopped() && GetProjectInput()) {
         RunAtomic();
+        if (!finished_.load(std::memory_order_acquire) && !IsStopped()) {
+            if (CZorPtr<IZorRc> rc = RunCumulative())
+                PostMessage(rc.Get());
+        }
     }
     // Releasing the statuses cancels and joins their point servers; the
     // workers go with the cluster, here on the procedure's own thread.
