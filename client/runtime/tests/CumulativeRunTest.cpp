@@ -258,4 +258,34 @@ TEST_F(CumulativeRunTest, AStrategyWithoutModelsFinishesWithNoModelsFound)
     EXPECT_FALSE(Cycle(seen.projects.back().Get(), 2));
 }
 
+// The solution was optimized over 100 days; the cumulative evaluation sees
+// a single day: too short to replay, so the five figures stay 0, and the
+// cycle still succeeds.
+TEST_F(CumulativeRunTest, AHistoryTooShortToReplayLeavesTheFiguresZero)
+{
+    solutions_ = 1;
+    const Seen first = FullRun();
+    ASSERT_EQ(first.results.size(), 1u);
+    entry_.HandOutNew([] {
+        auto model = ZorNew<CQmrtFakeModel>();
+        ApplyScript(*model, ModelScript{});
+        model->SetHistoricalPeriod(0, kDayMicroseconds);
+        return model;
+    });
+    const Seen seen = Drive(Stored{first.results.back(), nullptr});
+    EXPECT_TRUE(seen.finished);
+    ASSERT_EQ(seen.projects.size(), 1u);
+    const auto results = CZorPtr<IQmrtProjectResults>::Query(seen.projects.back());
+    CZorPtr<IZorRc> error;
+    results->GetError(error);
+    EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+    EXPECT_TRUE(results->IsComplete());
+    const auto cycle = Cycle(seen.projects.back().Get(), 0);
+    ASSERT_TRUE(cycle);
+    EXPECT_TRUE(cycle->IsDetailed());
+    for (const double figure : {cycle->GetGrowth(), cycle->GetRateDeviation(), cycle->GetIndexGrowth(),
+                                cycle->GetIndexDeviation(), cycle->GetYears()})
+        EXPECT_EQ(figure, 0.0);
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "client/runtime/Execution/Cumulative/CumulativeSchemaExec.h"
 
 #include "client/runtime/Execution/Atomic/ModelRsData.h"
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
+#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
@@ -216,6 +218,34 @@ TEST_F(CumulativeSchemaExecTest, AStrategyWithoutModelsFailsWithNoModelsFound)
     XQmrtCumulativeSchemaExec::Init(h, nullptr, nullptr, input.Get(), nullptr, nullptr, 1);
     const CZorPtr<IZorRc> rc = XQmrtCumulativeSchemaExec::Run(h);
     EXPECT_TRUE(FailedWith(rc, 0xe23ffe7816032ce, 0x1cb16bc467d7f456, kQmrtErrNoModels));
+    EXPECT_FALSE(h.cumulativeData);
+}
+
+// A model without results, and one whose solution holds no best point yet:
+// the cycle cannot evaluate them and fails before compiling anything.
+TEST_F(CumulativeSchemaExecTest, AModelWithoutResultsOrBestPointFailsTheCycle)
+{
+    const auto config = ZorNew<CQmrtProjectConfig>(2, nullptr, 7);
+    auto project = [&](CZorPtr<IQmrtAtomicResults> previous) {
+        QmrtTestAtomicFields model;
+        model.sources.QueryFrom(ZorNew<CZorAcStdSourceFactory>(u"M")->AsBase());
+        model.previousResults = std::move(previous);
+        QmrtTestProjectFields fields;
+        fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(ZorNew<CQmrtTestAtomicInput>(model)->AsBase())});
+        fields.config = CZorPtr<IQmrtProjectConfig>(config.Get());
+        return ZorNew<CQmrtTestProjectInput>(std::move(fields));
+    };
+    const auto bare = project(nullptr);
+    const auto unoptimized = project(CZorPtr<IQmrtAtomicResults>(ZorNew<CQmrtAtomicData>(bare.Get(), 0).Get()));
+
+    XQmrtCumulativeSchemaExec h;
+    XQmrtCumulativeSchemaExec::Init(h, nullptr, nullptr, bare.Get(), nullptr, nullptr, 1);
+    EXPECT_TRUE(FailedWith(XQmrtCumulativeSchemaExec::EvaluateModel(h), 0xa9dbc579723b04ec, ZorErrInvalidCall, 0));
+    XQmrtCumulativeSchemaExec::Init(h, nullptr, nullptr, unoptimized.Get(), nullptr, nullptr, 1);
+    const CZorPtr<IZorRc> rc = XQmrtCumulativeSchemaExec::Run(h);
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall);
+    EXPECT_FALSE(FailedWith(rc, 0xa9dbc579723b04ec, ZorErrInvalidCall, 0)) << "a failure of its own";
     EXPECT_FALSE(h.cumulativeData);
 }
 

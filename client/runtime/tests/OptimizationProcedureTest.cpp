@@ -186,7 +186,18 @@ TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStore
     const Seen first = CompleteRun();
     ASSERT_EQ(first.results.size(), 3u);
     CZorPtr<IQmrtMessageBox> process;
-    const CZorPtr<IQmrtAtomicResults> stored = first.results.front();
+    // Solutions finish in any order: the first results that hold solution 0
+    // while others still wait.
+    CZorPtr<IQmrtAtomicResults> stored;
+    for (const auto& results : first.results) {
+        CZorPtr<IQmrtAtomicSolution> solution;
+        CZorPtr<IQmrtAtomicData>::Query(results)->GetSolution(0, solution);
+        if (solution && solution->IsValid(nullptr) && !AllValid(results.Get())) {
+            stored = results;
+            break;
+        }
+    }
+    ASSERT_TRUE(stored);
 
     for (const bool compileFails : {true, false}) {
         SCOPED_TRACE(compileFails ? "compile" : "point server");
