@@ -8,6 +8,7 @@
 #include "core/common/Values/Buffers/BufferV.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
+#include "testing/runtime/InputRecords.h"
 
 #include <optional>
 #include <utility>
@@ -41,6 +42,20 @@ std::optional<double> Fraction(IZorArray& message)
     if (!integer || !real || static_cast<uint64_t>(integer->GetValue()) != QmrtMsgOptimizationProgress)
         return std::nullopt;
     return real->GetValue();
+}
+
+// The input with other previous project results: the desktop builds every
+// input from the project results it holds now.
+CZorPtr<IQmrtProjectInput> WithProjectResults(IQmrtProjectInput* input, IQmrtProjectResults* project)
+{
+    QmrtTestProjectFields fields;
+    input->GetIdentity(fields.identity);
+    input->GetAtomicInputs(fields.atomicInputs);
+    input->GetName(fields.name);
+    fields.runFlag = input->GetRunFlag();
+    input->GetProjectConfig(fields.config);
+    fields.previousResults.Assign(project);
+    return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
 }
 
 class Poster {
@@ -93,6 +108,9 @@ QmrtDriveLog QmrtDriveOptimization(IQmrtMessageBox& process, IQmrtProjectInput* 
 {
     QmrtDriveLog log;
     Poster poster(process);
+    CZorPtr<IQmrtProjectInput> last(first);
+    CZorPtr<IQmrtProjectResults> held;
+    first->GetPreviousResults(held);
     poster.Post(first);
     int64_t start = 0;
     ZorSetDeadline(start, 0);
@@ -120,9 +138,13 @@ QmrtDriveLog QmrtDriveOptimization(IQmrtMessageBox& process, IQmrtProjectInput* 
             log.order += atomic ? 'r' : 'c';
             if (options.onResults)
                 options.onResults(message.Get());
-            const CZorPtr<IQmrtProjectInput> next = repost(message.Get());
-            if (next)
-                poster.Post(next.Get());
+            if (project)
+                held = project;
+            const CZorPtr<IQmrtProjectInput> next = atomic ? repost(atomic.Get()) : last;
+            if (next) {
+                last = WithProjectResults(next.Get(), held.Get());
+                poster.Post(last.Get());
+            }
         } else if (const auto array = CZorPtr<IZorArray>::Query(message); array && Fraction(*array)) {
             log.progress.push_back(*Fraction(*array));
             log.order += 'p';

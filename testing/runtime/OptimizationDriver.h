@@ -1,6 +1,7 @@
 // Plays the desktop against a running optimization: posts the first input,
 // then fetches on a timer tick; every model's or project's results go into
-// a fresh input as the previous results and are posted again; the drive
+// a fresh input as the previous results and are posted again (the desktop
+// keeps the latest project results and hands them to every input); the drive
 // ends at the first fetch with no message while finished, or stops the run
 // when the time limit passes. It keeps what it saw, and checks that the
 // results it posted were never changed afterwards. Free of GoogleTest, so
@@ -19,16 +20,19 @@
 #include <string>
 #include <vector>
 
-// The desktop's answer to a results message (IQmrtAtomicResults or
-// IQmrtProjectResults): the input to post again, holding those results.
-using QmrtReposter = std::function<CZorPtr<IQmrtProjectInput>(IZorBase* results)>;
+// The desktop's answer to a model's results: the input to post again, its
+// model holding those results. The drive replaces the input's previous
+// project results with the ones it keeps; after project results it posts
+// the last input again with the new ones.
+using QmrtReposter = std::function<CZorPtr<IQmrtProjectInput>(IQmrtAtomicResults* results)>;
 
 struct QmrtDriveOptions {
     // Microseconds between fetches that found no message.
     int64_t tick = 1000;
     // Microseconds until the drive stops the run.
     int64_t limit = 60000000;
-    // Called with every results message before its re-post.
+    // Called with every results message (a model's or the project's)
+    // before its re-post.
     std::function<void(IZorBase* results)> onResults;
 };
 
@@ -43,7 +47,7 @@ struct QmrtDriveLog {
     bool finished = false;
     // The limit passed and the run was stopped.
     bool timedOut = false;
-    // Previous results in posted inputs that no longer serialize to the
+    // Previous results (a model's or the project's) in posted inputs that no longer serialize to the
     // bytes they had when posted, or that could not be serialized.
     uint64_t changedAfterPosting = 0;
 };

@@ -101,16 +101,14 @@ protected:
         model.SetDefaultPoint(point);
     }
 
-    // One model per compile of an evaluation: the point server's and each
-    // worker's, handed out in turn.
+    // A new model for every compile of an evaluation: the point server's and
+    // each worker's never share a script's state.
     void Script(const ModelScript& script)
     {
-        std::vector<CZorPtr<CQmrtFakeModel>> models;
-        for (uint64_t i = 0; i <= kWorkers; ++i) {
-            models.push_back(ZorNew<CQmrtFakeModel>());
-            ApplyScript(*models.back(), script);
-        }
-        entry_.HandOutInTurn(models);
+        entry_.HandOutNew([script](IZorAcSourceFactory*, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
+            ApplyScript(model, script);
+            return nullptr;
+        });
     }
 
     static CZorPtr<IZorBlockInteger> ModelKey()
@@ -137,11 +135,13 @@ protected:
         return CZorPtr<IQmrtProjectConfig>(ZorNew<CQmrtProjectConfig>(3, params->AsBase(), 7).Get());
     }
 
-    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
+    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0,
+                                            IQmrtProjectResults* project = nullptr)
     {
         QmrtTestProjectFields fields;
         fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous, budget))});
         fields.config = Config();
+        fields.previousResults.Assign(project);
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 

@@ -120,34 +120,30 @@ protected:
 
     // The desktop's answer to a model's results: a fresh input in which that
     // model's previous results are the ones just fetched.
-    using Reposter = std::function<CZorPtr<IQmrtProjectInput>(IQmrtAtomicResults* results)>;
-
-    Reposter SingleModel()
+    QmrtReposter SingleModel()
     {
         return [this](IQmrtAtomicResults* results) { return ProjectInput(results); };
     }
 
     // The shared driver, with its complaints as failures of the test.
-    QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtProjectInput* first, const Reposter& repost,
+    QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtProjectInput* first, const QmrtReposter& repost,
                        std::function<void(IZorBase*)> onResults = {}, int64_t tick = 1000)
     {
         QmrtDriveOptions options;
         options.tick = tick;
         options.limit = kRunLimit;
         options.onResults = std::move(onResults);
-        const QmrtDriveLog seen = QmrtDriveOptimization(
-            process, first,
-            [&repost](IZorBase* results) { return repost(CZorPtr<IQmrtAtomicResults>::Query(results).Get()); },
-            options);
+        const QmrtDriveLog seen = QmrtDriveOptimization(process, first, repost, options);
         EXPECT_FALSE(seen.timedOut) << "the run did not finish";
         EXPECT_EQ(seen.changedAfterPosting, 0u) << "posted results were changed";
-        EXPECT_EQ(seen.order.find_first_not_of("pr"), std::string::npos) << seen.order;
+        EXPECT_EQ(seen.order.find_first_not_of("prc"), std::string::npos) << seen.order;
         return seen;
     }
 
-    QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr, int64_t tick = 1000)
+    QmrtDriveLog Drive(IQmrtMessageBox& process, IQmrtAtomicResults* previous = nullptr, int64_t tick = 1000,
+                       IQmrtProjectResults* project = nullptr)
     {
-        return Drive(process, ProjectInput(previous).Get(), SingleModel(), {}, tick);
+        return Drive(process, ProjectInput(previous, 0, project).Get(), SingleModel(), {}, tick);
     }
 
     // One run of the linear model without generic variables, to its end.
@@ -195,14 +191,18 @@ TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachR
         EXPECT_FALSE(ErrorOf(results.Get())) << ZorRcTextUtf8(ErrorOf(results.Get()));
     EXPECT_EQ(Valid(seen.results.back().Get()), std::vector<bool>(3, true));
 
-    // One progress message first, then one after every results message; the
-    // three solutions count 3 of the model's 3 and the cumulative part's 3.
-    EXPECT_EQ(seen.order, "prprprp");
-    ASSERT_EQ(seen.progress.size(), 4u);
+    // One progress message first, then one after every results message: the
+    // three solutions count 3 of the model's 3 and the cumulative part's 3,
+    // then each of the cumulative part's three cycles its own project
+    // results.
+    EXPECT_EQ(seen.order, "prprprpcpcpcp");
+    ASSERT_EQ(seen.projectResults.size(), 3u);
+    ASSERT_EQ(seen.progress.size(), 7u);
     EXPECT_EQ(seen.progress.front(), 0.0);
     for (size_t k = 1; k < seen.progress.size(); ++k)
         EXPECT_GT(seen.progress[k], seen.progress[k - 1]) << k;
-    EXPECT_DOUBLE_EQ(seen.progress.back(), 0.5);
+    EXPECT_DOUBLE_EQ(seen.progress[3], 0.5);
+    EXPECT_DOUBLE_EQ(seen.progress.back(), 1.0);
 }
 
 TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
@@ -214,11 +214,13 @@ TEST_F(OptimizationProcedureTest, ResultsAlreadyCompleteStartNoWork)
     const int compiles = entry_.CompileCount();
     process = Start();
     ASSERT_TRUE(process);
-    const QmrtDriveLog again = Drive(*process, first.results.back().Get());
+    ASSERT_FALSE(first.projectResults.empty());
+    const QmrtDriveLog again = Drive(*process, first.results.back().Get(), 1000, first.projectResults.back().Get());
     EXPECT_TRUE(again.finished);
     EXPECT_TRUE(again.results.empty());
+    EXPECT_TRUE(again.projectResults.empty());
     ASSERT_EQ(again.progress.size(), 1u);
-    EXPECT_DOUBLE_EQ(again.progress.front(), 0.5);
+    EXPECT_DOUBLE_EQ(again.progress.front(), 1.0);
     // The progress analysis compiles once; no solution is compiled again.
     EXPECT_EQ(entry_.CompileCount(), compiles + 1);
 }
@@ -315,8 +317,9 @@ TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoTh
     EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
-// After a results message nothing follows until the desktop has posted the
-// input again: a second results message, and the progress, wait for it. A
+// After a model's or the project's results nothing follows until the
+// desktop has posted the input again: a second results message, and the
+// progress, wait for it. A
 // request that is not a project input does not count as the re-post.
 TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPostedAgain)
 {
@@ -339,8 +342,9 @@ TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPo
         }
         whileHeld.push_back(arrived);
     });
-    EXPECT_EQ(seen.results.size(), 3u);
-    EXPECT_EQ(whileHeld, std::vector<size_t>(3, 0));
+    // The three solutions' results, then the three cycles' project results.
+    EXPECT_EQ(seen.order, "prprprpcpcpcp");
+    EXPECT_EQ(whileHeld, std::vector<size_t>(6, 0));
 }
 
 // A stop while the procedure waits for the re-post ends the wait: the

@@ -158,6 +158,12 @@ void CQmrtOptimizationProcedure::Run()
         PostMessage(clusterError_.Get());
     } else if (!IsStopped() && GetProjectInput()) {
         RunAtomic();
+        // A model's error ends the run: the strategy is not combined from
+        // models that were not all optimized.
+        if (!ending_.load(std::memory_order_acquire) && !IsStopped()) {
+            if (CZorPtr<IZorRc> rc = RunCumulative())
+                PostMessage(rc.Get());
+        }
     }
     // Releasing the statuses cancels and joins their point servers; the
     // workers go with the cluster, here on the procedure's own thread.

@@ -62,6 +62,12 @@ private:
     void ScanStatuses(uint64_t& wanted, bool& allDone);
     void HandOutWorkers(uint64_t wanted);
     void PollStatuses(int64_t slice);
+    // The cumulative part: one cycle per solution index, from the last down
+    // to 0, each posted as the strategy's project data; a cycle already
+    // stored is not run again.
+    [[nodiscard]] CZorPtr<IZorRc> RunCumulative();
+    // Up to n idle workers of the cluster, marked busy, in cluster order.
+    void AcquireWorkers(uint64_t n, CZorPtr<IZorArray>& out);
     // The model's failure on a copy of its previous results (new results
     // when there are none), so the desktop keeps its stored points.
     void PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error);
