@@ -5,6 +5,7 @@
 
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Execution/ParallelServer/ClusterItem.h"
+#include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Times/Date.h"
@@ -12,6 +13,7 @@
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/RcCheck.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/RuntimeTest.h"
@@ -109,6 +111,17 @@ protected:
             ApplyScript(model, script);
             return nullptr;
         });
+    }
+
+    // A new optimization through the runtime's entry, as the desktop starts it.
+    CZorPtr<IQmrtMessageBox> Start()
+    {
+        CZorPtr<IQmrtInterface> entry;
+        EXPECT_FALSE(QmrtGetInterface(environment_, entry));
+        CZorPtr<IQmrtMessageBox> process;
+        const CZorPtr<IZorRc> rc = entry->StartOptimization(process);
+        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
+        return process;
     }
 
     static CZorPtr<IZorBlockInteger> ModelKey()

@@ -50,16 +50,6 @@ CZorPtr<IQmrtCumulativeData> Cycle(IQmrtProjectData* data, uint64_t index)
 
 class CumulativeRunTest : public QmrtPointTest {
 protected:
-    CZorPtr<IQmrtMessageBox> Start()
-    {
-        CZorPtr<IQmrtInterface> entry;
-        EXPECT_FALSE(QmrtGetInterface(environment_, entry));
-        CZorPtr<IQmrtMessageBox> process;
-        const CZorPtr<IZorRc> rc = entry->StartOptimization(process);
-        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
-        return process;
-    }
-
     CZorPtr<IQmrtProjectInput> Input(const Stored& stored)
     {
         QmrtTestProjectFields fields;
@@ -98,19 +88,10 @@ protected:
         return seen;
     }
 
-    // A new scripted model for every compile.
-    void Script()
-    {
-        entry_.HandOutNew([](IZorAcSourceFactory*, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
-            ApplyScript(model, ModelScript{});
-            return nullptr;
-        });
-    }
-
     // A full run from nothing stored.
     Seen FullRun()
     {
-        Script();
+        Script(ModelScript{});
         return Drive(Stored{});
     }
 
@@ -205,7 +186,7 @@ TEST_F(CumulativeRunTest, StoredCyclesOfTheSameIdentityAreNotComputedAgain)
         ASSERT_FALSE(partial->SetCycle(nullptr, Cycle(full.Get(), 2).Get()));
         ASSERT_FALSE(partial->SetCycle(nullptr, Cycle(full.Get(), 1).Get()));
         identity_ = Identity(c.inputIdentity);
-        Script();
+        Script(ModelScript{});
         const Seen seen = Drive(Stored{first.results.back(), CZorPtr<IQmrtProjectResults>(partial.Get())});
 
         EXPECT_TRUE(seen.finished);

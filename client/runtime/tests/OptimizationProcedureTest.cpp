@@ -75,26 +75,6 @@ std::u16string SourcesName(IZorAcSourceFactory* sources)
 
 class OptimizationProcedureTest : public QmrtPointTest {
 protected:
-    // Every compile gets a model of its own: the procedure, its point
-    // servers and the workers compile at once.
-    void ScriptEachCompile(const ModelScript& script)
-    {
-        entry_.HandOutNew([script](IZorAcSourceFactory*, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
-            ApplyScript(model, script);
-            return nullptr;
-        });
-    }
-
-    CZorPtr<IQmrtMessageBox> Start()
-    {
-        CZorPtr<IQmrtInterface> entry;
-        EXPECT_FALSE(QmrtGetInterface(environment_, entry));
-        CZorPtr<IQmrtMessageBox> process;
-        const CZorPtr<IZorRc> rc = entry->StartOptimization(process);
-        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
-        return process;
-    }
-
     // A project of models, one per source name, each over its previous
     // results (null: none).
     CZorPtr<IQmrtProjectInput> ProjectOf(const std::vector<std::pair<std::u16string, IQmrtAtomicResults*>>& models,
@@ -149,7 +129,7 @@ protected:
     // One run of the linear model without generic variables, to its end.
     QmrtDriveLog CompleteRun()
     {
-        ScriptEachCompile(ModelScript{});
+        Script(ModelScript{});
         const auto process = Start();
         return process ? Drive(*process) : QmrtDriveLog{};
     }
@@ -177,7 +157,7 @@ protected:
 
 TEST_F(OptimizationProcedureTest, EverySolutionIsOptimizedWithProgressAfterEachResult)
 {
-    ScriptEachCompile(ModelScript{});
+    Script(ModelScript{});
     const auto process = Start();
     ASSERT_TRUE(process);
     const QmrtDriveLog seen = Drive(*process);
@@ -323,7 +303,7 @@ TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoTh
 // request that is not a project input does not count as the re-post.
 TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPostedAgain)
 {
-    ScriptEachCompile(ModelScript{});
+    Script(ModelScript{});
     const auto process = Start();
     ASSERT_TRUE(process);
     std::vector<size_t> whileHeld;
@@ -352,7 +332,7 @@ TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPo
 // thread ends.
 TEST_F(OptimizationProcedureTest, AStopWhileWaitingForTheRepostDropsThePendingProgress)
 {
-    ScriptEachCompile(ModelScript{});
+    Script(ModelScript{});
     const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
     CZorPtr<CQmrtMessageBoxProcess> process;
     ASSERT_FALSE(CQmrtMessageBoxProcess::Start(environment_.Get(), procedure.Get(), process));
@@ -389,7 +369,7 @@ TEST_F(OptimizationProcedureTest, AStopWhileWaitingForTheRepostDropsThePendingPr
 // release of the procedure, here on the test's own thread, joins nothing.
 TEST_F(OptimizationProcedureTest, TheRunEndsItsWorkersBeforeTheLastReleaseOnTheCallersThread)
 {
-    ScriptEachCompile(ModelScript{});
+    Script(ModelScript{});
     const size_t threadsBefore = ThreadCount();
     auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
     EXPECT_EQ(ThreadCount(), threadsBefore + kWorkers);
@@ -404,7 +384,7 @@ TEST_F(OptimizationProcedureTest, TheRunEndsItsWorkersBeforeTheLastReleaseOnTheC
 
 TEST_F(OptimizationProcedureTest, AStopBeforeTheFirstInputFinishesWithoutAMessage)
 {
-    ScriptEachCompile(ModelScript{});
+    Script(ModelScript{});
     const auto process = Start();
     ASSERT_TRUE(process);
     process->Stop();
@@ -428,7 +408,7 @@ TEST_F(OptimizationProcedureTest, AModelsTotalIsItsBudgetOrItsCap)
     script.linear = false;
     script.configuration.globalIterations = 3;
     script.generics = {{u"a", 5, 2.0, 1.0}, {u"b", 4, 1.5, 1.0}};
-    ScriptEachCompile(script);
+    Script(script);
     const CZorPtr<IQmrtProjectInput> input = ProjectOf({{u"Pm", nullptr}}, 2);
     struct Case {
         uint64_t maxDiscreteIterations;
@@ -481,13 +461,7 @@ TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
                           Case{"and all cycles", complete.Get(), projectResults.Get(), 6},
                           Case{"one point expired", expiredResults.Get(), nullptr, 2}}) {
         SCOPED_TRACE(c.name);
-        const CZorPtr<IQmrtProjectInput> plain = ProjectInput(c.results);
-        QmrtTestProjectFields fields;
-        plain->GetIdentity(fields.identity);
-        plain->GetAtomicInputs(fields.atomicInputs);
-        plain->GetProjectConfig(fields.config);
-        fields.previousResults.Assign(c.project);
-        const auto input = ZorNew<CQmrtTestProjectInput>(std::move(fields));
+        const CZorPtr<IQmrtProjectInput> input = ProjectInput(c.results, 0, c.project);
         uint64_t done = 0;
         uint64_t total = 0;
         procedure->CountProgress(input.Get(), done, total);
