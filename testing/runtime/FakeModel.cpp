@@ -390,6 +390,15 @@ CZorPtr<IZorRc> QmrtFakeModelEntry::Create(const QmcxCreateParams& params, CZorP
     entry->lastSources_ = params.sources;
     if (entry->compileFailure_)
         return entry->compileFailure_;
+    if (entry->scripter_) {
+        const auto fresh = ZorNew<CQmrtFakeModel>();
+        if (CZorPtr<IZorRc> rc = entry->scripter_(params.sources.Get(), *fresh))
+            return rc;
+        if (params.historyGenerator)
+            fresh->UseHistoryGenerator(params.environment.Get());
+        model = fresh;
+        return nullptr;
+    }
     const CZorPtr<CQmrtFakeModel>& handed =
         entry->inTurn_.empty() ? entry->model_ : entry->inTurn_[turn % entry->inTurn_.size()];
     handed->StartAfresh();

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -200,6 +201,12 @@ public:
     // Model(): workers that compile at once each get a model of their own,
     // and the models of a project each their own script.
     void HandOutInTurn(std::vector<CZorPtr<CQmrtFakeModel>> models) { inTurn_ = std::move(models); }
+    // Every compile gets a new model, scripted by script for the compile's
+    // sources, so no two holders ever share one however many compile at
+    // once; a failure it returns is the compile's. Takes precedence over the
+    // models handed out in turn.
+    using Scripter = std::function<CZorPtr<IZorRc>(IZorAcSourceFactory* sources, CQmrtFakeModel& model)>;
+    void HandOutNew(Scripter script) { scripter_ = std::move(script); }
 
     // What the last compile was asked.
     uint64_t LastRunFlags() const { return lastRunFlags_; }
@@ -218,6 +225,7 @@ private:
     CZorPtr<IZorAcSourceFactory> lastSources_;
     int compiles_ = 0;
     std::vector<CZorPtr<CQmrtFakeModel>> inTurn_;
+    Scripter scripter_;
     // Workers compile at once.
     std::mutex mutex_;
     QmrtModelEntry previous_;

@@ -1,6 +1,7 @@
 #include "client/runtime/Interface/RuntimeInterface.h"
 
 #include "client/runtime/Execution/MessageBoxProcess.h"
+#include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 #include "client/runtime/Graph/Graph.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
@@ -94,13 +95,6 @@ uint64_t GridSize(IQmcxInterface& model)
     return size;
 }
 
-// The Start operations whose procedure this build does not have.
-CZorPtr<IZorRc> NotAvailable(uint64_t site, CZorPtr<IQmrtMessageBox>& out)
-{
-    out = nullptr;
-    return ZorRcNew(site, ZorErrInvalidCall);
-}
-
 } // namespace
 
 CZorPtr<IZorRc> CQmrtInterface::StartProcedure(IZorBase* procedure, CZorPtr<IQmrtMessageBox>& out)
@@ -119,7 +113,8 @@ CZorPtr<IZorRc> CQmrtInterface::StartProcedure(IZorBase* procedure, CZorPtr<IQmr
 
 CZorPtr<IZorRc> CQmrtInterface::StartOptimization(CZorPtr<IQmrtMessageBox>& out)
 {
-    return NotAvailable(ZOR_SITE("RuntimeInterface.cpp:StartOptimization"), out);
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    return StartProcedure(static_cast<IQmrtMessageBox*>(procedure.Get()), out);
 }
 
 CZorPtr<IZorRc> CQmrtInterface::GetModelVariables(IZorBase* sources, CZorPtr<IZorArray>& discrete,

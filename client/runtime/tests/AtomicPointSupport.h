@@ -5,6 +5,7 @@
 
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Execution/ParallelServer/ClusterItem.h"
+#include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Times/Date.h"
@@ -12,6 +13,7 @@
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/RcCheck.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/RuntimeTest.h"
@@ -101,16 +103,25 @@ protected:
         model.SetDefaultPoint(point);
     }
 
-    // One model per compile of an evaluation: the point server's and each
-    // worker's, handed out in turn.
+    // A new model for every compile of an evaluation: the point server's and
+    // each worker's never share a script's state.
     void Script(const ModelScript& script)
     {
-        std::vector<CZorPtr<CQmrtFakeModel>> models;
-        for (uint64_t i = 0; i <= kWorkers; ++i) {
-            models.push_back(ZorNew<CQmrtFakeModel>());
-            ApplyScript(*models.back(), script);
-        }
-        entry_.HandOutInTurn(models);
+        entry_.HandOutNew([script](IZorAcSourceFactory*, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
+            ApplyScript(model, script);
+            return nullptr;
+        });
+    }
+
+    // A new optimization through the runtime's entry, as the desktop starts it.
+    CZorPtr<IQmrtMessageBox> Start()
+    {
+        CZorPtr<IQmrtInterface> entry;
+        EXPECT_FALSE(QmrtGetInterface(environment_, entry));
+        CZorPtr<IQmrtMessageBox> process;
+        const CZorPtr<IZorRc> rc = entry->StartOptimization(process);
+        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
+        return process;
     }
 
     static CZorPtr<IZorBlockInteger> ModelKey()
@@ -137,11 +148,13 @@ protected:
         return CZorPtr<IQmrtProjectConfig>(ZorNew<CQmrtProjectConfig>(3, params->AsBase(), 7).Get());
     }
 
-    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
+    CZorPtr<IQmrtProjectInput> ProjectInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0,
+                                            IQmrtProjectResults* project = nullptr)
     {
         QmrtTestProjectFields fields;
         fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous, budget))});
         fields.config = Config();
+        fields.previousResults.Assign(project);
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 

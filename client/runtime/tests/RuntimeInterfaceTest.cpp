@@ -163,25 +163,8 @@ TEST_F(RuntimeInterfaceTest, ModelVariablesComeInTheModelsOrder)
     EXPECT_EQ(real->GetCount(), 0u);
 }
 
-TEST_F(RuntimeInterfaceTest, OperationsWithoutTheirProcedureFailAndHandOutNothing)
+TEST_F(RuntimeInterfaceTest, ReservedOperationAnswersFalse)
 {
-    const std::vector<std::function<CZorPtr<IZorRc>(CZorPtr<IQmrtMessageBox>&)>> starts = {
-        [&](auto& out) { return entry_->StartOptimization(out); },
-    };
-    std::vector<uint64_t> sites;
-    for (const auto& start : starts) {
-        CZorPtr<IQmrtMessageBox> process;
-        const CZorPtr<IZorRc> rc = start(process);
-        ASSERT_TRUE(rc);
-        EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall);
-        EXPECT_FALSE(process);
-        sites.push_back(CZorPtr<IZorRcEx>::Query(rc)->GetSiteId());
-    }
-
-    // Each at a site of its own.
-    std::sort(sites.begin(), sites.end());
-    EXPECT_EQ(std::unique(sites.begin(), sites.end()), sites.end());
-
     EXPECT_FALSE(entry_->Reserved());
 }
 

@@ -1,0 +1,360 @@
+#include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
+
+#include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
+#include "client/runtime/Execution/ParallelServer/Cluster.h"
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/Project.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "core/common/System/Synchronization/WaitFor.h"
+#include "core/common/System/System.h"
+#include "core/common/System/Times/Deadline.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/Reals.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int64_t kInputWait = 10000;
+constexpr int64_t kFullSlotRetry = 10000;
+constexpr int64_t kPollSlice = 1000000;
+constexpr int64_t kPollPause = 10000;
+
+bool IsResultsMessage(IZorBase* message)
+{
+    return CZorPtr<IQmrtAtomicResults>::Query(message) || CZorPtr<IQmrtProjectData>::Query(message);
+}
+
+bool CarriesError(IZorBase* message)
+{
+    CZorPtr<IZorRc> error;
+    if (const auto atomic = CZorPtr<IQmrtAtomicResults>::Query(message))
+        atomic->GetError(error);
+    else if (const auto project = CZorPtr<IQmrtProjectResults>::Query(message))
+        project->GetError(error);
+    return static_cast<bool>(error);
+}
+
+} // namespace
+
+CQmrtOptimizationProcedure::CQmrtOptimizationProcedure(IQmxxInterface* environment) : environment_(environment)
+{
+    // Without its mutex or event the procedure still works: sections go
+    // unlocked (traced) and the input wait becomes a 10 ms poll.
+    CZorPtr<IZorRc> ignored = ZorWinCreateMutex(mutex_);
+    ignored = ZorWinCreateEvent(true, inputEvent_);
+    if (inputEvent_)
+        (void)inputEvent_->Reset();
+    clusterError_ = XQmrtCluster::CreateCluster(environment_.Get(), cluster_);
+}
+
+CZorPtr<IZorRc> CQmrtOptimizationProcedure::PostRequest(IZorBase* request)
+{
+    const auto input = CZorPtr<IQmrtProjectInput>::Query(request);
+    // Anything else does not answer a results message either: the run goes
+    // on waiting, so it never builds on results older than the desktop's.
+    if (!input) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    input_ = input;
+    awaitingInput_ = false;
+    if (inputEvent_)
+        (void)inputEvent_->Set();
+    XZorSync::Leave(guard);
+    return nullptr;
+}
+
+void CQmrtOptimizationProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
+{
+    message.Reset();
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    finished = finished_.load(std::memory_order_acquire);
+    message = std::move(message_);
+    XZorSync::Leave(guard);
+}
+
+void CQmrtOptimizationProcedure::Stop()
+{
+    if (environment_)
+        environment_->SetStopLevel(1);
+}
+
+bool CQmrtOptimizationProcedure::IsStopped()
+{
+    return !environment_ || environment_->GetStopLevel() != 0;
+}
+
+CZorPtr<IQmrtProjectInput> CQmrtOptimizationProcedure::GetProjectInput()
+{
+    ZorSyncGuard guard;
+    XZorSync::Enter(mutex_, guard);
+    CZorPtr<IQmrtProjectInput> input = input_;
+    XZorSync::Leave(guard);
+    return input;
+}
+
+void CQmrtOptimizationProcedure::WaitForInput()
+{
+    for (;;) {
+        if (IsStopped())
+            return;
+        {
+            ZorSyncGuard guard;
+            XZorSync::Enter(mutex_, guard);
+            const bool awaiting = awaitingInput_;
+            XZorSync::Leave(guard);
+            if (!awaiting)
+                return;
+        }
+        if (inputEvent_) {
+            ZorWaitParams wait{kInputWait};
+            // A timed-out or failed wait only means another look.
+            const CZorPtr<IZorRc> ignored = XZorWinWaitFor::Wait(wait, inputEvent_.Get());
+        } else {
+            XZorSystem::SleepMicroseconds(kInputWait);
+        }
+    }
+}
+
+void CQmrtOptimizationProcedure::PostMessage(IZorBase* message)
+{
+    if (IsStopped())
+        return;
+    {
+        ZorSyncGuard guard;
+        XZorSync::Enter(mutex_, guard);
+        // The caller empties the slot until it has seen "no message,
+        // finished", which it cannot see before the run posts its last
+        // message; a caller that gives up earlier stops the run.
+        while (message_) {
+            XZorSync::Leave(guard);
+            XZorSystem::SleepMicroseconds(kFullSlotRetry);
+            if (IsStopped())
+                return;
+            XZorSync::Enter(mutex_, guard);
+        }
+        message_.Assign(message);
+        if (CarriesError(message))
+            ending_.store(true, std::memory_order_release);
+        else if (!ending_.load(std::memory_order_acquire))
+            awaitingInput_ = IsResultsMessage(message);
+        XZorSync::Leave(guard);
+    }
+    WaitForInput();
+    if (IsResultsMessage(message))
+        PostProgress();
+}
+
+void CQmrtOptimizationProcedure::Run()
+{
+    WaitForInput();
+    if (!IsStopped() && clusterError_) {
+        PostMessage(clusterError_.Get());
+    } else if (!IsStopped() && GetProjectInput()) {
+        RunAtomic();
+        // A model's error ends the run: the strategy is not combined from
+        // models that were not all optimized.
+        if (!ending_.load(std::memory_order_acquire) && !IsStopped()) {
+            if (CZorPtr<IZorRc> rc = RunCumulative())
+                PostMessage(rc.Get());
+        }
+    }
+    // Releasing the statuses cancels and joins their point servers; the
+    // workers go with the cluster, here on the procedure's own thread.
+    grid_.clear();
+    cluster_.Reset();
+    finished_.store(true, std::memory_order_release);
+}
+
+void CQmrtOptimizationProcedure::RunAtomic()
+{
+    PostProgress();
+    BuildStatusGrid();
+    while (!IsStopped()) {
+        uint64_t wanted = 0;
+        bool allDone = true;
+        ScanStatuses(wanted, allDone);
+        if (ending_.load(std::memory_order_acquire) || allDone)
+            break;
+        if (wanted != 0)
+            HandOutWorkers(wanted);
+        PollStatuses(kPollSlice);
+    }
+}
+
+void CQmrtOptimizationProcedure::BuildStatusGrid()
+{
+    grid_.clear();
+    const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
+    if (!input)
+        return;
+    CZorPtr<IZorArray> models;
+    input->GetAtomicInputs(models);
+    CZorPtr<IQmrtProjectConfig> config;
+    input->GetProjectConfig(config);
+    const uint64_t modelCount = models ? models->GetCount() : 0;
+    const uint64_t solutionCount = config ? config->GetSolutionsPerModel() : 0;
+    grid_.resize(modelCount);
+    for (uint64_t i = 0; i < modelCount; ++i)
+        for (uint64_t j = 0; j < solutionCount; ++j)
+            grid_[i].push_back(CZorPtr<IQmrtSolutionOptimStatus>(
+                ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), i, j).Get()));
+}
+
+void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error)
+{
+    CZorPtr<IQmrtAtomicData> data;
+    CZorPtr<IZorArray> models;
+    input->GetAtomicInputs(models);
+    CZorPtr<IZorBase> element;
+    if (models && modelIndex < models->GetCount())
+        models->Get(element, modelIndex);
+    if (const auto model = CZorPtr<IQmrtAtomicInput>::Query(element)) {
+        CZorPtr<IQmrtAtomicResults> previous;
+        model->GetPreviousResults(previous);
+        if (const auto previousData = CZorPtr<IQmrtAtomicData>::Query(previous))
+            previousData->Copy(data);
+    }
+    if (!data)
+        data = CZorPtr<IQmrtAtomicData>(ZorNew<CQmrtAtomicData>(input, modelIndex).Get());
+    data->SetError(error);
+    PostMessage(data.Get());
+    ending_.store(true, std::memory_order_release);
+}
+
+void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
+{
+    wanted = 0;
+    allDone = true;
+    for (uint64_t i = 0; i < grid_.size(); ++i) {
+        for (const auto& status : grid_[i]) {
+            if (status->HasCallsInFlight()) {
+                allDone = false;
+                continue;
+            }
+            if (status->IsFinished())
+                continue;
+            // Once an error was delivered no further task starts; the
+            // statuses only get their due final messages out.
+            const bool starting = !ending_.load(std::memory_order_acquire);
+            CZorPtr<IQmrtProjectInput> input = GetProjectInput();
+            CZorPtr<IQmrtAtomicResults> message;
+            status->FinalMessage(message, input.Get());
+            if (message)
+                PostMessage(message.Get());
+            if (status->IsFinished() || !starting)
+                continue;
+            input = GetProjectInput();
+            if (CZorPtr<IZorRc> rc = status->Start(input.Get())) {
+                ZOR_TRACE();
+                PostModelError(input.Get(), i, rc.Get());
+                wanted = 0;
+                allDone = true;
+                return;
+            }
+            status->FinalMessage(message, input.Get());
+            if (message)
+                PostMessage(message.Get());
+            if (status->IsFinished())
+                continue;
+            allDone = false;
+            wanted += status->WorkersWanted();
+        }
+    }
+}
+
+void CQmrtOptimizationProcedure::HandOutWorkers(uint64_t wanted)
+{
+    const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
+    uint64_t failedModel = 0;
+    if (CZorPtr<IZorRc> rc =
+            XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel))
+        PostModelError(input.Get(), failedModel, rc.Get());
+}
+
+void CQmrtOptimizationProcedure::PollStatuses(int64_t slice)
+{
+    int64_t start = 0;
+    ZorSetDeadline(start, 0);
+    for (;;) {
+        for (const auto& row : grid_) {
+            for (const auto& status : row) {
+                const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
+                CZorPtr<IQmrtAtomicResults> message;
+                if (CZorPtr<IZorRc> rc = status->PollFinishedCalls(input.Get(), message))
+                    ZOR_TRACE();
+                if (message) {
+                    PostMessage(message.Get());
+                    return;
+                }
+            }
+        }
+        if (ZorIsDeadlinePassed(start, slice) || IsStopped())
+            return;
+        XZorSystem::SleepMicroseconds(kPollPause);
+    }
+}
+
+void CQmrtOptimizationProcedure::PostProgress()
+{
+    const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
+    if (!input)
+        return;
+    uint64_t done = 0;
+    uint64_t total = 0;
+    CountProgress(input.Get(), done, total);
+    const double fraction = total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    XZorArray::Append(b, ZorNew<CZorInteger>(static_cast<int64_t>(QmrtMsgOptimizationProgress))->AsBase());
+    XZorArray::Append(b, ZorNew<CZorReal>(fraction)->AsBase());
+    CZorPtr<IZorArray> message;
+    XZorArray::Freeze(b, message);
+    PostMessage(message.Get());
+}
+
+void CQmrtOptimizationProcedure::CountProgress(IQmrtProjectInput* input, uint64_t& done, uint64_t& total)
+{
+    done = 0;
+    total = 0;
+    CZorPtr<IQmrtProjectConfig> config;
+    input->GetProjectConfig(config);
+    const uint64_t solutions = config ? config->GetSolutionsPerModel() : 0;
+    CZorPtr<IZorArray> models;
+    input->GetAtomicInputs(models);
+    const uint64_t count = models ? models->GetCount() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        CZorPtr<IZorBase> element;
+        models->Get(element, i);
+        CZorPtr<IQmrtAtomicConfig> atomicConfig;
+        if (const auto model = CZorPtr<IQmrtAtomicInput>::Query(element))
+            model->GetAtomicConfig(atomicConfig);
+        const uint64_t maxIterations = atomicConfig ? atomicConfig->GetMaxDiscreteIterations() : 0;
+        uint64_t modelDone = 0;
+        uint64_t modelTotal = 0;
+        if (CZorPtr<IZorRc> rc =
+                XQmrtProgressStatus::CountModel(analysis_, input, solutions, maxIterations, i, modelDone, modelTotal)) {
+            ZOR_TRACE();
+            continue;
+        }
+        done += modelDone;
+        total += modelTotal;
+    }
+    total += solutions;
+    CZorPtr<IQmrtProjectResults> previous;
+    input->GetPreviousResults(previous);
+    if (const auto project = CZorPtr<IQmrtProjectData>::Query(previous)) {
+        for (uint64_t j = 0; j < solutions; ++j) {
+            CZorPtr<IQmrtCumulativeData> cycle;
+            project->GetCycle(j, cycle);
+            if (cycle)
+                ++done;
+        }
+    }
+}

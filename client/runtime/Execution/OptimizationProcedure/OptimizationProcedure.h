@@ -1,0 +1,96 @@
+// One project optimization on its own thread: waits for the project input
+// the desktop posts, drives one solution status per (model, solution) pair
+// over the worker cluster and reports progress, each model's results and
+// failures through a single message slot. After every results message it
+// waits until the desktop has applied them and posted the input again, so
+// every later message builds on the results the desktop holds.
+#pragma once
+
+#include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
+#include "client/runtime/Execution/OptimizationProcedure/WorkerHandOut.h"
+#include "client/runtime/Input/RuntimeInputs.h"
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/System/Synchronization/Event.h"
+#include "core/common/System/Synchronization/Mutex.h"
+#include "core/common/System/Threads/ThreadInterfaces.h"
+#include "project/storage/Environment/ExecutionEnvironment.h"
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct IQmrtSolutionOptimStatus;
+
+class CQmrtOptimizationProcedure final : public CZorBaseImpl<CZorObject, IQmrtMessageBox, IZorProcedure> {
+public:
+    static constexpr uint64_t kClassId = 0x2f7551ed25057037;
+
+    // Builds the worker cluster on the caller's thread; a cluster that could
+    // not be built is reported once the first input arrives.
+    explicit CQmrtOptimizationProcedure(IQmxxInterface* environment);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    // A request that is not a project input is traced and ignored: the last
+    // valid input stays, and a wait for the re-post goes on.
+    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase* request) override;
+    void FetchMessage(CZorPtr<IZorBase>& message, bool& finished) override;
+    void Stop() override;
+    // Returns only once every point-server thread it started has ended, and
+    // gives the workers back itself, so that no caller ever joins a worker.
+    void Run() override;
+
+    // The fraction's two counts over the input's models and the cumulative
+    // part.
+    void CountProgress(IQmrtProjectInput* input, uint64_t& done, uint64_t& total);
+
+private:
+    ~CQmrtOptimizationProcedure() override = default;
+
+    bool IsStopped();
+    CZorPtr<IQmrtProjectInput> GetProjectInput();
+    void WaitForInput();
+    void PostMessage(IZorBase* message);
+    void PostProgress();
+    void RunAtomic();
+    void BuildStatusGrid();
+    void ScanStatuses(uint64_t& wanted, bool& allDone);
+    void HandOutWorkers(uint64_t wanted);
+    void PollStatuses(int64_t slice);
+    // The cumulative part: one cycle per solution index, from the last down
+    // to 0, each posted as the strategy's project data; a cycle already
+    // stored is not run again.
+    [[nodiscard]] CZorPtr<IZorRc> RunCumulative();
+    // Up to n idle workers of the cluster, marked busy, in cluster order.
+    void AcquireWorkers(uint64_t n, CZorPtr<IZorArray>& out);
+    // The model's failure on a copy of its previous results (new results
+    // when there are none), so the desktop keeps its stored points.
+    void PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error);
+
+    const CZorPtr<IQmxxInterface> environment_;
+    CZorPtr<IZorMutex> mutex_;
+    CZorPtr<IZorEvent> inputEvent_;
+    // Guarded by mutex_.
+    CZorPtr<IZorBase> message_;
+    CZorPtr<IQmrtProjectInput> input_;
+    bool awaitingInput_ = true;
+    // What the caller fetches: set only once the run posts nothing more, so
+    // a caller that fetches until "no message, finished" gets every message
+    // and the run never waits on a slot that nobody empties.
+    std::atomic<bool> finished_{false};
+    // Set as a results message that carries an error is stored: from then
+    // on no task starts and no results message waits for a re-post; the
+    // messages still due are delivered before finished is set.
+    std::atomic<bool> ending_{false};
+
+    CZorPtr<IZorArray> cluster_;
+    CZorPtr<IZorRc> clusterError_;
+    QmrtStatusGrid grid_;
+    // Model index to (grid size, global iterations); procedure's thread only.
+    QmrtAnalysisCache analysis_;
+};

@@ -1,0 +1,114 @@
+#include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
+
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Interface/RuntimeInterface.h"
+#include "core/common/Object/Tracer.h"
+#include "numerics/Minimization/MinDiscrete/MinDiscreteInterfaces.h"
+
+namespace {
+
+CZorPtr<IQmrtAtomicInput> ModelInput(IQmrtProjectInput* input, uint64_t modelIndex)
+{
+    CZorPtr<IZorArray> models;
+    input->GetAtomicInputs(models);
+    CZorPtr<IZorBase> element;
+    if (models && modelIndex < models->GetCount())
+        models->Get(element, modelIndex);
+    return CZorPtr<IQmrtAtomicInput>::Query(element);
+}
+
+// Evaluations done in one solution that is not valid; lowers the budget by
+// the positions its restart state records without a value.
+uint64_t CountPartialSolution(IQmrtAtomicSolution& solution, uint64_t globalIterations, uint64_t& budget)
+{
+    uint64_t done = 0;
+    CZorPtr<IZorArray> keys;
+    solution.GetPointKeys(keys);
+    const uint64_t count = keys ? keys->GetCount() : 0;
+    for (uint64_t k = 0; k < count; ++k) {
+        CZorPtr<IZorBase> key;
+        keys->Get(key, k);
+        CZorPtr<IQmrtAtomicPoint> point;
+        solution.GetPoint(CZorPtr<IZorObjectMap>::Query(key).Get(), point);
+        if (!point) {
+            ZOR_TRACE();
+            continue;
+        }
+        if (!point->IsExpired())
+            done += point->GetEvaluationCount();
+    }
+    CZorPtr<IZorDataStreamable> state;
+    solution.GetSearchState(state);
+    if (const auto restart = CZorPtr<IZorLabMinDiscreteRestartPoint>::Query(state)) {
+        const uint64_t excluded = restart->GetExcludedCount() * globalIterations;
+        if (excluded > budget) {
+            ZOR_TRACE();
+            budget = 0;
+        } else {
+            budget -= excluded;
+        }
+    }
+    return done;
+}
+
+} // namespace
+
+CZorPtr<IZorRc> XQmrtProgressStatus::CountModel(QmrtAnalysisCache& cache, IQmrtProjectInput* input,
+                                                uint64_t solutions, uint64_t maxDiscreteIterations,
+                                                uint64_t modelIndex, uint64_t& done, uint64_t& total)
+{
+    done = 0;
+    total = 0;
+    const CZorPtr<IQmrtAtomicInput> model = input ? ModelInput(input, modelIndex) : nullptr;
+    if (!model) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    uint64_t grid = 0;
+    uint64_t global = 0;
+    if (const auto found = cache.find(modelIndex); found != cache.end()) {
+        grid = found->second.first;
+        global = found->second.second;
+    }
+    if (grid == 0) {
+        CZorPtr<IZorAcStdSourceFactory> sources;
+        model->GetSources(sources);
+        if (!sources) {
+            ZOR_TRACE();
+            return nullptr;
+        }
+        // A fresh environment of its own, so the run's stop level does not
+        // cut the analysis short.
+        CZorPtr<IQmxxInterface> environment;
+        CZorPtr<IQmrtInterface> entry;
+        if (CZorPtr<IZorRc> rc = QmrtGetInterface(environment, entry))
+            return rc;
+        if (CZorPtr<IZorRc> rc = entry->AnalyzeModel(sources.Get(), &global, &grid)) {
+            grid = 0;
+            global = 0;
+            return rc;
+        }
+        cache[modelIndex] = {grid, global};
+    }
+    uint64_t budget = grid * global * solutions;
+    CZorPtr<IQmrtAtomicResults> previous;
+    model->GetPreviousResults(previous);
+    const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
+    for (uint64_t j = 0; data && j < solutions; ++j) {
+        CZorPtr<IQmrtAtomicSolution> solution;
+        data->GetSolution(j, solution);
+        if (!solution)
+            continue;
+        if (solution->IsValid(nullptr))
+            done += grid * global;
+        else
+            done += CountPartialSolution(*solution, global, budget);
+    }
+    const uint64_t cap = maxDiscreteIterations * global * solutions;
+    total = cap != 0 && cap < budget ? cap : budget;
+    if (total < done) {
+        ZOR_TRACE();
+        total = done;
+    }
+    return nullptr;
+}
