@@ -5,13 +5,13 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/System/ProcessReferences.h"
-#include "core/common/System/Synchronization/Mutex.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
 #include "project/storage/Storage/Storage.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
+#include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/TreeView/TreeViewControl.h"
 #include "ui/Frame/Window/Window.h"
@@ -107,18 +107,6 @@ public:
 private:
     ~CKeyTreeCallback() override = default;
     std::map<uint64_t, CZorPtr<CKeyRow>> rows_;
-};
-
-class UiLockMade : public ::testing::Test {
-protected:
-    UiLockMade()
-    {
-        if (ZorProcessReferenceGet(ZorProcessReference::UiLock))
-            return;
-        CZorPtr<IZorMutex> lock;
-        if (!ZorWinCreateMutex(lock))
-            ZorProcessReferenceSet(ZorProcessReference::UiLock, lock.Get());
-    }
 };
 
 // A window with a tree view over the tree images of the two test kinds, and

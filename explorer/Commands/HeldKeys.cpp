@@ -1,6 +1,7 @@
 #include "explorer/Commands/HeldKeys.h"
 
 #include "core/common/Object/Tracer.h"
+#include "explorer/Project/ProjectInterfaces.h"
 
 void XZorUiExpHeldKeys::DetachAll(IZorStnStorage* storage, IZorArray* keys)
 {
@@ -29,4 +30,18 @@ void XZorUiExpHeldKeys::EmptyAll(IZorArray* keys)
         if (const auto key = ZorArrayGetAs<IZorStnKey>(keys, i))
             (void)key->SetObject(nullptr);
     }
+}
+
+bool XZorUiExpHeldKeys::RemoveAndDetach(IZorUiExpProjectControl* control, IZorStnStorage* storage, IZorStnKey* key,
+                                        CZorPtr<IZorArray>& held)
+{
+    if (held) {
+        ZOR_TRACE();
+        held.Reset();
+    }
+    const bool removed = control->RemoveNode(key, &held);
+    if (!held)
+        ZOR_TRACE();
+    DetachAll(storage, held.Get());
+    return removed;
 }

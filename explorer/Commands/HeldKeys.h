@@ -8,7 +8,13 @@
 #include "project/storage/Key/KeyInterfaces.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 
+struct IZorUiExpProjectControl;
+
 struct XZorUiExpHeldKeys {
+    // Takes the key's subtree out of the tree into held, replacing what held
+    // had, and detaches its keys; answers what the control's removal answered.
+    static bool RemoveAndDetach(IZorUiExpProjectControl* control, IZorStnStorage* storage, IZorStnKey* key,
+                                CZorPtr<IZorArray>& held);
     // In array order: children before parents, the root last.
     static void DetachAll(IZorStnStorage* storage, IZorArray* keys);
     // From the last key to the first, so that the root returns first.

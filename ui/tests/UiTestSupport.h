@@ -8,6 +8,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
+#include "testing/ui/UiLockMade.h"
 #include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/Geometry/Point.h"
@@ -91,20 +92,6 @@ public:
 
 private:
     ~CNotAFont() override = default;
-};
-
-// The UI lock lives for the whole process once the entry routine made it;
-// made before a test counts its live objects, it is no leak of the test.
-class UiLockMade : public ::testing::Test {
-protected:
-    UiLockMade()
-    {
-        if (ZorProcessReferenceGet(ZorProcessReference::UiLock))
-            return;
-        CZorPtr<IZorMutex> lock;
-        if (!ZorWinCreateMutex(lock))
-            ZorProcessReferenceSet(ZorProcessReference::UiLock, lock.Get());
-    }
 };
 
 using UiLeakCheckTest = ZorLeakChecked<UiLockMade>;

@@ -29,15 +29,7 @@ bool CZorUiExpCmdDeleteNode::Do()
         node_->GetPreviousKey(previous_);
         node_->GetNextKey(next_);
     }
-    if (heldKeys_) {
-        ZOR_TRACE();
-        heldKeys_.Reset();
-    }
-    const bool removed = control_->RemoveNode(key_.Get(), &heldKeys_);
-    if (!heldKeys_)
-        ZOR_TRACE();
-    XZorUiExpHeldKeys::DetachAll(storage_.Get(), heldKeys_.Get());
-    return removed;
+    return XZorUiExpHeldKeys::RemoveAndDetach(control_.Get(), storage_.Get(), key_.Get(), heldKeys_);
 }
 
 bool CZorUiExpCmdDeleteNode::Undo()

@@ -27,13 +27,5 @@ bool CZorUiExpCmdInsertNode::Undo()
         ZOR_TRACE();
         return false;
     }
-    if (heldKeys_) {
-        ZOR_TRACE();
-        heldKeys_.Reset();
-    }
-    const bool removed = control_->RemoveNode(key_.Get(), &heldKeys_);
-    if (!heldKeys_)
-        ZOR_TRACE();
-    XZorUiExpHeldKeys::DetachAll(storage_.Get(), heldKeys_.Get());
-    return removed;
+    return XZorUiExpHeldKeys::RemoveAndDetach(control_.Get(), storage_.Get(), key_.Get(), heldKeys_);
 }
