@@ -292,18 +292,5 @@ double XQmrtCumulativeSchemaExec::ForecastOfDay(XQmrtCumulativeSchemaExec& h, ui
         *deviation = cell->GetDeviation();
     if (realizedRate)
         *realizedRate = cell->GetRealizedRate();
-    const double r = cell->GetRiskFreeRate();
-    const uint64_t weightCount = h.weights ? h.weights->GetCount() : 0;
-    double mix = 0.0;
-    bool any = false;
-    for (uint64_t k = 0; k < h.modelCount; ++k) {
-        const double x = cell->GetForecast(k);
-        if (x == QmrtNoValue) {
-            ZOR_TRACE();
-            continue;
-        }
-        any = true;
-        mix += (k < weightCount ? h.weights->Get(k) : 0.0) * (x - r);
-    }
-    return any ? r + mix : 0.0;
+    return QmrtMixForecasts(cell.Get(), h.modelCount, h.weights.Get());
 }

@@ -2,6 +2,7 @@
 
 #include "client/runtime/Interface/NoValue.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/Values/Blocks/BlockInterfaces.h"
 
 #include <cmath>
 
@@ -76,4 +77,22 @@ void CQmrtCumxCycleData::Normalize()
     lending_ /= count_;
     volatilitySquares_ /= count_;
     riskFree_ /= count_;
+}
+
+double QmrtMixForecasts(IQmrtCumxCycleData* cell, uint64_t modelCount, IZorBlockReal* weights)
+{
+    const double r = cell->GetRiskFreeRate();
+    const uint64_t weightCount = weights ? weights->GetCount() : 0;
+    double mix = 0.0;
+    bool any = false;
+    for (uint64_t k = 0; k < modelCount; ++k) {
+        const double x = cell->GetForecast(k);
+        if (x == QmrtNoValue) {
+            ZOR_TRACE();
+            continue;
+        }
+        any = true;
+        mix += (k < weightCount ? weights->Get(k) : 0.0) * (x - r);
+    }
+    return any ? r + mix : 0.0;
 }

@@ -31,6 +31,13 @@ protected:
     ~IQmrtCumxCycleData() = default;
 };
 
+struct IZorBlockReal;
+
+// The models' forecasts of one cell mixed by their weights: r + Σ w_k (x_k − r)
+// over the models with a forecast (a missing one is traced), r the cell's
+// risk-free rate; 0 when no model has one. Weights beyond the block count 0.
+double QmrtMixForecasts(IQmrtCumxCycleData* cell, uint64_t modelCount, IZorBlockReal* weights);
+
 class CQmrtCumxCycleData final : public CZorBaseImpl<CZorObject, IQmrtCumxCycleData> {
 public:
     static constexpr uint64_t kClassId = 0xb7631f67251521a1;

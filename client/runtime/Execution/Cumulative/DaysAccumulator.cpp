@@ -235,22 +235,6 @@ CZorPtr<IZorBlockReal> CQmrtDaysAccumulator::SingleModelWeight()
     return weight;
 }
 
-double CQmrtDaysAccumulator::MixedForecast(IQmrtCumxCycleData* cell, IZorBlockReal* weights)
-{
-    const double r = cell->GetRiskFreeRate();
-    const uint64_t count = weights->GetCount();
-    double mix = 0.0;
-    for (uint64_t k = 0; k < modelCount_; ++k) {
-        const double x = cell->GetForecast(k);
-        if (x == QmrtNoValue) {
-            ZOR_TRACE();
-            continue;
-        }
-        mix += (k < count ? weights->Get(k) : 0.0) * (x - r);
-    }
-    return r + mix;
-}
-
 CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorBase* weightsIn,
                                                          QmrtDaysPerformance* out)
 {
@@ -289,7 +273,7 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
             const double sigma = cell->GetDeviation();
             if (sigma <= 0.0)
                 continue;
-            const double f = MixedForecast(cell, weights.Get());
+            const double f = QmrtMixForecasts(cell, modelCount_, weights.Get());
             const double y = cell->GetRealizedRate();
             const double v = 1.0 / (sigma * sigma);
             set->Set(j, ZorNew<CQmrtSymbolExpectedValue>(nullptr, f, sigma)->AsBase());

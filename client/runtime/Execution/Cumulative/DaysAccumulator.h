@@ -90,9 +90,6 @@ public:
 private:
     ~CQmrtDaysAccumulator() override = default;
 
-    // The mix of the models' forecasts of one cell: r + Σ w_k (x_k − r).
-    double MixedForecast(IQmrtCumxCycleData* cell, IZorBlockReal* weights);
-
     // One row per kept day, one cell (or null) per symbol.
     std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> table_;
     // The kept days' times in microseconds, in table order.
