@@ -93,15 +93,6 @@ CZorPtr<IZorUiBrush> MakeBrush(CZorPtr<IZorUiColor> color)
     return XZorUiBrush::Create(record);
 }
 
-CZorPtr<IZorUiPolyline> MakePolyline(std::initializer_list<int64_t> values)
-{
-    auto block = CZorPtr<IZorBlockIntegerV>(ZorNew<CZorBlockIntegerV>(values.size()).Get());
-    uint64_t i = 0;
-    for (const int64_t v : values)
-        block->Set(i++, v);
-    return XZorUiPolyline::Create(block);
-}
-
 // The framework's font of the given character height in the default face.
 CZorPtr<IZorUiFont> PixelFont(int32_t pixelHeight)
 {
@@ -226,17 +217,17 @@ TEST_F(DrawingSurfaceTest, TextAlignsToThePointByItsCodes)
 TEST_F(DrawingSurfaceTest, PolylinesNeedTwoPointsAndPolygonsFillWithTheBrush)
 {
     ZorTraceCapture traces;
-    const auto single = Paint([](IZorUiDc* dc) { dc->Polyline(MakePolyline({10, 10}).Get()); });
+    const auto single = Paint([](IZorUiDc* dc) { dc->Polyline(XZorUiPolyline::Create({10, 10}).Get()); });
     EXPECT_EQ(single.CountDark(gdi::RECT{0, 0, 100, 100}), 0);
     EXPECT_EQ(traces.Count(), 1u);
 
-    const auto line = Paint([](IZorUiDc* dc) { dc->Polyline(MakePolyline({10, 10, 40, 10}).Get()); });
+    const auto line = Paint([](IZorUiDc* dc) { dc->Polyline(XZorUiPolyline::Create({10, 10, 40, 10}).Get()); });
     EXPECT_EQ(line.CountDark(gdi::RECT{10, 90, 40, 91}), 30) << "drawing row 10 is screen row 90";
     EXPECT_EQ(line.CountDark(gdi::RECT{0, 0, 100, 100}), 30);
 
     const auto polygon = Paint([](IZorUiDc* dc) {
         dc->SetBrush(MakeBrush(Red()).Get());
-        dc->Polygon(MakePolyline({10, 10, 40, 10, 40, 40, 10, 40}).Get());
+        dc->Polygon(XZorUiPolyline::Create({10, 10, 40, 10, 40, 40, 10, 40}).Get());
     });
     EXPECT_EQ(polygon.Pixel(25, 75), kRed);
     EXPECT_EQ(polygon.Pixel(25, 55), kWhite);
@@ -365,7 +356,7 @@ TEST_F(DrawingSurfaceTest, FrameSurfaceDrawsFlippedAndGivesItsDcBack)
         ASSERT_TRUE(surface);
         EXPECT_EQ(gdi::CountGdiObjects().deviceContexts, gdiAtStart_.deviceContexts + 1);
         surface->SetPen(MakePen(nullptr).Get());
-        surface->Polyline(MakePolyline({0, 1, 100, 1}).Get());
+        surface->Polyline(XZorUiPolyline::Create({0, 1, 100, 1}).Get());
     }
     EXPECT_EQ(gdi::CountGdiObjects().deviceContexts, gdiAtStart_.deviceContexts);
     const uitest::Snapshot shot(window_);

@@ -1,6 +1,7 @@
 #include "ui/Geometry/Polyline/Polyline.h"
 
 #include "core/common/Object/Tracer.h"
+#include "core/common/Values/Blocks/BlockInteger.h"
 
 uint64_t CZorUiPolyline::GetCount()
 {
@@ -35,4 +36,13 @@ CZorPtr<IZorUiPolyline> XZorUiPolyline::Create(CZorPtr<IZorBlockIntegerV>& holde
     }
     CZorPtr<IZorBlockInteger> values(std::move(holder));
     return ZorNew<CZorUiPolyline>(std::move(values));
+}
+
+CZorPtr<IZorUiPolyline> XZorUiPolyline::Create(std::initializer_list<int64_t> coordinates)
+{
+    auto block = CZorPtr<IZorBlockIntegerV>(ZorNew<CZorBlockIntegerV>(coordinates.size()).Get());
+    uint64_t i = 0;
+    for (const int64_t v : coordinates)
+        block->Set(i++, v);
+    return Create(block);
 }

@@ -7,6 +7,7 @@
 #include "core/common/Values/Blocks/BlockInterfaces.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 struct IZorUiPolyline : IZorBase {
     static constexpr uint64_t kIid = 0x52247a81383846f1;
@@ -44,4 +45,6 @@ struct XZorUiPolyline {
     // without copying, so the caller must not change it afterwards. An empty
     // holder is traced and gives null.
     static CZorPtr<IZorUiPolyline> Create(CZorPtr<IZorBlockIntegerV>& holder);
+    // From the coordinates x0, y0, x1, y1, ... written out.
+    static CZorPtr<IZorUiPolyline> Create(std::initializer_list<int64_t> coordinates);
 };

@@ -1,7 +1,6 @@
 #include "ui/Frame/Control/Drawing/XyGraph/GraphWindowCallbackAxis.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/Values/Blocks/BlockInteger.h"
 #include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/Pen.h"
 #include "ui/Geometry/Polyline/Polyline.h"
@@ -29,11 +28,7 @@ CZorPtr<IZorUiFont> LabelFont(IZorUiFont* baseFont, double scale, int32_t weight
 
 void Line(IZorUiDc* dc, std::initializer_list<int64_t> coordinates)
 {
-    auto block = CZorPtr<IZorBlockIntegerV>(ZorNew<CZorBlockIntegerV>(coordinates.size()).Get());
-    uint64_t i = 0;
-    for (const int64_t v : coordinates)
-        block->Set(i++, v);
-    dc->Polyline(XZorUiPolyline::Create(block).Get());
+    dc->Polyline(XZorUiPolyline::Create(coordinates).Get());
 }
 
 const char16_t* Text(const CZorPtr<IZorString>& label)

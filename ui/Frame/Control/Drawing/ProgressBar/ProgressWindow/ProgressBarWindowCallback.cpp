@@ -1,7 +1,6 @@
 #include "ui/Frame/Control/Drawing/ProgressBar/ProgressWindow/ProgressBarWindowCallback.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/Values/Blocks/BlockInteger.h"
 #include "ui/Font/Font.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/Brush/Brush.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/Dc.h"
@@ -35,11 +34,7 @@ void UseBrush(IZorUiDc* dc, const CZorPtr<IZorUiColor>& color)
 
 void Line(IZorUiDc* dc, std::initializer_list<int64_t> coordinates)
 {
-    auto block = CZorPtr<IZorBlockIntegerV>(ZorNew<CZorBlockIntegerV>(coordinates.size()).Get());
-    uint64_t i = 0;
-    for (const int64_t v : coordinates)
-        block->Set(i++, v);
-    dc->Polyline(XZorUiPolyline::Create(block).Get());
+    dc->Polyline(XZorUiPolyline::Create(coordinates).Get());
 }
 
 } // namespace
