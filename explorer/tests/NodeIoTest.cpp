@@ -248,6 +248,35 @@ TEST_F(NodeIoTest, OutsideReferencesKeepTheirLiveTargetOnlyInTheSourceStorage)
     }
 }
 
+TEST_F(NodeIoTest, CloneIntoTheSameOrAnotherStorageIsProvisionalUntilTheCollectorIsCleared)
+{
+    BuildSample();
+    for (uint64_t i = 0; i < a->GetKeyCount(); ++i)
+        Node(b.Get(), u"Unrelated");
+
+    for (IZorStnStorage* storage : {a.Get(), b.Get()}) {
+        SCOPED_TRACE(storage == a.Get() ? "same storage" : "other storage");
+        const uint64_t before = storage->GetKeyCount();
+        XZorUiExpTreeControl::CloneSubtree(root, p.Get(), registry.Get(), storage, collector);
+        ASSERT_TRUE(root && collector);
+        EXPECT_EQ(Shape(root.Get()), "P(A(A1 A2) B(B1) C)");
+        EXPECT_EQ(storage->GetKeyCount(), before + 7);
+        CZorPtr<IZorStnKey> copyA = ZorUiExpFirstChildKey(ZorUiExpNodeOf(root.Get()).Get());
+        const auto& target = StoredNode(copyA.Get())->Reference();
+        EXPECT_TRUE(storage == a.Get() ? ZorComparable::IsSame(target.Get(), t.Get()) : !target);
+
+        // Dropped, the collector takes the clone out again.
+        collector.Reset();
+        EXPECT_EQ(storage->GetKeyCount(), before);
+        EXPECT_FALSE(ZorUiExpNodeOf(root.Get()));
+        XZorUiExpTreeControl::CloneSubtree(root, p.Get(), registry.Get(), storage, collector);
+        collector->Clear();
+        collector.Reset();
+        EXPECT_EQ(storage->GetKeyCount(), before + 7);
+    }
+    EXPECT_EQ(Shape(t.Get(), nullptr, true), "T P(A(A1 A2) B(B1) C) Q");
+}
+
 // Crafted records of a root R (id 100) over C1 (101) and C2 (102).
 constexpr uint64_t kR = 100, kC1 = 101, kC2 = 102;
 

@@ -2,9 +2,15 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/Serialization/Media/BufferStream.h"
+#include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
+#include "core/common/Values/Buffers/BufferV.h"
 #include "core/common/Values/String.h"
+#include "explorer/TreeView/NodeIo/NodeIo.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControlEnum.h"
+#include "project/storage/Key/KeyCollector.h"
+#include "project/storage/Storage/Storage.h"
 
 #include <vector>
 
@@ -249,4 +255,48 @@ bool XZorUiExpTreeControl::IsInSubtree(IZorStnKey* key, IZorStnKey* other)
         ancestor = ZorUiExpParentKey(node.Get());
     }
     return false;
+}
+
+namespace {
+
+// The storage a clone's record is written as coming from. A record names its
+// source so that references out of the subtree keep their live target only
+// there; a key that is not storage's own comes from another project, and a
+// throwaway storage's identity makes those references read as none instead
+// of as whatever storage holds under the same ids.
+CZorPtr<IZorStnStorage> CloneSource(IZorStnKey* key, IZorStnStorage* storage)
+{
+    CZorPtr<IZorStnKey> live;
+    storage->FindKey(live, key->GetId());
+    if (ZorComparable::IsSame(live.Get(), key))
+        return CZorPtr<IZorStnStorage>(storage);
+    CZorPtr<IZorStnStorage> other;
+    ZorStnCreateStorage(other);
+    return other;
+}
+
+} // namespace
+
+void XZorUiExpTreeControl::CloneSubtree(CZorPtr<IZorStnKey>& outRoot, IZorStnKey* key, IZorIntegerMap* registry,
+                                        IZorStnStorage* storage, CZorPtr<IZorStxKeyCollector>& outCollector)
+{
+    outRoot.Reset();
+    outCollector.Reset();
+    if (!key)
+        return;
+    if (!storage) {
+        ZOR_TRACE();
+        return;
+    }
+    const auto buffer = ZorNew<CZorBufferV>();
+    {
+        const auto bytes = ZorNew<CZorBufferStreamO>(static_cast<IZorBufferV*>(buffer.Get()));
+        const auto out = ZorNew<CZorBinStdToDataOConverter>(static_cast<IZorBinaryStreamO*>(bytes.Get()));
+        if (XZorUiExpNodeIo::WriteSubtree(key, CloneSource(key, storage).Get(), *out))
+            return;
+    }
+    const auto bytes = ZorNew<CZorBufferStreamI>(static_cast<IZorBufferV*>(buffer.Get()));
+    const auto in = ZorNew<CZorBinStdToDataIConverter>(static_cast<IZorBinaryStreamI*>(bytes.Get()));
+    // A failed read leaves both outs empty: no copy.
+    (void)XZorUiExpNodeIo::ReadSubtree(*in, registry, storage, outRoot, outCollector);
 }

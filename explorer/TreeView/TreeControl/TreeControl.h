@@ -10,7 +10,10 @@
 
 struct IZorArray;
 struct IZorBase;
+struct IZorIntegerMap;
 struct IZorStnKey;
+struct IZorStnStorage;
+struct IZorStxKeyCollector;
 
 struct XZorUiExpTreeControl {
     // Takes the node out of its parent and sibling chain; its subtree stays
@@ -39,4 +42,13 @@ struct XZorUiExpTreeControl {
     static bool ChildLabelExists(IZorStnKey* parent, const char16_t* text);
     // Whether other is a proper ancestor of key.
     static bool IsInSubtree(IZorStnKey* key, IZorStnKey* other);
+    // Copies the key's subtree into storage under new keys, through an
+    // in-memory subtree record: outRoot is the copy's root, unlinked, and
+    // outCollector holds every new key until the caller has inserted the copy
+    // and clears it. References out of the subtree keep their live target
+    // only when the key is storage's own; a subtree of another storage gets
+    // none, never whatever storage holds under the same ids. Both outs stay
+    // empty without a key or when the copy fails.
+    static void CloneSubtree(CZorPtr<IZorStnKey>& outRoot, IZorStnKey* key, IZorIntegerMap* registry,
+                             IZorStnStorage* storage, CZorPtr<IZorStxKeyCollector>& outCollector);
 };
