@@ -207,6 +207,27 @@ TEST_F(NodeIoTest, RoundTripKeepsEveryLevelsOrderUnderNewKeysAndLeavesTheSourceA
     EXPECT_EQ(Shape(root.Get()), "P(A(A1 A2) B(B1) C)");
 }
 
+TEST_F(NodeIoTest, AKeyWithoutTreeNodeTravelsAsAnAbsentNode)
+{
+    BuildSample();
+    CZorPtr<IZorStnKey> other;
+    ASSERT_FALSE(a->NewKey(other));
+    ASSERT_FALSE(other->SetObject(ZorNew<CZorInteger>(7)->AsBase()));
+    ZorUiExpNodeOf(XZorUiExpTreeControl::GetLastChild(p.Get()).Get())->SetNextKey(other.Get());
+    const ByteVector bytes = Write(p.Get(), a.Get());
+    // Last in pre-order, so the record ends with its absent node.
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(ByteVector(bytes.end() - 8, bytes.end()), Bytes().Null().bytes);
+
+    ASSERT_EQ(ZorRcTextUtf8(Read(bytes, a.Get())), "success");
+    EXPECT_EQ(Shape(root.Get()), "P(A(A1 A2) B(B1) C -)");
+    CZorPtr<IZorStnKey> copy = XZorUiExpTreeControl::GetLastChild(root.Get());
+    CZorPtr<IZorBase> object;
+    ASSERT_FALSE(copy->GetObject(object));
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(ZorComparable::IsSame(copy.Get(), other.Get()));
+}
+
 TEST_F(NodeIoTest, AFailedWriteStillRestoresTheRootsNextSibling)
 {
     BuildSample();

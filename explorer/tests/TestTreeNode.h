@@ -1,5 +1,6 @@
-// A minimal tree node for tests of the link operations: its four links, a
-// label and a class id chosen by the test.
+// Minimal tree nodes for tests of the link operations and the subtree
+// record: their four links and a label, and either a class id chosen by the
+// test or a stored record.
 #pragma once
 
 #include "core/common/Object/Object.h"
@@ -14,11 +15,11 @@
 #include <cstdint>
 #include <string>
 
-class CTestTreeNode final : public CZorBaseImpl<CZorObject, IZorUiExpTreeNode> {
+// The label and the four links; More are further interfaces the node answers.
+template <class... More>
+class CTestTreeNodeBase : public CZorBaseImpl<CZorObject, IZorUiExpTreeNode, More...> {
 public:
-    CTestTreeNode(std::u16string label, uint64_t classId) : label_(std::move(label)), classId_(classId) {}
-
-    uint64_t GetClassId() override { return classId_; }
+    explicit CTestTreeNodeBase(std::u16string label) : label_(std::move(label)) {}
 
     uint64_t GetImage(uint64_t) override { return 0; }
     uint64_t GetOverlayImage(uint64_t) override { return 0; }
@@ -38,43 +39,36 @@ public:
     uint64_t ReservedNodeOperation() override { return 0; }
 
     const std::u16string& Label() const { return label_; }
+
+protected:
+    ~CTestTreeNodeBase() override = default;
+
+    std::u16string label_;
+    CZorPtr<IZorStnKey> parent_, previous_, next_, firstChild_;
+};
+
+class CTestTreeNode final : public CTestTreeNodeBase<> {
+public:
+    CTestTreeNode(std::u16string label, uint64_t classId) : CTestTreeNodeBase(std::move(label)), classId_(classId) {}
+
+    uint64_t GetClassId() override { return classId_; }
 
 private:
     ~CTestTreeNode() override = default;
 
-    std::u16string label_;
     uint64_t classId_;
-    CZorPtr<IZorStnKey> parent_, previous_, next_, firstChild_;
 };
 
-// A storable test node: a label, the two stored links and one more key
+// A storable test node: the label, the two stored links and one more key
 // reference (as a link node holds its target), written in that order.
-class CTestStoredNode final : public CZorBaseImpl<CZorObject, IZorUiExpTreeNode, IZorDataStreamable> {
+class CTestStoredNode final : public CTestTreeNodeBase<IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x7e57e0de5704ed01;
 
-    explicit CTestStoredNode(std::u16string label) : label_(std::move(label)) {}
+    explicit CTestStoredNode(std::u16string label) : CTestTreeNodeBase(std::move(label)) {}
 
     uint64_t GetClassId() override { return kClassId; }
 
-    uint64_t GetImage(uint64_t) override { return 0; }
-    uint64_t GetOverlayImage(uint64_t) override { return 0; }
-    bool HasChildren() override { return !firstChild_.IsNull(); }
-    void GetText(CZorPtr<IZorString>& out) override { out = ZorTestString(label_); }
-    void GetSecondText(CZorPtr<IZorString>& out) override { out = nullptr; }
-    void GetParentKey(CZorPtr<IZorStnKey>& out) override { out = parent_; }
-    void SetParentKey(IZorStnKey* key) override { parent_.Assign(key); }
-    void GetPreviousKey(CZorPtr<IZorStnKey>& out) override { out = previous_; }
-    void SetPreviousKey(IZorStnKey* key) override { previous_.Assign(key); }
-    void GetNextKey(CZorPtr<IZorStnKey>& out) override { out = next_; }
-    void SetNextKey(IZorStnKey* key) override { next_.Assign(key); }
-    void GetFirstChildKey(CZorPtr<IZorStnKey>& out) override { out = firstChild_; }
-    void SetFirstChildKey(IZorStnKey* key) override { firstChild_.Assign(key); }
-    void SetText(const char16_t* text) override { label_ = text ? text : u""; }
-    void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
-    uint64_t ReservedNodeOperation() override { return 0; }
-
-    const std::u16string& Label() const { return label_; }
     const CZorPtr<IZorStnKey>& Reference() const { return reference_; }
     void SetReference(IZorStnKey* key) { reference_.Assign(key); }
 
@@ -110,6 +104,5 @@ public:
 private:
     ~CTestStoredNode() override = default;
 
-    std::u16string label_;
-    CZorPtr<IZorStnKey> parent_, previous_, next_, firstChild_, reference_;
+    CZorPtr<IZorStnKey> reference_;
 };

@@ -54,7 +54,8 @@ struct XReadSubtree {
 // and nothing more. A link to a key outside the record, a loop, a key
 // reached twice or a key never reached all break this. The walk is iterative
 // and stops once it would pass the record's count, so a hostile record can
-// neither loop nor exhaust the stack. The failing position, or none.
+// neither loop nor exhaust the stack. failedAt: how many keys the walk met
+// in the recorded order.
 bool WalkMatchesRecord(const XReadSubtree& read, uint64_t& failedAt)
 {
     const uint64_t count = read.nodes.size();
