@@ -137,6 +137,12 @@ TEST_F(ProjectTabTest, OnlyAChangedDescriptionMakesAReplacement)
         EXPECT_EQ(EditText(), row.description ? row.description : u"");
         if (row.edited)
             Edit()->SetText(row.edited);
+        // An edit left in a panel that closed commits nothing.
+        ClosePanel();
+        EXPECT_FALSE(Commit());
+        OpenTab(node.Get());
+        if (row.edited)
+            Edit()->SetText(row.edited);
         const auto replacement = Commit();
         EXPECT_EQ(bool(replacement), row.replaced);
         if (replacement) {

@@ -225,6 +225,11 @@ TEST_F(SourceTabTest, ApplyReplacesTheNodeOnlyWhenTheTextChanged)
     // The replacement is the property's node now: the same text commits nothing.
     EXPECT_TRUE(property_->Apply(replacement));
     EXPECT_FALSE(replacement);
+
+    // Once the panel is gone its editor's empty text is no edit.
+    ClosePanel();
+    EXPECT_TRUE(property_->Apply(replacement));
+    EXPECT_FALSE(replacement);
 }
 
 TEST_F(SourceTabTest, ATabWithoutEditorCommitsNothing)

@@ -32,7 +32,8 @@ public:
     void OnDetach() override;
     void OnCreate() override;
 
-    // The edit field's text; without the field, the node's description.
+    // The edit field's text; without the field, the node's description, and
+    // null once the panel is gone.
     void GetDescription(CZorPtr<IZorString>& out) override;
 
 private:

@@ -7,10 +7,9 @@
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Source/NodeSource.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "math/ac/Compiler/Error/AccRc.h"
 
 #include <cstdint>
-
-#include "math/ac/Compiler/Error/AccRc.h"
 
 class CQmdeNodeSource final : public CZorBaseImpl<CQmdeTreeViewNode, IQmdeNodeSource, IZorDataStreamable> {
 public:

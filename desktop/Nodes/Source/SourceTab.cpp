@@ -29,6 +29,8 @@ void CQmdeNodeSourceCallback::OnAttach(IZorUiWindow* window)
 void CQmdeNodeSourceCallback::OnDetach()
 {
     node_.Reset();
+    // The editor's window is gone: its empty text must not pass for an edit.
+    editor_.Reset();
 }
 
 void CQmdeNodeSourceCallback::OnCreate()

@@ -41,7 +41,7 @@ public:
     bool OnCommand(uint64_t command) override;
     bool GetHelpTopic(IZorUiHelp* help) override;
 
-    // The editor's text; null before the editor is made.
+    // The editor's text; null while there is no editor.
     void GetSourceText(CZorPtr<IZorString>& out) override;
     void SetCompileError(IZorBase*) override {}
 
