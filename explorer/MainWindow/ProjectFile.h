@@ -4,6 +4,7 @@
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 
 #include <cstdint>
@@ -14,6 +15,12 @@ struct IZorIntegerMap;
 inline constexpr uint64_t ZorUiExpProjectFileMagic = 0xf64ae48d018c9e23;
 // The class id written in front of the storage's body.
 inline constexpr uint64_t ZorUiExpProjectStorageClassId = 0x20c14f98419bb34c;
+
+// The sites of the ZorErrBadData codes a read answers for a file that is
+// readable but no project of this application.
+inline constexpr uint64_t ZorUiExpProjectFileWrongMagicSite = ZOR_SITE("ProjectFile.cpp:WrongMagic");
+inline constexpr uint64_t ZorUiExpProjectFileVersionRefusedSite = ZOR_SITE("ProjectFile.cpp:VersionRefused");
+inline constexpr uint64_t ZorUiExpProjectFileNoStorageSite = ZOR_SITE("ProjectFile.cpp:NoStorage");
 
 // Reads a project file. The registry is the class factory's entries (when
 // there is one) followed by the storage's own loaders. The version tag is
