@@ -23,6 +23,23 @@ const StrategyFigure* StrategyOver(const Figures& f, int years)
     return nullptr;
 }
 
+// Prints the part of one worker's time that t(n) = serial + parallel / n
+// leaves serial when fitted over one and n workers; a run that was no faster
+// on n workers has no such split.
+void PrintSerialPart(const char* what, double one, double all, int64_t n, const char* unit, double scale)
+{
+    if (n <= 1 || all >= one) {
+        std::printf("   %s: no faster on %lld workers than on one, so the time does not split into a serial and a "
+                    "parallel part. ",
+                    what, static_cast<long long>(n));
+        return;
+    }
+    const double parallel = (one - all) / (1.0 - 1.0 / static_cast<double>(n));
+    const double serial = std::max(0.0, one - parallel);
+    std::printf("   %s: t(N) = serial + parallel / N over N = 1 and %lld leaves %.3f %s of %.3f %s serial (%.0f%%). ",
+                what, static_cast<long long>(n), serial * scale, unit, one * scale, unit, 100.0 * serial / one);
+}
+
 const char* Mark(double efficiency)
 {
     return efficiency < kEfficiencyGoal ? "  below the goal" : "";
@@ -89,14 +106,16 @@ void PrintStrategy(const Figures& f)
 {
     if (f.strategy.empty())
         return;
-    std::printf("2. Full strategy run: 2 models x %llu symbols, %llu solutions, %llu workers, from nothing stored\n",
+    std::printf("2. Full strategy run: %llu models x %llu symbols, %llu solutions, %llu workers, from nothing "
+                "stored\n",
+                static_cast<unsigned long long>(f.strategy.front().models),
                 static_cast<unsigned long long>(Symbols().size()), static_cast<unsigned long long>(kSolutions),
                 static_cast<unsigned long long>(f.processors));
     std::printf("   %7s %13s %11s %10s %13s %9s %17s %11s\n", "history", "points/symbol", "bars/symbol", "atomic s",
                 "cumulative s", "whole s", "cumulative bars/s", "round trips");
     for (const StrategyFigure& s : f.strategy) {
         const double bars =
-            static_cast<double>(2 * Symbols().size() * s.barsPerSymbol * kSolutions) / s.times.cumulative;
+            static_cast<double>(s.models * Symbols().size() * s.barsPerSymbol * kSolutions) / s.times.cumulative;
         std::printf("   %6dy %13llu %11llu %10.3f %13.3f %9.3f %17.0f %11llu\n", s.years,
                     static_cast<unsigned long long>(s.pointsPerSymbol), static_cast<unsigned long long>(s.barsPerSymbol),
                     s.times.atomic, s.times.cumulative, s.times.whole, bars,
@@ -158,15 +177,27 @@ void PrintSummary(const Figures& f)
     if (objective >= kEfficiencyGoal && atomic >= kEfficiencyGoal)
         return;
     std::printf("Where the time goes below the goal:\n");
-    if (objective < kEfficiencyGoal)
-        std::printf("   objective: every evaluation posts one call per section and waits for the slowest; the "
-                    "sections' merge and the minimizer's step are serial on the objective's thread, and the workers "
-                    "run at the lowest priority, so any other load on the machine takes their processors first\n");
-    if (atomic < kEfficiencyGoal)
-        std::printf("   atomic part: each model-results message is a handshake round trip; the procedure polls the "
-                    "statuses in 10 ms steps, so every finished point-server call waits up to 10 ms to be seen; "
-                    "every section a point server opens compiles the model again (the open column above); and the "
-                    "discrete search with its exclusion checks runs serially on the procedure's thread\n");
+    if (objective < kEfficiencyGoal) {
+        const ObjectiveFigure& one = f.objective.front();
+        const ObjectiveFigure& all = f.objective.back();
+        PrintSerialPart("objective", 1.0 / one.evaluationsPerSecond, 1.0 / all.evaluationsPerSecond, all.workers,
+                        "ms", 1e3);
+        std::printf("Every evaluation posts one call per section, waits for the slowest and merges the replies on "
+                    "the objective's thread; with a model this light that round trip is much of the work. The "
+                    "workers run at the lowest priority, so other load on the machine takes their processors "
+                    "first\n");
+    }
+    if (atomic < kEfficiencyGoal) {
+        const AtomicFigure& one = f.atomic.front();
+        const AtomicFigure& all = f.atomic.back();
+        PrintSerialPart("atomic part", one.times.atomic, all.times.atomic, all.workers, "s", 1.0);
+        std::printf("Serial: %llu handshake round trips, each holding the procedure until the input is posted "
+                    "again; the 10 ms steps in which the procedure polls the statuses, so every finished "
+                    "point-server call waits up to 10 ms to be seen; the model compiled again for every section a "
+                    "point server opens (the open column above); and the discrete search with its exclusion "
+                    "checks on the procedure's thread\n",
+                    static_cast<unsigned long long>(all.times.modelResults));
+    }
 }
 
 } // namespace runtime_bench

@@ -32,6 +32,7 @@ struct AtomicFigure {
 
 struct StrategyFigure {
     int years = 0;
+    uint64_t models = 0;
     uint64_t barsPerSymbol = 0;
     uint64_t pointsPerSymbol = 0;
     RunTimes times;

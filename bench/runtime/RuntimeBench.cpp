@@ -247,7 +247,6 @@ void WorkerCounts(benchmark::internal::Benchmark* b)
     b->Arg(static_cast<int64_t>(usable));
 }
 
-
 constexpr int kReplaySymbols = 50;
 
 // One model's records over kDays days × kReplaySymbols symbols, replayed

@@ -25,6 +25,7 @@ void StrategyRun(benchmark::State& state, const History& history, int64_t worker
     figure.pointsPerSymbol = EnsureTables(*environment, history);
     figure.barsPerSymbol = BarsPerSymbol(*environment, history);
     const auto models = StrategyModels(history);
+    figure.models = models.size();
     const std::string what = "the strategy's optimization over " + std::to_string(history.years) + " years";
     for (auto _ : state)
         figure.times = RunOptimization(models, workers, what.c_str());
