@@ -36,16 +36,6 @@ constexpr int64_t kReleaseLimit = 60'000'000;
 const History* written = nullptr;
 uint64_t writtenRows = 0;
 
-// Whether the model's results are whole: no error, every solution valid.
-void CheckModelResults(IQmrtAtomicResults* results, const char* what)
-{
-    CZorPtr<IZorRc> error;
-    results->GetError(error);
-    if (error)
-        Fail(std::string(what) + ": a model's results carry an error: " + Text(error.Get()));
-    if (!results->IsComplete(nullptr))
-        Fail(std::string(what) + ": a model's last results are incomplete");
-}
 
 } // namespace
 
@@ -243,10 +233,18 @@ RunTimes RunOptimization(const std::vector<QmrtLinearModel>& models, int64_t wor
         Fail(std::string(what) + ": the run did not end within its time limit");
     if (log.order.find_first_not_of("prc") != std::string::npos)
         Fail(std::string(what) + ": the run posted an unknown message: " + log.order);
+    for (const CZorPtr<IQmrtAtomicResults>& results : log.results) {
+        CZorPtr<IZorRc> error;
+        results->GetError(error);
+        if (error)
+            Fail(std::string(what) + ": a model's results carry an error: " + Text(error.Get()));
+    }
     for (size_t i = 0; i < models.size(); ++i) {
         if (!held[i])
-            Fail(std::string(what) + ": a model posted no results");
-        CheckModelResults(held[i].Get(), what);
+            Fail(std::string(what) + ": model " + std::to_string(i + 1) + " posted no results (messages: " +
+                 log.order + ")");
+        if (!held[i]->IsComplete(nullptr))
+            Fail(std::string(what) + ": the last results of model " + std::to_string(i + 1) + " are incomplete");
     }
     if (log.projectResults.size() != kSolutions)
         Fail(std::string(what) + ": " + std::to_string(log.projectResults.size()) + " project results, not " +
