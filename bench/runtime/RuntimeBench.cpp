@@ -5,6 +5,8 @@
 // amount of arithmetic per point, so the figures are the runtime's. Then
 // the whole objective spread over 1, 2, 4, ... workers with its speed-up
 // over one worker, and the days accumulator's replay of a model's history.
+#include "bench/runtime/RuntimeBench.h"
+#include "bench/runtime/ValueSink.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
 #include "client/runtime/Execution/Cumulative/DaysAccumulator.h"
@@ -173,18 +175,6 @@ void FitSectionOrder2(benchmark::State& state)
 }
 BENCHMARK(FitSectionOrder2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Takes what an evaluation hands to the minimizer.
-class CValueSink final : public CZorBaseImpl<CZorObject, IZorLabMinNdValueCallback> {
-public:
-    void SetValue(double f) override { value = f; }
-    void SetGradient(double, uint64_t) override {}
-    void SetHessian(double, uint64_t, uint64_t) override {}
-    double value = 0.0;
-
-private:
-    ~CValueSink() override = default;
-};
-
 double ProcessCpuSeconds()
 {
     timespec t{};
@@ -224,7 +214,7 @@ void ObjectiveOrder2(benchmark::State& state)
     auto point = CZorBlockReal::New(2);
     point->Set(0, 0.5);
     point->Set(1, -0.5);
-    const auto sink = ZorNew<CValueSink>();
+    const auto sink = ZorNew<CRuntimeBenchValueSink>();
     // The first evaluation computes and caches every section's output values.
     if (objective->Evaluate(point.Get(), 2, sink.Get()))
         Fail("the evaluation fails");
@@ -256,7 +246,6 @@ void WorkerCounts(benchmark::internal::Benchmark* b)
         b->Arg(static_cast<int64_t>(k));
     b->Arg(static_cast<int64_t>(usable));
 }
-BENCHMARK(ObjectiveOrder2)->Apply(WorkerCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 constexpr int kReplaySymbols = 50;
 
@@ -301,4 +290,12 @@ BENCHMARK(ComputePerformanceReplay)->UseRealTime()->Unit(benchmark::kMillisecond
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The worker counts come from the settings, so the registration waits until
+// the benchmark's own folders are in place.
+void RegisterWorkerBenchmarks()
+{
+    benchmark::RegisterBenchmark("ObjectiveOrder2", ObjectiveOrder2)
+        ->Apply(WorkerCounts)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
