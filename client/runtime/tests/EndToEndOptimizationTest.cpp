@@ -2,6 +2,7 @@
 // reading self-test price tables through the CSV database, compiled and
 // evaluated on a cluster of two workers, the test playing the desktop.
 #include "client/runtime/Execution/ProcessReaper.h"
+#include "client/runtime/HistoryGenerator/HistoryGenerator.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Config/PortParams.h"
 #include "client/runtime/Input/Config/ProjectConfig.h"
@@ -10,7 +11,10 @@
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/SelfTestSupport.h"
 #include "core/common/Object/Object.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/System.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/System/Times/Deadline.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "core/common/Values/Random/RandomSource.h"
 #include "core/common/Values/Reals.h"
@@ -28,6 +32,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,14 +103,20 @@ protected:
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 
-    // One optimization from what the desktop holds, driven to its end.
+    // One optimization from what the desktop holds, driven to its end (or
+    // stopped at its first project results); the process is then let go
+    // and every released process has ended when it returns.
     QmrtDriveLog Run(IQmrtAtomicResults* previous = nullptr, IQmrtProjectResults* project = nullptr,
-                     std::function<void(IZorBase*)> onResults = {})
+                     bool stopAtProjectResults = false)
     {
         const ZorScopedFixedSeed seed;
         const ZorScopedClock clock(Now());
+        // An empty slot, as the desktop passes it: each run gets an
+        // environment of its own, so a stop stays with its run, and the
+        // dates that environment cached go with it.
+        CZorPtr<IQmxxInterface> environment;
         CZorPtr<IQmrtInterface> entry;
-        EXPECT_FALSE(QmrtGetInterface(environment_, entry));
+        EXPECT_FALSE(QmrtGetInterface(environment, entry));
         CZorPtr<IQmrtMessageBox> process;
         const CZorPtr<IZorRc> rc = entry->StartOptimization(process);
         EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
@@ -113,15 +124,38 @@ protected:
             return {};
         QmrtDriveOptions options;
         options.limit = kRunLimit;
-        options.onResults = std::move(onResults);
-        const QmrtDriveLog log = QmrtDriveOptimization(
+        if (stopAtProjectResults) {
+            options.onResults = [&process](IZorBase* results) {
+                if (CZorPtr<IQmrtProjectResults>::Query(results))
+                    process->Stop();
+            };
+        }
+        QmrtDriveLog log = QmrtDriveOptimization(
             *process, Input(previous, project).Get(),
             [this](IQmrtAtomicResults* results) { return Input(results); }, options);
         EXPECT_FALSE(log.timedOut) << "the run did not finish";
+        EXPECT_TRUE(log.finished);
         EXPECT_EQ(log.changedAfterPosting, 0u) << "posted results were changed";
         for (const auto& failure : log.failures)
             ADD_FAILURE() << ZorRcTextUtf8(failure);
+        process.Reset();
+        EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
         return log;
+    }
+
+    static double Optimized(IQmrtAtomicResults* results)
+    {
+        CZorPtr<IZorObjectMap> values;
+        EXPECT_TRUE(results->GetBestVariables(nullptr, &values));
+        return RealOf(values.Get(), kQmrtLinearModelReal);
+    }
+
+    static CZorPtr<IQmrtCumulativeData> Cycle(IQmrtProjectResults* results, uint64_t index)
+    {
+        CZorPtr<IQmrtCumulativeData> cycle;
+        if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
+            data->GetCycle(index, cycle);
+        return cycle;
     }
 
     // 2012-03-01 12:00 UTC, after the model's history.
@@ -152,7 +186,6 @@ TEST_F(EndToEndOptimizationTest, AFullRunPostsItsMessagesInOrderAndFindsTheDrift
 {
     WriteTables();
     const QmrtDriveLog log = Run();
-    EXPECT_TRUE(log.finished);
 
     // Progress first, at 0; after every results message, once its input was
     // posted again, a progress message; the three cycles come last.
@@ -192,21 +225,15 @@ TEST_F(EndToEndOptimizationTest, AFullRunPostsItsMessagesInOrderAndFindsTheDrift
 
     // The cumulative part adds cycle 2, then 1, then 0, each its own message.
     ASSERT_EQ(log.projectResults.size(), 3u);
-    for (uint64_t k = 0; k < 3; ++k) {
-        const auto project = CZorPtr<IQmrtProjectData>::Query(log.projectResults[k]);
-        ASSERT_TRUE(project);
-        for (uint64_t c = 0; c < 3; ++c) {
-            CZorPtr<IQmrtCumulativeData> cycle;
-            project->GetCycle(c, cycle);
-            EXPECT_EQ(static_cast<bool>(cycle), c >= 2 - k) << "message " << k << ", cycle " << c;
-        }
-    }
+    for (uint64_t k = 0; k < 3; ++k)
+        for (uint64_t c = 0; c < 3; ++c)
+            EXPECT_EQ(static_cast<bool>(Cycle(log.projectResults[k].Get(), c)), c >= 2 - k)
+                << "message " << k << ", cycle " << c;
     const CZorPtr<IQmrtProjectResults> last = log.projectResults.back();
     last->GetError(error);
     EXPECT_FALSE(error) << ZorRcTextUtf8(error);
     EXPECT_TRUE(last->IsComplete());
-    CZorPtr<IQmrtCumulativeData> zero;
-    CZorPtr<IQmrtProjectData>::Query(last)->GetCycle(0, zero);
+    const CZorPtr<IQmrtCumulativeData> zero = Cycle(last.Get(), 0);
     ASSERT_TRUE(zero);
     EXPECT_TRUE(zero->IsDetailed());
     CZorPtr<IZorBlockReal> weights;
@@ -231,9 +258,110 @@ TEST_F(EndToEndOptimizationTest, AFullRunPostsItsMessagesInOrderAndFindsTheDrift
     // The fit of a constant forecast to the realized rate telescopes the
     // noise: over two years a noise of at most 0.001 moves the rate by at
     // most 0.001, a by half of that.
-    CZorPtr<IZorObjectMap> values;
-    ASSERT_TRUE(results->GetBestVariables(nullptr, &values));
-    EXPECT_NEAR(RealOf(values.Get(), kQmrtLinearModelReal), kDrift / kScale, 0.001);
+    EXPECT_NEAR(Optimized(results.Get()), kDrift / kScale, 0.001);
+}
+
+// What the desktop holds after a whole run leaves nothing to do: one progress
+// message at 1, no results. Each run lets go of every object it made.
+TEST_F(EndToEndOptimizationTest, ASecondRunOverTheStoredResultsOnlyReportsThemDone)
+{
+    WriteTables();
+    ZorDbCsvReleaseStdConfiguration();
+    const int64_t atStart = ZorLiveObjectCount();
+    auto first = std::make_optional(Run());
+    ASSERT_FALSE(first->results.empty());
+    ASSERT_FALSE(first->projectResults.empty());
+    ZorDbCsvReleaseStdConfiguration();
+    const int64_t held = ZorLiveObjectCount();
+    {
+        const QmrtDriveLog again = Run(first->results.back().Get(), first->projectResults.back().Get());
+        EXPECT_EQ(again.order, "p");
+        ASSERT_EQ(again.progress.size(), 1u);
+        EXPECT_EQ(again.progress.front(), 1.0);
+    }
+    ZorDbCsvReleaseStdConfiguration();
+    EXPECT_EQ(ZorLiveObjectCount(), held) << "after the second run";
+    first.reset();
+    EXPECT_EQ(ZorLiveObjectCount(), atStart) << "once the first run's results are let go";
+}
+
+// Stopped once its first cycle (2) was delivered, the run resumes from what
+// the desktop kept: the models are done, and only cycles 1 and 0 are
+// computed, on top of the stored cycle 2.
+TEST_F(EndToEndOptimizationTest, AResumedRunComputesOnlyTheMissingCycles)
+{
+    WriteTables();
+    const QmrtDriveLog stopped = Run(nullptr, nullptr, true);
+    ASSERT_EQ(stopped.projectResults.size(), 1u) << stopped.order;
+    ASSERT_FALSE(stopped.results.empty());
+    const CZorPtr<IQmrtProjectResults> stored = stopped.projectResults.front();
+    const CZorPtr<IQmrtCumulativeData> two = Cycle(stored.Get(), 2);
+    ASSERT_TRUE(two);
+    EXPECT_FALSE(Cycle(stored.Get(), 1));
+    EXPECT_TRUE(stopped.results.back()->IsComplete(nullptr));
+
+    const QmrtDriveLog resumed = Run(stopped.results.back().Get(), stored.Get());
+    EXPECT_TRUE(resumed.results.empty()) << resumed.order;
+    ASSERT_EQ(resumed.projectResults.size(), 2u) << resumed.order;
+    EXPECT_FALSE(Cycle(resumed.projectResults[0].Get(), 0));
+    EXPECT_TRUE(Cycle(resumed.projectResults[0].Get(), 1));
+    const CZorPtr<IQmrtProjectResults> last = resumed.projectResults.back();
+    EXPECT_TRUE(last->IsComplete());
+    EXPECT_EQ(Cycle(last.Get(), 2).Get(), two.Get()) << "the stored cycle is kept as it was";
+    EXPECT_EQ(resumed.progress.back(), 1.0);
+}
+
+// A self test writes tables that follow the model at test values; an
+// optimization over them finds the test value again.
+TEST_F(EndToEndOptimizationTest, AnOptimizationOverASelfTestsTablesFindsItsTestValue)
+{
+    constexpr double kTestValue = 0.15;
+    constexpr double kVolatility = 0.01;
+    QmrtHistoryGeneratorRequest request;
+    request.projectInput = CZorPtr<IZorBase>(Input(nullptr));
+    request.modelKey = CZorPtr<IZorBase>(Key(41));
+    XZorObjectMap::Builder values;
+    XZorObjectMap::New(values);
+    values->Set(QmxxStringOf(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(kTestValue)->AsBase());
+    CZorPtr<IZorObjectMap> frozen;
+    XZorObjectMap::Freeze(values, frozen);
+    request.realValues = CZorPtr<IZorBase>(frozen);
+    request.volatility = kVolatility;
+    {
+        const ZorScopedFixedSeed seed;
+        const ZorScopedClock clock(Now());
+        CZorPtr<IQmxxInterface> environment;
+        CZorPtr<IQmrtInterface> entry;
+        ASSERT_FALSE(QmrtGetInterface(environment, entry));
+        CZorPtr<IQmrtMessageBox> process;
+        ASSERT_FALSE(entry->StartHistoryGenerator(request, process));
+        std::vector<CZorPtr<IZorBase>> messages;
+        bool finished = false;
+        int64_t start = 0;
+        ZorSetDeadline(start, 0);
+        while (!finished && !ZorIsDeadlinePassed(start, kRunLimit)) {
+            CZorPtr<IZorBase> message;
+            process->FetchMessage(message, finished);
+            if (message)
+                messages.push_back(message);
+            else if (!finished)
+                XZorSystem::SleepMicroseconds(1000);
+        }
+        ASSERT_TRUE(finished);
+        ASSERT_EQ(messages.size(), 1u);
+        const CZorPtr<IZorRc> failure = CZorPtr<IZorRc>::Query(messages.front());
+        ASSERT_FALSE(failure) << ZorRcTextUtf8(failure);
+        process.Reset();
+        ASSERT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+    }
+    ASSERT_TRUE(std::filesystem::exists(PriceTable("BBB")));
+
+    // A yearly noise of 0.01 over two years moves the fitted rate by about
+    // 0.007 (one deviation), a by half of that: the tolerance is about three
+    // of a's deviations.
+    const QmrtDriveLog log = Run();
+    ASSERT_FALSE(log.results.empty());
+    EXPECT_NEAR(Optimized(log.results.back().Get()), kTestValue, 0.01);
 }
 
 } // namespace
