@@ -180,6 +180,27 @@ protected:
     QmrtLinearModel model_;
 };
 
+// The tables hold two rows a weekday at 09:30 and 16:00 local time, across
+// a change to daylight-saving time too, and nothing on the weekend.
+TEST_F(EndToEndOptimizationTest, TheTablesHoldTwoRowsATradingDay)
+{
+    prices_.first = {2010, 3, 12};
+    prices_.last = {2010, 3, 15};
+    WriteTables();
+    const std::vector<std::string> expected = {"2010-03-12T09:30:00.000", "2010-03-12T16:00:00.000",
+                                               "2010-03-15T09:30:00.000", "2010-03-15T16:00:00.000"};
+    for (const std::string symbol : {"AAA", "BBB"}) {
+        const auto prices = QmrtTestTableLines(PriceTable(symbol));
+        const auto volumes = QmrtTestTableLines(VolumeTable(symbol));
+        ASSERT_EQ(prices.size(), expected.size() + 1) << symbol;
+        ASSERT_EQ(volumes.size(), prices.size()) << symbol;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_TRUE(prices[k + 1].starts_with(expected[k] + ",")) << prices[k + 1];
+            EXPECT_EQ(volumes[k + 1], expected[k] + ",1000");
+        }
+    }
+}
+
 // The whole message sequence of a run from nothing stored, and what it
 // finds: the forecast is Scale × a against tables that rise by the drift.
 TEST_F(EndToEndOptimizationTest, AFullRunPostsItsMessagesInOrderAndFindsTheDrift)
