@@ -22,8 +22,9 @@ struct TradingTime {
 };
 constexpr TradingTime kTradingTimes[] = {{9, 30}, {16, 0}};
 
-// Noon of the day in the zone: a cursor that a day's step never pushes
-// across a date line, daylight-saving changes included.
+// Noon of the day in the zone. Steps of 24 hours from there stay between
+// 11:00 and 13:00 local time across daylight-saving changes, never on
+// another day.
 int64_t Noon(const QmrtCalendarDay& day, IZorTimeZone* zone)
 {
     XZorDateFields fields;
@@ -78,7 +79,7 @@ QmrtSelfTestRows QmrtMakeSelfTestRows(IQmxxInterface& environment, const QmrtSel
     Noise noise(symbolIndex);
     QmxxSeriesRows priceRows;
     QmxxSeriesRows volumeRows;
-    const int64_t last = Noon(prices.last, zone.Get());
+    const int64_t last = Noon(prices.last, zone.Get()) + kDay / 4;
     for (int64_t cursor = Noon(prices.first, zone.Get()); cursor <= last; cursor += kDay) {
         XZorDateFields day;
         XZorDateFields::FromTime(day, cursor, zone->OffsetAtUtc(cursor));
