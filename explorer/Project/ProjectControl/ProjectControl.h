@@ -74,6 +74,8 @@ private:
     ~CZorUiExpProjectControl() override = default;
 
     void ClearProperties();
+    // The row item of the key in the explorer tree; null without one.
+    CZorPtr<IZorUiTreeViewItem> RowOf(IZorStnKey* key);
     // Right of the splitter, with the tree's top and bottom; null without
     // window, tree or splitter.
     CZorPtr<IZorUiRectangle> PropertiesArea();
