@@ -3,6 +3,7 @@
 #include "explorer/Commands/CmdDeleteNode/CmdDeleteNode.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/MainWindow/ProjectFile.h"
+#include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
 #include "testing/RcCheck.h"
@@ -35,11 +36,14 @@ CZorPtr<IZorCompatibleParams> SplitBag(std::optional<int64_t> split)
 
 class MainWindowTest : public ExplorerMainWindowTest {
 protected:
-    // A new project with two children under "Project1".
+    // A new project with two children under "Project1", each showing one
+    // panel unless the test makes other properties.
     void OpenProject(FakeApplicationOptions options = {})
     {
         if (options.children.empty())
             options.children = {u"first", u"second"};
+        if (!options.makeProperty)
+            options.makeProperty = [](CZorPtr<IZorUiExpProperty>& out) { out = ZorNew<CFakeProperty>(0); };
         Open(std::move(options));
         Command(ZorUiExpCmdNew);
     }
@@ -60,6 +64,16 @@ protected:
     void Resize(int64_t width, int64_t height)
     {
         window_->SetSize(CZorUiPoint::New(width, height).Get());
+        uitest::RunUntilIdle();
+    }
+    // The bar takes the mouse once pressed, so the press is dispatched before
+    // the mouse moves over the panes.
+    void DragBar(int from, int to, int y)
+    {
+        uitest::PressMouse(Hwnd(), {from, y});
+        uitest::RunUntilIdle();
+        uitest::MoveMouse(Hwnd(), {(from + to) / 2, y});
+        uitest::ReleaseMouse(Hwnd(), {to, y});
         uitest::RunUntilIdle();
     }
     int64_t ClientWidth()
@@ -119,6 +133,209 @@ TEST_F(MainWindowTest, WithoutProjectTheSplitIs300AndUndoRedoDoNothing)
               (std::vector<uint64_t>{ZorUiExpCmdCopy, ZorUiExpCmdPasteKey, ZorUiExpCmdCut, ZorUiExpCmdDelete}));
     EXPECT_TRUE(Log().Heard("Initialize"));
     EXPECT_TRUE(Log().Heard("empty.OnActivated"));
+}
+
+} // namespace
+
+namespace {
+
+// The items of the menu bar's popup at the position, as they stood when it opened.
+std::vector<pui::MenuItemView> PopupItems(pui::HWND window, int position)
+{
+    std::vector<pui::MenuItemView> seen;
+    pui::SetMenuHook([&](pui::HMENU, const std::vector<pui::MenuItemView>& items) -> pui::UINT {
+        seen = items;
+        return 0;
+    });
+    uitest::OpenMenuBarPopup(window, position);
+    pui::SetMenuHook(nullptr);
+    return seen;
+}
+
+bool ItemEnabled(const std::vector<pui::MenuItemView>& items, pui::UINT id)
+{
+    for (const auto& item : items)
+        if (item.id == id)
+            return item.enabled;
+    ADD_FAILURE() << "no item " << id;
+    return false;
+}
+
+TEST_F(MainWindowTest, MenuBarGraysSaveAndUndoWithoutProject)
+{
+    Open();
+    auto file = PopupItems(Hwnd(), 0);
+    auto edit = PopupItems(Hwnd(), 1);
+    EXPECT_TRUE(ItemEnabled(file, ZorUiExpCmdNew));
+    EXPECT_FALSE(ItemEnabled(file, ZorUiExpCmdSave));
+    EXPECT_FALSE(ItemEnabled(file, ZorUiExpCmdSaveAs));
+    EXPECT_FALSE(ItemEnabled(edit, ZorUiExpCmdUndo));
+    EXPECT_FALSE(ItemEnabled(edit, ZorUiExpCmdRedo));
+
+    // With a project Save is there; Paste waits for the clipboard of nodes.
+    Command(ZorUiExpCmdNew);
+    file = PopupItems(Hwnd(), 0);
+    edit = PopupItems(Hwnd(), 1);
+    EXPECT_TRUE(ItemEnabled(file, ZorUiExpCmdSave));
+    EXPECT_TRUE(ItemEnabled(file, ZorUiExpCmdSaveAs));
+    EXPECT_FALSE(ItemEnabled(edit, ZorUiExpCmdUndo));
+    EXPECT_FALSE(ItemEnabled(edit, ZorUiExpCmdPaste));
+    EXPECT_FALSE(ItemEnabled(edit, ZorUiExpCmdPasteLink));
+}
+
+TEST_F(MainWindowTest, SplitterDragStoresTheNewPositionAndMovesTheTree)
+{
+    OpenProject();
+    CZorPtr<IZorUiPoint> client;
+    window_->GetClientSize(client);
+    const int mid = static_cast<int>(client->GetY() / 2);
+    DragBar(300, 400, mid);
+    uitest::RunUntilIdle();
+    EXPECT_EQ(Log().storedSplits, (std::vector<int64_t>{400}));
+    EXPECT_EQ(TreeArea()->GetRight(), 398);
+    EXPECT_EQ(Main().SplitPosition(), 400);
+
+    // Let go where it stands: nothing stored.
+    DragBar(400, 400, mid);
+    uitest::RunUntilIdle();
+    EXPECT_EQ(Log().storedSplits.size(), 1u);
+}
+
+TEST_F(MainWindowTest, FocusDecidesWhereEditKeysGo)
+{
+    OpenProject();
+    const std::vector<uint64_t> keys = {ZorUiExpCmdCopy, ZorUiExpCmdPasteKey, ZorUiExpCmdCut, ZorUiExpCmdNextPane};
+    // Focus in the properties pane: the application hears them.
+    Control(ZorUiExpPropertiesId)->SetFocus();
+    for (uint64_t command : keys)
+        Command(command);
+    std::vector<uint64_t> heard;
+    for (const auto& [command, key] : Log().projectCommands)
+        if (command != ZorUiExpCmdTimerTick)
+            heard.push_back(command);
+    EXPECT_EQ(heard, keys);
+
+    // Focus in the tree: they stay with the tree, and Tab moves on.
+    Log().projectCommands.clear();
+    Control(ZorUiExpTreeId)->SetFocus();
+    for (uint64_t command : keys)
+        Command(command);
+    EXPECT_TRUE(Log().projectCommands.empty());
+    EXPECT_FALSE(Control(ZorUiExpTreeId)->HasFocus()) << "Tab left the tree";
+    EXPECT_TRUE(Log().emptyCommands.empty());
+}
+
+TEST_F(MainWindowTest, DeleteFollowsTheTreeRules)
+{
+    for (bool canDelete : {false, true}) {
+        SCOPED_TRACE(canDelete ? "may delete" : "may not delete");
+        FakeApplicationOptions options;
+        options.canDelete = canDelete;
+        OpenProject(std::move(options));
+        CZorPtr<IZorStnKey> top;
+        app_->control->GetShownKey(top);
+        ASSERT_TRUE(top);
+        const auto children = FakeChildKeys(top.Get());
+        app_->control->SelectNode(children[0].Get());
+        EXPECT_EQ(Enabled(ZorUiExpCmdDelete), canDelete);
+        EXPECT_TRUE(Main().OnCommand(ZorUiExpCmdDelete)) << "handled either way";
+        EXPECT_EQ(FakeChildKeys(top.Get()).size(), canDelete ? 1u : 2u);
+        EXPECT_EQ(Enabled(ZorUiExpCmdUndo), canDelete);
+        Command(ZorUiExpCmdUndo);
+        EXPECT_EQ(FakeChildKeys(top.Get()).size(), 2u);
+        Close();
+    }
+}
+
+TEST_F(MainWindowTest, UndoFirstCommitsThePendingEditAsItsOwnStep)
+{
+    FakeApplicationOptions options;
+    CZorPtr<CFakeProperty> property;
+    options.makeProperty = [&property](CZorPtr<IZorUiExpProperty>& out) {
+        property = ZorNew<CFakeProperty>(0);
+        out = property;
+    };
+    OpenProject(std::move(options));
+    ASSERT_TRUE(property);
+    CZorPtr<IZorStnKey> top;
+    app_->control->GetShownKey(top);
+    property->pendingLabel = u"renamed";
+    Command(ZorUiExpCmdUndo);
+    EXPECT_EQ(FakeNodeOf(top.Get())->Label(), u"Project1") << "the edit was committed, then undone";
+    EXPECT_TRUE(Enabled(ZorUiExpCmdRedo));
+    Command(ZorUiExpCmdRedo);
+    EXPECT_EQ(FakeNodeOf(top.Get())->Label(), u"renamed");
+    property = nullptr;
+}
+
+TEST_F(MainWindowTest, TimerTicksReachOnlyAnOpenProject)
+{
+    Open();
+    uitest::AdvanceClock(80);
+    uitest::RunUntilIdle();
+    EXPECT_TRUE(Log().projectCommands.empty());
+    EXPECT_TRUE(Log().emptyCommands.empty());
+    Command(ZorUiExpCmdNew);
+    uitest::AdvanceClock(80);
+    uitest::RunUntilIdle();
+    ASSERT_FALSE(Log().projectCommands.empty());
+    EXPECT_EQ(Log().projectCommands.back(), (std::pair<uint64_t, uint64_t>{ZorUiExpCmdTimerTick, 0}));
+    Main().ShowEmptyControl();
+    Log().projectCommands.clear();
+    uitest::AdvanceClock(80);
+    uitest::RunUntilIdle();
+    EXPECT_TRUE(Log().projectCommands.empty());
+}
+
+TEST_F(MainWindowTest, HelpAsksThePageThenTheNodeThenTheApplication)
+{
+    struct Row {
+        const char* name;
+        int tabs;
+        bool pageHelp;
+        bool nodeHelp;
+        int pageAsked, nodeAsked, contents;
+    };
+    const Row rows[] = {
+        {"the shown tab's page", 2, true, true, 1, 0, 0},
+        {"the single panel refuses, the node's kind", 0, false, true, 1, 1, 0},
+        {"contents last", 0, false, false, 1, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeApplicationOptions options;
+        options.nodeHelp = row.nodeHelp;
+        CZorPtr<CFakeProperty> property;
+        options.makeProperty = [&](CZorPtr<IZorUiExpProperty>& out) {
+            property = ZorNew<CFakeProperty>(row.tabs);
+            for (auto& panel : property->panels)
+                panel->showsHelp = row.pageHelp;
+            out = property;
+        };
+        OpenProject(std::move(options));
+        ASSERT_TRUE(property);
+        Command(ZorUiExpCmdHelp);
+        EXPECT_EQ(property->panels[0]->helpAsked, row.pageAsked);
+        EXPECT_EQ(Log().nodeHelpAsked, row.nodeAsked);
+        EXPECT_EQ(Log().contentsShown, row.contents);
+        property = nullptr;
+        Close();
+    }
+}
+
+TEST_F(MainWindowTest, MinimumTrackingSizeIsTheApplicationsElse640By480)
+{
+    for (const auto& given : {CZorPtr<IZorUiPoint>(), CZorUiPoint::New(300, 200)}) {
+        FakeApplicationOptions options;
+        options.minTrackSize = given;
+        Open(std::move(options));
+        CZorPtr<IZorUiPoint> minimum, maximum;
+        Main().GetMinMaxInfo(window_.Get(), nullptr, nullptr, minimum, maximum);
+        ASSERT_TRUE(minimum);
+        EXPECT_EQ(minimum->GetX(), given ? 300 : 640);
+        EXPECT_EQ(minimum->GetY(), given ? 200 : 480);
+        Close();
+    }
 }
 
 } // namespace

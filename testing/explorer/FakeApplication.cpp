@@ -199,6 +199,15 @@ CFakeProperty::CFakeProperty(int tabCount)
     XZorArray::Freeze(tabs, tabs_);
 }
 
+bool CFakeProperty::Apply(CZorPtr<IZorBase>& outReplacement)
+{
+    outReplacement = nullptr;
+    if (!pendingLabel.empty())
+        outReplacement = CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(ZorNew<CFakeNode>(pendingLabel).Get()));
+    pendingLabel.clear();
+    return true;
+}
+
 void CFakeProperty::GetPanel(CZorPtr<IZorUiPanelCallback>& out)
 {
     out = nullptr;

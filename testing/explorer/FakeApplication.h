@@ -59,6 +59,7 @@ struct FakeExplorerLog {
 class CFakePanel final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback> {
 public:
     uint64_t GetTemplateId() override { return kFakePanelTemplate; }
+    void OnAttach(IZorUiWindow*) override { ++attached; }
     bool GetHelpTopic(IZorUiHelp*) override
     {
         ++helpAsked;
@@ -68,6 +69,8 @@ public:
 
     bool showsHelp = false;
     int helpAsked = 0;
+    // Windows made for the panel.
+    int attached = 0;
 
 private:
     ~CFakePanel() override = default;
@@ -79,17 +82,16 @@ public:
     // tabCount 0: the single panel.
     explicit CFakeProperty(int tabCount);
 
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override
-    {
-        outReplacement = nullptr;
-        return true;
-    }
+    // A pending edit becomes a node labelled with it.
+    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
     void GetPanel(CZorPtr<IZorUiPanelCallback>& out) override;
     void GetTabs(CZorPtr<IZorArray>& out) override { out = tabs_; }
     uint64_t GetSelectedTab() override { return selected_; }
     void SetSelectedTab(uint64_t index) override { selected_ = index; }
 
     std::vector<CZorPtr<CFakePanel>> panels;
+    // A label typed but not yet committed; empty for none.
+    std::u16string pendingLabel;
 
 private:
     ~CFakeProperty() override = default;
