@@ -71,8 +71,17 @@ void CZorUiExpMainCallback::CloseProject()
     if (auto explorerTree = CZorPtr<IZorUiExpTreeViewExControl>::Query(explorerTree_))
         explorerTree->Detach();
     explorerTree_ = nullptr;
-    if (tree_)
+    if (tree_) {
         tree_->Destroy();
+        // The window's registry would keep the dead tree and its handlers
+        // until the window itself goes.
+        if (auto container = CZorPtr<IZorUiWinContainer>::Query(window_)) {
+            container->AddControl(ZorUiExpTreeId, nullptr);
+            container->SetInternalCallback(ZorUiExpTreeId, nullptr);
+        }
+        if (window_)
+            window_->SetControlCallback(ZorUiExpTreeId, nullptr);
+    }
     tree_ = nullptr;
     if (splitter_)
         splitter_->Show(false);

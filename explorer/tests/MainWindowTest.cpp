@@ -36,23 +36,6 @@ CZorPtr<IZorCompatibleParams> SplitBag(std::optional<int64_t> split)
 
 class MainWindowTest : public ExplorerMainWindowTest {
 protected:
-    // A new project with two children under "Project1", each showing one
-    // panel unless the test makes other properties.
-    void OpenProject(FakeApplicationOptions options = {})
-    {
-        if (options.children.empty())
-            options.children = {u"first", u"second"};
-        if (!options.makeProperty)
-            options.makeProperty = [](CZorPtr<IZorUiExpProperty>& out) { out = ZorNew<CFakeProperty>(0); };
-        Open(std::move(options));
-        Command(ZorUiExpCmdNew);
-    }
-    CZorPtr<IZorUiFrame> Control(uint64_t id)
-    {
-        CZorPtr<IZorUiFrame> control;
-        window_->GetControl(id, control);
-        return control;
-    }
     // The tree's rectangle in client coordinates.
     CZorPtr<IZorUiRectangle> TreeArea()
     {

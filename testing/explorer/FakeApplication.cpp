@@ -295,6 +295,7 @@ bool CFakeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* pr
     log->calls.push_back("OpenProject");
     log->openedPaths.emplace_back(path ? std::u16string(XZorString::View(path)) : u"<none>");
     control = projectControl;
+    this->storage = storage;
     callback = ZorNew<CFakeProjectCallback>(options, log, projectControl, storage);
     return true;
 }
@@ -303,6 +304,7 @@ void CFakeApplication::OnProjectClosed(IZorUiExpProjectControl*)
 {
     log->calls.push_back("OnProjectClosed");
     control = nullptr;
+    storage = nullptr;
 }
 
 void CFakeApplication::GetMinTrackSize(IZorUiPoint*, IZorUiPoint*, CZorPtr<IZorUiPoint>& newMinimum,

@@ -149,6 +149,7 @@ public:
     // Told on every project the explorer opens; the test may keep it only
     // while the project is open.
     IZorUiExpProjectControl* control = nullptr;
+    IZorStnStorage* storage = nullptr;
 
 private:
     ~CFakeApplication() override = default;

@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 class ExplorerMainWindowTest : public ZorTestFolder<ZorLeakChecked<UiLockMade>> {
 protected:
     ExplorerMainWindowTest()
@@ -62,6 +66,23 @@ protected:
         ZorUiSetHelp(nullptr);
     }
 
+    // A new project with two children under "Project1", each showing one
+    // panel unless the test makes other properties.
+    void OpenProject(FakeApplicationOptions options = {})
+    {
+        if (options.children.empty())
+            options.children = {u"first", u"second"};
+        if (!options.makeProperty)
+            options.makeProperty = [](CZorPtr<IZorUiExpProperty>& out) { out = ZorNew<CFakeProperty>(0); };
+        Open(std::move(options));
+        Command(ZorUiExpCmdNew);
+    }
+    CZorPtr<IZorUiFrame> Control(uint64_t id)
+    {
+        CZorPtr<IZorUiFrame> control;
+        window_->GetControl(id, control);
+        return control;
+    }
     CZorUiExpMainCallback& Main() { return *static_cast<CZorUiExpMainCallback*>(callback_.Get()); }
     FakeExplorerLog& Log() { return *app_->log; }
     zor::platform::ui::HWND Hwnd() const
@@ -82,10 +103,40 @@ protected:
         return state.enabled;
     }
 
+    // Answers every message box with the answer, counting the boxes.
+    void AnswerBoxes(int answer)
+    {
+        zor::platform::ui::SetMessageBoxHook(
+            [this, answer](zor::platform::ui::HWND, std::u16string_view, std::u16string_view text,
+                           zor::platform::ui::UINT style) {
+                boxes_.emplace_back(text);
+                boxStyles_.push_back(style);
+                return answer;
+            });
+    }
+    // Answers every file dialog with the file of the test's folder (empty:
+    // cancel), recording whether each was a Save dialog.
+    void AnswerDialogs(const std::string& name)
+    {
+        zor::platform::ui::SetFileDialogHook(
+            [this, name](const zor::platform::ui::OPENFILENAMEW& record,
+                         bool save) -> std::optional<std::u16string> {
+                dialogs_.push_back(save);
+                filter_ = record.lpstrFilter ? record.lpstrFilter : u"";
+                if (name.empty())
+                    return std::nullopt;
+                return Path(name);
+            });
+    }
+
     zor::platform::ui::HINSTANCE instance_;
     CZorPtr<IZorUiWinSession> session_;
     ZorUiMessageBoxHandler previousBox_;
     CZorPtr<CFakeApplication> app_;
     CZorPtr<IZorUiWindowCallback> callback_;
     CZorPtr<IZorUiWindow> window_;
+    std::vector<std::u16string> boxes_;
+    std::vector<zor::platform::ui::UINT> boxStyles_;
+    std::vector<bool> dialogs_;
+    std::u16string filter_;
 };
