@@ -7,6 +7,7 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "explorer/Commands/CommandInterfaces.h"
 #include "explorer/MainWindow/MainWindowInterfaces.h"
