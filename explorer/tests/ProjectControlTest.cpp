@@ -27,8 +27,8 @@ protected:
         CZorPtr<IZorUiRectangle> text;
         tree_->GetItemRect(Row(key).Get(), false, text);
         ASSERT_TRUE(text);
-        uitest::Click(Handle(tree_.Get()),
-                      {static_cast<int>(text->GetLeft()) - 6, static_cast<int>((text->GetTop() + text->GetBottom()) / 2)});
+        const auto middle = static_cast<int>((text->GetTop() + text->GetBottom()) / 2);
+        uitest::Click(Handle(tree_.Get()), {static_cast<int>(text->GetLeft()) - 6, middle});
         uitest::RunUntilIdle();
     }
 
