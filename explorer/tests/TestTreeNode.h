@@ -1,5 +1,6 @@
 // A minimal tree node for tests of the link operations: its four links, a
-// label and a class id chosen by the test.
+// label and a class id chosen by the test; it hands out the property object
+// the test gives it.
 #pragma once
 
 #include "core/common/Object/Object.h"
@@ -31,10 +32,12 @@ public:
     void GetFirstChildKey(CZorPtr<IZorStnKey>& out) override { out = firstChild_; }
     void SetFirstChildKey(IZorStnKey* key) override { firstChild_.Assign(key); }
     void SetText(const char16_t* text) override { label_ = text ? text : u""; }
-    void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
+    void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override { out = property; }
     uint64_t ReservedNodeOperation() override { return 0; }
 
     const std::u16string& Label() const { return label_; }
+
+    CZorPtr<IZorUiExpProperty> property;
 
 private:
     ~CTestTreeNode() override = default;

@@ -6,13 +6,12 @@
 #include "core/common/System/MessageBox.h"
 #include "core/common/Values/String.h"
 #include "explorer/Commands/CmdModifyNode/CmdModifyNode.h"
+#include "explorer/Project/PanelInArea.h"
 #include "explorer/Project/TabCallback/TabCallback.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
 #include "ui/Frame/Control/Tab/TabControl.h"
-#include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
 
 CZorPtr<IZorUiExpProjectControl> CZorUiExpProjectControl::Create(IZorBase* mainCallback, IZorBase* window,
@@ -153,15 +152,7 @@ void CZorUiExpProjectControl::ShowProperties(IZorBase* key)
     CZorPtr<IZorUiPanelCallback> panelCallback;
     property->GetPanel(panelCallback);
     if (panelCallback) {
-        ZorUiPanelRecord record;
-        record.parent.Assign(window_.Get());
-        record.position = CZorUiPoint::New(area->GetLeft(), area->GetTop());
-        record.size = CZorUiPoint::New(area->GetWidth(), area->GetHeight());
-        record.callback = panelCallback;
-        record.controlId = ZorUiExpPropertiesId;
-        CZorPtr<IZorUiPanelControl> panel;
-        XZorUiPanelControl::Create(record, panel);
-        propertiesFrame_ = CZorPtr<IZorUiFrame>::Query(panel);
+        propertiesFrame_ = ZorUiExpCreatePanel(window_.Get(), area.Get(), panelCallback.Get(), ZorUiExpPropertiesId);
         shownProperty_ = property;
         shownKey_ = storedKey;
         return;

@@ -2,9 +2,8 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "explorer/Project/PanelInArea.h"
 #include "ui/Font/FontInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
 
 CZorPtr<IZorUiExpTabCallback> CZorUiExpTabCallback::Create(IZorUiWindow* window, IZorArray* tabs,
@@ -40,17 +39,7 @@ void CZorUiExpTabCallback::OnTabSelected(IZorUiTabControl* control, uint64_t con
     if (!panel && control) {
         CZorPtr<IZorUiRectangle> page;
         control->GetPageRectangle(page);
-        ZorUiPanelRecord record;
-        record.parent.Assign(window_.Get());
-        if (page) {
-            record.position = CZorUiPoint::New(page->GetLeft(), page->GetTop());
-            record.size = CZorUiPoint::New(page->GetWidth(), page->GetHeight());
-        }
-        record.callback = panelCallback;
-        record.controlId = controlId + index + 1;
-        CZorPtr<IZorUiPanelControl> created;
-        XZorUiPanelControl::Create(record, created);
-        panel = CZorPtr<IZorUiFrame>::Query(created);
+        panel = ZorUiExpCreatePanel(window_.Get(), page.Get(), panelCallback.Get(), controlId + index + 1);
         // The strip takes the font of the panels' templates, once.
         if (panel && !fontTaken_) {
             CZorPtr<IZorUiFont> font;
