@@ -5,6 +5,10 @@
 #include "explorer/MainWindow/ProjectFile.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/Window.h"
 #include "testing/RcCheck.h"
 #include "testing/explorer/MainWindowFixture.h"
@@ -319,6 +323,61 @@ TEST_F(MainWindowTest, MinimumTrackingSizeIsTheApplicationsElse640By480)
         EXPECT_EQ(minimum->GetY(), given ? 200 : 480);
         Close();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SecondTabsPanelIsMadeOnItsFirstClickOnly)
+{
+    FakeApplicationOptions options;
+    CZorPtr<CFakeProperty> property;
+    options.makeProperty = [&property](CZorPtr<IZorUiExpProperty>& out) {
+        property = ZorNew<CFakeProperty>(2);
+        out = property;
+    };
+    OpenProject(std::move(options));
+    ASSERT_TRUE(property);
+    const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
+    ASSERT_TRUE(strip);
+    const auto clickTab = [&](int index) {
+        pui::RECT rect;
+        ASSERT_TRUE(pui::SendMessageW(strip->GetHwnd(), pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
+                                      reinterpret_cast<pui::LPARAM>(&rect)));
+        uitest::Click(strip->GetHwnd(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        uitest::RunUntilIdle();
+    };
+    const auto visible = [&](uint64_t id) {
+        const auto panel = CZorPtr<IZorUiWinFrame>::Query(Control(id));
+        return panel && pui::IsWindowVisible(panel->GetHwnd());
+    };
+    EXPECT_TRUE(visible(103));
+    EXPECT_FALSE(Control(104)) << "not made before its tab is chosen";
+
+    clickTab(1);
+    EXPECT_TRUE(visible(104));
+    EXPECT_FALSE(visible(103));
+    clickTab(0);
+    EXPECT_TRUE(visible(103));
+    EXPECT_FALSE(visible(104));
+    EXPECT_EQ(property->panels[0]->attached, 1);
+    EXPECT_EQ(property->panels[1]->attached, 1);
+    property = nullptr;
+}
+
+TEST_F(MainWindowTest, SplitterGreysStandBetweenTheTreeAndThePanel)
+{
+    OpenProject();
+    const uitest::Snapshot shot(Hwnd());
+    const int row = shot.Height() / 2;
+    const int greys[] = {254, 210, 204, 197, 153};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(shot.Pixel(298 + i, row), pui::RGB(greys[i], greys[i], greys[i])) << "column " << 298 + i;
+    EXPECT_EQ(shot.Pixel(200, row), pui::RGB(255, 255, 255)) << "the tree's background";
+    const std::uint32_t panel = shot.Pixel(500, row);
+    EXPECT_EQ(shot.Pixel(310, row + 40), panel) << "one panel background right of the bar";
+    EXPECT_NE(panel, pui::RGB(255, 255, 255));
 }
 
 } // namespace
