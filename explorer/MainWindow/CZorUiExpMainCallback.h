@@ -62,8 +62,6 @@ public:
     void GetCommandState(uint64_t command, ZorUiCommandState& state) override;
     bool OnCommand(uint64_t command) override;
     void OnPostedCall(uint64_t code, IZorBase* object) override;
-    bool TracksActivation() override { return false; }
-    bool GetHelpTopic(IZorUiHelp* /*help*/) override { return false; }
     void GetPaintCallback(CZorPtr<IZorUiPaintCallback>& out) override;
 
     // IZorUiTreeViewCallback (the tree of the open project)

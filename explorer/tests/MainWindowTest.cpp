@@ -381,3 +381,34 @@ TEST_F(MainWindowTest, SplitterGreysStandBetweenTheTreeAndThePanel)
 }
 
 } // namespace
+
+namespace {
+
+class CSteadyProgress final : public CZorBaseImpl<CZorObject, IZorUiProgressBarCallback> {
+private:
+    ~CSteadyProgress() override = default;
+};
+
+TEST_F(MainWindowTest, ProgressStripPushesThePanesDownUntilItGoes)
+{
+    OpenProject();
+    const CZorPtr<IZorUiProgressBarCallback> progress = ZorNew<CSteadyProgress>();
+    Main().ShowProgressBar(progress.Get());
+    uitest::RunUntilIdle();
+    const auto strip = Control(ZorUiExpProgressId);
+    ASSERT_TRUE(strip);
+    CZorPtr<IZorUiRectangle> area;
+    strip->GetRectangle(area);
+    EXPECT_GT(area->GetHeight(), 0);
+    EXPECT_EQ(area->GetWidth(), ClientWidth());
+    EXPECT_EQ(TreeArea()->GetTop(), area->GetHeight());
+    CZorPtr<IZorUiRectangle> pane;
+    Control(ZorUiExpPropertiesId)->GetRectangle(pane);
+    EXPECT_EQ(pane->GetTop(), area->GetHeight());
+
+    Main().ShowProgressBar(nullptr);
+    uitest::RunUntilIdle();
+    EXPECT_EQ(TreeArea()->GetTop(), 0);
+}
+
+} // namespace
