@@ -50,9 +50,25 @@ struct IZorUiExpProjectControl : IZorBase {
     virtual void ShowProgressBar(IZorBase* callback) = 0;
     // Null: the empty title.
     virtual void SetTitle(IZorString* title) = 0;
+    // The tree's selected row, or null.
+    virtual void GetSelectedKey(CZorPtr<IZorStnKey>& out) = 0;
 
 protected:
     ~IZorUiExpProjectControl() = default;
+};
+
+// The main window's side of the project control.
+struct IZorUiExpProjectExControl : IZorBase {
+    static constexpr uint64_t kIid = 0x93977dffc8dd5a8f;
+    using Extends = IZorBase;
+
+    // Fits the properties pane to the area right of the splitter.
+    virtual void Relayout() = 0;
+    // Clears the pane and lets go of everything but the splitter.
+    virtual void Detach() = 0;
+
+protected:
+    ~IZorUiExpProjectExControl() = default;
 };
 
 // Codes of OnCommandDone.

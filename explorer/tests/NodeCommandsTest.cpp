@@ -66,6 +66,7 @@ public:
     void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out.Reset(); }
     void ShowProgressBar(IZorBase*) override {}
     void SetTitle(IZorString*) override {}
+    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out.Reset(); }
 
 private:
     ~CLinkingControl() override = default;

@@ -1,6 +1,7 @@
 // Minimal tree nodes for tests of the link operations and the subtree
 // record: their four links and a label, and either a class id chosen by the
-// test or a stored record.
+// test or a stored record; they hand out the property object the test gives
+// them.
 #pragma once
 
 #include "core/common/Object/Object.h"
@@ -35,10 +36,12 @@ public:
     void GetFirstChildKey(CZorPtr<IZorStnKey>& out) override { out = firstChild_; }
     void SetFirstChildKey(IZorStnKey* key) override { firstChild_.Assign(key); }
     void SetText(const char16_t* text) override { label_ = text ? text : u""; }
-    void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
+    void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override { out = property; }
     uint64_t ReservedNodeOperation() override { return 0; }
 
     const std::u16string& Label() const { return label_; }
+
+    CZorPtr<IZorUiExpProperty> property;
 
 protected:
     ~CTestTreeNodeBase() override = default;

@@ -1,0 +1,142 @@
+// A test fixture that runs the explorer main window over the fake
+// application, made directly (not through the entry routine) in a UI session
+// of its own, with the message box installed and a folder for project files.
+#pragma once
+
+#include "core/common/System/MessageBox.h"
+#include "core/common/System/ProcessReferences.h"
+#include "explorer/MainWindow/CZorUiExpMainCallback.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/TestHooks.h"
+#include "testing/LeakCheck.h"
+#include "testing/TestFolder.h"
+#include "testing/explorer/FakeApplication.h"
+#include "testing/ui/UiLockMade.h"
+#include "testing/ui/UiTesting.h"
+#include "ui/Common/MessageBox/MessageBox.h"
+#include "ui/Frame/Window/Window.h"
+#include "ui/Session/WinSession.h"
+#include "ui/WinMain/WinMain.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ExplorerMainWindowTest : public ZorTestFolder<ZorLeakChecked<UiLockMade>> {
+protected:
+    ExplorerMainWindowTest()
+        : ZorTestFolder("explorer"), instance_(zor::platform::ui::GetModuleHandleW(nullptr)),
+          session_(ZorNew<CZorUiWinSession>(instance_)), previousBox_(XZorUiMessageBox::Install())
+    {
+    }
+    ~ExplorerMainWindowTest() override
+    {
+        Close();
+        ZorUiSetMessageBoxHandler(previousBox_);
+        zor::platform::ui::ClearTestHooks();
+        session_.Reset();
+        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
+    }
+
+    // Makes the main window over a new fake application; it shows the empty
+    // pane.
+    void Open(FakeApplicationOptions options = {})
+    {
+        app_ = ZorNew<CFakeApplication>(std::move(options));
+        callback_ = CreateExpMainCallback(app_.Get());
+        ZorUiWindowRecord record;
+        record.callback = callback_;
+        record.x = 0;
+        record.y = 0;
+        record.resizable = true;
+        ZorUiCreateWindow(record, window_);
+        zor::platform::ui::testing::RunUntilIdle();
+    }
+    // Destroys the window, which closes the project; what the help slot
+    // holds goes as the entry routine would let it go.
+    void Close()
+    {
+        if (window_)
+            window_->Destroy();
+        window_.Reset();
+        callback_.Reset();
+        app_.Reset();
+        ZorUiSetHelp(nullptr);
+    }
+
+    // A new project with two children under "Project1", each showing one
+    // panel unless the test makes other properties.
+    void OpenProject(FakeApplicationOptions options = {})
+    {
+        if (options.children.empty())
+            options.children = {u"first", u"second"};
+        if (!options.makeProperty)
+            options.makeProperty = [](CZorPtr<IZorUiExpProperty>& out) { out = ZorNew<CFakeProperty>(0); };
+        Open(std::move(options));
+        Command(ZorUiExpCmdNew);
+    }
+    CZorPtr<IZorUiFrame> Control(uint64_t id)
+    {
+        CZorPtr<IZorUiFrame> control;
+        window_->GetControl(id, control);
+        return control;
+    }
+    CZorUiExpMainCallback& Main() { return *static_cast<CZorUiExpMainCallback*>(callback_.Get()); }
+    FakeExplorerLog& Log() { return *app_->log; }
+    zor::platform::ui::HWND Hwnd() const
+    {
+        auto frame = CZorPtr<IZorUiWinFrame>::Query(window_);
+        return frame ? frame->GetHwnd() : nullptr;
+    }
+    // A command as the menu or a key sends it.
+    void Command(uint64_t command)
+    {
+        window_->SendCommand(command, 0);
+        zor::platform::ui::testing::RunUntilIdle();
+    }
+    bool Enabled(uint64_t command)
+    {
+        ZorUiCommandState state;
+        Main().GetCommandState(command, state);
+        return state.enabled;
+    }
+
+    // Answers every message box with the answer, counting the boxes.
+    void AnswerBoxes(int answer)
+    {
+        zor::platform::ui::SetMessageBoxHook(
+            [this, answer](zor::platform::ui::HWND, std::u16string_view, std::u16string_view text,
+                           zor::platform::ui::UINT style) {
+                boxes_.emplace_back(text);
+                boxStyles_.push_back(style);
+                return answer;
+            });
+    }
+    // Answers every file dialog with the file of the test's folder (empty:
+    // cancel), recording whether each was a Save dialog.
+    void AnswerDialogs(const std::string& name)
+    {
+        zor::platform::ui::SetFileDialogHook(
+            [this, name](const zor::platform::ui::OPENFILENAMEW& record,
+                         bool save) -> std::optional<std::u16string> {
+                dialogs_.push_back(save);
+                filter_ = record.lpstrFilter ? record.lpstrFilter : u"";
+                if (name.empty())
+                    return std::nullopt;
+                return Path(name);
+            });
+    }
+
+    zor::platform::ui::HINSTANCE instance_;
+    CZorPtr<IZorUiWinSession> session_;
+    ZorUiMessageBoxHandler previousBox_;
+    CZorPtr<CFakeApplication> app_;
+    CZorPtr<IZorUiWindowCallback> callback_;
+    CZorPtr<IZorUiWindow> window_;
+    std::vector<std::u16string> boxes_;
+    std::vector<zor::platform::ui::UINT> boxStyles_;
+    std::vector<bool> dialogs_;
+    std::u16string filter_;
+};
