@@ -1,5 +1,6 @@
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/TestNodes.h"
 
 #include "core/common/Object/Comparable.h"
@@ -39,22 +40,6 @@ private:
     uint64_t drawn_ = 0;
 };
 
-std::vector<uint64_t> Words(IZorBlockInteger* block)
-{
-    std::vector<uint64_t> words;
-    for (uint64_t i = 0; block && i < block->GetCount(); ++i)
-        words.push_back(static_cast<uint64_t>(block->Get(i)));
-    return words;
-}
-
-template <class Node>
-std::vector<uint64_t> IdOf(Node* node)
-{
-    CZorPtr<IZorBlockInteger> id;
-    CZorPtr<IQmdeNodeId>::Query(static_cast<IZorUiExpTreeNode*>(node))->GetNodeId(id);
-    return Words(id.Get());
-}
-
 // The checksum of the given bytes followed by the draws 1 to 8.
 std::vector<uint64_t> ExpectedId(const void* bytes, uint64_t n)
 {
@@ -67,66 +52,9 @@ std::vector<uint64_t> ExpectedId(const void* bytes, uint64_t n)
     return Words(result.Get());
 }
 
-template <class T>
-void AddNodeLoader(XZorIntegerMap::Builder& b)
-{
-    const auto loader = ZorNew<CZorClassLoader<T>>();
-    b->Set(T::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
-}
-
-// Core and storage loaders, the test kinds' loaders, and (for records read
-// on their own) a key loader over the given keys.
 CZorPtr<IZorIntegerMap> Registry(const std::vector<IZorStnKey*>& keys = {})
 {
-    CZorPtr<IZorIntegerMap> core;
-    ZorCoreRegisterClasses(core);
-    CZorPtr<IZorIntegerMap> storage;
-    ZorStnGetStorageLoaders(storage);
-    XZorIntegerMap::Builder b;
-    XZorIntegerMap::New(b);
-    XZorIntegerMap::AddAll(b, core.Get());
-    XZorIntegerMap::AddAll(b, storage.Get());
-    AddNodeLoader<CTestSource>(b);
-    AddNodeLoader<CTestLink>(b);
-    AddNodeLoader<CTestFolder>(b);
-    if (!keys.empty()) {
-        XZorIntegerMap::Builder ids;
-        XZorIntegerMap::New(ids);
-        for (IZorStnKey* key : keys)
-            ids->Set(key->GetId(), key);
-        CZorPtr<IZorIntegerMap> idMap;
-        XZorIntegerMap::Freeze(ids, idMap);
-        const auto loader = ZorNew<CZorStnKeyClassLoader>(idMap);
-        b->Set(CZorStnKey::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
-    }
-    CZorPtr<IZorIntegerMap> registry;
-    XZorIntegerMap::Freeze(b, registry);
-    return registry;
-}
-
-ByteVector RecordOf(IZorBase* node)
-{
-    Writer writer;
-    EXPECT_FALSE(writer.Out().WriteObject(node));
-    return writer.Bytes();
-}
-
-CZorPtr<IZorRc> ReadNode(const ByteVector& bytes, IZorIntegerMap* registry, CZorPtr<IZorUiExpTreeNode>& out)
-{
-    const auto reader = ReaderOver(bytes);
-    CZorPtr<IZorBase> object;
-    auto rc = reader->ReadObject(registry, object);
-    out.QueryFrom(object);
-    return rc;
-}
-
-CZorPtr<IZorBase> IdBlock(std::initializer_list<int64_t> words)
-{
-    auto block = CZorBlockInteger::New(words.size());
-    uint64_t i = 0;
-    for (const int64_t w : words)
-        block->Set(i++, w);
-    return CZorPtr<IZorBase>(static_cast<IZorBlockInteger*>(block.Get()));
+    return NodeRegistry<CTestSource, CTestLink, CTestFolder>(keys);
 }
 
 class NodeBaseTest : public ZorLeakCheckTest {};

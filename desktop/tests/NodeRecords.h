@@ -1,0 +1,95 @@
+// Writing node records and reading them back: the class registry a project
+// file is read with (core, storage, the given node kinds, and for records
+// read on their own a key loader over the given keys), and the node ids the
+// tests compare.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/CoreClasses.h"
+#include "core/common/Values/Blocks/BlockInteger.h"
+#include "desktop/Nodes/TreeViewNode/NodeId.h"
+#include "explorer/TreeView/TreeNodeInterfaces.h"
+#include "project/storage/Key/Key.h"
+#include "project/storage/Key/KeyLoaders.h"
+#include "project/storage/Storage/Storage.h"
+#include "testing/BinStdTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace qmde_test {
+
+inline std::vector<uint64_t> Words(IZorBlockInteger* block)
+{
+    std::vector<uint64_t> words;
+    for (uint64_t i = 0; block && i < block->GetCount(); ++i)
+        words.push_back(static_cast<uint64_t>(block->Get(i)));
+    return words;
+}
+
+template <class Node>
+std::vector<uint64_t> IdOf(Node* node)
+{
+    CZorPtr<IZorBlockInteger> id;
+    CZorPtr<IQmdeNodeId>::Query(static_cast<IZorUiExpTreeNode*>(node))->GetNodeId(id);
+    return Words(id.Get());
+}
+
+template <class... Kinds>
+CZorPtr<IZorIntegerMap> NodeRegistry(const std::vector<IZorStnKey*>& keys = {})
+{
+    CZorPtr<IZorIntegerMap> core;
+    ZorCoreRegisterClasses(core);
+    CZorPtr<IZorIntegerMap> storage;
+    ZorStnGetStorageLoaders(storage);
+    XZorIntegerMap::Builder b;
+    XZorIntegerMap::New(b);
+    XZorIntegerMap::AddAll(b, core.Get());
+    XZorIntegerMap::AddAll(b, storage.Get());
+    (b->Set(Kinds::kClassId, static_cast<IZorClassLoader*>(ZorNew<CZorClassLoader<Kinds>>().Get())), ...);
+    if (!keys.empty()) {
+        XZorIntegerMap::Builder ids;
+        XZorIntegerMap::New(ids);
+        for (IZorStnKey* key : keys)
+            ids->Set(key->GetId(), key);
+        CZorPtr<IZorIntegerMap> idMap;
+        XZorIntegerMap::Freeze(ids, idMap);
+        const auto loader = ZorNew<CZorStnKeyClassLoader>(idMap);
+        b->Set(CZorStnKey::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
+    }
+    CZorPtr<IZorIntegerMap> registry;
+    XZorIntegerMap::Freeze(b, registry);
+    return registry;
+}
+
+inline zor_binstd_test::ByteVector RecordOf(IZorBase* node)
+{
+    zor_binstd_test::Writer writer;
+    EXPECT_FALSE(writer.Out().WriteObject(node));
+    return writer.Bytes();
+}
+
+inline CZorPtr<IZorRc> ReadNode(const zor_binstd_test::ByteVector& bytes, IZorIntegerMap* registry,
+                                CZorPtr<IZorUiExpTreeNode>& out)
+{
+    const auto reader = zor_binstd_test::ReaderOver(bytes);
+    CZorPtr<IZorBase> object;
+    auto rc = reader->ReadObject(registry, object);
+    out.QueryFrom(object);
+    return rc;
+}
+
+inline CZorPtr<IZorBase> IdBlock(std::initializer_list<int64_t> words)
+{
+    auto block = CZorBlockInteger::New(words.size());
+    uint64_t i = 0;
+    for (const int64_t w : words)
+        block->Set(i++, w);
+    return CZorPtr<IZorBase>(static_cast<IZorBlockInteger*>(block.Get()));
+}
+
+} // namespace qmde_test
