@@ -1,0 +1,210 @@
+#include "desktop/Nodes/Folder/FolderNode.h"
+#include "desktop/Nodes/Link/LinkNode.h"
+#include "desktop/Nodes/Link/LinkProperty.h"
+#include "desktop/tests/NodeTree.h"
+
+#include "core/common/System/ProcessReferences.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/Window.h"
+#include "testing/LeakCheck.h"
+#include "testing/Strings.h"
+#include "testing/ui/UiLockMade.h"
+#include "testing/ui/UiTesting.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/Window.h"
+#include "ui/Geometry/Point.h"
+#include "ui/Geometry/Rectangle.h"
+#include "ui/Session/WinSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qmde_test;
+namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
+
+namespace {
+
+class CPlainWindowCallback final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {};
+
+// A shown window in which a node's tab is opened as the properties pane
+// opens it: a panel made from the tab's template, filling the window.
+class FolderLinkTabTest : public ZorLeakChecked<UiLockMade> {
+protected:
+    FolderLinkTabTest() : session_(ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr)))
+    {
+        ZorUiWindowRecord record;
+        record.callback = ZorNew<CPlainWindowCallback>();
+        record.x = 30;
+        record.y = 30;
+        record.width = 420;
+        record.height = 360;
+        ZorUiCreateWindow(record, window_);
+        if (window_)
+            window_->Hide(false);
+    }
+    ~FolderLinkTabTest() override
+    {
+        panel_.Reset();
+        if (window_)
+            window_->Destroy();
+        window_.Reset();
+        session_.Reset();
+        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
+    }
+
+    void Open(IZorStnKey* key)
+    {
+        if (panel_)
+            panel_->Destroy();
+        CZorPtr<IZorUiExpProperty> property;
+        ZorUiExpNodeOf(key)->CreateProperty(property);
+        ASSERT_TRUE(property);
+        ZorUiPanelRecord record;
+        record.parent = window_;
+        property->GetPanel(record.callback);
+        record.controlId = 77;
+        record.position = CZorUiPoint::New(0, 0);
+        record.size = CZorUiPoint::New(400, 320);
+        XZorUiPanelControl::Create(record, panel_);
+        ASSERT_TRUE(panel_);
+        uitest::RunUntilIdle();
+    }
+
+    std::u16string EditText(uint64_t id)
+    {
+        CZorPtr<IZorUiFrame> frame;
+        panel_->GetControl(id, frame);
+        const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+        EXPECT_TRUE(edit) << id;
+        CZorPtr<IZorString> text;
+        if (edit)
+            edit->GetText(text);
+        return ZorTestText(text);
+    }
+
+    pui::RECT ControlRect(uint64_t id)
+    {
+        CZorPtr<IZorUiFrame> frame;
+        panel_->GetControl(id, frame);
+        CZorPtr<IZorUiRectangle> r;
+        if (frame)
+            frame->GetRectangle(r);
+        EXPECT_TRUE(r) << id;
+        if (!r)
+            return {0, 0, 0, 0};
+        return {static_cast<int>(r->GetLeft()), static_cast<int>(r->GetTop()), static_cast<int>(r->GetRight()),
+                static_cast<int>(r->GetBottom())};
+    }
+
+    // The texts of the panel's static controls, top to bottom.
+    std::vector<std::u16string> StaticTexts()
+    {
+        std::vector<pui::HWND> children;
+        pui::EnumChildWindows(
+            CZorPtr<IZorUiWinFrame>::Query(panel_)->GetHwnd(),
+            [](pui::HWND child, pui::LPARAM list) {
+                reinterpret_cast<std::vector<pui::HWND>*>(list)->push_back(child);
+                return pui::TRUE;
+            },
+            reinterpret_cast<pui::LPARAM>(&children));
+        std::vector<std::u16string> texts;
+        for (const pui::HWND child : children) {
+            std::u16string text(static_cast<size_t>(pui::GetWindowTextLengthW(child)), u'\0');
+            pui::GetWindowTextW(child, text.data(), static_cast<int>(text.size()) + 1);
+            if (pui::GetDlgCtrlID(child) == -1 || pui::GetDlgCtrlID(child) == 0xFFFF)
+                texts.push_back(text);
+        }
+        return texts;
+    }
+
+    CZorPtr<IZorUiWinSession> session_;
+    CZorPtr<IZorUiWindow> window_;
+    CZorPtr<IZorUiPanelControl> panel_;
+};
+
+} // namespace
+
+TEST_F(FolderLinkTabTest, TheLinkTabShowsTheAddressAndTheComposedTextAcrossThePanel)
+{
+    ASSERT_TRUE(window_);
+    NodeTree tree;
+    const auto project = tree.Kind(u"P", 0x77);
+    const auto folder = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"F").Get(), kQmdeFolderKindSource),
+                                 project.Get());
+    tree.Source(u"S1", u"a = 1;\r\n", folder.Get());
+    tree.Source(u"S2", u"b = 2;\r\n", folder.Get());
+    const auto link = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, folder.Get()), project.Get());
+    const auto empty = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, nullptr), project.Get());
+
+    Open(link.Get());
+    EXPECT_EQ(EditText(kQmdeLinkAddressEdit), u"$/P/F");
+    EXPECT_EQ(EditText(kQmdeLinkTextEdit), u"a = 1;\r\nb = 2;\r\n");
+    EXPECT_EQ(StaticTexts(), (std::vector<std::u16string>{u"Address of the Source:", u"Source text:"}));
+    CZorPtr<IZorUiPoint> size;
+    panel_->GetClientSize(size);
+    const pui::RECT address = ControlRect(kQmdeLinkAddressEdit);
+    const pui::RECT text = ControlRect(kQmdeLinkTextEdit);
+    EXPECT_EQ(address.left, 2);
+    EXPECT_EQ(address.right, size->GetX() - 2);
+    EXPECT_EQ(text.right, size->GetX() - 2);
+    EXPECT_EQ(text.bottom, size->GetY() - 2);
+    EXPECT_LT(address.bottom, text.top);
+
+    // The address's text pixels lie inside edit 1002's box; an empty link's
+    // box has none.
+    const pui::RECT inside{address.left + 3, address.top + 3, address.right - 3, address.bottom - 3};
+    const uitest::Snapshot shown(CZorPtr<IZorUiWinFrame>::Query(window_)->GetHwnd());
+    shown.Save("LinkTab");
+    EXPECT_GT(shown.CountDark(inside), 10);
+    Open(empty.Get());
+    EXPECT_EQ(EditText(kQmdeLinkAddressEdit), u"");
+    const uitest::Snapshot blank(CZorPtr<IZorUiWinFrame>::Query(window_)->GetHwnd());
+    EXPECT_EQ(blank.CountDark(inside), 0);
+}
+
+TEST_F(FolderLinkTabTest, ALinkThatCannotBeComposedShowsTheErrorLineOrNothing)
+{
+    ASSERT_TRUE(window_);
+    NodeTree tree;
+    const auto project = tree.Kind(u"P", 0x77);
+    const auto folder = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"F").Get(), kQmdeFolderKindSource),
+                                 project.Get());
+    tree.Source(u"S1", u"a", folder.Get());
+    const auto inside = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, folder.Get()), folder.Get());
+    const auto deleted = tree.Source(u"Gone", u"g", project.Get());
+    const auto toDeleted = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, deleted.Get()), project.Get());
+    tree.Detach(deleted.Get());
+
+    struct Case {
+        IZorStnKey* link;
+        std::u16string address;
+        std::u16string text;
+    };
+    for (const Case& c : {Case{inside.Get(), u"$/P/F", u"// *** ERROR: reference onto itself ***\r\n"},
+                          Case{toDeleted.Get(), u"(deleted) Gone", u""}}) {
+        Open(c.link);
+        EXPECT_EQ(EditText(kQmdeLinkAddressEdit), c.address);
+        EXPECT_EQ(EditText(kQmdeLinkTextEdit), c.text);
+    }
+}
+
+TEST_F(FolderLinkTabTest, TheFolderTabExplainsWhatItsKindMayHold)
+{
+    ASSERT_TRUE(window_);
+    NodeTree tree;
+    const auto sources = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"S").Get(), kQmdeFolderKindSource));
+    const auto models = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"M").Get(), kQmdeFolderKindModels));
+    Open(sources.Get());
+    EXPECT_EQ(StaticTexts(), (std::vector<std::u16string>{u"Source code folder", u"This folder can contain:",
+                                                          u"- source code nodes,",
+                                                          u"- links to source code nodes and source code folders,",
+                                                          u"- other source code folders."}));
+    Open(models.Get());
+    EXPECT_EQ(StaticTexts(), (std::vector<std::u16string>{u"Models folder", u"This folder can contain:", u"- models",
+                                                          u"- other models folders"}));
+}
