@@ -1,22 +1,16 @@
 #include "desktop/Nodes/Folder/FolderNode.h"
+#include "desktop/Nodes/Folder/FolderProperty.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Link/LinkProperty.h"
 #include "desktop/tests/NodeTree.h"
+#include "desktop/tests/TabFixture.h"
 
-#include "core/common/System/ProcessReferences.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Resource.h"
 #include "platform/ui/Window.h"
-#include "testing/LeakCheck.h"
 #include "testing/Strings.h"
-#include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Session/WinSession.h"
 
 #include <gtest/gtest.h>
 
@@ -29,57 +23,30 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-class CPlainWindowCallback final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {};
-
-// A shown window in which a node's tab is opened as the properties pane
-// opens it: a panel made from the tab's template, filling the window.
-class FolderLinkTabTest : public ZorLeakChecked<UiLockMade> {
+// A node's tab opened as the properties pane opens it: a panel made from the
+// tab's template in a shown window.
+class FolderLinkTabTest : public TabTest {
 protected:
-    FolderLinkTabTest() : session_(ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr)))
+    FolderLinkTabTest()
     {
-        ZorUiWindowRecord record;
-        record.callback = ZorNew<CPlainWindowCallback>();
-        record.x = 30;
-        record.y = 30;
-        record.width = 420;
-        record.height = 360;
-        ZorUiCreateWindow(record, window_);
-        if (window_)
-            window_->Hide(false);
-    }
-    ~FolderLinkTabTest() override
-    {
-        panel_.Reset();
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
+        CQmdeNodeFolderCallback::AddResources(Instance());
+        CQmdeNodeLinkCallback::AddResources(Instance());
     }
 
     void Open(IZorStnKey* key)
     {
-        if (panel_)
-            panel_->Destroy();
         CZorPtr<IZorUiExpProperty> property;
         ZorUiExpNodeOf(key)->CreateProperty(property);
         ASSERT_TRUE(property);
-        ZorUiPanelRecord record;
-        record.parent = window_;
-        property->GetPanel(record.callback);
-        record.controlId = 77;
-        record.position = CZorUiPoint::New(0, 0);
-        record.size = CZorUiPoint::New(400, 320);
-        XZorUiPanelControl::Create(record, panel_);
-        ASSERT_TRUE(panel_);
-        uitest::RunUntilIdle();
+        CZorPtr<IZorUiPanelCallback> tab;
+        property->GetPanel(tab);
+        ASSERT_TRUE(tab);
+        ASSERT_TRUE(OpenPanel(tab.Get()));
     }
 
     std::u16string EditText(uint64_t id)
     {
-        CZorPtr<IZorUiFrame> frame;
-        panel_->GetControl(id, frame);
-        const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+        const auto edit = Control<IZorUiEditControl>(id);
         EXPECT_TRUE(edit) << id;
         CZorPtr<IZorString> text;
         if (edit)
@@ -122,9 +89,6 @@ protected:
         return texts;
     }
 
-    CZorPtr<IZorUiWinSession> session_;
-    CZorPtr<IZorUiWindow> window_;
-    CZorPtr<IZorUiPanelControl> panel_;
 };
 
 } // namespace
@@ -158,12 +122,12 @@ TEST_F(FolderLinkTabTest, TheLinkTabShowsTheAddressAndTheComposedTextAcrossThePa
     // The address's text pixels lie inside edit 1002's box; an empty link's
     // box has none.
     const pui::RECT inside{address.left + 3, address.top + 3, address.right - 3, address.bottom - 3};
-    const uitest::Snapshot shown(CZorPtr<IZorUiWinFrame>::Query(window_)->GetHwnd());
+    const uitest::Snapshot shown(WindowHandle());
     shown.Save("LinkTab");
     EXPECT_GT(shown.CountDark(inside), 10);
     Open(empty.Get());
     EXPECT_EQ(EditText(kQmdeLinkAddressEdit), u"");
-    const uitest::Snapshot blank(CZorPtr<IZorUiWinFrame>::Query(window_)->GetHwnd());
+    const uitest::Snapshot blank(WindowHandle());
     EXPECT_EQ(blank.CountDark(inside), 0);
 }
 

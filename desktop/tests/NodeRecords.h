@@ -1,12 +1,11 @@
-// Writing node records and reading them back: the class registry a project
-// file is read with (core, storage, the given node kinds, and for records
-// read on their own a key loader over the given keys), and the node ids the
-// tests compare.
+// What the node tests share for stored records: a class registry of the core
+// and storage loaders plus the node kinds under test, and reading one record.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
+#include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/Blocks/BlockInteger.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
@@ -39,6 +38,25 @@ std::vector<uint64_t> IdOf(Node* node)
     return Words(id.Get());
 }
 
+// A node id block of the given words.
+inline CZorPtr<IZorBase> IdBlock(std::initializer_list<int64_t> words)
+{
+    auto block = CZorBlockInteger::New(words.size());
+    uint64_t i = 0;
+    for (const int64_t w : words)
+        block->Set(i++, w);
+    return CZorPtr<IZorBase>(static_cast<IZorBlockInteger*>(block.Get()));
+}
+
+template <class T>
+void AddNodeLoader(XZorIntegerMap::Builder& b)
+{
+    const auto loader = ZorNew<CZorClassLoader<T>>();
+    b->Set(T::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
+}
+
+// Core and storage loaders, the given kinds' loaders, and (for records read
+// on their own) a key loader over the given keys.
 template <class... Kinds>
 CZorPtr<IZorIntegerMap> NodeRegistry(const std::vector<IZorStnKey*>& keys = {})
 {
@@ -50,7 +68,7 @@ CZorPtr<IZorIntegerMap> NodeRegistry(const std::vector<IZorStnKey*>& keys = {})
     XZorIntegerMap::New(b);
     XZorIntegerMap::AddAll(b, core.Get());
     XZorIntegerMap::AddAll(b, storage.Get());
-    (b->Set(Kinds::kClassId, static_cast<IZorClassLoader*>(ZorNew<CZorClassLoader<Kinds>>().Get())), ...);
+    (AddNodeLoader<Kinds>(b), ...);
     if (!keys.empty()) {
         XZorIntegerMap::Builder ids;
         XZorIntegerMap::New(ids);
@@ -81,15 +99,6 @@ inline CZorPtr<IZorRc> ReadNode(const zor_binstd_test::ByteVector& bytes, IZorIn
     auto rc = reader->ReadObject(registry, object);
     out.QueryFrom(object);
     return rc;
-}
-
-inline CZorPtr<IZorBase> IdBlock(std::initializer_list<int64_t> words)
-{
-    auto block = CZorBlockInteger::New(words.size());
-    uint64_t i = 0;
-    for (const int64_t w : words)
-        block->Set(i++, w);
-    return CZorPtr<IZorBase>(static_cast<IZorBlockInteger*>(block.Get()));
 }
 
 } // namespace qmde_test

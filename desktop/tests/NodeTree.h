@@ -1,15 +1,12 @@
 // A project tree for tests of the node kinds and the tree services: a
-// storage whose nodes are linked as the explorer links them, with the
-// doubles the kinds not under test stand in for: a source node with a fixed
-// text, a node of any class id, and a model node whose results the test sets.
+// storage whose nodes are linked as the explorer links them, real source
+// nodes and nodes of any class id for the kinds not built here.
 #pragma once
 
-#include "client/runtime/Input/AtomicModel/AtomicData.h"
-#include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
-#include "desktop/Nodes/Model/NodeModel.h"
-#include "desktop/Nodes/Source/NodeSource.h"
+#include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/tests/ModelDouble.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
@@ -23,21 +20,6 @@
 
 namespace qmde_test {
 
-class CTextSource final : public CZorBaseImpl<CQmdeTreeViewNode, IQmdeNodeSource> {
-public:
-    CTextSource(std::u16string_view label, std::u16string_view text)
-        : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0), text_(ZorTestString(text))
-    {
-    }
-    uint64_t GetClassId() override { return kQmdeNodeSourceClassId; }
-    void GetSourceText(CZorPtr<IZorString>& out) override { out = text_; }
-    void SetCompileError(IZorBase*) override {}
-
-private:
-    ~CTextSource() override = default;
-    CZorPtr<IZorString> text_;
-};
-
 class CKindNode final : public CZorBaseImpl<CQmdeTreeViewNodeEx> {
 public:
     CKindNode(std::u16string_view label, uint64_t classId)
@@ -49,78 +31,6 @@ public:
 private:
     ~CKindNode() override = default;
     uint64_t classId_;
-};
-
-class CNoResults final : public CZorBaseImpl<CZorObject, IQmrtAtomicResults> {
-public:
-    void GetSourceIdentity(CZorPtr<IZorBlockInteger>& out) override { out = nullptr; }
-    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { out = nullptr; }
-    bool IsComplete(bool*) override { return false; }
-    void GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) override
-    {
-        model = nullptr;
-        index = nullptr;
-    }
-    bool GetBestVariables(CZorPtr<IZorObjectMap>*, CZorPtr<IZorObjectMap>*) override { return false; }
-    bool GetRunFlag() override { return false; }
-    uint64_t CheckDue() override { return 0; }
-    void GetError(CZorPtr<IZorRc>& out) override { out = nullptr; }
-
-private:
-    ~CNoResults() override = default;
-};
-
-// Answers the results and the results error the test gives it.
-class CModelDouble final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
-public:
-    explicit CModelDouble(std::u16string_view label) : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0) {}
-
-    CZorPtr<IQmrtAtomicResults> results;
-    CZorPtr<IZorRc> resultsError;
-
-    uint64_t GetClassId() override { return kQmdeNodeModelClassId; }
-    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { out = nodeId_; }
-    bool GetGeneralFlag() override { return false; }
-    bool GetShowIndexPerformance() override { return false; }
-    bool AreResultsCurrent(uint8_t, bool*) override { return false; }
-    void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) override
-    {
-        model = nullptr;
-        index = nullptr;
-    }
-    CZorPtr<IZorRc> BuildModelInput(uint8_t, CZorPtr<IQmrtAtomicInput>& out) override
-    {
-        out = nullptr;
-        return nullptr;
-    }
-    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
-    CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out = results;
-        return nullptr;
-    }
-    CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override { return GetResults(out); }
-    void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) override { out = nullptr; }
-    void SetRunActive(uint64_t) override {}
-    double GetSelfTestVolatility() override { return 0; }
-    void GetSelfTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override
-    {
-        discrete = nullptr;
-        real = nullptr;
-    }
-    void GetGraphValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override
-    {
-        discrete = nullptr;
-        real = nullptr;
-    }
-    void GetGraphSymbol(CZorPtr<IZorString>& out) override { out = nullptr; }
-    void GetResultsError(CZorPtr<IZorRc>& out) override { out = resultsError; }
-    void ShowModelErrors() override {}
-    void SetSelectedTab(uint64_t) override {}
-    uint64_t GetSelectedTab() override { return 0; }
-
-private:
-    ~CModelDouble() override = default;
 };
 
 // A storage whose nodes the test hangs into one tree; cleared at the end, so
@@ -155,7 +65,7 @@ public:
     }
     CZorPtr<IZorStnKey> Source(std::u16string_view label, std::u16string_view text, IZorStnKey* parent = nullptr)
     {
-        return Add(ZorNew<CTextSource>(label, text), parent);
+        return Add(ZorNew<CQmdeNodeSource>(nullptr, ZorTestString(label).Get(), ZorTestString(text).Get()), parent);
     }
     CZorPtr<IZorStnKey> Kind(std::u16string_view label, uint64_t classId, IZorStnKey* parent = nullptr)
     {

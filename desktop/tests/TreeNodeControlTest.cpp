@@ -17,6 +17,27 @@ using namespace qmde_test;
 
 namespace {
 
+// Results for the model double to hold; nothing asks them anything.
+class CNoResults final : public CZorBaseImpl<CZorObject, IQmrtAtomicResults> {
+public:
+    void GetSourceIdentity(CZorPtr<IZorBlockInteger>& out) override { out = nullptr; }
+    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { out = nullptr; }
+    bool IsComplete(bool*) override { return false; }
+    void GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) override
+    {
+        model = nullptr;
+        index = nullptr;
+    }
+    bool GetBestVariables(CZorPtr<IZorObjectMap>*, CZorPtr<IZorObjectMap>*) override { return false; }
+    bool GetRunFlag() override { return false; }
+    uint64_t CheckDue() override { return 0; }
+    void GetError(CZorPtr<IZorRc>& out) override { out = nullptr; }
+
+private:
+    ~CNoResults() override = default;
+};
+
+
 CZorPtr<IZorStnKey> Folder(NodeTree& tree, std::u16string_view label, IZorStnKey* parent)
 {
     return tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(label).Get(), kQmdeFolderKindSource), parent);
@@ -63,7 +84,7 @@ class TreeNodeControlTest : public ZorLeakCheckTest {};
 TEST_F(TreeNodeControlTest, SourcesAreCollectedInTreeOrderWithLinksStandingForTheirTargets)
 {
     NodeTree tree;
-    const auto model = tree.Add(ZorNew<CModelDouble>(u"M"));
+    const auto model = tree.Add(ZorNew<CModelDouble>());
     tree.Source(u"a", u"a", model.Get());
     const auto folder = Folder(tree, u"F", model.Get());
     tree.Source(u"c", u"c", folder.Get());
@@ -146,7 +167,7 @@ TEST_F(TreeNodeControlTest, CirclesAndDeletedNodesFailTheWholeCollection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NodeTree tree;
-        const auto model = tree.Add(ZorNew<CModelDouble>(u"M"));
+        const auto model = tree.Add(ZorNew<CModelDouble>());
         tree.Source(u"a", u"a", model.Get());
         c.build(tree, model.Get());
         tree.Source(u"b", u"b", model.Get());
@@ -229,8 +250,8 @@ TEST_F(TreeNodeControlTest, ResultsArePresentWhenAnyModelBelowTheStartHoldsSome)
                                  project.Get());
     EXPECT_FALSE(XQmdeTreeNodeControl::HasOptimizationResults(project.Get()));
 
-    const auto first = ZorNew<CModelDouble>(u"M1");
-    const auto second = ZorNew<CModelDouble>(u"M2");
+    const auto first = ZorNew<CModelDouble>();
+    const auto second = ZorNew<CModelDouble>();
     tree.Add(first, folder.Get());
     tree.Add(second, folder.Get());
     const auto after = tree.Kind(u"After", 0x77);

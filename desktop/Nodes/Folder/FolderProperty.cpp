@@ -2,7 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
-#include "desktop/Nodes/TreeViewNode/TabTemplate.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "project/storage/Key/KeyPointer.h"
 
 namespace {
@@ -12,20 +12,20 @@ constexpr int kSourceFolderHeight = 182;
 constexpr int kModelsFolderWidth = 296;
 constexpr int kModelsFolderHeight = 248;
 
-void AddFolderTemplates()
+} // namespace
+
+void CQmdeNodeFolderCallback::AddResources(zor::platform::ui::HINSTANCE instance)
 {
-    QmdeAddTabTemplate(kQmdeSourceFolderTemplate, kSourceFolderWidth, kSourceFolderHeight,
+    QmdeAddPanelTemplate(instance, kQmdeSourceFolderTemplate, kSourceFolderWidth, kSourceFolderHeight,
                        QmdeStaticLines({u"Source code folder", u"This folder can contain:", u"- source code nodes,",
                                         u"- links to source code nodes and source code folders,",
                                         u"- other source code folders."},
                                        kSourceFolderWidth));
-    QmdeAddTabTemplate(kQmdeModelsFolderTemplate, kModelsFolderWidth, kModelsFolderHeight,
+    QmdeAddPanelTemplate(instance, kQmdeModelsFolderTemplate, kModelsFolderWidth, kModelsFolderHeight,
                        QmdeStaticLines({u"Models folder", u"This folder can contain:", u"- models",
                                         u"- other models folders"},
                                        kModelsFolderWidth));
 }
-
-} // namespace
 
 CZorPtr<IZorUiExpProperty> CQmdeNodeFolderProperty::Create(IZorStnKey* key)
 {
@@ -43,7 +43,6 @@ bool CQmdeNodeFolderProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 
 uint64_t CQmdeNodeFolderCallback::GetTemplateId()
 {
-    AddFolderTemplates();
     switch (GetKind()) {
     case kQmdeFolderKindSource:
         return kQmdeSourceFolderTemplate;

@@ -8,6 +8,7 @@
 #include "desktop/Nodes/Folder/NodeFolder.h"
 #include "desktop/Nodes/TreeViewNode/NodeProperty.h"
 #include "project/storage/Key/KeyInterfaces.h"
+#include "platform/ui/Types.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/Frame/Window/WindowCallback.h"
 
@@ -38,6 +39,9 @@ public:
     static constexpr uint64_t kClassId = 0xcfb931013142b95c;
 
     explicit CQmdeNodeFolderCallback(IZorStnKey* key) : key_(key) {}
+
+    // The templates of both kinds, added to the module's resources once.
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
 

@@ -4,7 +4,7 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
-#include "desktop/Nodes/TreeViewNode/TabTemplate.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Styles.h"
 #include "ui/Font/StyleFont.h"
 #include "ui/Geometry/Point.h"
@@ -22,22 +22,6 @@ constexpr pui::DWORD kAddressStyle = 0x880;
 // Multi-line, read-only, scrolling both ways.
 constexpr pui::DWORD kTextStyle = 0x8c4;
 constexpr pui::DWORD kEditFrame = pui::WS_VISIBLE | pui::WS_BORDER | pui::WS_TABSTOP;
-
-void AddLinkTemplate()
-{
-    const int width = kWidth - 2 * kQmdeTabMargin;
-    const int addressTop = kQmdeTabMargin + kQmdeTabLineHeight;
-    const int textLabelTop = addressTop + kEditHeight + kQmdeTabMargin;
-    const int textTop = textLabelTop + kQmdeTabLineHeight;
-    std::vector<pui::DialogItemTemplate> items = QmdeStaticLines({u"Address of the Source:"}, kWidth);
-    items.push_back({u"Edit", u"", static_cast<int>(kQmdeLinkAddressEdit), kQmdeTabMargin, addressTop, width,
-                     kEditHeight, kAddressStyle | kEditFrame, 0});
-    items.push_back({u"Static", u"Source text:", -1, kQmdeTabMargin, textLabelTop, width, kQmdeTabStaticHeight,
-                     pui::WS_VISIBLE, 0});
-    items.push_back({u"Edit", u"", static_cast<int>(kQmdeLinkTextEdit), kQmdeTabMargin, textTop, width,
-                     kHeight - kQmdeTabMargin - textTop, kTextStyle | kEditFrame, 0});
-    QmdeAddTabTemplate(kQmdeLinkTemplate, kWidth, kHeight, std::move(items));
-}
 
 // The control as an edit field, moved to span the panel from 2 to w - 2.
 CZorPtr<IZorUiEditControl> SpanEdit(IZorUiWindow* panel, uint64_t id, int64_t width, int64_t bottom)
@@ -59,10 +43,20 @@ CZorPtr<IZorUiEditControl> SpanEdit(IZorUiWindow* panel, uint64_t id, int64_t wi
 
 } // namespace
 
-uint64_t CQmdeNodeLinkCallback::GetTemplateId()
+void CQmdeNodeLinkCallback::AddResources(pui::HINSTANCE instance)
 {
-    AddLinkTemplate();
-    return kQmdeLinkTemplate;
+    const int width = kWidth - 2 * kQmdePanelMargin;
+    const int addressTop = kQmdePanelMargin + kQmdePanelLineHeight;
+    const int textLabelTop = addressTop + kEditHeight + kQmdePanelMargin;
+    const int textTop = textLabelTop + kQmdePanelLineHeight;
+    std::vector<pui::DialogItemTemplate> items = QmdeStaticLines({u"Address of the Source:"}, kWidth);
+    items.push_back({u"Edit", u"", static_cast<int>(kQmdeLinkAddressEdit), kQmdePanelMargin, addressTop, width,
+                     kEditHeight, kAddressStyle | kEditFrame, 0});
+    items.push_back({u"Static", u"Source text:", -1, kQmdePanelMargin, textLabelTop, width, kQmdePanelStaticHeight,
+                     pui::WS_VISIBLE, 0});
+    items.push_back({u"Edit", u"", static_cast<int>(kQmdeLinkTextEdit), kQmdePanelMargin, textTop, width,
+                     kHeight - kQmdePanelMargin - textTop, kTextStyle | kEditFrame, 0});
+    QmdeAddPanelTemplate(instance, static_cast<uint16_t>(kQmdeLinkTemplate), kWidth, kHeight, std::move(items));
 }
 
 void CQmdeNodeLinkCallback::GetTarget(CZorPtr<IZorStnKey>& out)

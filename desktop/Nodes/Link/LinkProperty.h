@@ -6,6 +6,7 @@
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Link/NodeLink.h"
 #include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "platform/ui/Types.h"
 #include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Window/Window.h"
@@ -23,9 +24,12 @@ public:
 
     explicit CQmdeNodeLinkCallback(IZorBase* node) { node_.QueryFrom(node); }
 
+    // Template 115, added to the module's resources once.
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
     uint64_t GetClassId() override { return kClassId; }
 
-    uint64_t GetTemplateId() override;
+    uint64_t GetTemplateId() override { return kQmdeLinkTemplate; }
     void OnAttach(IZorUiWindow* window) override { panel_.Assign(window); }
     void OnDetach() override { node_.Reset(); }
     // Fills the address and the composed text (or the error line).

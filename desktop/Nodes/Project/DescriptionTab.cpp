@@ -1,0 +1,87 @@
+#include "desktop/Nodes/Project/DescriptionTab.h"
+
+#include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Project/ProjectNode.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "platform/ui/Controls.h"
+#include "ui/Font/StyleFont.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Geometry/Point.h"
+#include "ui/Geometry/Rectangle.h"
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* panel)
+{
+    CZorPtr<IZorUiFrame> control;
+    if (panel)
+        panel->GetControl(CQmdeProjectDescriptionCallback::kEditId, control);
+    return CZorPtr<IZorUiEditControl>::Query(control);
+}
+
+} // namespace
+
+CQmdeProjectDescriptionCallback::CQmdeProjectDescriptionCallback(CQmdeNodeProject* node) : node_(node) {}
+
+CQmdeProjectDescriptionCallback::~CQmdeProjectDescriptionCallback() = default;
+
+void CQmdeProjectDescriptionCallback::AddResources(pui::HINSTANCE instance)
+{
+    pui::DialogItemTemplate edit;
+    edit.className = u"EDIT";
+    edit.id = static_cast<int>(kEditId);
+    edit.x = 10;
+    edit.y = 12;
+    edit.cx = 184;
+    edit.cy = 140;
+    edit.style = pui::ES_MULTILINE | pui::ES_WANTRETURN;
+    QmdeAddPanelTemplate(instance, kTemplateId, 360, 299, {edit});
+}
+
+void CQmdeProjectDescriptionCallback::OnAttach(IZorUiWindow* window)
+{
+    panel_.Assign(window);
+}
+
+void CQmdeProjectDescriptionCallback::OnDetach()
+{
+    node_.Reset();
+}
+
+void CQmdeProjectDescriptionCallback::OnCreate()
+{
+    const auto edit = EditOf(panel_.Get());
+    if (!edit) {
+        ZOR_TRACE();
+        return;
+    }
+    ZorUiStyleFontRecord style;
+    style.family = ZorUiFontFamilyMonospace;
+    style.widthFactor = 1.0;
+    ZorUiCreateStyleFont(style, font_);
+    if (font_)
+        edit->SetFont(font_.Get());
+    CZorPtr<IZorUiPoint> size;
+    panel_->GetClientSize(size);
+    auto rectangle = CZorUiRectangle::New(2, 2, size->GetX() - 2, size->GetY() - 2);
+    edit->Move(rectangle.Get());
+    panel_->SetAnchor(kEditId, false, false, true, true);
+    CZorPtr<IZorString> description;
+    if (node_)
+        node_->GetDescription(description);
+    if (description)
+        edit->SetText(description->GetText());
+}
+
+void CQmdeProjectDescriptionCallback::GetDescription(CZorPtr<IZorString>& out)
+{
+    out.Reset();
+    if (const auto edit = EditOf(panel_.Get())) {
+        edit->GetText(out);
+        return;
+    }
+    if (node_)
+        node_->GetDescription(out);
+}

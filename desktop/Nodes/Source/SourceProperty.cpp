@@ -1,0 +1,50 @@
+#include "desktop/Nodes/Source/SourceProperty.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Values/String.h"
+#include "desktop/Nodes/Source/SourceNode.h"
+#include "desktop/Nodes/Source/SourceTab.h"
+
+namespace {
+
+CZorPtr<IZorUiPanelCallback> NewTab(CQmdeNodeSource* node)
+{
+    auto tab = ZorNew<CQmdeNodeSourceCallback>(node);
+    return CZorPtr<IZorUiPanelCallback>(static_cast<IZorUiPanelCallback*>(tab.Get()));
+}
+
+} // namespace
+
+CQmdeNodeSourceProperty::CQmdeNodeSourceProperty(CQmdeNodeSource* node)
+    : CQmdeNodeProperty(CZorPtr<IZorBase>(static_cast<IQmdeNodeSource*>(node)), NewTab(node), {})
+{
+}
+
+bool CQmdeNodeSourceProperty::Apply(CZorPtr<IZorBase>& outReplacement)
+{
+    outReplacement.Reset();
+    CZorPtr<IZorUiPanelCallback> panel;
+    GetPanel(panel);
+    CZorPtr<IZorString> edited;
+    if (auto tab = CZorPtr<IQmdeNodeSource>::Query(panel))
+        tab->GetSourceText(edited);
+    if (!edited) {
+        ZOR_TRACE();
+        return true;
+    }
+    const auto node = CZorPtr<IQmdeNodeSource>::Query(node_);
+    CZorPtr<IZorString> text;
+    node->GetSourceText(text);
+    // Exact comparison: a changed line break is a change the user made.
+    if (XZorString::View(edited) == XZorString::View(text))
+        return true;
+    const auto treeNode = CZorPtr<IZorUiExpTreeNode>::Query(node_);
+    CZorPtr<IZorString> label;
+    treeNode->GetText(label);
+    CZorPtr<IZorBlockInteger> nodeId;
+    CZorPtr<IQmdeNodeId>::Query(node_)->GetNodeId(nodeId);
+    auto replacement = ZorNew<CQmdeNodeSource>(nodeId.Get(), label.Get(), edited.Get());
+    node_.Assign(static_cast<IQmdeNodeSource*>(replacement.Get()));
+    outReplacement = node_;
+    return true;
+}

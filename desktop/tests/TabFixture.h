@@ -1,0 +1,102 @@
+// A fixture for node tabs: a UI session, a shown framework window and the
+// tab's panel made inside it from the program's own template, as the
+// property pane shows one.
+#pragma once
+
+#include "core/common/System/ProcessReferences.h"
+#include "platform/ui/Resource.h"
+#include "testing/LeakCheck.h"
+#include "testing/ui/UiLockMade.h"
+#include "testing/ui/UiTesting.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/Window.h"
+#include "ui/Geometry/Point.h"
+#include "ui/Geometry/Rectangle.h"
+#include "ui/Help/Help.h"
+#include "ui/Session/WinSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qmde_test {
+
+class CPlainWindowCallback final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {};
+
+// Records the topics it is asked to show.
+class CHelpRecorder final : public CZorBaseImpl<CZorObject, IZorUiHelp> {
+public:
+    std::vector<std::u16string> topics;
+    void ShowTopic(const char16_t* topic) override { topics.emplace_back(topic ? topic : u"(null)"); }
+};
+
+class TabTest : public ZorLeakChecked<UiLockMade> {
+protected:
+    static constexpr uint64_t kPanelId = 100;
+
+    TabTest() : session_(ZorNew<CZorUiWinSession>(zor::platform::ui::GetModuleHandleW(nullptr)))
+    {
+        ZorUiWindowRecord record;
+        record.callback = ZorNew<CPlainWindowCallback>();
+        record.x = 40;
+        record.y = 40;
+        record.width = 480;
+        record.height = 400;
+        ZorUiCreateWindow(record, window_);
+        if (window_)
+            window_->Hide(false);
+    }
+    ~TabTest() override
+    {
+        ClosePanel();
+        if (window_)
+            window_->Destroy();
+        window_.Reset();
+        session_.Reset();
+        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
+    }
+
+    // Shows the tab as the pane's only panel, at the window's top left.
+    CZorPtr<IZorUiPanelControl> OpenPanel(IZorUiPanelCallback* tab)
+    {
+        ClosePanel();
+        ZorUiPanelRecord record;
+        record.parent = window_;
+        record.callback.Assign(tab);
+        record.controlId = kPanelId;
+        record.position = CZorUiPoint::New(0, 0);
+        XZorUiPanelControl::Create(record, panel_);
+        zor::platform::ui::testing::RunUntilIdle();
+        return panel_;
+    }
+    void ClosePanel()
+    {
+        if (panel_)
+            panel_->Destroy();
+        panel_.Reset();
+        zor::platform::ui::testing::RunUntilIdle();
+    }
+
+    template <class Interface>
+    CZorPtr<Interface> Control(uint64_t id) const
+    {
+        CZorPtr<IZorUiFrame> frame;
+        if (panel_)
+            panel_->GetControl(id, frame);
+        return CZorPtr<Interface>::Query(frame);
+    }
+
+    zor::platform::ui::HINSTANCE Instance() const { return session_->GetInstance(); }
+    zor::platform::ui::HWND WindowHandle() const
+    {
+        auto frame = CZorPtr<IZorUiWinFrame>::Query(window_);
+        return frame ? frame->GetHwnd() : nullptr;
+    }
+
+    CZorPtr<IZorUiWinSession> session_;
+    CZorPtr<IZorUiWindow> window_;
+    CZorPtr<IZorUiPanelControl> panel_;
+};
+
+} // namespace qmde_test

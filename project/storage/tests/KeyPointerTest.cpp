@@ -1,0 +1,48 @@
+#include "project/storage/Key/KeyPointer.h"
+#include "project/storage/Storage/Storage.h"
+
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/String.h"
+#include "testing/LeakCheck.h"
+#include "testing/Strings.h"
+#include "testing/TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeyPointerTest : public ZorLeakCheckTest {};
+
+} // namespace
+
+TEST_F(KeyPointerTest, GivesTheKeysObjectOnlyAsTheKindAskedFor)
+{
+    CZorPtr<IZorStnStorage> storage;
+    ZorStnCreateStorage(storage);
+    CZorPtr<IZorStnKey> key;
+    ASSERT_FALSE(storage->NewKey(key));
+    const auto text = ZorTestString(u"held");
+    ASSERT_FALSE(key->SetObject(text.Get()));
+
+    CZorPtr<IZorString> asString;
+    CZorStxKeyPointer<IZorString>::Get(key.Get(), asString);
+    EXPECT_EQ(asString.Get(), text.Get());
+
+    // Another kind is no failure and leaves no trace: callers probe kinds.
+    ZorTraceCapture traces;
+    auto asInteger = CZorPtr<IZorInteger>(static_cast<IZorIntegerV*>(ZorNew<CZorInteger>(3).Get()));
+    CZorStxKeyPointer<IZorInteger>::Get(key.Get(), asInteger);
+    EXPECT_FALSE(asInteger);
+    EXPECT_EQ(traces.Count(), 0u);
+
+    // An empty key and no key are traced.
+    ASSERT_FALSE(key->SetObject(nullptr));
+    CZorStxKeyPointer<IZorString>::Get(key.Get(), asString);
+    EXPECT_FALSE(asString);
+    EXPECT_EQ(traces.Count(), 1u);
+    asString = text;
+    CZorStxKeyPointer<IZorString>::Get(nullptr, asString);
+    EXPECT_FALSE(asString);
+    EXPECT_EQ(traces.Count(), 2u);
+    storage->Clear();
+}
