@@ -46,11 +46,6 @@ CZorPtr<IZorStnKey> Target(IZorUiExpTreeNode* link)
     return target;
 }
 
-CZorPtr<IZorStnKey> Folder(NodeTree& tree, std::u16string_view label, uint32_t kind, IZorStnKey* parent = nullptr)
-{
-    return tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(label).Get(), kind), parent);
-}
-
 class FolderLinkNodeTest : public ZorLeakCheckTest {};
 
 } // namespace
@@ -84,10 +79,10 @@ TEST_F(FolderLinkNodeTest, FolderImagesFollowTheKindAndTheExpandedBit)
 TEST_F(FolderLinkNodeTest, FolderChildrenAreItsKeysInTreeOrder)
 {
     NodeTree tree;
-    const auto empty = Folder(tree, u"Empty", kQmdeFolderKindSource);
-    const auto folder = Folder(tree, u"Full", kQmdeFolderKindSource);
+    const auto empty = tree.Folder(u"Empty", kQmdeFolderKindSource);
+    const auto folder = tree.Folder(u"Full", kQmdeFolderKindSource);
     const auto a = tree.Source(u"a", u"", folder.Get());
-    const auto b = Folder(tree, u"b", kQmdeFolderKindSource, folder.Get());
+    const auto b = tree.Folder(u"b", kQmdeFolderKindSource, folder.Get());
     const auto c = tree.Source(u"c", u"", folder.Get());
     tree.Source(u"inner", u"", b.Get());
 
@@ -110,9 +105,9 @@ TEST_F(FolderLinkNodeTest, FolderChildrenAreItsKeysInTreeOrder)
 TEST_F(FolderLinkNodeTest, TheFolderTabChoosesItsTemplateByKindAndCommitsNothing)
 {
     NodeTree tree;
-    const auto sources = Folder(tree, u"Sources", kQmdeFolderKindSource);
-    const auto models = Folder(tree, u"Models", kQmdeFolderKindModels);
-    const auto odd = Folder(tree, u"Odd", 0);
+    const auto sources = tree.Folder(u"Sources", kQmdeFolderKindSource);
+    const auto models = tree.Folder(u"Models", kQmdeFolderKindModels);
+    const auto odd = tree.Folder(u"Odd", 0);
     struct Case {
         IZorStnKey* key;
         uint64_t templateId;
@@ -266,20 +261,10 @@ TEST_F(FolderLinkNodeTest, RecordsRoundTripAndRejectWrongElements)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ByteVector bytes = Bytes().U64(row.classId).bytes;
-        for (const ByteVector& element : row.elements)
-            bytes.insert(bytes.end(), element.begin(), element.end());
         ZorTraceCapture traces;
-        CZorPtr<IZorUiExpTreeNode> node;
-        const auto rc = ReadNode(bytes, registry.Get(), node);
-        if (!row.loads) {
-            ASSERT_TRUE(rc);
-            EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);
-            EXPECT_FALSE(node);
+        const auto node = ReadElementsExpecting(row.loads, row.classId, row.elements, registry.Get());
+        if (!node)
             continue;
-        }
-        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
-        ASSERT_TRUE(node);
         if (row.classId == kQmdeNodeFolderClassId) {
             EXPECT_EQ(CZorPtr<IQmdeNodeFolder>::Query(node)->GetKind(), row.kindOrTarget);
             EXPECT_EQ(node->GetImage(0x20000), kQmdeSourceFolderImage);

@@ -98,8 +98,7 @@ TEST_F(FolderLinkTabTest, TheLinkTabShowsTheAddressAndTheComposedTextAcrossThePa
     ASSERT_TRUE(window_);
     NodeTree tree;
     const auto project = tree.Kind(u"P", 0x77);
-    const auto folder = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"F").Get(), kQmdeFolderKindSource),
-                                 project.Get());
+    const auto folder = tree.Folder(u"F", kQmdeFolderKindSource, project.Get());
     tree.Source(u"S1", u"a = 1;\r\n", folder.Get());
     tree.Source(u"S2", u"b = 2;\r\n", folder.Get());
     const auto link = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, folder.Get()), project.Get());
@@ -136,8 +135,7 @@ TEST_F(FolderLinkTabTest, ALinkThatCannotBeComposedShowsTheErrorLineOrNothing)
     ASSERT_TRUE(window_);
     NodeTree tree;
     const auto project = tree.Kind(u"P", 0x77);
-    const auto folder = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"F").Get(), kQmdeFolderKindSource),
-                                 project.Get());
+    const auto folder = tree.Folder(u"F", kQmdeFolderKindSource, project.Get());
     tree.Source(u"S1", u"a", folder.Get());
     const auto inside = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, folder.Get()), folder.Get());
     const auto deleted = tree.Source(u"Gone", u"g", project.Get());
@@ -161,8 +159,8 @@ TEST_F(FolderLinkTabTest, TheFolderTabExplainsWhatItsKindMayHold)
 {
     ASSERT_TRUE(window_);
     NodeTree tree;
-    const auto sources = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"S").Get(), kQmdeFolderKindSource));
-    const auto models = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"M").Get(), kQmdeFolderKindModels));
+    const auto sources = tree.Folder(u"S", kQmdeFolderKindSource);
+    const auto models = tree.Folder(u"M", kQmdeFolderKindModels);
     Open(sources.Get());
     EXPECT_EQ(StaticTexts(), (std::vector<std::u16string>{u"Source code folder", u"This folder can contain:",
                                                           u"- source code nodes,",

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/common/Object/Object.h"
+#include "desktop/Nodes/Folder/FolderNode.h"
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 #include "desktop/tests/ModelDouble.h"
@@ -66,6 +67,10 @@ public:
     CZorPtr<IZorStnKey> Source(std::u16string_view label, std::u16string_view text, IZorStnKey* parent = nullptr)
     {
         return Add(ZorNew<CQmdeNodeSource>(nullptr, ZorTestString(label).Get(), ZorTestString(text).Get()), parent);
+    }
+    CZorPtr<IZorStnKey> Folder(std::u16string_view label, uint32_t kind, IZorStnKey* parent = nullptr)
+    {
+        return Add(ZorNew<CQmdeNodeFolder>(ZorTestString(label).Get(), kind), parent);
     }
     CZorPtr<IZorStnKey> Kind(std::u16string_view label, uint64_t classId, IZorStnKey* parent = nullptr)
     {

@@ -38,11 +38,6 @@ private:
 };
 
 
-CZorPtr<IZorStnKey> Folder(NodeTree& tree, std::u16string_view label, IZorStnKey* parent)
-{
-    return tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(label).Get(), kQmdeFolderKindSource), parent);
-}
-
 CZorPtr<IZorStnKey> Link(NodeTree& tree, IZorStnKey* target, IZorStnKey* parent)
 {
     return tree.Add(ZorNew<CQmdeNodeLink>(nullptr, target), parent);
@@ -86,7 +81,7 @@ TEST_F(TreeNodeControlTest, SourcesAreCollectedInTreeOrderWithLinksStandingForTh
     NodeTree tree;
     const auto model = tree.Add(ZorNew<CModelDouble>());
     tree.Source(u"a", u"a", model.Get());
-    const auto folder = Folder(tree, u"F", model.Get());
+    const auto folder = tree.Folder(u"F", kQmdeFolderKindSource, model.Get());
     tree.Source(u"c", u"c", folder.Get());
     tree.Source(u"b", u"b", model.Get());
     EXPECT_EQ(Collected(FirstChild(model.Get()).Get(), true), (std::vector<std::u16string>{u"a", u"c", u"b"}));
@@ -95,7 +90,7 @@ TEST_F(TreeNodeControlTest, SourcesAreCollectedInTreeOrderWithLinksStandingForTh
     EXPECT_EQ(Composed(FirstChild(model.Get()).Get(), false), u"a");
 
     const auto library = tree.Kind(u"Library", 0x77);
-    const auto shared = Folder(tree, u"Shared", library.Get());
+    const auto shared = tree.Folder(u"Shared", kQmdeFolderKindSource, library.Get());
     const auto x = tree.Source(u"x", u"x;", shared.Get());
     tree.Source(u"y", u"y;", shared.Get());
     const auto toSource = Link(tree, x.Get(), model.Get());
@@ -122,13 +117,13 @@ TEST_F(TreeNodeControlTest, CirclesAndDeletedNodesFailTheWholeCollection)
     const Case cases[] = {
         {"a link inside the folder it targets",
          [](NodeTree& tree, IZorStnKey* model) {
-             const auto folder = Folder(tree, u"F", model);
+             const auto folder = tree.Folder(u"F", kQmdeFolderKindSource, model);
              Link(tree, folder.Get(), folder.Get());
          }},
         {"a link to an ancestor two levels up",
          [](NodeTree& tree, IZorStnKey* model) {
-             const auto outer = Folder(tree, u"Outer", model);
-             const auto inner = Folder(tree, u"Inner", outer.Get());
+             const auto outer = tree.Folder(u"Outer", kQmdeFolderKindSource, model);
+             const auto inner = tree.Folder(u"Inner", kQmdeFolderKindSource, outer.Get());
              Link(tree, outer.Get(), inner.Get());
          }},
         {"a link to itself",
@@ -142,22 +137,22 @@ TEST_F(TreeNodeControlTest, CirclesAndDeletedNodesFailTheWholeCollection)
          }},
         {"two links targeting each other",
          [](NodeTree& tree, IZorStnKey* model) {
-             const auto first = Folder(tree, u"First", model);
-             const auto second = Folder(tree, u"Second", nullptr);
+             const auto first = tree.Folder(u"First", kQmdeFolderKindSource, model);
+             const auto second = tree.Folder(u"Second", kQmdeFolderKindSource, nullptr);
              Link(tree, second.Get(), first.Get());
              Link(tree, first.Get(), second.Get());
          }},
         {"a link to a deleted source deep in a folder",
          [](NodeTree& tree, IZorStnKey* model) {
-             const auto outer = Folder(tree, u"Outer", model);
-             const auto inner = Folder(tree, u"Inner", outer.Get());
+             const auto outer = tree.Folder(u"Outer", kQmdeFolderKindSource, model);
+             const auto inner = tree.Folder(u"Inner", kQmdeFolderKindSource, outer.Get());
              const auto gone = tree.Source(u"gone", u"g", nullptr);
              Link(tree, gone.Get(), inner.Get());
              tree.Detach(gone.Get());
          }},
         {"a link to a folder holding a link to a deleted source",
          [](NodeTree& tree, IZorStnKey* model) {
-             const auto elsewhere = Folder(tree, u"Elsewhere", nullptr);
+             const auto elsewhere = tree.Folder(u"Elsewhere", kQmdeFolderKindSource, nullptr);
              const auto gone = tree.Source(u"gone", u"g", nullptr);
              Link(tree, gone.Get(), elsewhere.Get());
              Link(tree, elsewhere.Get(), model);
@@ -183,7 +178,7 @@ TEST_F(TreeNodeControlTest, AddressesNameThePathFromTheTopOrTheDeletedNode)
 {
     NodeTree tree;
     const auto project = tree.Kind(u"P", 0x77);
-    const auto folder = Folder(tree, u"Folder1", project.Get());
+    const auto folder = tree.Folder(u"Folder1", kQmdeFolderKindSource, project.Get());
     const auto source = tree.Source(u"Source1", u"s", folder.Get());
     const auto unnamed = tree.Kind(u"", 0x78, folder.Get());
     const auto deleted = tree.Source(u"Source1", u"s", folder.Get());
@@ -246,8 +241,7 @@ TEST_F(TreeNodeControlTest, ResultsArePresentWhenAnyModelBelowTheStartHoldsSome)
 {
     NodeTree tree;
     const auto project = tree.Kind(u"P", 0x77);
-    const auto folder = tree.Add(ZorNew<CQmdeNodeFolder>(ZorTestString(u"Models").Get(), kQmdeFolderKindModels),
-                                 project.Get());
+    const auto folder = tree.Folder(u"Models", kQmdeFolderKindModels, project.Get());
     EXPECT_FALSE(XQmdeTreeNodeControl::HasOptimizationResults(project.Get()));
 
     const auto first = ZorNew<CModelDouble>();
