@@ -2,6 +2,7 @@
 // tree node answering IQmdeNodeModel, whose run error the test chooses.
 #pragma once
 
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
@@ -18,6 +19,8 @@ public:
 
     uint64_t GetClassId() override { return kClassId; }
 
+    // What GetResults answers.
+    CZorPtr<IQmrtAtomicResults> results;
     // What GetResultsError answers; it counts the questions.
     CZorPtr<IZorRc> resultsError;
     int errorQuestions = 0;
@@ -29,7 +32,11 @@ public:
     void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>&, CZorPtr<IQmrtPerformanceInfo>&) override {}
     [[nodiscard]] CZorPtr<IZorRc> BuildModelInput(uint8_t, CZorPtr<IQmrtAtomicInput>&) override { return nullptr; }
     void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
-    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>&) override { return nullptr; }
+    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out = results;
+        return nullptr;
+    }
     [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>&) override { return nullptr; }
     void GetConfig(CZorPtr<IQmrtAtomicConfig>&) override {}
     void SetRunActive(uint64_t) override {}

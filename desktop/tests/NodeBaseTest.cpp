@@ -216,20 +216,10 @@ TEST_F(NodeBaseTest, StoredElementsAreChecked)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ByteVector bytes = Bytes().U64(row.classId).bytes;
-        for (const ByteVector& element : row.elements)
-            bytes.insert(bytes.end(), element.begin(), element.end());
         ZorTraceCapture traces;
-        CZorPtr<IZorUiExpTreeNode> node;
-        const auto rc = ReadNode(bytes, registry.Get(), node);
-        if (!row.loads) {
-            ASSERT_TRUE(rc);
-            EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);
-            EXPECT_FALSE(node);
+        const auto node = ReadElementsExpecting(row.loads, row.classId, row.elements, registry.Get());
+        if (!node)
             continue;
-        }
-        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
-        ASSERT_TRUE(node);
         CZorPtr<IZorString> text;
         node->GetText(text);
         EXPECT_EQ(bool(text), row.hasLabel);

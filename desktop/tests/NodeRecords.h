@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
 #include "core/common/Sets/Map/IntegerMap.h"
@@ -99,6 +100,34 @@ inline CZorPtr<IZorRc> ReadNode(const zor_binstd_test::ByteVector& bytes, IZorIn
     auto rc = reader->ReadObject(registry, object);
     out.QueryFrom(object);
     return rc;
+}
+
+// Reads a record put together element by element after its class id.
+inline CZorPtr<IZorRc> ReadElements(uint64_t classId, const std::vector<zor_binstd_test::ByteVector>& elements,
+                                    IZorIntegerMap* registry, CZorPtr<IZorUiExpTreeNode>& out)
+{
+    zor_binstd_test::ByteVector bytes = zor_binstd_test::Bytes().U64(classId).bytes;
+    for (const zor_binstd_test::ByteVector& element : elements)
+        bytes.insert(bytes.end(), element.begin(), element.end());
+    return ReadNode(bytes, registry, out);
+}
+
+// The node of a record that should load, or null after checking that one
+// that should not fails with ZorErrBadData and hands out nothing.
+inline CZorPtr<IZorUiExpTreeNode> ReadElementsExpecting(bool loads, uint64_t classId,
+                                                        const std::vector<zor_binstd_test::ByteVector>& elements,
+                                                        IZorIntegerMap* registry)
+{
+    CZorPtr<IZorUiExpTreeNode> node;
+    const CZorPtr<IZorRc> rc = ReadElements(classId, elements, registry, node);
+    if (!loads) {
+        EXPECT_TRUE(rc && rc->GetErrorId() == ZorErrBadData);
+        EXPECT_FALSE(node);
+        return nullptr;
+    }
+    EXPECT_FALSE(rc);
+    EXPECT_TRUE(node);
+    return node;
 }
 
 } // namespace qmde_test

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
 
 #include <memory>
 #include <utility>
@@ -22,4 +23,16 @@ void QmdeAddPanelTemplate(pui::HINSTANCE instance, uint16_t id, int cx, int cy,
     dialog->items = std::move(items);
     if (!pui::AddResource(instance, pui::ResourceKind::Dialog, id, std::move(dialog)))
         ZOR_TRACE();
+}
+
+std::vector<pui::DialogItemTemplate> QmdeStaticLines(std::initializer_list<const char16_t*> lines, int cx)
+{
+    std::vector<pui::DialogItemTemplate> items;
+    int y = kQmdePanelMargin;
+    for (const char16_t* line : lines) {
+        items.push_back(pui::DialogItemTemplate{u"Static", line, -1, kQmdePanelMargin, y, cx - 2 * kQmdePanelMargin,
+                                                kQmdePanelStaticHeight, pui::WS_VISIBLE, 0});
+        y += kQmdePanelLineHeight;
+    }
+    return items;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Types.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // The child style every tab template names.
@@ -15,3 +16,14 @@ inline constexpr zor::platform::ui::DWORD kQmdePanelStyle = 0x40880048;
 // each tab may register its own whenever the program sets up its resources.
 void QmdeAddPanelTemplate(zor::platform::ui::HINSTANCE instance, uint16_t id, int cx, int cy,
                           std::vector<zor::platform::ui::DialogItemTemplate> items);
+
+// Where a template gives its controls no places of their own they stand one
+// under another at the left margin, a line of static text every 10 units.
+inline constexpr int kQmdePanelMargin = 7;
+inline constexpr int kQmdePanelLineHeight = 10;
+inline constexpr int kQmdePanelStaticHeight = 8;
+
+// One static text per line from the top margin down, as wide as a panel of
+// width cx allows.
+std::vector<zor::platform::ui::DialogItemTemplate> QmdeStaticLines(std::initializer_list<const char16_t*> lines,
+                                                                   int cx);

@@ -1,0 +1,77 @@
+#include "desktop/Nodes/Folder/FolderProperty.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "project/storage/Key/KeyPointer.h"
+
+namespace {
+
+constexpr int kSourceFolderWidth = 272;
+constexpr int kSourceFolderHeight = 182;
+constexpr int kModelsFolderWidth = 296;
+constexpr int kModelsFolderHeight = 248;
+
+} // namespace
+
+void CQmdeNodeFolderCallback::AddResources(zor::platform::ui::HINSTANCE instance)
+{
+    QmdeAddPanelTemplate(instance, kQmdeSourceFolderTemplate, kSourceFolderWidth, kSourceFolderHeight,
+                       QmdeStaticLines({u"Source code folder", u"This folder can contain:", u"- source code nodes,",
+                                        u"- links to source code nodes and source code folders,",
+                                        u"- other source code folders."},
+                                       kSourceFolderWidth));
+    QmdeAddPanelTemplate(instance, kQmdeModelsFolderTemplate, kModelsFolderWidth, kModelsFolderHeight,
+                       QmdeStaticLines({u"Models folder", u"This folder can contain:", u"- models",
+                                        u"- other models folders"},
+                                       kModelsFolderWidth));
+}
+
+CZorPtr<IZorUiExpProperty> CQmdeNodeFolderProperty::Create(IZorStnKey* key)
+{
+    const auto tab = ZorNew<CQmdeNodeFolderCallback>(key);
+    const auto property = ZorNew<CQmdeNodeFolderProperty>(CZorPtr<IZorBase>(key),
+                                                          CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr);
+    return CZorPtr<IZorUiExpProperty>(property.Get());
+}
+
+bool CQmdeNodeFolderProperty::Apply(CZorPtr<IZorBase>& outReplacement)
+{
+    outReplacement.Reset();
+    return true;
+}
+
+uint64_t CQmdeNodeFolderCallback::GetTemplateId()
+{
+    switch (GetKind()) {
+    case kQmdeFolderKindSource:
+        return kQmdeSourceFolderTemplate;
+    case kQmdeFolderKindModels:
+        return kQmdeModelsFolderTemplate;
+    default:
+        ZOR_TRACE();
+        return kQmdeSourceFolderTemplate;
+    }
+}
+
+void CQmdeNodeFolderCallback::GetChildren(CZorPtr<IZorArray>& out)
+{
+    ZOR_TRACE();
+    out.Reset();
+    CZorPtr<IQmdeNodeFolder> folder;
+    CZorStxKeyPointer<IQmdeNodeFolder>::Get(key_.Get(), folder);
+    if (folder)
+        folder->GetChildren(out);
+}
+
+uint32_t CQmdeNodeFolderCallback::GetKind()
+{
+    CZorPtr<IQmdeNodeFolder> folder;
+    if (key_)
+        CZorStxKeyPointer<IQmdeNodeFolder>::Get(key_.Get(), folder);
+    if (!folder) {
+        ZOR_TRACE();
+        return kQmdeFolderKindSource;
+    }
+    return folder->GetKind();
+}

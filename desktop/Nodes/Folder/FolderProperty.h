@@ -1,0 +1,65 @@
+// The folder's property object and its one tab, which explains in static
+// texts what a folder of its kind may hold; the tab edits nothing. Both
+// reach the folder through its storage key.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Folder/NodeFolder.h"
+#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "platform/ui/Types.h"
+#include "ui/Frame/Window/Window.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+
+inline constexpr uint64_t kQmdeSourceFolderTemplate = 114;
+inline constexpr uint64_t kQmdeModelsFolderTemplate = 29028;
+
+class CQmdeNodeFolderProperty final : public CQmdeNodeProperty {
+public:
+    static constexpr uint64_t kClassId = 0xd13600357c73a1a7;
+
+    // Over the folder's key (null when the folder's key was not found).
+    static CZorPtr<IZorUiExpProperty> Create(IZorStnKey* key);
+
+    uint64_t GetClassId() override { return kClassId; }
+    // Nothing to commit.
+    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
+
+    using CQmdeNodeProperty::CQmdeNodeProperty;
+
+private:
+    ~CQmdeNodeFolderProperty() override = default;
+};
+
+class CQmdeNodeFolderCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeFolder> {
+public:
+    static constexpr uint64_t kClassId = 0xcfb931013142b95c;
+
+    explicit CQmdeNodeFolderCallback(IZorStnKey* key) : key_(key) {}
+
+    // The templates of both kinds, added to the module's resources once.
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    // 114 for a source folder, 29028 for a models folder; any other kind is
+    // traced and shows the source folder's text.
+    uint64_t GetTemplateId() override;
+    void OnAttach(IZorUiWindow* window) override { panel_.Assign(window); }
+    void OnDetach() override { key_.Reset(); }
+    // The keyboard focus stays in the tree.
+    bool OnInitFocus(uint64_t) override { return true; }
+
+    void GetChildren(CZorPtr<IZorArray>& out) override;
+    // A source folder when the key is gone.
+    uint32_t GetKind() override;
+
+private:
+    ~CQmdeNodeFolderCallback() override = default;
+
+    CZorPtr<IZorUiWindow> panel_;
+    CZorPtr<IZorStnKey> key_;
+};
