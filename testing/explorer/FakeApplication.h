@@ -121,7 +121,7 @@ struct FakeApplicationOptions {
     bool selectTop = true;
     // Runs on New after the nodes are made, with the storage and top key.
     std::function<void(IZorStnStorage*, IZorStnKey*)> onNewProject;
-    // Further node kinds the class factory holds, by loader class id.
+    // Further loaders the class factory holds, by the class id they load.
     std::vector<std::pair<uint64_t, CZorPtr<IZorClassLoader>>> classLoaders;
     // Runs once when the application is made, after the fake's own
     // resources are registered (e.g. to register the node kinds' templates).
