@@ -12,6 +12,7 @@
 #include "testing/BinStdTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/TraceCapture.h"
+#include "ui/Frame/Window/TrackPopupMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST_F(DragAndDropTest, MoveDropsPlaceTheSubtreeAndUndoPutsItBack)
     const uint64_t keys = storage->GetKeyCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
-        Drag(false)->Drop(Row(c.dragged).Get(), c.mode, Row(c.target).Get(), ZorUiExpDropMove);
+        Drag(false)->Drop(Row(c.dragged).Get(), c.mode, Row(c.target).Get(), ZorUiDropMove);
         EXPECT_EQ(Shape(), c.shape);
         EXPECT_EQ(storage->GetKeyCount(), keys);
         commands->Undo();
@@ -210,7 +211,7 @@ TEST_F(DragAndDropTest, MoveDropsPlaceTheSubtreeAndUndoPutsItBack)
 TEST_F(DragAndDropTest, CopyInsertsACloneWithNewKeysAtTheDropPlace)
 {
     const uint64_t keys = storage->GetKeyCount();
-    Drag(true)->Drop(Row(u"A").Get(), 1, Row(u"B").Get(), ZorUiExpDropCopy);
+    Drag(true)->Drop(Row(u"A").Get(), 1, Row(u"B").Get(), ZorUiDropCopy);
     EXPECT_EQ(Shape(), "R(A(D) B(E) A(D) C)");
     EXPECT_EQ(storage->GetKeyCount(), keys + 2);
     const auto clone = XZorUiExpTreeControl::GetLastChild(key[u"R"].Get());
@@ -230,7 +231,7 @@ TEST_F(DragAndDropTest, CopyInsertsACloneWithNewKeysAtTheDropPlace)
 TEST_F(DragAndDropTest, LinkAddsALinkNodeToTheDraggedNodeAsTheFoldersLastChild)
 {
     const uint64_t keys = storage->GetKeyCount();
-    Drag(true)->Drop(Row(u"C").Get(), 4, Row(u"B").Get(), ZorUiExpDropLink);
+    Drag(true)->Drop(Row(u"C").Get(), 4, Row(u"B").Get(), ZorUiDropLink);
     EXPECT_EQ(Shape(), "R(A(D) B(E L) C)");
     EXPECT_EQ(storage->GetKeyCount(), keys + 1);
     const auto link = XZorUiExpTreeControl::GetLastChild(key[u"B"].Get());
@@ -253,11 +254,11 @@ TEST_F(DragAndDropTest, RefusedDropsInsertNothingAndKeepTheKeyCount)
         bool makesLinks;
     };
     const Case cases[] = {
-        {"copy whose child fails the add check", u"A", ZorUiExpDropCopy, 1, true},
-        {"link that fails the add check", u"C", ZorUiExpDropLink, 0, true},
-        {"link without link node", u"C", ZorUiExpDropLink, -1, false},
+        {"copy whose child fails the add check", u"A", ZorUiDropCopy, 1, true},
+        {"link that fails the add check", u"C", ZorUiDropLink, 0, true},
+        {"link without link node", u"C", ZorUiDropLink, -1, false},
         {"unknown command", u"C", 7699, -1, true},
-        {"no dragged key", nullptr, ZorUiExpDropMove, -1, true},
+        {"no dragged key", nullptr, ZorUiDropMove, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

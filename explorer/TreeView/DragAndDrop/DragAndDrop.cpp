@@ -8,6 +8,7 @@
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "explorer/TreeView/TreeViewControl/TreeViewControlInterfaces.h"
 #include "project/storage/Key/KeyCollector.h"
+#include "ui/Frame/Window/TrackPopupMenu.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void CZorUiExpTreeViewDragAndDrop::Drop(IZorBase* dragged, uint64_t mode, IZorBa
         break;
     }
     switch (command) {
-    case ZorUiExpDropMove: {
+    case ZorUiDropMove: {
         if (!commands_) {
             ZOR_TRACE();
             return;
@@ -130,7 +131,7 @@ void CZorUiExpTreeViewDragAndDrop::Drop(IZorBase* dragged, uint64_t mode, IZorBa
         commands_->Execute(move.Get());
         return;
     }
-    case ZorUiExpDropCopy: {
+    case ZorUiDropCopy: {
         CZorPtr<IZorStnKey> root;
         CZorPtr<IZorStxKeyCollector> collector;
         XZorUiExpTreeControl::CloneSubtree(root, key.Get(), classFactory_.Get(), storage_.Get(), collector);
@@ -141,7 +142,7 @@ void CZorUiExpTreeViewDragAndDrop::Drop(IZorBase* dragged, uint64_t mode, IZorBa
         InsertNew(root.Get(), collector.Get(), parent.Get(), after.Get(), before.Get());
         return;
     }
-    case ZorUiExpDropLink: {
+    case ZorUiDropLink: {
         if (!treeRules_ || !storage_) {
             ZOR_TRACE();
             return;

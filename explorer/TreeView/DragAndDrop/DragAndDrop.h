@@ -16,11 +16,6 @@
 
 #include <cstdint>
 
-// Commands of the tree's drop menu.
-inline constexpr uint64_t ZorUiExpDropMove = 7603;
-inline constexpr uint64_t ZorUiExpDropCopy = 7604;
-inline constexpr uint64_t ZorUiExpDropLink = 7605;
-
 class CZorUiExpTreeViewDragAndDrop final : public CZorBaseImpl<CZorObject, IZorUiTreeViewDragAndDrop> {
 public:
     static constexpr uint64_t kClassId = 0xe06e28023748693f;
