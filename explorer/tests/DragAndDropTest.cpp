@@ -1,5 +1,4 @@
 #include "core/common/Object/Comparable.h"
-#include "core/common/Serialization/CoreClasses.h"
 #include "explorer/Commands/Commands.h"
 #include "explorer/TreeView/DragAndDrop/DragAndDrop.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -9,7 +8,6 @@
 #include "explorer/tests/RecordingProjectCallback.h"
 #include "explorer/tests/TestTreeNode.h"
 #include "project/storage/Storage/Storage.h"
-#include "testing/BinStdTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/TraceCapture.h"
 #include "ui/Frame/Window/TrackPopupMenu.h"
@@ -60,14 +58,6 @@ class DragAndDropTest : public ZorLeakCheckTest {
 protected:
     DragAndDropTest()
     {
-        CZorPtr<IZorIntegerMap> core;
-        ZorCoreRegisterClasses(core);
-        XZorIntegerMap::Builder builder;
-        XZorIntegerMap::New(builder);
-        XZorIntegerMap::AddAll(builder, core.Get());
-        zor_binstd_test::AddLoader<CTestStoredNode>(builder);
-        XZorIntegerMap::Freeze(builder, registry);
-
         ZorStnCreateStorage(storage);
         EXPECT_FALSE(storage->GetRootKey(key[u"R"]));
         EXPECT_FALSE(key[u"R"]->SetObject(ZorNew<CTestStoredNode>(u"R")->AsBase()));
@@ -127,7 +117,7 @@ protected:
     }
     std::string Shape() { return Shape(key[u"R"].Get(), nullptr, nullptr); }
 
-    CZorPtr<IZorIntegerMap> registry;
+    CZorPtr<IZorIntegerMap> registry = ZorTestNodeRegistry();
     CZorPtr<IZorStnStorage> storage;
     CZorPtr<CLinkingControl> control = ZorNew<CLinkingControl>();
     CZorPtr<CRecordingProjectCallback> projectCallback = ZorNew<CRecordingProjectCallback>();
