@@ -120,7 +120,7 @@ bool CZorUiExpMainCallback::CanChangeSelection(uint64_t, IZorBase*, IZorBase*)
 void CZorUiExpMainCallback::OnSelChanged(uint64_t, IZorBase*, IZorBase* newParam)
 {
     if (projectControl_)
-        projectControl_->ShowProperties(newParam);
+        projectControl_->ShowProperties(ZorUiExpRowKey(newParam).Get());
 }
 
 void CZorUiExpMainCallback::OnKeyDown(uint64_t, int virtualKey, void*)
@@ -194,6 +194,7 @@ bool CZorUiExpMainCallback::OnContextCommand(uint64_t treeId, IZorBase* item, ui
     case ZorUiExpCmdCut:
         Cut(key.Get());
         return true;
+
     case ZorUiExpCmdCopy:
         Copy(key.Get());
         return true;
