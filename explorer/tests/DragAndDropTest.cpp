@@ -198,6 +198,31 @@ TEST_F(DragAndDropTest, MoveDropsPlaceTheSubtreeAndUndoPutsItBack)
     EXPECT_TRUE(projectCallback->added.empty());
 }
 
+// Rules that would allow it notwithstanding: the tree would lose the subtree.
+TEST_F(DragAndDropTest, AMoveNextToOrIntoTheNodesOwnSubtreeIsNeitherOfferedNorDone)
+{
+    rules->move = 7;
+    for (const uint64_t mode : {1, 2, 4}) {
+        SCOPED_TRACE(mode);
+        uint64_t evaluated = 0, flags = 0;
+        CZorPtr<IZorBase> target;
+        const bool lowerHalf = mode == 1;
+        Drag(false)->Evaluate(Row(u"A").Get(), Row(u"D").Get(), Row(u"D").Get(), lowerHalf, mode != 4, 0, evaluated,
+                              target, flags);
+        EXPECT_EQ(flags, 0u);
+        EXPECT_FALSE(target);
+        Drag(false)->Drop(Row(u"A").Get(), mode, Row(u"D").Get(), ZorUiDropMove);
+        EXPECT_EQ(Shape(), "R(A(D) B(E) C)");
+    }
+    EXPECT_FALSE(commands->CanUndo());
+    // Copy and link stay on offer there.
+    uint64_t mode = 0, flags = 0;
+    CZorPtr<IZorBase> target;
+    rules->place = rules->link = 4;
+    Drag(true)->Evaluate(Row(u"A").Get(), Row(u"D").Get(), Row(u"D").Get(), false, false, 0, mode, target, flags);
+    EXPECT_EQ(flags, 6u);
+}
+
 TEST_F(DragAndDropTest, CopyInsertsACloneWithNewKeysAtTheDropPlace)
 {
     const uint64_t keys = storage->GetKeyCount();

@@ -31,6 +31,13 @@ CZorPtr<IZorStnKey> KeyOf(IZorBase* object)
     return CZorPtr<IZorStnKey>::Query(object);
 }
 
+// A node moved next to or into one of its own descendants would become part
+// of its own subtree and fall out of the tree, whatever the rules say.
+bool MovesIntoItself(IZorStnKey* key, IZorStnKey* target)
+{
+    return key && target && XZorUiExpTreeControl::IsInSubtree(target, key);
+}
+
 } // namespace
 
 CZorPtr<IZorUiTreeViewDragAndDrop> CZorUiExpTreeViewDragAndDrop::Create(
@@ -54,7 +61,7 @@ CZorUiExpTreeViewDragAndDrop::CZorUiExpTreeViewDragAndDrop(IZorUiExpProjectContr
 uint64_t CZorUiExpTreeViewDragAndDrop::Allowed(IZorStnKey* key, uint64_t mode, IZorStnKey* target)
 {
     uint64_t flags = 0;
-    if (treeRules_->CanMove(key, mode, target))
+    if (treeRules_->CanMove(key, mode, target) && !MovesIntoItself(key, target))
         flags |= kMoveAllowed;
     // A left drag only ever moves.
     if (rightButton_) {
@@ -122,7 +129,7 @@ void CZorUiExpTreeViewDragAndDrop::Drop(IZorBase* dragged, uint64_t mode, IZorBa
     }
     switch (command) {
     case ZorUiDropMove: {
-        if (!commands_) {
+        if (!commands_ || MovesIntoItself(key.Get(), targetKey.Get())) {
             ZOR_TRACE();
             return;
         }
