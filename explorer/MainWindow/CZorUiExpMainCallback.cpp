@@ -288,21 +288,18 @@ void CZorUiExpMainCallback::ApplyOwnCommandRule(uint64_t command, ZorUiCommandSt
         state.enabled = commands_ && commands_->CanRedo();
         break;
     case ZorUiExpCmdCut:
-        SelectedKey(key);
-        state.enabled = key && treeRules_ && treeRules_->CanCopy(key.Get()) && treeRules_->CanDelete(key.Get());
-        break;
     case ZorUiExpCmdCopy:
-        SelectedKey(key);
-        state.enabled = key && treeRules_ && treeRules_->CanCopy(key.Get());
-        break;
-    case ZorUiExpCmdPaste:
-    case ZorUiExpCmdPasteLink:
-        // The clipboard transfer of nodes is not offered yet.
-        state.enabled = false;
-        break;
     case ZorUiExpCmdDelete:
         SelectedKey(key);
-        state.enabled = key && treeRules_ && treeRules_->CanDelete(key.Get());
+        state.enabled = EditRuleAllows(command, key.Get());
+        break;
+    case ZorUiExpCmdPaste:
+        SelectedKey(key);
+        state.enabled = CanPaste(key.Get());
+        break;
+    case ZorUiExpCmdPasteLink:
+        SelectedKey(key);
+        state.enabled = CanPasteLink(key.Get());
         break;
     default:
         break;
@@ -335,14 +332,42 @@ bool CZorUiExpMainCallback::PassToApplication(uint64_t command)
     return emptyCallback_ && emptyCallback_->OnCommand(command);
 }
 
+bool CZorUiExpMainCallback::EditRuleAllows(uint64_t command, IZorStnKey* key)
+{
+    if (!key || !treeRules_)
+        return false;
+    switch (command) {
+    case ZorUiExpCmdCut:
+        return treeRules_->CanCopy(key) && treeRules_->CanDelete(key);
+    case ZorUiExpCmdCopy:
+        return treeRules_->CanCopy(key);
+    case ZorUiExpCmdDelete:
+        return treeRules_->CanDelete(key);
+    default:
+        return false;
+    }
+}
+
 void CZorUiExpMainCallback::DeleteSelected()
 {
     CZorPtr<IZorStnKey> key;
     SelectedKey(key);
-    if (!key || !treeRules_ || !commands_ || !treeRules_->CanDelete(key.Get()))
+    if (EditRuleAllows(ZorUiExpCmdDelete, key.Get()))
+        DeleteNode(key.Get());
+}
+
+void CZorUiExpMainCallback::DeleteNode(IZorStnKey* key)
+{
+    if (!key || !commands_)
         return;
-    auto command = ZorNew<CZorUiExpCmdDeleteNode>(projectControl_.Get(), storage_.Get(), key.Get());
+    auto command = ZorNew<CZorUiExpCmdDeleteNode>(projectControl_.Get(), storage_.Get(), key);
     commands_->Execute(command.Get());
+}
+
+void CZorUiExpMainCallback::EditLabelOf(IZorStnKey* key)
+{
+    if (key && tree_)
+        tree_->EditLabel(RowOf(key).Get());
 }
 
 void CZorUiExpMainCallback::FocusNextPane()
@@ -402,16 +427,19 @@ bool CZorUiExpMainCallback::OnCommand(uint64_t command)
         case ZorUiExpCmdRename: {
             CZorPtr<IZorStnKey> key;
             SelectedKey(key);
-            if (key)
-                tree_->EditLabel(RowOf(key.Get()).Get());
+            EditLabelOf(key.Get());
             return true;
         }
         case ZorUiExpCmdFocusTree:
             tree_->SetFocus();
             return true;
-        case ZorUiExpCmdPasteLink:
-            // The clipboard transfer of nodes is not offered yet.
+        case ZorUiExpCmdPasteLink: {
+            // Also from the menu while a property page has the focus.
+            CZorPtr<IZorStnKey> key;
+            SelectedKey(key);
+            PasteLink(key.Get());
             return true;
+        }
         case ZorUiExpCmdNextPane:
             if (!TreeHasFocus())
                 break;
@@ -420,12 +448,20 @@ bool CZorUiExpMainCallback::OnCommand(uint64_t command)
         case ZorUiExpCmdCut:
         case ZorUiExpCmdCopy:
         case ZorUiExpCmdPaste:
-        case ZorUiExpCmdPasteKey:
-            // With the tree's focus these act on the selected node, once the
-            // clipboard transfer of nodes exists; until then they do nothing.
+        case ZorUiExpCmdPasteKey: {
+            // Elsewhere the focused page's own editing takes these keys.
             if (!TreeHasFocus())
                 break;
+            CZorPtr<IZorStnKey> key;
+            SelectedKey(key);
+            if (command == ZorUiExpCmdCut)
+                Cut(key.Get());
+            else if (command == ZorUiExpCmdCopy)
+                Copy(key.Get());
+            else
+                Paste(key.Get());
             return true;
+        }
         default:
             break;
         }

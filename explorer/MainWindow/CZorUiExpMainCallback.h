@@ -67,6 +67,20 @@ public:
     // IZorUiTreeViewCallback (the tree of the open project)
     void GetItem(uint64_t treeId, IZorBase* param, CZorPtr<IZorUiTreeViewItem>& out) override;
     bool CanExpand(uint64_t treeId, IZorBase* param, bool expand) override;
+    void OnDeleteItem(uint64_t treeId, IZorBase* param) override;
+    void OnExpanded(uint64_t treeId, IZorBase* param, bool expanded) override;
+    bool CanBeginLabelEdit(uint64_t treeId, IZorBase* param, void* record) override;
+    // A cancelled edit reaches the tree rules' Rename with a null text.
+    bool OnEndLabelEdit(uint64_t treeId, IZorBase* param, const char16_t* text) override;
+    bool CanChangeSelection(uint64_t treeId, IZorBase* oldParam, IZorBase* newParam) override;
+    void OnSelChanged(uint64_t treeId, IZorBase* oldParam, IZorBase* newParam) override;
+    void OnKeyDown(uint64_t treeId, int virtualKey, void* record) override;
+    uint64_t GetContextMenu(uint64_t treeId, IZorBase* item) override;
+    void OnInitContextMenu(uint64_t treeId, IZorBase* item) override;
+    void GetContextCommandState(uint64_t treeId, IZorBase* item, uint64_t command, ZorUiCommandState& state) override;
+    bool OnContextCommand(uint64_t treeId, IZorBase* item, uint64_t command) override;
+    void BeginDrag(uint64_t treeId, IZorBase* param, bool rightButton,
+                   CZorPtr<IZorUiTreeViewDragAndDrop>& out) override;
 
     // IZorUiExpMainCallback
     void GetProjectPath(CZorPtr<IZorString>& out) override { out = projectPath_; }
@@ -92,6 +106,20 @@ public:
     // The explorer tree's row item of the key; null without one.
     CZorPtr<IZorUiTreeViewItem> RowOf(IZorStnKey* key);
 
+    // The clipboard commands on the selected key (null: nothing happens).
+    // Copy puts the key's subtree record on the clipboard and leaves the key
+    // with the UI session for Paste Link; Paste inserts a copy of the
+    // clipboard's subtree into the key (or right before it), Paste Link a
+    // new link node to the held key.
+    void Copy(IZorStnKey* key);
+    void Cut(IZorStnKey* key);
+    void Paste(IZorStnKey* key);
+    void PasteLink(IZorStnKey* key);
+    // Reads the clipboard's subtree into the storage on trial; it leaves
+    // again before the answer.
+    bool CanPaste(IZorStnKey* key);
+    bool CanPasteLink(IZorStnKey* key);
+
     // The split position the window shows now: the project's, clamped.
     int64_t SplitPosition();
 
@@ -107,6 +135,18 @@ private:
     void RunHelp();
     bool ShowPageHelp();
     void DeleteSelected();
+    void DeleteNode(IZorStnKey* key);
+    // The tree rules' word on Cut, Copy and Delete of the key.
+    bool EditRuleAllows(uint64_t command, IZorStnKey* key);
+    void EditLabelOf(IZorStnKey* key);
+    // The clipboard's subtree read into the storage under provisional keys;
+    // both outs empty when there is none.
+    void ReadClipboardSubtree(CZorPtr<IZorStnKey>& outRoot, CZorPtr<IZorStxKeyCollector>& outCollector);
+    // Inserts the provisional subtree at its place as one command once the
+    // project callback accepted every node; the collector is cleared only
+    // when the insert ran.
+    void InsertProvisional(IZorStnKey* root, IZorStnKey* parent, IZorStnKey* after, IZorStnKey* before,
+                           IZorStxKeyCollector* collector);
     void FocusNextPane();
     int64_t ProgressHeight();
 

@@ -202,11 +202,13 @@ TEST_F(MainWindowTest, FocusDecidesWhereEditKeysGo)
             heard.push_back(command);
     EXPECT_EQ(heard, keys);
 
-    // Focus in the tree: they stay with the tree, and Tab moves on.
+    // Focus in the tree: they stay with the tree, and Tab moves on. (Cut
+    // would take the selected top node and its pane with it.)
     Log().projectCommands.clear();
     Control(ZorUiExpTreeId)->SetFocus();
     for (uint64_t command : keys)
-        Command(command);
+        if (command != ZorUiExpCmdCut)
+            Command(command);
     EXPECT_TRUE(Log().projectCommands.empty());
     EXPECT_FALSE(Control(ZorUiExpTreeId)->HasFocus()) << "Tab left the tree";
     EXPECT_TRUE(Log().emptyCommands.empty());

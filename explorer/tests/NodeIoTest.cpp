@@ -83,16 +83,7 @@ void CollectPreOrder(IZorStnKey* key, Keys& out)
 
 class NodeIoTest : public ZorLeakCheckTest {
 protected:
-    NodeIoTest() : a(NewStorage()), b(NewStorage())
-    {
-        CZorPtr<IZorIntegerMap> core;
-        ZorCoreRegisterClasses(core);
-        XZorIntegerMap::Builder builder;
-        XZorIntegerMap::New(builder);
-        XZorIntegerMap::AddAll(builder, core.Get());
-        zor_binstd_test::AddLoader<CTestStoredNode>(builder);
-        XZorIntegerMap::Freeze(builder, registry);
-    }
+    NodeIoTest() : a(NewStorage()), b(NewStorage()), registry(ZorTestNodeRegistry()) {}
     // Nodes hold keys and keys hold nodes: only Clear breaks those cycles.
     ~NodeIoTest() override
     {

@@ -1,5 +1,6 @@
 // A project callback for tests: records what the command stack and the walks
-// tell it, and refuses OnNodeAdded for one chosen key.
+// tell it, and refuses OnNodeAdded for one chosen key or for the n-th node
+// asked (counting from 0).
 #pragma once
 
 #include "core/common/Object/Comparable.h"
@@ -16,6 +17,7 @@ public:
     std::vector<std::pair<IZorUiExpCommand*, uint64_t>> done;
     std::vector<uint64_t> added; // key ids, in the order asked
     IZorStnKey* refuse = nullptr;
+    int64_t refuseNth = -1;
 
     bool Activate() override { return true; }
     void OnOpened() override {}
@@ -28,7 +30,7 @@ public:
     bool OnNodeAdded(IZorStnKey* key) override
     {
         added.push_back(key->GetId());
-        return !ZorComparable::IsSame(key, refuse);
+        return !ZorComparable::IsSame(key, refuse) && static_cast<int64_t>(added.size()) - 1 != refuseNth;
     }
     void StopRun() override {}
     void OnSaving(IZorString*) override {}

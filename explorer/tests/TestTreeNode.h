@@ -7,10 +7,12 @@
 #include "core/common/Object/Object.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/CoreClasses.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Values/String.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "project/storage/Key/KeyInterfaces.h"
+#include "testing/BinStdTestSupport.h"
 #include "testing/Strings.h"
 
 #include <cstdint>
@@ -109,3 +111,18 @@ private:
 
     CZorPtr<IZorStnKey> reference_;
 };
+
+// The core classes and the storable test node: what reading or cloning a
+// subtree of test nodes needs.
+inline CZorPtr<IZorIntegerMap> ZorTestNodeRegistry()
+{
+    CZorPtr<IZorIntegerMap> core;
+    ZorCoreRegisterClasses(core);
+    XZorIntegerMap::Builder builder;
+    XZorIntegerMap::New(builder);
+    XZorIntegerMap::AddAll(builder, core.Get());
+    zor_binstd_test::AddLoader<CTestStoredNode>(builder);
+    CZorPtr<IZorIntegerMap> registry;
+    XZorIntegerMap::Freeze(builder, registry);
+    return registry;
+}

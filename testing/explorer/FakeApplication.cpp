@@ -1,6 +1,7 @@
 #include "testing/explorer/FakeApplication.h"
 
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/CoreClasses.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
@@ -35,20 +36,42 @@ uint64_t IdOf(IZorStnKey* key)
 class CFakeTreeRules final : public CZorBaseImpl<CZorObject, CZorUiExpTreeViewCallbackDefaults> {
 public:
     CFakeTreeRules(const FakeApplicationOptions& options, std::shared_ptr<FakeExplorerLog> log)
-        : canDelete_(options.canDelete), nodeHelp_(options.nodeHelp), log_(std::move(log))
+        : options_(options), log_(std::move(log))
     {
     }
-    bool CanDelete(IZorStnKey*) override { return canDelete_; }
+    bool CanDelete(IZorStnKey*) override { return options_.canDelete; }
+    bool CanPlace(IZorStnKey* key, uint64_t mode, IZorStnKey* target) override
+    {
+        return !options_.canPlace || options_.canPlace(key, mode, target);
+    }
+    bool CanLink(IZorStnKey* key, uint64_t mode, IZorStnKey* target) override
+    {
+        return !options_.canLink || options_.canLink(key, mode, target);
+    }
+    // A node labelled "link" that holds its target.
+    void CreateLink(CZorPtr<IZorUiExpTreeNode>& out, IZorStnKey* target) override
+    {
+        auto link = ZorNew<CFakeNode>(u"link");
+        link->HoldKey(target);
+        out = CZorPtr<IZorUiExpTreeNode>(static_cast<IZorUiExpTreeNode*>(link.Get()));
+    }
+    bool CanRename(IZorStnKey*) override { return options_.canRename; }
+    bool Rename(IZorStnKey*, const char16_t* text, CZorPtr<IZorRc>& outRc) override
+    {
+        outRc = nullptr;
+        log_->renames.emplace_back(text ? text : u"<null>");
+        return true;
+    }
+    uint64_t GetContextMenu(IZorStnKey*) override { return options_.contextMenu ? kFakeContextMenu : 0; }
     bool GetHelpTopic(IZorUiHelp*, IZorStnKey*) override
     {
         ++log_->nodeHelpAsked;
-        return nodeHelp_;
+        return options_.nodeHelp;
     }
 
 private:
     ~CFakeTreeRules() override = default;
-    bool canDelete_;
-    bool nodeHelp_;
+    FakeApplicationOptions options_;
     std::shared_ptr<FakeExplorerLog> log_;
 };
 
@@ -116,8 +139,12 @@ public:
         log_->projectCommands.emplace_back(command, IdOf(selected));
         return true;
     }
-    void OnNodeChanged(IZorStnKey*) override {}
-    bool OnNodeAdded(IZorStnKey*) override { return true; }
+    void OnNodeChanged(IZorStnKey* key) override { log_->changedNodes.push_back(IdOf(key)); }
+    bool OnNodeAdded(IZorStnKey* key) override
+    {
+        log_->addedNodes.push_back(IdOf(key));
+        return !options_.onNodeAdded || options_.onNodeAdded(key);
+    }
     void StopRun() override {}
     void OnSaving(IZorString* path) override { log_->savingPaths.emplace_back(XZorString::View(path)); }
     void OnCommandDone(IZorUiExpCommand*, uint64_t) override {}
@@ -192,6 +219,17 @@ void RegisterFakeExplorerResources()
     };
     pui::AddResource(instance, pui::ResourceKind::Menu, kFakeEmptyMenu, menu);
     pui::AddResource(instance, pui::ResourceKind::Menu, kFakeProjectMenu, menu);
+    auto context = std::make_shared<pui::MenuResource>();
+    context->items = {
+        {u"Node", 0, 0,
+         {{u"Cu&t", ZorUiExpCmdCut, 0, {}},
+          {u"&Copy", ZorUiExpCmdCopy, 0, {}},
+          {u"&Paste", ZorUiExpCmdPaste, 0, {}},
+          {u"Paste &Link", ZorUiExpCmdPasteLink, 0, {}},
+          {u"&Delete", ZorUiExpCmdDelete, 0, {}},
+          {u"&Rename", ZorUiExpCmdRename, 0, {}}}},
+    };
+    pui::AddResource(instance, pui::ResourceKind::Menu, kFakeContextMenu, context);
     auto page = std::make_shared<pui::DialogTemplate>();
     page->cx = 200;
     page->cy = 120;
@@ -222,6 +260,9 @@ CFakeProperty::CFakeProperty(int tabCount)
 bool CFakeProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement = nullptr;
+    ++applyAsked;
+    if (refuseApply)
+        return false;
     if (!pendingLabel.empty())
         outReplacement = CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(ZorNew<CFakeNode>(pendingLabel).Get()));
     pendingLabel.clear();
@@ -242,10 +283,15 @@ CFakeApplication::CFakeApplication(FakeApplicationOptions options) : options(std
         this->options.setUp();
 }
 
+// The framework's classes and the fake node, as an application's factory
+// holds them.
 void CFakeApplication::GetClassFactory(CZorPtr<IZorIntegerMap>& out)
 {
+    CZorPtr<IZorIntegerMap> core;
+    ZorCoreRegisterClasses(core);
     XZorIntegerMap::Builder b;
     XZorIntegerMap::New(b);
+    XZorIntegerMap::AddAll(b, core.Get());
     const auto loader = ZorNew<CZorClassLoader<CFakeNode>>();
     b->Set(CFakeNode::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
     for (const auto& [classId, extra] : options.classLoaders)
@@ -377,4 +423,34 @@ std::vector<CZorPtr<IZorStnKey>> FakeChildKeys(IZorStnKey* parent)
         key = next;
     }
     return keys;
+}
+
+std::vector<std::u16string> FakeChildLabels(IZorStnKey* parent)
+{
+    std::vector<std::u16string> labels;
+    for (const auto& key : FakeChildKeys(parent)) {
+        const auto node = FakeNodeOf(key.Get());
+        labels.push_back(node ? node->Label() : u"<none>");
+    }
+    return labels;
+}
+
+CZorPtr<IZorStnKey> FakeAppendChild(IZorStnStorage* storage, IZorStnKey* parent, const std::u16string& label)
+{
+    const auto parentNode = FakeNodeOf(parent);
+    CZorPtr<IZorStnKey> key;
+    if (!parentNode || storage->NewKey(key))
+        return nullptr;
+    auto node = ZorNew<CFakeNode>(label);
+    node->makeProperty = parentNode->makeProperty;
+    node->SetParentKey(parent);
+    const auto siblings = FakeChildKeys(parent);
+    if (siblings.empty()) {
+        parentNode->SetFirstChildKey(key.Get());
+    } else {
+        node->SetPreviousKey(siblings.back().Get());
+        FakeNodeOf(siblings.back().Get())->SetNextKey(key.Get());
+    }
+    (void)key->SetObject(static_cast<IZorUiExpTreeNode*>(node.Get()));
+    return key;
 }

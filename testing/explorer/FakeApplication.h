@@ -31,6 +31,8 @@
 // Exit) and Edit (Undo, Redo, Cut, Copy, Paste, Paste Link, Delete).
 inline constexpr uint64_t kFakeEmptyMenu = 7101;
 inline constexpr uint64_t kFakeProjectMenu = 7102;
+// The tree's context menu: Cut, Copy, Paste, Paste Link, Delete, Rename.
+inline constexpr uint64_t kFakeContextMenu = 7103;
 inline constexpr uint64_t kFakeFileVersion = 0x2b7c4e19a03d5f86;
 // The dialog template of the fake's panels: an empty child page.
 inline constexpr uint64_t kFakePanelTemplate = 7201;
@@ -51,6 +53,11 @@ struct FakeExplorerLog {
     std::vector<int64_t> storedSplits;
     // Paths OpenProject got (u"<none>" for null).
     std::vector<std::u16string> openedPaths;
+    // Rename texts as the tree rules got them (u"<null>" for null), and the
+    // ids OnNodeChanged and OnNodeAdded were told, in order.
+    std::vector<std::u16string> renames;
+    std::vector<uint64_t> changedNodes;
+    std::vector<uint64_t> addedNodes;
     // The node keys the tree rules were asked for help about.
     int nodeHelpAsked = 0;
     int contentsShown = 0;
@@ -79,7 +86,7 @@ private:
     ~CFakePanel() override = default;
 };
 
-// One panel, or tabs of panels; Apply commits nothing.
+// One panel, or tabs of panels; Apply commits the pending label.
 class CFakeProperty final : public CZorBaseImpl<CZorObject, IZorUiExpProperty> {
 public:
     // tabCount 0: the single panel.
@@ -95,6 +102,9 @@ public:
     std::vector<CZorPtr<CFakePanel>> panels;
     // A label typed but not yet committed; empty for none.
     std::u16string pendingLabel;
+    // Apply answers false and keeps the pending label.
+    bool refuseApply = false;
+    int applyAsked = 0;
 
 private:
     ~CFakeProperty() override = default;
@@ -112,6 +122,15 @@ struct FakeApplicationOptions {
     bool giveBag = true;
     CZorPtr<IZorCompatibleParams> bag;
     bool canDelete = true;
+    bool canRename = true;
+    // The tree rules' CanPlace and CanLink (null: allowed), with the key
+    // placed, the mode (1 after, 2 before, 4 into) and the target.
+    std::function<bool(IZorStnKey*, uint64_t, IZorStnKey*)> canPlace;
+    std::function<bool(IZorStnKey*, uint64_t, IZorStnKey*)> canLink;
+    // The project callback's check of every added node (null: accepted).
+    std::function<bool(IZorStnKey*)> onNodeAdded;
+    // The tree rules answer kFakeContextMenu for every row.
+    bool contextMenu = false;
     bool nodeHelp = false;
     // On New: children of the top node "Project1", by label.
     std::vector<std::u16string> children;
@@ -167,3 +186,8 @@ private:
 CZorPtr<CFakeNode> FakeNodeOf(IZorStnKey* key);
 // The keys of the top node's children, in order, starting from the top key.
 std::vector<CZorPtr<IZorStnKey>> FakeChildKeys(IZorStnKey* parent);
+// The labels of the parent's children, in order.
+std::vector<std::u16string> FakeChildLabels(IZorStnKey* parent);
+// Stores a new node with the label as the parent's last child, linked but
+// without rows (for the project New builds); answers its key.
+CZorPtr<IZorStnKey> FakeAppendChild(IZorStnStorage* storage, IZorStnKey* parent, const std::u16string& label);

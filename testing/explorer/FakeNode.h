@@ -48,6 +48,7 @@ public:
 
     const std::u16string& Label() const { return label_; }
     void HoldKey(IZorStnKey* key) { held_.Assign(key); }
+    IZorStnKey* HeldKey() const { return held_.Get(); }
     void MakeUnwritable() { unwritable_ = true; }
     std::function<void(CZorPtr<IZorUiExpProperty>&)> makeProperty;
 

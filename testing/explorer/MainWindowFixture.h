@@ -5,7 +5,9 @@
 
 #include "core/common/System/MessageBox.h"
 #include "core/common/System/ProcessReferences.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
+#include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/TestHooks.h"
 #include "testing/LeakCheck.h"
@@ -14,7 +16,9 @@
 #include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Common/MessageBox/MessageBox.h"
+#include "ui/Frame/Control/TreeView/TreeViewInterfaces.h"
 #include "ui/Frame/Window/Window.h"
+#include "ui/Geometry/Rectangle.h"
 #include "ui/Session/WinSession.h"
 #include "ui/WinMain/WinMain.h"
 
@@ -96,6 +100,51 @@ protected:
         window_->SendCommand(command, 0);
         zor::platform::ui::testing::RunUntilIdle();
     }
+    CZorPtr<IZorStnKey> Top()
+    {
+        CZorPtr<IZorStnKey> top;
+        if (app_ && app_->storage)
+            (void)app_->storage->GetRootKey(top);
+        return top;
+    }
+    CZorPtr<IZorUiTreeViewControl> Tree() { return CZorPtr<IZorUiTreeViewControl>::Query(Control(ZorUiExpTreeId)); }
+    zor::platform::ui::HWND TreeHwnd()
+    {
+        auto frame = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpTreeId));
+        return frame ? frame->GetHwnd() : nullptr;
+    }
+    // The key's row text in the tree's client coordinates; empty without row.
+    zor::platform::ui::RECT RowRect(IZorStnKey* key)
+    {
+        CZorPtr<IZorUiRectangle> rect;
+        if (const auto row = Main().RowOf(key))
+            Tree()->GetItemRect(row.Get(), false, rect);
+        EXPECT_TRUE(rect) << "the key has a row on screen";
+        if (!rect)
+            return {};
+        return {static_cast<int>(rect->GetLeft()), static_cast<int>(rect->GetTop()),
+                static_cast<int>(rect->GetRight()), static_cast<int>(rect->GetBottom())};
+    }
+    zor::platform::ui::POINT RowCentre(IZorStnKey* key)
+    {
+        const zor::platform::ui::RECT rect = RowRect(key);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    // The labels of the rows the tree shows, top to bottom.
+    std::vector<std::u16string> VisibleLabels()
+    {
+        std::vector<std::u16string> labels;
+        CZorPtr<IZorArray> keys;
+        app_->control->GetVisibleKeys(keys);
+        for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
+            CZorPtr<IZorBase> element;
+            keys->Get(element, i);
+            const auto node = FakeNodeOf(CZorPtr<IZorStnKey>::Query(element).Get());
+            labels.push_back(node ? node->Label() : u"<none>");
+        }
+        return labels;
+    }
+    uint64_t KeyCount() { return app_->storage->GetKeyCount(); }
     bool Enabled(uint64_t command)
     {
         ZorUiCommandState state;
