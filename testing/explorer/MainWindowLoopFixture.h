@@ -8,6 +8,7 @@
 #include "explorer/MainWindow/Accelerators.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/MainWindow/CommandIds.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
