@@ -1,0 +1,52 @@
+#include "desktop/Nodes/Special/SpecialClassFactory.h"
+
+#include "core/common/Object/Tracer.h"
+
+// The kinds of the symbols, the dates and the interest rate.
+
+// The kinds of the prices source, the database and the volatility.
+
+#include <array>
+
+namespace {
+
+using MakeTab = CZorPtr<IQmdeNodeSpecialTab> (*)(IZorStnKey* key, IZorCompatibleParams* settings);
+using AddResources = void (*)(zor::platform::ui::HINSTANCE instance);
+
+struct SpecialKind {
+    uint64_t kind;
+    MakeTab make;
+    AddResources addResources;
+};
+
+// One row per kind; a kind whose tab is not in the program yet has none.
+const std::array<SpecialKind, 6> kKinds{{
+    {kQmdeSpecialKindSymbols, nullptr, nullptr},
+    {kQmdeSpecialKindHistoricalDates, nullptr, nullptr},
+    {kQmdeSpecialKindInterestRate, nullptr, nullptr},
+    {kQmdeSpecialKindPriceTimeSeries, nullptr, nullptr},
+    {kQmdeSpecialKindDatabase, nullptr, nullptr},
+    {kQmdeSpecialKindVolatility, nullptr, nullptr},
+}};
+
+} // namespace
+
+CZorPtr<IQmdeNodeSpecialTab> CreateSpecialTab(IZorStnKey* key, uint64_t kind, IZorCompatibleParams* settings)
+{
+    for (const SpecialKind& row : kKinds) {
+        if (row.kind != kind)
+            continue;
+        if (!row.make)
+            break;
+        return row.make(key, settings);
+    }
+    ZOR_TRACE();
+    return nullptr;
+}
+
+void QmdeAddSpecialResources(zor::platform::ui::HINSTANCE instance)
+{
+    for (const SpecialKind& row : kKinds)
+        if (row.addResources)
+            row.addResources(instance);
+}
