@@ -1,0 +1,60 @@
+#include "desktop/Nodes/Special/SpecialClassFactory.h"
+
+#include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Special/SourceCodeTab.h"
+#include "desktop/Nodes/Special/SpecialNode.h"
+
+// The kinds of the symbols, the dates and the interest rate.
+#include "desktop/Nodes/Special/Kinds/HistoricalDatesTab.h"
+#include "desktop/Nodes/Special/Kinds/InterestRateTab.h"
+#include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
+
+// The kinds of the prices source, the database and the volatility.
+
+#include <array>
+
+namespace {
+
+using MakeTab = CZorPtr<IQmdeNodeSpecialTab> (*)(IZorStnKey* key, IZorCompatibleParams* settings);
+using AddResources = void (*)(zor::platform::ui::HINSTANCE instance);
+
+struct SpecialKind {
+    uint64_t kind;
+    MakeTab make;
+    AddResources addResources;
+};
+
+// One row per kind; a kind whose tab is not in the program yet has none.
+const std::array<SpecialKind, 6> kKinds{{
+    {kQmdeSpecialKindSymbols, &CQmdeSpecialTabSymbols::Create, &CQmdeSpecialTabSymbols::AddResources},
+    {kQmdeSpecialKindHistoricalDates, &CQmdeSpecialTabHistoricalDates::Create,
+     &CQmdeSpecialTabHistoricalDates::AddResources},
+    {kQmdeSpecialKindInterestRate, &CQmdeSpecialTabInterestRate::Create, &CQmdeSpecialTabInterestRate::AddResources},
+    {kQmdeSpecialKindPriceTimeSeries, nullptr, nullptr},
+    {kQmdeSpecialKindDatabase, nullptr, nullptr},
+    {kQmdeSpecialKindVolatility, nullptr, nullptr},
+}};
+
+} // namespace
+
+CZorPtr<IQmdeNodeSpecialTab> CreateSpecialTab(IZorStnKey* key, uint64_t kind, IZorCompatibleParams* settings)
+{
+    for (const SpecialKind& row : kKinds) {
+        if (row.kind != kind)
+            continue;
+        if (!row.make)
+            break;
+        return row.make(key, settings);
+    }
+    ZOR_TRACE();
+    return nullptr;
+}
+
+void QmdeAddSpecialResources(zor::platform::ui::HINSTANCE instance)
+{
+    CQmdeSpecialSourceCallback::AddResources(instance);
+    QmdeAddSpecialMenu(instance);
+    for (const SpecialKind& row : kKinds)
+        if (row.addResources)
+            row.addResources(instance);
+}
