@@ -5,6 +5,9 @@
 // The kinds of the symbols, the dates and the interest rate.
 
 // The kinds of the prices source, the database and the volatility.
+#include "desktop/Nodes/Special/Kinds/DatabaseTab.h"
+#include "desktop/Nodes/Special/Kinds/PriceTimeSeriesTab.h"
+#include "desktop/Nodes/Special/Kinds/VolatilityTab.h"
 
 #include <array>
 
@@ -24,9 +27,9 @@ const std::array<SpecialKind, 6> kKinds{{
     {kQmdeSpecialKindSymbols, nullptr, nullptr},
     {kQmdeSpecialKindHistoricalDates, nullptr, nullptr},
     {kQmdeSpecialKindInterestRate, nullptr, nullptr},
-    {kQmdeSpecialKindPriceTimeSeries, nullptr, nullptr},
-    {kQmdeSpecialKindDatabase, nullptr, nullptr},
-    {kQmdeSpecialKindVolatility, nullptr, nullptr},
+    {kQmdeSpecialKindPriceTimeSeries, &CQmdeSpecialTabPriceTimeSeries::Create, &CQmdeSpecialTabPriceTimeSeries::AddResources},
+    {kQmdeSpecialKindDatabase, &CQmdeSpecialTabDatabase::Create, &CQmdeSpecialTabDatabase::AddResources},
+    {kQmdeSpecialKindVolatility, &CQmdeSpecialTabVolatility::Create, &CQmdeSpecialTabVolatility::AddResources},
 }};
 
 } // namespace
