@@ -1,8 +1,13 @@
 #include "desktop/Nodes/Special/SpecialClassFactory.h"
 
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Special/SourceCodeTab.h"
+#include "desktop/Nodes/Special/SpecialNode.h"
 
 // The kinds of the symbols, the dates and the interest rate.
+#include "desktop/Nodes/Special/Kinds/HistoricalDatesTab.h"
+#include "desktop/Nodes/Special/Kinds/InterestRateTab.h"
+#include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
 
 // The kinds of the prices source, the database and the volatility.
 #include "desktop/Nodes/Special/Kinds/DatabaseTab.h"
@@ -24,10 +29,12 @@ struct SpecialKind {
 
 // One row per kind; a kind whose tab is not in the program yet has none.
 const std::array<SpecialKind, 6> kKinds{{
-    {kQmdeSpecialKindSymbols, nullptr, nullptr},
-    {kQmdeSpecialKindHistoricalDates, nullptr, nullptr},
-    {kQmdeSpecialKindInterestRate, nullptr, nullptr},
-    {kQmdeSpecialKindPriceTimeSeries, &CQmdeSpecialTabPriceTimeSeries::Create, &CQmdeSpecialTabPriceTimeSeries::AddResources},
+    {kQmdeSpecialKindSymbols, &CQmdeSpecialTabSymbols::Create, &CQmdeSpecialTabSymbols::AddResources},
+    {kQmdeSpecialKindHistoricalDates, &CQmdeSpecialTabHistoricalDates::Create,
+     &CQmdeSpecialTabHistoricalDates::AddResources},
+    {kQmdeSpecialKindInterestRate, &CQmdeSpecialTabInterestRate::Create, &CQmdeSpecialTabInterestRate::AddResources},
+    {kQmdeSpecialKindPriceTimeSeries, &CQmdeSpecialTabPriceTimeSeries::Create,
+     &CQmdeSpecialTabPriceTimeSeries::AddResources},
     {kQmdeSpecialKindDatabase, &CQmdeSpecialTabDatabase::Create, &CQmdeSpecialTabDatabase::AddResources},
     {kQmdeSpecialKindVolatility, &CQmdeSpecialTabVolatility::Create, &CQmdeSpecialTabVolatility::AddResources},
 }};
@@ -49,6 +56,8 @@ CZorPtr<IQmdeNodeSpecialTab> CreateSpecialTab(IZorStnKey* key, uint64_t kind, IZ
 
 void QmdeAddSpecialResources(zor::platform::ui::HINSTANCE instance)
 {
+    CQmdeSpecialSourceCallback::AddResources(instance);
+    QmdeAddSpecialMenu(instance);
     for (const SpecialKind& row : kKinds)
         if (row.addResources)
             row.addResources(instance);

@@ -19,5 +19,5 @@
 // text); a null bag gives the kind's defaults. Null for an unknown kind.
 CZorPtr<IQmdeNodeSpecialTab> CreateSpecialTab(IZorStnKey* key, uint64_t kind, IZorCompatibleParams* settings);
 
-// Every kind's template, added to the module's resources once.
+// Every kind's template, the "Source Code" tab's and the node's menu, added to the module's resources once.
 void QmdeAddSpecialResources(zor::platform::ui::HINSTANCE instance);
