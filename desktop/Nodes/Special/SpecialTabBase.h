@@ -22,7 +22,12 @@ public:
 
     uint64_t GetTemplateId() override { return dialogId_; }
     void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override { key_.Reset(); }
+    // The panel goes with its window: later reads answer the kept values.
+    void OnDetach() override
+    {
+        key_.Reset();
+        panel_.Reset();
+    }
 
     // Kinds of one class order by their settings; other objects by class id.
     int64_t Compare(IZorClassId* other) override;
