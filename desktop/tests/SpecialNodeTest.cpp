@@ -154,12 +154,13 @@ TEST_F(SpecialNodeTest, TabsCompareByKindAndSettings)
 TEST_F(SpecialNodeTest, NewNodesTakeTheKindsNameAndDefaults)
 {
     NodeTree tree;
+    const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto made = NewSpecial(kQmdeSpecialKindSymbols);
     const auto labelled = NewSpecial(kQmdeSpecialKindHistoricalDates, u"Dates");
     const auto unknown = NewSpecial(0x1234);
-    tree.Add(made);
-    tree.Add(labelled);
-    tree.Add(unknown);
+    tree.Add(made, top.Get());
+    tree.Add(labelled, top.Get());
+    tree.Add(unknown, top.Get());
     const auto loose = NewSpecial(kQmdeSpecialKindSymbols);
 
     EXPECT_EQ(LabelOf(made.Get()), u"StockSymbols");
@@ -182,9 +183,11 @@ TEST_F(SpecialNodeTest, NewNodesTakeTheKindsNameAndDefaults)
 TEST_F(SpecialNodeTest, RenamingChangesTheLabelOnly)
 {
     NodeTree tree;
+    const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto node = NewSpecial(kQmdeSpecialKindSymbols);
-    tree.Add(node);
+    tree.Add(node, top.Get());
     const std::u16string before = SourceOf(node.Get());
+    EXPECT_EQ(SymbolsDefinition(before), u"StockSymbols =\r\n\tset\r\n\t{\r\n\t\t\"^GSPC\"\r\n\t};\r\n\r\n");
     node->SetText(u"MySymbols");
     EXPECT_EQ(LabelOf(node.Get()), u"MySymbols");
     EXPECT_EQ(SourceOf(node.Get()), before);
@@ -194,13 +197,14 @@ TEST_F(SpecialNodeTest, RenamingChangesTheLabelOnly)
 TEST_F(SpecialNodeTest, ApplyReplacesOnlyWhenTheSettingsDiffer)
 {
     NodeTree tree;
+    const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto unchanged = NewSpecial(kQmdeSpecialKindSymbols);
     const auto rate = NewSpecial(kQmdeSpecialKindInterestRate);
     // No settings: the tab answers the kind's defaults, which differ.
     const auto bare = NewSpecial(kQmdeSpecialKindHistoricalDates, u"Dates", nullptr, IdBlock({1, 2, 3, 4}).Get());
-    tree.Add(unchanged);
-    tree.Add(rate);
-    const auto bareKey = tree.Add(bare);
+    tree.Add(unchanged, top.Get());
+    tree.Add(rate, top.Get());
+    const auto bareKey = tree.Add(bare, top.Get());
 
     for (const auto& node : {unchanged, rate}) {
         CZorPtr<IZorUiExpProperty> property;
@@ -233,10 +237,11 @@ TEST_F(SpecialNodeTest, ApplyReplacesOnlyWhenTheSettingsDiffer)
 TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
 {
     NodeTree tree;
+    const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto node = NewSpecial(kQmdeSpecialKindHistoricalDates);
     const auto unknown = NewSpecial(0x1234);
-    tree.Add(node);
-    tree.Add(unknown);
+    tree.Add(node, top.Get());
+    tree.Add(unknown, top.Get());
     struct Expect {
         CZorPtr<CQmdeNodeSpecial> node;
         std::vector<std::u16string> titles;
@@ -277,6 +282,7 @@ TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
 TEST_F(SpecialNodeTest, RecordsKeepKindAndSettings)
 {
     NodeTree tree;
+    const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto node = NewSpecial(kQmdeSpecialKindSymbols, u"Mine", SymbolsBag({u"AA", u"IBM"}).Get(),
                                  IdBlock({7, 7, 7, 7}).Get());
     const auto bare = NewSpecial(kQmdeSpecialKindSymbols, u"Bare");
@@ -290,8 +296,8 @@ TEST_F(SpecialNodeTest, RecordsKeepKindAndSettings)
         EXPECT_EQ(IdOf(read.Get()), IdOf(original.Get()));
         EXPECT_EQ(special->GetKind(), kQmdeSpecialKindSymbols);
         EXPECT_EQ(ZorComparable::Compare(SettingsOf(special.Get()).Get(), SettingsOf(original.Get()).Get()), 0);
-        tree.Add(read);
-        tree.Add(original);
+        tree.Add(read, top.Get());
+        tree.Add(original, top.Get());
         EXPECT_EQ(SourceOf(CZorPtr<IQmdeNodeSource>::Query(read).Get()), SourceOf(original.Get()));
     }
 }
@@ -341,7 +347,8 @@ TEST_F(SpecialNodeTest, BrokenRecordsFailWithBadData)
         EXPECT_EQ(!SettingsOf(special.Get()).IsNull(), c.hasSettings);
         if (c.kind == 0) {
             NodeTree tree;
-            tree.Add(read);
+            const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
+            tree.Add(read, top.Get());
             EXPECT_EQ(SourceOf(CZorPtr<IQmdeNodeSource>::Query(read).Get()), u"");
         }
     }

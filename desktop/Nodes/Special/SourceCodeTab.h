@@ -29,7 +29,11 @@ public:
     uint64_t GetClassId() override { return kClassId; }
     uint64_t GetTemplateId() override { return kTemplateId; }
     void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override { key_.Reset(); }
+    void OnDetach() override
+    {
+        key_.Reset();
+        panel_.Reset();
+    }
     // The edit fills the panel and grows with it.
     void OnCreate() override;
 

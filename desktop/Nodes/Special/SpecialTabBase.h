@@ -22,7 +22,7 @@ public:
 
     uint64_t GetTemplateId() override { return dialogId_; }
     void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    // The panel goes with its window: later reads answer the kept values.
+    // The panel's window is gone: later reads use the values last read.
     void OnDetach() override
     {
         key_.Reset();
