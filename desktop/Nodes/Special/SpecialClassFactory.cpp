@@ -10,6 +10,9 @@
 #include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
 
 // The kinds of the prices source, the database and the volatility.
+#include "desktop/Nodes/Special/Kinds/DatabaseTab.h"
+#include "desktop/Nodes/Special/Kinds/PriceTimeSeriesTab.h"
+#include "desktop/Nodes/Special/Kinds/VolatilityTab.h"
 
 #include <array>
 
@@ -30,9 +33,10 @@ const std::array<SpecialKind, 6> kKinds{{
     {kQmdeSpecialKindHistoricalDates, &CQmdeSpecialTabHistoricalDates::Create,
      &CQmdeSpecialTabHistoricalDates::AddResources},
     {kQmdeSpecialKindInterestRate, &CQmdeSpecialTabInterestRate::Create, &CQmdeSpecialTabInterestRate::AddResources},
-    {kQmdeSpecialKindPriceTimeSeries, nullptr, nullptr},
-    {kQmdeSpecialKindDatabase, nullptr, nullptr},
-    {kQmdeSpecialKindVolatility, nullptr, nullptr},
+    {kQmdeSpecialKindPriceTimeSeries, &CQmdeSpecialTabPriceTimeSeries::Create,
+     &CQmdeSpecialTabPriceTimeSeries::AddResources},
+    {kQmdeSpecialKindDatabase, &CQmdeSpecialTabDatabase::Create, &CQmdeSpecialTabDatabase::AddResources},
+    {kQmdeSpecialKindVolatility, &CQmdeSpecialTabVolatility::Create, &CQmdeSpecialTabVolatility::AddResources},
 }};
 
 } // namespace
