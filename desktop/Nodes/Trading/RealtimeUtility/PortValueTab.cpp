@@ -5,7 +5,9 @@
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Styles.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
+#include "desktop/Nodes/Trading/TradingText.h"
 #include "platform/ui/Controls.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 
@@ -55,17 +57,11 @@ void CQmdePortValueCallback::OnTimer()
 void CQmdePortValueCallback::Show(IZorBase* answer)
 {
     const auto value = CZorPtr<IQmrtSymbolPortValue>::Query(answer);
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kValueEditId, frame);
-    const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
-    if (!edit) {
+    if (!QmdePanelEdit(panel_.Get(), kValueEditId)) {
         ZOR_TRACE();
         return;
     }
-    XZorString::Builder text;
-    XZorString::New(text);
-    XZorString::AppendReal(text, value->GetValue(), 2, true);
-    edit->SetText(text->GetText());
+    QmdeShowEditReal(panel_.Get(), kValueEditId, value->GetValue(), 2, true);
     XQmdeControlTimeToSence::ShowHoldPeriod(panel_.Get(), kQmdeHoldPeriodEditId, kQmdeHoldPeriodUnitId,
                                             value->GetRate(), value->GetDeviation(), utility_.exposure);
 }

@@ -3,6 +3,7 @@
 #include "client/runtime/Input/PerformanceInfo.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Trading/RealtimeEntries.h"
+#include "desktop/Nodes/Trading/TradingTabMakers.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/PortRatesTab.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/PortValueTab.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/StockRatesTab.h"
@@ -11,6 +12,7 @@
 #include "ui/Geometry/Rectangle.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,22 @@ void QmdeNewStockValueTab(IQmdeNodeStock* node, CZorPtr<IZorUiPanelCallback>& ou
 void QmdeNewStockRatesTab(IQmdeNodeStock* node, CZorPtr<IZorUiPanelCallback>& out)
 {
     out = ZorNew<CQmdeStockVisualRatesCallback>(node);
+}
+
+void QmdeInstallRealtimeTabMakers()
+{
+    QmdeTradingTabMakers makers;
+    makers.portValue = [](IQmdeNodePort* node) { return CZorPtr<IZorUiPanelCallback>(ZorNew<CQmdePortValueCallback>(node)); };
+    makers.portRates = [](IQmdeNodePort* node) {
+        return CZorPtr<IZorUiPanelCallback>(ZorNew<CQmdePortVisualRatesCallback>(node));
+    };
+    makers.stockValue = [](IQmdeNodeStock* node) {
+        return CZorPtr<IZorUiPanelCallback>(ZorNew<CQmdeStockValueCallback>(node));
+    };
+    makers.stockRates = [](IQmdeNodeStock* node) {
+        return CZorPtr<IZorUiPanelCallback>(ZorNew<CQmdeStockVisualRatesCallback>(node));
+    };
+    (void)QmdeSetTradingTabMakers(std::move(makers));
 }
 
 void QmdeAddRealtimeTabResources(zor::platform::ui::HINSTANCE instance)

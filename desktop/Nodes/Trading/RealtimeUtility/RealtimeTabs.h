@@ -21,6 +21,9 @@ void QmdeNewPortRatesTab(IQmdeNodePort* node, CZorPtr<IZorUiPanelCallback>& out)
 void QmdeNewStockValueTab(IQmdeNodeStock* node, CZorPtr<IZorUiPanelCallback>& out);
 void QmdeNewStockRatesTab(IQmdeNodeStock* node, CZorPtr<IZorUiPanelCallback>& out);
 
+// Hands the four creators to the portfolio's and the stocks' properties.
+void QmdeInstallRealtimeTabMakers();
+
 // Registers the templates 141, 142, 143 and 165.
 void QmdeAddRealtimeTabResources(zor::platform::ui::HINSTANCE instance);
 

@@ -6,6 +6,7 @@
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
+#include "desktop/Nodes/Trading/TradingText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
@@ -72,14 +73,7 @@ void CQmdeStockValueCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
-    if (const auto shares = QmdePanelEdit(panel_.Get(), kSharesEditId)) {
-        XZorString::Builder text;
-        XZorString::New(text);
-        XZorString::AppendReal(text, shares_, 3, false);
-        shares->SetText(text->GetText());
-    } else {
-        ZOR_TRACE();
-    }
+    QmdeShowEditReal(panel_.Get(), kSharesEditId, shares_, 3, false);
     if (const auto symbol = QmdePanelEdit(panel_.Get(), kSymbolEditId))
         symbol->SetText(symbol_ ? symbol_->GetText() : u"");
     const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
@@ -99,23 +93,10 @@ void CQmdeStockValueCallback::OnTimer()
 
 void CQmdeStockValueCallback::Show(IQmrtSymbolPortValue* position)
 {
-    XZorString::Builder text;
-    if (const auto value = QmdePanelEdit(panel_.Get(), kValueEditId)) {
-        XZorString::New(text);
-        XZorString::AppendReal(text, position->GetValue(), 2, true);
-        value->SetText(text->GetText());
-    } else {
-        ZOR_TRACE();
-    }
-    if (totalValue_ && totalValue_->GetValue() > 0.0) {
-        if (const auto contribution = QmdePanelEdit(panel_.Get(), kContributionEditId)) {
-            XZorString::New(text);
-            XZorString::AppendReal(text, std::fabs(position->GetValue() / totalValue_->GetValue()), 5, false);
-            contribution->SetText(text->GetText());
-        } else {
-            ZOR_TRACE();
-        }
-    }
+    QmdeShowEditReal(panel_.Get(), kValueEditId, position->GetValue(), 2, true);
+    if (totalValue_ && totalValue_->GetValue() > 0.0)
+        QmdeShowEditReal(panel_.Get(), kContributionEditId, std::fabs(position->GetValue() / totalValue_->GetValue()),
+                         5, false);
     XQmdeControlTimeToSence::ShowHoldPeriod(panel_.Get(), kQmdeHoldPeriodEditId, kQmdeHoldPeriodUnitId,
                                             position->GetRate(), position->GetDeviation(), position_.exposure);
 }
@@ -123,15 +104,8 @@ void CQmdeStockValueCallback::Show(IQmrtSymbolPortValue* position)
 bool CQmdeStockValueCallback::ReadShares(double& number)
 {
     number = shares_;
-    if (!panel_)
-        return false;
-    const auto edit = QmdePanelEdit(panel_.Get(), kSharesEditId);
-    if (!edit) {
-        ZOR_TRACE();
-        return false;
-    }
     double typed = 0.0;
-    if (!edit->GetReal(&typed))
+    if (!QmdeReadEditReal(panel_.Get(), kSharesEditId, typed))
         return false;
     number = CZorReal::RoundToDecimals(typed, 3);
     return true;
