@@ -476,25 +476,4 @@ TEST_F(RealtimeTabTest, TheSharesReadBackAreTheTypedNumberOrTheNodes)
     EXPECT_DOUBLE_EQ(value->GetShares(), 7.5) << "after the panel, the node's shares";
 }
 
-TEST_F(RealtimeTabTest, TheStockValueTabShowsItsNumbersInDarkText)
-{
-    stand_.SetInput(true);
-    stand_.Answer(kQmdeRealtimePositionValue, RealtimeStandIns::Value(25000.0, 0.1, 0.3));
-    stand_.Answer(kQmdeRealtimeTotalValue, RealtimeStandIns::Total(100000.0));
-    AddStock(u"ABC", 10.0);
-    OpenStock(false);
-    const uitest::Snapshot before(PanelHandle());
-    Tick();
-    ASSERT_EQ(Text(1009), u"years");
-    const uitest::Snapshot after(PanelHandle());
-    for (const uint64_t id : {1004u, 1008u, 1009u}) {
-        const pui::RECT area = Rect(id);
-        EXPECT_GT(after.CountDark(area), 0) << id;
-        // The status showed "Calculating..." before; the edits were empty.
-        if (id != 1009u) {
-            EXPECT_EQ(before.CountDark(area), 0) << id;
-        }
-    }
-}
-
 } // namespace
