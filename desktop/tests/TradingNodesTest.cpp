@@ -341,3 +341,26 @@ TEST_F(TradingNodesTest, ApplyingTheStockPropertyReplacesTheNodeOnlyWhenATabShow
         }
     }
 }
+
+TEST_F(TradingNodesTest, WithoutStandInsThePropertiesShowTheRealtimeTabsWhichChangeNothingUnshown)
+{
+    ZorTraceCapture traces;
+    const auto port = ZorNew<CQmdeNodePort>(nullptr);
+    CZorPtr<IZorArray> portTabs;
+    PropertyOf(port.Get())->GetTabs(portTabs);
+    EXPECT_TRUE(QmdeTabOf<IQmdePortValue>(portTabs.Get(), u"Value"));
+    EXPECT_TRUE(QmdeTabOf<IQmdePortVisualRates>(portTabs.Get(), u"Return Rates"));
+
+    const auto stock = ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(u"ABC").Get(), 12.5, true);
+    const auto property = PropertyOf(stock.Get());
+    CZorPtr<IZorArray> stockTabs;
+    property->GetTabs(stockTabs);
+    const auto value = QmdeTabOf<IQmdeStockValue>(stockTabs.Get(), u"Value");
+    const auto rates = QmdeTabOf<IQmdeStockVisualRates>(stockTabs.Get(), u"Rates");
+    ASSERT_TRUE(value && rates);
+    EXPECT_EQ(value->GetShares(), 12.5);
+    EXPECT_TRUE(rates->GetShowImplied());
+    CZorPtr<IZorBase> replacement;
+    EXPECT_TRUE(property->Apply(replacement));
+    EXPECT_FALSE(replacement);
+}

@@ -3,15 +3,28 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "ui/Frame/Control/Tab/TabItem.h"
 
 #include <vector>
 
 namespace {
 
+template <class Node>
+std::function<CZorPtr<IZorUiPanelCallback>(Node*)> Maker(void (*create)(Node*, CZorPtr<IZorUiPanelCallback>&))
+{
+    return [create](Node* node) {
+        CZorPtr<IZorUiPanelCallback> tab;
+        create(node, tab);
+        return tab;
+    };
+}
+
+// The realtime-utility tabs themselves, until something else is installed.
 QmdeTradingTabMakers& Makers()
 {
-    static QmdeTradingTabMakers makers;
+    static QmdeTradingTabMakers makers{Maker(&QmdeNewPortValueTab), Maker(&QmdeNewPortRatesTab),
+                                       Maker(&QmdeNewStockValueTab), Maker(&QmdeNewStockRatesTab)};
     return makers;
 }
 

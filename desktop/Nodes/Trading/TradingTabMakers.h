@@ -1,6 +1,7 @@
 // The value and rates tabs of the portfolio and stock nodes belong to the
 // realtime-utility code; the nodes' properties get them from these makers,
-// which that code installs. A tab without a maker is left out of its row.
+// which make those tabs unless a test installs stand-ins. A tab without a
+// maker is left out of its row.
 // Also the building of a property's tab row and the reach from a row to
 // one tab's callback, which these properties share.
 #pragma once
