@@ -86,6 +86,8 @@ struct QmrtTestTradingFields {
     // IQmrtSymbolPortItem elements.
     CZorPtr<IZorArray> portItems;
     CZorPtr<IQmrtTradingConfig> tradingConfig;
+    // What HasProjectResults answers: whether the strategy has results.
+    bool hasResults = false;
 };
 
 class CQmrtTestTradingInput final : public CZorBaseImpl<CZorObject, IQmrtTradingInput> {
@@ -96,8 +98,7 @@ public:
     void GetTradingConfig(CZorPtr<IQmrtTradingConfig>& out) override { out = fields_.tradingConfig; }
     void GetSources(CZorPtr<IZorAcStdSourceFactory>& out) override { out = fields_.sources; }
     void GetPortItems(CZorPtr<IZorArray>& out) override { out = fields_.portItems; }
-    // These records never carry project results.
-    bool HasProjectResults() override { return false; }
+    bool HasProjectResults() override { return fields_.hasResults; }
 
 private:
     ~CQmrtTestTradingInput() override = default;

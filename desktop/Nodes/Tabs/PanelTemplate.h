@@ -17,6 +17,10 @@ inline constexpr zor::platform::ui::DWORD kQmdePanelStyle = 0x40880048;
 void QmdeAddPanelTemplate(zor::platform::ui::HINSTANCE instance, uint16_t id, int cx, int cy,
                           std::vector<zor::platform::ui::DialogItemTemplate> items);
 
+// The same for a dialog of its own, with a caption and the given style.
+void QmdeAddDialogTemplate(zor::platform::ui::HINSTANCE instance, uint16_t id, const char16_t* caption, int cx, int cy,
+                           zor::platform::ui::DWORD style, std::vector<zor::platform::ui::DialogItemTemplate> items);
+
 // Where a template gives its controls no places of their own they stand one
 // under another at the left margin, a line of static text every 10 units.
 inline constexpr int kQmdePanelMargin = 7;

@@ -1,0 +1,112 @@
+#include "desktop/Nodes/Modelling/StrategyExposureTab.h"
+
+#include "client/runtime/Input/Config/PortParams.h"
+#include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/Trading/TradingText.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Styles.h"
+#include "project/storage/Key/KeyPointer.h"
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+constexpr int kShownDecimals = 6;
+
+pui::DialogItemTemplate Static(const char16_t* text, int x, int y, int cx, int cy)
+{
+    return pui::DialogItemTemplate{u"Static", text, -1, x, y, cx, cy, pui::WS_VISIBLE, 0};
+}
+
+pui::DialogItemTemplate Edit(uint64_t id, int x, int y, int cx, int cy)
+{
+    return pui::DialogItemTemplate{u"Edit", u"", static_cast<int>(id), x, y, cx, cy,
+                                   pui::WS_VISIBLE | pui::WS_TABSTOP | pui::WS_BORDER | pui::ES_AUTOHSCROLL, 0};
+}
+
+pui::DialogItemTemplate Group(const char16_t* text, int x, int y, int cx, int cy)
+{
+    return pui::DialogItemTemplate{u"Button", text, -1, x, y, cx, cy, pui::WS_VISIBLE | pui::BS_GROUPBOX, 0};
+}
+
+} // namespace
+
+void CQmdeStrategyExposureCallback::AddResources(pui::HINSTANCE instance)
+{
+    QmdeAddPanelTemplate(
+        instance, kTemplateId, 360, 299,
+        {Static(u"Exposure:", 13, 12, 53, 10), Edit(kExposureEdit, 69, 12, 43, 12),
+         Static(u"Relative to the theoretical optimum expouse to the market.\r\n1=theoretical optimum (relatively "
+                u"high exposure),\r\n0.2=default (moderate exposure).\r\nSubject to the maximum margin, borrow and "
+                u"short limits.",
+                117, 10, 210, 41),
+         Group(u"", 5, 0, 325, 50), Static(u"Max Margin:", 13, 80, 53, 10), Edit(kMaxMarginEdit, 69, 80, 43, 14),
+         Static(u"Limits trading on margin relatively to the total portfolio value. \r\n0=no margin, 0.5=up to "
+                u"50%, 2=up to 200%, etc.",
+                117, 78, 210, 29),
+         Static(u"Max Short:", 13, 119, 53, 10), Edit(kMaxShortEdit, 69, 119, 43, 14),
+         Static(u"0=no short sales, 1=up to 100% of total portfolio value, etc. \r\nSubject to max margin.", 117,
+                117, 210, 26),
+         Static(u"Max Borrow:", 13, 158, 53, 10), Edit(kMaxBorrowEdit, 69, 158, 43, 14),
+         Static(u"0=no borrowing, 0.5=up to 50%, 1=up to 100%, etc. \r\nSubject to max margin. Relative to the total "
+                u"portfolio value.",
+                117, 156, 210, 30),
+         Group(u"Margin", 5, 65, 325, 120)});
+}
+
+CZorPtr<IQmrtPortParams> CQmdeStrategyExposureCallback::Current()
+{
+    if (!key_)
+        return shown_;
+    CZorPtr<IQmdeNodeModelling> strategy;
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    if (!strategy)
+        return nullptr;
+    CZorPtr<IQmrtPortParams> params;
+    strategy->GetPortParams(params);
+    // A strategy read without parameters of its own starts from a new
+    // strategy's.
+    if (!params)
+        params = ZorNew<CQmrtPortParams>();
+    return params;
+}
+
+void CQmdeStrategyExposureCallback::OnDetach()
+{
+    key_.Reset();
+    panel_.Reset();
+}
+
+void CQmdeStrategyExposureCallback::OnCreate()
+{
+    shown_ = Current();
+    if (!shown_) {
+        ZOR_TRACE();
+        return;
+    }
+    IZorUiWindow* panel = panel_.Get();
+    QmdeShowEditReal(panel, kExposureEdit, shown_->GetExposure(), kShownDecimals, false);
+    QmdeShowEditReal(panel, kMaxMarginEdit, shown_->GetMaxMargin(), kShownDecimals, false);
+    QmdeShowEditReal(panel, kMaxShortEdit, shown_->GetMaxShort(), kShownDecimals, false);
+    QmdeShowEditReal(panel, kMaxBorrowEdit, shown_->GetMaxBorrow(), kShownDecimals, false);
+}
+
+void CQmdeStrategyExposureCallback::GetPortParams(CZorPtr<IQmrtPortParams>& out)
+{
+    out.Reset();
+    const CZorPtr<IQmrtPortParams> current = Current();
+    if (!current)
+        return;
+    double maxBorrow = current->GetMaxBorrow();
+    double maxShort = current->GetMaxShort();
+    double maxMargin = current->GetMaxMargin();
+    double exposure = current->GetExposure();
+    IZorUiWindow* panel = panel_.Get();
+    QmdeReadEditReal(panel, kMaxBorrowEdit, maxBorrow);
+    QmdeReadEditReal(panel, kMaxShortEdit, maxShort);
+    QmdeReadEditReal(panel, kMaxMarginEdit, maxMargin);
+    QmdeReadEditReal(panel, kExposureEdit, exposure);
+    out = ZorNew<CQmrtPortParams>(maxMargin, maxShort, exposure, maxBorrow);
+}

@@ -1,0 +1,47 @@
+#include "desktop/Nodes/Trading/RealtimeUtility/PortRatesTab.h"
+
+#include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "platform/ui/Styles.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
+
+namespace pui = zor::platform::ui;
+
+void CQmdePortVisualRatesCallback::AddResources(pui::HINSTANCE instance)
+{
+    QmdeAddPanelTemplate(instance, kTemplateId, 258, 229,
+                         {
+                             {u"Static", u"Realtime portfolio modelled price change rate:",
+                              static_cast<int>(kQmdeRatesCaptionId), 8, 3, 250, 14, pui::WS_VISIBLE, 0},
+                             {u"Static", u"", static_cast<int>(kQmdeRatesStatusId), 8, 71, 220, 14, pui::WS_VISIBLE, 0},
+                         });
+}
+
+void CQmdePortVisualRatesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
+{
+    wrap = true;
+    if (id == kQmdeRatesCaptionId || id == kQmdeRatesStatusId)
+        out = QmdePanelText(panel_.Get(), id);
+}
+
+void CQmdePortVisualRatesCallback::OnCreate()
+{
+    utility_.statusControlId = kQmdeRatesStatusId;
+    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, node_.Get(), nullptr);
+}
+
+void CQmdePortVisualRatesCallback::OnTimer()
+{
+    if (!utility_.process)
+        return;
+    CZorPtr<IZorBase> answer;
+    utility_.FetchRealtimeUtility(answer);
+    if (!answer)
+        return;
+    if (const auto value = CZorPtr<IQmrtSymbolPortValue>::Query(answer))
+        QmdeDrawRates(panel_.Get(), value->GetRate(), value->GetDeviation(), value->GetImpliedRate(),
+                      value->GetDeviation());
+    if (panel_)
+        panel_->StopTimer();
+}

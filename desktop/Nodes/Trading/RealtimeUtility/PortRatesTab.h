@@ -1,0 +1,42 @@
+// CQmdePortVisualRatesCallback: the portfolio's "Return Rates" tab, a chart
+// of the price change rate per year the strategy expects of the realtime
+// portfolio, with its spread.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Trading/NodeTrading.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
+#include "desktop/Nodes/Trading/TradingTabs.h"
+#include "platform/ui/Types.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+
+class CQmdePortVisualRatesCallback final
+    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdePortVisualRates> {
+public:
+    static constexpr uint64_t kClassId = kQmdePortVisualRatesCallbackClassId;
+    static constexpr uint16_t kTemplateId = 143;
+
+    explicit CQmdePortVisualRatesCallback(IQmdeNodePort* node) : node_(node) {}
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    uint64_t GetTemplateId() override { return kTemplateId; }
+    bool OnInitFocus(uint64_t) override { return true; }
+    void OnAttach(IZorUiWindow* window) override { panel_ = CZorPtr<IZorUiPanelControl>::Query(window); }
+    void OnDetach() override { node_.Reset(); }
+    void OnCreate() override;
+    void OnTimer() override;
+    void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
+
+private:
+    ~CQmdePortVisualRatesCallback() override = default;
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IQmdeNodePort> node_;
+    XQmdeRealtimeUtility utility_;
+};

@@ -1,0 +1,67 @@
+#include "desktop/Nodes/Trading/RealtimeUtility/PortValueTab.h"
+
+#include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "platform/ui/Styles.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
+#include "desktop/Nodes/Trading/TradingText.h"
+#include "platform/ui/Controls.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+
+namespace pui = zor::platform::ui;
+
+void CQmdePortValueCallback::AddResources(pui::HINSTANCE instance)
+{
+    std::vector<pui::DialogItemTemplate> items{
+        QmdeReadOnlyEdit(static_cast<int>(kValueEditId), 18, 20, 65, 14),
+        {u"Static", u"Current estimated portfolio value in dollars.", -1, 18, 40, 128, 24, pui::WS_VISIBLE, 0},
+        {u"Button", u"Value", -1, 8, 6, 149, 83, pui::BS_GROUPBOX | pui::WS_VISIBLE, 0},
+    };
+    for (auto& item : QmdeHoldPeriodItems(
+             u"For shorter investment periods probability of losses for this portfolio will be about 50%."))
+        items.push_back(std::move(item));
+    QmdeAddPanelTemplate(instance, kTemplateId, 360, 299, std::move(items));
+}
+
+void CQmdePortValueCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
+{
+    wrap = true;
+    if (id == kQmdeHoldPeriodUnitId)
+        out = QmdePanelText(panel_.Get(), id);
+}
+
+void CQmdePortValueCallback::OnCreate()
+{
+    utility_.statusControlId = kQmdeHoldPeriodUnitId;
+    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, node_.Get(), nullptr);
+}
+
+void CQmdePortValueCallback::OnTimer()
+{
+    if (!utility_.process)
+        return;
+    CZorPtr<IZorBase> answer;
+    utility_.FetchRealtimeUtility(answer);
+    if (!answer)
+        return;
+    // Any other answer ended the request with its status already cleared.
+    if (CZorPtr<IQmrtSymbolPortValue>::Query(answer))
+        Show(answer.Get());
+    if (panel_)
+        panel_->StopTimer();
+}
+
+void CQmdePortValueCallback::Show(IZorBase* answer)
+{
+    const auto value = CZorPtr<IQmrtSymbolPortValue>::Query(answer);
+    if (!QmdePanelEdit(panel_.Get(), kValueEditId)) {
+        ZOR_TRACE();
+        return;
+    }
+    QmdeShowEditReal(panel_.Get(), kValueEditId, value->GetValue(), 2, true);
+    XQmdeControlTimeToSence::ShowHoldPeriod(panel_.Get(), kQmdeHoldPeriodEditId, kQmdeHoldPeriodUnitId,
+                                            value->GetRate(), value->GetDeviation(), utility_.exposure);
+}

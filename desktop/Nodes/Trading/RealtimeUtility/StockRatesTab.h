@@ -1,0 +1,64 @@
+// CQmdeStockVisualRatesCallback: a stock's "Rates" tab, a chart of the
+// price change rate per year the strategy expects of the stock and, when
+// the user asks, the implied rate: the rate at which the amount now held
+// would be the optimum one.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
+#include "desktop/Nodes/Trading/NodeStock.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
+#include "desktop/Nodes/Trading/TradingTabs.h"
+#include "platform/ui/Types.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+
+struct IQmrtSymbolPortValue;
+
+class CQmdeStockVisualRatesCallback final
+    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeStockVisualRates> {
+public:
+    static constexpr uint64_t kClassId = kQmdeStockVisualRatesCallbackClassId;
+    static constexpr uint16_t kTemplateId = 142;
+    static constexpr uint64_t kShowImpliedId = 1026;
+    static constexpr uint64_t kShowImpliedTextId = 1027;
+
+    // Keeps the node's symbol, shares and flag: the reads after the panel
+    // is gone answer what the tab showed.
+    explicit CQmdeStockVisualRatesCallback(IQmdeNodeStock* node);
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    uint64_t GetTemplateId() override { return kTemplateId; }
+    bool OnInitFocus(uint64_t) override { return true; }
+    void OnAttach(IZorUiWindow* window) override { panel_ = CZorPtr<IZorUiPanelControl>::Query(window); }
+    void OnDetach() override;
+    void OnCreate() override;
+    void OnTimer() override;
+    void OnSize() override;
+    bool OnCommand(uint64_t command) override;
+    void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
+
+    // The check box's state while the panel shows it, else the node's flag.
+    bool GetShowImplied() override;
+
+private:
+    ~CQmdeStockVisualRatesCallback() override = default;
+
+    void Draw();
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IQmdeNodeStock> node_;
+    CZorPtr<IZorString> symbol_;
+    double shares_ = 0.0;
+    bool showImplied_ = false;
+    XQmdeRealtimeUtility position_;
+    XQmdeRealtimeUtility total_;
+    CZorPtr<IZorReal> totalValue_;
+    CZorPtr<IQmrtSymbolPortValue> answer_;
+};

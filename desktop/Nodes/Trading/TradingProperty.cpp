@@ -1,0 +1,65 @@
+#include "desktop/Nodes/Trading/TradingProperty.h"
+
+#include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/Trading/TradingTabMakers.h"
+#include "explorer/TreeView/TreeNodeInterfaces.h"
+
+namespace {
+
+constexpr int kTradingWidth = 366;
+constexpr int kTradingHeight = 352;
+
+template <class Node>
+CZorPtr<IZorBase> AsTreeNode(Node* node)
+{
+    return CZorPtr<IZorBase>(CZorPtr<IZorUiExpTreeNode>::Query(node));
+}
+
+// What a maker made, or null (traced) when none is installed.
+template <class Maker, class Node>
+CZorPtr<IZorUiPanelCallback> Make(const Maker& maker, Node* node)
+{
+    if (!maker) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return maker(node);
+}
+
+} // namespace
+
+void CQmdeTradingExposureCallback::AddResources(zor::platform::ui::HINSTANCE instance)
+{
+    QmdeAddPanelTemplate(instance, kQmdeTradingTemplate, kTradingWidth, kTradingHeight, {});
+}
+
+CZorPtr<IZorUiExpProperty> CQmdeNodeTradingProperty::Create(IQmdeNodeTrading* node)
+{
+    const auto tab = ZorNew<CQmdeTradingExposureCallback>(node);
+    const auto tabs = QmdeTabRow({{CZorPtr<IZorUiPanelCallback>(tab.Get()), u"Realtime Trading"}});
+    const auto property = ZorNew<CQmdeNodeTradingProperty>(AsTreeNode(node), nullptr, tabs);
+    return CZorPtr<IZorUiExpProperty>(property.Get());
+}
+
+bool CQmdeNodeTradingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
+{
+    outReplacement.Reset();
+    return true;
+}
+
+CZorPtr<IZorUiExpProperty> CQmdeNodePortProperty::Create(IQmdeNodePort* node)
+{
+    const QmdeTradingTabMakers& makers = QmdeTradingTabs();
+    const auto tabs = QmdeTabRow({{Make(makers.portValue, node), u"Value"},
+                                  {Make(makers.portRates, node), u"Return Rates"}});
+    const auto property = ZorNew<CQmdeNodePortProperty>(AsTreeNode(node), nullptr, tabs);
+    return CZorPtr<IZorUiExpProperty>(property.Get());
+}
+
+bool CQmdeNodePortProperty::Apply(CZorPtr<IZorBase>& outReplacement)
+{
+    // The portfolio's tabs only show values: nothing of them reaches the node.
+    outReplacement.Reset();
+    return true;
+}

@@ -1,0 +1,69 @@
+// The property objects of the trading and portfolio nodes and the trading
+// node's one page. Neither property ever commits anything: the trading
+// node's page is empty and the portfolio's tabs only show values.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Trading/NodeTrading.h"
+#include "desktop/Nodes/Trading/TradingTabs.h"
+#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "platform/ui/Types.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+
+inline constexpr uint16_t kQmdeTradingTemplate = 29003;
+
+class CQmdeNodeTradingProperty final : public CQmdeNodeProperty {
+public:
+    static constexpr uint64_t kClassId = kQmdeNodeTradingPropertyClassId;
+
+    // One tab, "Realtime Trading".
+    static CZorPtr<IZorUiExpProperty> Create(IQmdeNodeTrading* node);
+
+    uint64_t GetClassId() override { return kClassId; }
+    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
+
+    using CQmdeNodeProperty::CQmdeNodeProperty;
+
+private:
+    ~CQmdeNodeTradingProperty() override = default;
+};
+
+class CQmdeNodePortProperty final : public CQmdeNodeProperty {
+public:
+    static constexpr uint64_t kClassId = kQmdeNodePortPropertyClassId;
+
+    // The tabs "Value" and "Return Rates", from the installed makers.
+    static CZorPtr<IZorUiExpProperty> Create(IQmdeNodePort* node);
+
+    uint64_t GetClassId() override { return kClassId; }
+    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
+
+    using CQmdeNodeProperty::CQmdeNodeProperty;
+
+private:
+    ~CQmdeNodePortProperty() override = default;
+};
+
+class CQmdeTradingExposureCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeTradingExposure> {
+public:
+    static constexpr uint64_t kClassId = kQmdeTradingExposureCallbackClassId;
+
+    explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node) : node_(node) {}
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    uint64_t GetTemplateId() override { return kQmdeTradingTemplate; }
+    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
+    void OnDetach() override { node_.Reset(); }
+
+private:
+    ~CQmdeTradingExposureCallback() override = default;
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IQmdeNodeTrading> node_;
+};

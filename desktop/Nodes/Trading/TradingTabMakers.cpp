@@ -1,0 +1,79 @@
+#include "desktop/Nodes/Trading/TradingTabMakers.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Values/String.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
+#include "ui/Frame/Control/Tab/TabItem.h"
+
+#include <vector>
+
+namespace {
+
+template <class Node>
+std::function<CZorPtr<IZorUiPanelCallback>(Node*)> Maker(void (*create)(Node*, CZorPtr<IZorUiPanelCallback>&))
+{
+    return [create](Node* node) {
+        CZorPtr<IZorUiPanelCallback> tab;
+        create(node, tab);
+        return tab;
+    };
+}
+
+// The realtime-utility tabs themselves, until something else is installed.
+QmdeTradingTabMakers& Makers()
+{
+    static QmdeTradingTabMakers makers{Maker(&QmdeNewPortValueTab), Maker(&QmdeNewPortRatesTab),
+                                       Maker(&QmdeNewStockValueTab), Maker(&QmdeNewStockRatesTab)};
+    return makers;
+}
+
+} // namespace
+
+QmdeTradingTabMakers QmdeSetTradingTabMakers(QmdeTradingTabMakers makers)
+{
+    return std::exchange(Makers(), std::move(makers));
+}
+
+const QmdeTradingTabMakers& QmdeTradingTabs()
+{
+    return Makers();
+}
+
+CZorPtr<IZorArray> QmdeTabRow(std::initializer_list<std::pair<CZorPtr<IZorUiPanelCallback>, const char16_t*>> tabs)
+{
+    std::vector<CZorPtr<CZorUiTabItem>> items;
+    for (const auto& [callback, title] : tabs) {
+        if (!callback) {
+            ZOR_TRACE();
+            continue;
+        }
+        items.push_back(ZorNew<CZorUiTabItem>(static_cast<IZorUiPanelCallback*>(callback.Get()), title, 0));
+    }
+    XZorArray::Builder b;
+    XZorArray::NewSized(b, items.size());
+    for (uint64_t i = 0; i < items.size(); ++i)
+        b->Set(i, static_cast<IZorUiTabItem*>(items[i].Get()));
+    CZorPtr<IZorArray> row;
+    XZorArray::Freeze(b, row);
+    return row;
+}
+
+CZorPtr<IZorBase> QmdeTabCallbackOf(IZorArray* row, const char16_t* title)
+{
+    for (uint64_t i = 0; row && i < row->GetCount(); ++i) {
+        CZorPtr<IZorBase> element;
+        row->Get(element, i);
+        const auto item = CZorPtr<IZorUiTabItem>::Query(element);
+        if (!item)
+            continue;
+        CZorPtr<IZorString> itemTitle;
+        item->GetTitle(itemTitle);
+        if (XZorString::View(itemTitle) != std::u16string_view(title))
+            continue;
+        CZorPtr<IZorUiPanelCallback> callback;
+        item->GetPanelCallback(callback);
+        return CZorPtr<IZorBase>(callback);
+    }
+    return nullptr;
+}
