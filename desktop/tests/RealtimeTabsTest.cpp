@@ -9,9 +9,15 @@
 #include "desktop/tests/TabFixture.h"
 
 #include "client/runtime/Port/SymbolPortItemInterface.h"
+#include "core/common/Sets/Arrays/Array.h"
+#include "core/common/System/System.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/System/Times/Date.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "testing/Strings.h"
+#include "testing/runtime/TradingInputs.h"
+#include "client/runtime/Execution/ProcessReaper.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
@@ -474,6 +480,64 @@ TEST_F(RealtimeTabTest, TheSharesReadBackAreTheTypedNumberOrTheNodes)
     }
     ClosePanel();
     EXPECT_DOUBLE_EQ(value->GetShares(), 7.5) << "after the panel, the node's shares";
+}
+
+// The runtime makes some process-wide objects on its first calculation,
+// which no test's leak check may count: one calculation runs before the
+// suite.
+class RealtimeRuntimeTest : public RealtimeTabTest {
+protected:
+    static constexpr int64_t kNow = 9000 * kQmrtTestDay;
+
+    // $1,000 in cash and 10 AAA at $50.
+    static CZorPtr<IQmrtTradingInput> Input(QmrtFakeModelEntry& model)
+    {
+        return QmrtTestTradingInput(
+            model.Model(), {.stocks = {{u"AAA", 50.0, 0.10, 0.2}}, .items = {{u"$", 1000.0}, {u"AAA", 10.0}}}, kNow);
+    }
+    static void SetUpTestSuite()
+    {
+        ZorScopedClock clock(kNow);
+        QmrtFakeModelEntry model;
+        CZorPtr<IQmrtMessageBox> process;
+        ASSERT_FALSE(QmdeStartRealtimeUtility(process));
+        auto request = CZorArray::NewPlain(2);
+        request->Set(0, ZorNew<CZorInteger>(kQmdeRealtimePortValue)->AsBase());
+        request->Set(1, Input(model).Get());
+        ASSERT_FALSE(process->PostRequest(request->AsBase()));
+        bool finished = false;
+        for (int i = 0; i < 20000 && !finished; ++i) {
+            CZorPtr<IZorBase> message;
+            process->FetchMessage(message, finished);
+            XZorSystem::SleepMicroseconds(1000);
+        }
+        process.Reset();
+        EXPECT_TRUE(QmrtWaitForReleasedProcesses(30000000));
+    }
+};
+
+TEST_F(RealtimeRuntimeTest, ThePortfolioValueComesFromTheRuntimesOwnProcedure)
+{
+    ZorScopedClock clock(kNow);
+    QmrtFakeModelEntry model;
+    stand_.input = Input(model);
+    (void)QmdeSetRealtimeStartEntry(nullptr);
+    OpenPortValue();
+    EXPECT_EQ(Text(1009), u"Calculating...");
+    // The procedure answers on its own thread; each tick fetches at most once.
+    for (int i = 0; i < 5000 && Text(1009) == u"Calculating..."; ++i) {
+        Tick();
+        XZorSystem::SleepMicroseconds(1000);
+    }
+    EXPECT_EQ(Text(1001), u"1500.00");
+    EXPECT_EQ(Text(1009), u"years");
+    EXPECT_NE(Text(1008), u"");
+    EXPECT_FALSE(TimerWasRunning());
+    // The procedure's thread ends on its own once its process is let go.
+    ClosePanel();
+    tab_.Reset();
+    stand_.input.Reset();
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(30000000));
 }
 
 } // namespace

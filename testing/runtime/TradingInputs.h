@@ -119,6 +119,7 @@ inline CZorPtr<IQmrtTradingInput> QmrtTestTradingInput(CQmrtFakeModel& model, co
     trading.projectInput = ZorNew<CQmrtTestProjectInput>(project);
     trading.sources = sources;
     trading.portItems = QmrtTestPortItems(scenario.items);
+    trading.hasResults = scenario.projectResults;
     if (scenario.tradingConfig) {
         const auto cost = ZorNew<CQmrtTransactionCost>(scenario.fixedCost, scenario.costPerShare);
         trading.tradingConfig = ZorNew<CQmrtTradingConfig>(scenario.maxCost, cost->AsBase());

@@ -33,15 +33,7 @@ void CQmdePortVisualRatesCallback::OnCreate()
 
 void CQmdePortVisualRatesCallback::OnTimer()
 {
-    if (!utility_.process)
-        return;
-    CZorPtr<IZorBase> answer;
-    utility_.FetchRealtimeUtility(answer);
-    if (!answer)
-        return;
-    if (const auto value = CZorPtr<IQmrtSymbolPortValue>::Query(answer))
+    if (const auto value = QmdeFetchPortValue(utility_, panel_.Get()))
         QmdeDrawRates(panel_.Get(), value->GetRate(), value->GetDeviation(), value->GetImpliedRate(),
                       value->GetDeviation());
-    if (panel_)
-        panel_->StopTimer();
 }

@@ -41,22 +41,12 @@ void CQmdePortValueCallback::OnCreate()
 
 void CQmdePortValueCallback::OnTimer()
 {
-    if (!utility_.process)
-        return;
-    CZorPtr<IZorBase> answer;
-    utility_.FetchRealtimeUtility(answer);
-    if (!answer)
-        return;
-    // Any other answer ended the request with its status already cleared.
-    if (CZorPtr<IQmrtSymbolPortValue>::Query(answer))
-        Show(answer.Get());
-    if (panel_)
-        panel_->StopTimer();
+    if (const auto value = QmdeFetchPortValue(utility_, panel_.Get()))
+        Show(value.Get());
 }
 
-void CQmdePortValueCallback::Show(IZorBase* answer)
+void CQmdePortValueCallback::Show(IQmrtSymbolPortValue* value)
 {
-    const auto value = CZorPtr<IQmrtSymbolPortValue>::Query(answer);
     if (!QmdePanelEdit(panel_.Get(), kValueEditId)) {
         ZOR_TRACE();
         return;

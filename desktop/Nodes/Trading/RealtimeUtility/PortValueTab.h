@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+struct IQmrtSymbolPortValue;
+
 class CQmdePortValueCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdePortValue> {
 public:
     static constexpr uint64_t kClassId = kQmdePortValueCallbackClassId;
@@ -35,7 +37,7 @@ public:
 private:
     ~CQmdePortValueCallback() override = default;
 
-    void Show(IZorBase* answer);
+    void Show(IQmrtSymbolPortValue* value);
 
     CZorPtr<IZorUiPanelControl> panel_;
     CZorPtr<IQmdeNodePort> node_;

@@ -1,6 +1,7 @@
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 
 #include "client/runtime/Input/PerformanceInfo.h"
+#include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Trading/RealtimeEntries.h"
 #include "desktop/Nodes/Trading/TradingTabMakers.h"
@@ -71,6 +72,20 @@ CZorPtr<IZorUiEditControl> QmdePanelEdit(IZorUiWindow* panel, uint64_t id)
     if (panel)
         panel->GetControl(id, frame);
     return CZorPtr<IZorUiEditControl>::Query(frame);
+}
+
+CZorPtr<IQmrtSymbolPortValue> QmdeFetchPortValue(XQmdeRealtimeUtility& utility, IZorUiWindow* panel)
+{
+    if (!utility.process)
+        return nullptr;
+    CZorPtr<IZorBase> answer;
+    utility.FetchRealtimeUtility(answer);
+    if (!answer)
+        return nullptr;
+    if (panel)
+        panel->StopTimer();
+    // Any other answer ended the request with its status already cleared.
+    return CZorPtr<IQmrtSymbolPortValue>::Query(answer);
 }
 
 QmdePositionPoll QmdeFetchPosition(XQmdeRealtimeUtility& total, CZorPtr<IZorReal>& totalValue,

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+struct IQmrtSymbolPortValue;
+
 // The tabs of the portfolio's property ("Value", "Return Rates") and of a
 // stock's ("Value", "Rates"), each over its node.
 void QmdeNewPortValueTab(IQmdeNodePort* node, CZorPtr<IZorUiPanelCallback>& out);
@@ -29,6 +31,11 @@ void QmdeAddRealtimeTabResources(zor::platform::ui::HINSTANCE instance);
 
 // The edit registered under id on the panel, or null.
 CZorPtr<IZorUiEditControl> QmdePanelEdit(IZorUiWindow* panel, uint64_t id);
+
+// One timer tick of a portfolio tab: the whole portfolio's answer once it
+// has arrived. The panel's timer stops when the request has ended, answered
+// or not.
+CZorPtr<IQmrtSymbolPortValue> QmdeFetchPortValue(XQmdeRealtimeUtility& utility, IZorUiWindow* panel);
 
 enum class QmdePositionPoll {
     // Some answer may still come.
