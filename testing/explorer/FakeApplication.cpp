@@ -111,6 +111,8 @@ public:
     void GetCommandState(IZorStnKey*, uint64_t, ZorUiCommandState&) override {}
     bool OnCommand(uint64_t command, IZorStnKey* selected) override
     {
+        if (PanelHandled(command))
+            return true;
         log_->projectCommands.emplace_back(command, IdOf(selected));
         return true;
     }
@@ -135,6 +137,24 @@ public:
 
 private:
     ~CFakeProjectCallback() override = default;
+
+    // Copy, Paste, next pane and Ctrl+V go to the shown property's single
+    // panel first, as the real application hands them; a handled one goes
+    // no further.
+    bool PanelHandled(uint64_t command)
+    {
+        if (command != ZorUiExpCmdCopy && command != ZorUiExpCmdPaste && command != ZorUiExpCmdNextPane &&
+            command != ZorUiExpCmdPasteKey)
+            return false;
+        if (!control_)
+            return false;
+        CZorPtr<IZorUiExpProperty> property;
+        control_->GetShownProperty(property);
+        CZorPtr<IZorUiPanelCallback> panel;
+        if (property)
+            property->GetPanel(panel);
+        return panel && panel->OnCommand(command);
+    }
 
     FakeApplicationOptions options_;
     std::shared_ptr<FakeExplorerLog> log_;
@@ -218,6 +238,8 @@ void CFakeProperty::GetPanel(CZorPtr<IZorUiPanelCallback>& out)
 CFakeApplication::CFakeApplication(FakeApplicationOptions options) : options(std::move(options))
 {
     RegisterFakeExplorerResources();
+    if (this->options.setUp)
+        this->options.setUp();
 }
 
 void CFakeApplication::GetClassFactory(CZorPtr<IZorIntegerMap>& out)
@@ -226,6 +248,8 @@ void CFakeApplication::GetClassFactory(CZorPtr<IZorIntegerMap>& out)
     XZorIntegerMap::New(b);
     const auto loader = ZorNew<CZorClassLoader<CFakeNode>>();
     b->Set(CFakeNode::kClassId, static_cast<IZorClassLoader*>(loader.Get()));
+    for (const auto& [classId, extra] : options.classLoaders)
+        b->Set(classId, extra.Get());
     XZorIntegerMap::Freeze(b, out);
 }
 

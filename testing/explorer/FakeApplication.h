@@ -7,6 +7,7 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "core/common/Serialization/Stream.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "explorer/Commands/CommandInterfaces.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Menu resources of the fake: both show File (New, Open, Save, Save As,
@@ -119,6 +121,11 @@ struct FakeApplicationOptions {
     bool selectTop = true;
     // Runs on New after the nodes are made, with the storage and top key.
     std::function<void(IZorStnStorage*, IZorStnKey*)> onNewProject;
+    // Further node kinds the class factory holds, by loader class id.
+    std::vector<std::pair<uint64_t, CZorPtr<IZorClassLoader>>> classLoaders;
+    // Runs once when the application is made, after the fake's own
+    // resources are registered (e.g. to register the node kinds' templates).
+    std::function<void()> setUp;
 };
 
 class CFakeApplication final : public CZorBaseImpl<CZorObject, IZorUiExpApplication> {

@@ -1,5 +1,6 @@
 // Plain text to and from the clipboard for the editing commands of a tab,
-// with the main window as the clipboard's owner, as the tree's copies have.
+// through the framework's clipboard, which opens it with the main window as
+// owner, as the tree's copies have.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -7,8 +8,9 @@
 
 #include <string_view>
 
-// Replaces the clipboard's content, so a copied subtree is dropped; false
-// when the clipboard cannot be opened or refuses the text.
+// Replaces the clipboard's content, so a copied subtree and the node held for
+// Paste Link are dropped; false when the clipboard cannot be opened or
+// refuses the text. The text ends at its first zero unit.
 bool QmdeCopyClipboardText(std::u16string_view text);
-// out is null when the clipboard holds no text or an empty one; false when it cannot be opened.
-bool QmdeReadClipboardText(CZorPtr<IZorString>& out);
+// out is null when the clipboard holds no text or an empty one.
+void QmdeReadClipboardText(CZorPtr<IZorString>& out);

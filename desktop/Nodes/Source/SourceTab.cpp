@@ -112,10 +112,7 @@ bool CQmdeNodeSourceCallback::Copy()
 bool CQmdeNodeSourceCallback::Paste()
 {
     CZorPtr<IZorString> text;
-    if (!QmdeReadClipboardText(text)) {
-        ZOR_TRACE();
-        return false;
-    }
+    QmdeReadClipboardText(text);
     // A clipboard without text (a copied subtree) pastes nothing here, and
     // the command must not reach the tree while the editor is shown.
     if (text)
