@@ -419,3 +419,25 @@ TEST_F(BrokerInstructionTabTest, DoneButtonSendsItsCommandToThePanelsParent)
     parent->Destroy();
     uitest::RunUntilIdle();
 }
+
+TEST_F(BrokerInstructionTabTest, ContextMenusNameTheApplicationsCommands)
+{
+    CQmdeNodeBroker::AddResources(Instance());
+    CQmdeNodeManualInstruction::AddResources(Instance());
+    struct Row {
+        uint64_t menu;
+        std::vector<std::pair<std::u16string, pui::UINT>> items;
+    };
+    for (const Row& row : {Row{210, {{u"Claculate &Instructions", 50014}}},
+                           Row{208, {{u"&Done", 1010}, {u"", 0}, {u"Delete", 40012}}}}) {
+        SCOPED_TRACE(row.menu);
+        const auto menu =
+            pui::FindResourceOf<pui::MenuResource>(Instance(), pui::ResourceKind::Menu, static_cast<uint32_t>(row.menu));
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->items.size(), 1u);
+        std::vector<std::pair<std::u16string, pui::UINT>> items;
+        for (const pui::MenuTemplateItem& item : menu->items[0].items)
+            items.emplace_back(item.text, item.id);
+        EXPECT_EQ(items, row.items);
+    }
+}
