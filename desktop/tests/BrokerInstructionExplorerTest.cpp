@@ -175,9 +175,7 @@ TEST_F(BrokerInstructionExplorerTest, TypedMaximumCostIsCommittedOnLeavingTheNod
         EXPECT_EQ(broker->GetMaximumCost(), row.committed);
         EXPECT_EQ(IdOf(CZorPtr<IZorUiExpTreeNode>::Query(now).Get()),
                   IdOf(CZorPtr<IZorUiExpTreeNode>::Query(old).Get()));
-        CZorPtr<IZorString> label;
-        CZorPtr<IZorUiExpTreeNode>::Query(now)->GetText(label);
-        EXPECT_EQ(ZorTestText(label), u"Broker");
+        EXPECT_EQ(LabelOf(CZorPtr<IZorUiExpTreeNode>::Query(now).Get()), u"Broker");
         const auto params = StdParamsOf(broker.Get());
         EXPECT_EQ(params->GetBaseCost(), 4.0);
         EXPECT_EQ(params->GetPerShareCost(), 0.001);
@@ -233,9 +231,7 @@ TEST_F(BrokerInstructionExplorerTest, TypedAmountAndProceedsAreCommittedAndTheLa
         node->GetInstruction(instruction);
         EXPECT_EQ(instruction->GetShares(), row.shares);
         EXPECT_EQ(instruction->GetProceeds(), row.proceeds);
-        CZorPtr<IZorString> label;
-        CZorPtr<IZorUiExpTreeNode>::Query(node)->GetText(label);
-        EXPECT_EQ(ZorTestText(label), row.label);
+        EXPECT_EQ(LabelOf(CZorPtr<IZorUiExpTreeNode>::Query(node).Get()), row.label);
         Close();
     }
 }

@@ -65,18 +65,6 @@ ByteVector BaseRecord(std::u16string_view label)
         .Bytes();
 }
 
-std::u16string LabelOf(IZorUiExpTreeNode* node)
-{
-    CZorPtr<IZorString> text;
-    node->GetText(text);
-    return ZorTestText(text);
-}
-
-bool SameValue(IZorBase* a, IZorBase* b)
-{
-    return ZorComparable::Compare(a, b) == 0;
-}
-
 } // namespace
 
 TEST_F(BrokerInstructionRecordsTest, DefaultParametersStoreTheirCostsKindAndDefaultTables)

@@ -127,18 +127,6 @@ pui::RECT Inside(pui::RECT r, int margin)
     return {r.left + margin, r.top + margin, r.right - margin, r.bottom - margin};
 }
 
-std::u16string LabelOf(IZorUiExpTreeNode* node)
-{
-    CZorPtr<IZorString> text;
-    node->GetText(text);
-    return ZorTestText(text);
-}
-
-bool SameValue(IZorBase* a, IZorBase* b)
-{
-    return ZorComparable::Compare(a, b) == 0;
-}
-
 } // namespace
 
 TEST_F(BrokerInstructionTabTest, BrokerPropertyShowsTwoTabsAndAlwaysOpensOnInterface)

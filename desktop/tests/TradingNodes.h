@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/runtime/Port/PortInstruction.h"
+#include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/Values/Reals.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -62,6 +64,19 @@ inline CZorPtr<IZorArray> Rows(std::initializer_list<std::pair<double, double>> 
     CZorPtr<IZorArray> out;
     XZorArray::Freeze(table, out);
     return out;
+}
+
+inline std::u16string LabelOf(IZorUiExpTreeNode* node)
+{
+    CZorPtr<IZorString> text;
+    node->GetText(text);
+    return ZorTestText(text);
+}
+
+// Equal in value, as the property's commit compares.
+inline bool SameValue(IZorBase* a, IZorBase* b)
+{
+    return ZorComparable::Compare(a, b) == 0;
 }
 
 inline CZorPtr<IQmdeStdBrokerParams> StdParamsOf(IQmdeNodeBroker* broker)
