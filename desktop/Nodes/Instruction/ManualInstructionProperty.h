@@ -1,0 +1,25 @@
+// The manual instruction's property object: one panel, whose edited amount
+// or proceeds replace the node (and so its label) when they differ.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Instruction/ManualInstructionTab.h"
+#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+
+#include <cstdint>
+
+class CQmdeNodeManualInstructionProperty final : public CQmdeNodeProperty {
+public:
+    static constexpr uint64_t kClassId = 0x77b23b6dbf91d467;
+
+    static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
+    CQmdeNodeManualInstructionProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeManualInstructionCallback> tab);
+
+    uint64_t GetClassId() override { return kClassId; }
+    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
+
+private:
+    ~CQmdeNodeManualInstructionProperty() override = default;
+
+    CZorPtr<CQmdeNodeManualInstructionCallback> tab_;
+};

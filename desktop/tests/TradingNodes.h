@@ -1,0 +1,89 @@
+// What the broker and instruction tests share: instructions, standard
+// parameters and brokers made as the application makes them, and tables of
+// rows built value by value.
+#pragma once
+
+#include "client/runtime/Port/PortInstruction.h"
+#include "core/common/Object/Comparable.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Times/Date.h"
+#include "core/common/Values/Reals.h"
+#include "desktop/Nodes/Broker/BrokerNode.h"
+#include "desktop/Nodes/Broker/StdBrokerParams.h"
+#include "desktop/Nodes/Instruction/ManualInstructionNode.h"
+#include "testing/Strings.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace qmde_test {
+
+inline CZorPtr<IQmrtPortInstruction> Instruction(std::u16string_view symbol, int32_t side, uint64_t shares,
+                                                 double proceeds = -1234.5)
+{
+    const auto date = ZorNew<CZorDate>(1700000000, 0);
+    return CZorPtr<IQmrtPortInstruction>(ZorNew<CQmrtPortInstruction>(ZorTestString(symbol).Get(), side, 0, shares,
+                                                                      proceeds, static_cast<IZorDate*>(date.Get()))
+                                             .Get());
+}
+
+inline CZorPtr<CQmdeNodeManualInstruction> InstructionNode(const CZorPtr<IQmrtPortInstruction>& instruction,
+                                                           IZorBase* nodeId = nullptr)
+{
+    return ZorNew<CQmdeNodeManualInstruction>(nodeId, instruction.Get());
+}
+
+// The parameters of a new project unless told otherwise.
+inline CZorPtr<IQmdeBrokerParams> StdParams(double baseCost = 4.0, double perShareCost = 0.001,
+                                            IZorBase* first = nullptr, IZorBase* second = nullptr)
+{
+    return CZorPtr<IQmdeBrokerParams>(ZorNew<CQmdeStdBrokerParams>(baseCost, perShareCost, first, second, 0).Get());
+}
+
+inline CZorPtr<CQmdeNodeBroker> Broker(double maximumCost = 0.1, CZorPtr<IQmdeBrokerParams> params = StdParams())
+{
+    return ZorNew<CQmdeNodeBroker>(nullptr, maximumCost, params.Get());
+}
+
+inline CZorPtr<IZorArray> Rows(std::initializer_list<std::pair<double, double>> rows)
+{
+    XZorArray::Builder table;
+    XZorArray::New(table);
+    for (const auto& [a, b] : rows) {
+        XZorArray::Builder row;
+        XZorArray::New(row);
+        XZorArray::Append(row, static_cast<IZorRealV*>(ZorNew<CZorReal>(a).Get()));
+        XZorArray::Append(row, static_cast<IZorRealV*>(ZorNew<CZorReal>(b).Get()));
+        CZorPtr<IZorArray> frozen;
+        XZorArray::Freeze(row, frozen);
+        XZorArray::Append(table, frozen.Get());
+    }
+    CZorPtr<IZorArray> out;
+    XZorArray::Freeze(table, out);
+    return out;
+}
+
+inline std::u16string LabelOf(IZorUiExpTreeNode* node)
+{
+    CZorPtr<IZorString> text;
+    node->GetText(text);
+    return ZorTestText(text);
+}
+
+// Equal in value, as the property's commit compares.
+inline bool SameValue(IZorBase* a, IZorBase* b)
+{
+    return ZorComparable::Compare(a, b) == 0;
+}
+
+inline CZorPtr<IQmdeStdBrokerParams> StdParamsOf(IQmdeNodeBroker* broker)
+{
+    CZorPtr<IQmdeBrokerParams> params;
+    broker->GetBrokerParams(params);
+    return CZorPtr<IQmdeStdBrokerParams>::Query(params);
+}
+
+} // namespace qmde_test
