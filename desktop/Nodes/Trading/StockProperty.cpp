@@ -24,16 +24,6 @@ CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
     return id;
 }
 
-template <class Node>
-CZorPtr<IZorUiPanelCallback> Make(const QmdeStockTabMaker& maker, Node* node)
-{
-    if (!maker) {
-        ZOR_TRACE();
-        return nullptr;
-    }
-    return maker(node);
-}
-
 } // namespace
 
 CZorPtr<IZorUiExpProperty> CQmdeNodeStockProperty::Create(CQmdeNodeStock* node)
@@ -41,7 +31,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeStockProperty::Create(CQmdeNodeStock* node)
     const QmdeTradingTabMakers& makers = QmdeTradingTabs();
     IQmdeNodeStock* stock = node;
     const auto tabs =
-        QmdeTabRow({{Make(makers.stockValue, stock), u"Value"}, {Make(makers.stockRates, stock), u"Rates"}});
+        QmdeTabRow({{makers.stockValue(stock), u"Value"}, {makers.stockRates(stock), u"Rates"}});
     const auto property = ZorNew<CQmdeNodeStockProperty>(
         CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)), nullptr, tabs);
     return CZorPtr<IZorUiExpProperty>(property.Get());

@@ -16,17 +16,6 @@ CZorPtr<IZorBase> AsTreeNode(Node* node)
     return CZorPtr<IZorBase>(CZorPtr<IZorUiExpTreeNode>::Query(node));
 }
 
-// What a maker made, or null (traced) when none is installed.
-template <class Maker, class Node>
-CZorPtr<IZorUiPanelCallback> Make(const Maker& maker, Node* node)
-{
-    if (!maker) {
-        ZOR_TRACE();
-        return nullptr;
-    }
-    return maker(node);
-}
-
 } // namespace
 
 void CQmdeTradingExposureCallback::AddResources(zor::platform::ui::HINSTANCE instance)
@@ -51,8 +40,8 @@ bool CQmdeNodeTradingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 CZorPtr<IZorUiExpProperty> CQmdeNodePortProperty::Create(IQmdeNodePort* node)
 {
     const QmdeTradingTabMakers& makers = QmdeTradingTabs();
-    const auto tabs = QmdeTabRow({{Make(makers.portValue, node), u"Value"},
-                                  {Make(makers.portRates, node), u"Return Rates"}});
+    const auto tabs = QmdeTabRow({{makers.portValue(node), u"Value"},
+                                  {makers.portRates(node), u"Return Rates"}});
     const auto property = ZorNew<CQmdeNodePortProperty>(AsTreeNode(node), nullptr, tabs);
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }

@@ -20,18 +20,35 @@ std::function<CZorPtr<IZorUiPanelCallback>(Node*)> Maker(void (*create)(Node*, C
     };
 }
 
-// The realtime-utility tabs themselves, until something else is installed.
+// The realtime-utility tabs themselves.
+QmdeTradingTabMakers RealtimeMakers()
+{
+    return {Maker(&QmdeNewPortValueTab), Maker(&QmdeNewPortRatesTab), Maker(&QmdeNewStockValueTab),
+            Maker(&QmdeNewStockRatesTab)};
+}
+
 QmdeTradingTabMakers& Makers()
 {
-    static QmdeTradingTabMakers makers{Maker(&QmdeNewPortValueTab), Maker(&QmdeNewPortRatesTab),
-                                       Maker(&QmdeNewStockValueTab), Maker(&QmdeNewStockRatesTab)};
+    static QmdeTradingTabMakers makers = RealtimeMakers();
     return makers;
+}
+
+template <class M>
+void OrDefault(M& maker, M fallback)
+{
+    if (!maker)
+        maker = std::move(fallback);
 }
 
 } // namespace
 
 QmdeTradingTabMakers QmdeSetTradingTabMakers(QmdeTradingTabMakers makers)
 {
+    QmdeTradingTabMakers fallback = RealtimeMakers();
+    OrDefault(makers.portValue, std::move(fallback.portValue));
+    OrDefault(makers.portRates, std::move(fallback.portRates));
+    OrDefault(makers.stockValue, std::move(fallback.stockValue));
+    OrDefault(makers.stockRates, std::move(fallback.stockRates));
     return std::exchange(Makers(), std::move(makers));
 }
 

@@ -1,7 +1,6 @@
 // The value and rates tabs of the portfolio and stock nodes belong to the
 // realtime-utility code; the nodes' properties get them from these makers,
-// which make those tabs unless a test installs stand-ins. A tab without a
-// maker is left out of its row.
+// which make those tabs unless a test installs stand-ins.
 // Also the building of a property's tab row and the reach from a row to
 // one tab's callback, which these properties share.
 #pragma once
@@ -28,7 +27,8 @@ struct QmdeTradingTabMakers {
     QmdeStockTabMaker stockRates;
 };
 
-// Installs makers for the whole process; answers those it replaces.
+// Installs makers for the whole process (an empty one: the realtime tab
+// again); answers those it replaces.
 QmdeTradingTabMakers QmdeSetTradingTabMakers(QmdeTradingTabMakers makers);
 const QmdeTradingTabMakers& QmdeTradingTabs();
 
