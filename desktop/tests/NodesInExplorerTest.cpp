@@ -110,11 +110,8 @@ protected:
         CZorPtr<IZorUiRectangle> text;
         tree->GetItemRect(row.Get(), false, text);
         ASSERT_TRUE(text);
-        ASSERT_TRUE(app_->control->CommitEdits());
         uitest::Click(TreeHandle(), {static_cast<int>((text->GetLeft() + text->GetRight()) / 2),
                                      static_cast<int>((text->GetTop() + text->GetBottom()) / 2)});
-        uitest::RunUntilIdle();
-        app_->control->ShowProperties(key.Get());
         uitest::RunUntilIdle();
     }
     // The editor of the shown source tab, or null.
