@@ -84,14 +84,11 @@ protected:
         return key;
     }
 
-    // Selects the node and shows it as a click on its row does: the pane's
-    // edits are committed first. The tree's own selection event does not
-    // show the pane yet, so the test asks the project control for each step.
+    // Selects the node's row; the tree's selection events commit the pane's
+    // edits first and then show the node, as after a click on the row.
     void Select(IZorStnKey* key)
     {
-        EXPECT_TRUE(app_->control->CommitEdits());
         app_->control->SelectNode(key);
-        app_->control->ShowProperties(key);
         uitest::RunUntilIdle();
         CZorPtr<IZorStnKey> shown;
         app_->control->GetShownKey(shown);

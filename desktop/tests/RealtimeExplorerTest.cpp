@@ -79,13 +79,11 @@ protected:
                                                       XZorUiExpTreeControl::GetLastChild(parent).Get(), nullptr));
         return key;
     }
-    // As a new selection in the tree: pending edits are committed, then the
-    // row is selected and its node's property shown.
+    // Selects the node's row; the tree's selection events commit the pane's
+    // edits first and then show the node, as after a click on the row.
     void Select(IZorStnKey* key)
     {
-        EXPECT_TRUE(app_->control->CommitEdits());
         app_->control->SelectNode(key);
-        app_->control->ShowProperties(key);
         uitest::RunUntilIdle();
     }
     void ClickTab(int index)

@@ -61,13 +61,11 @@ protected:
         special_.Reset();
     }
 
-    // What the application does when the user selects a row: the shown
-    // pane's edits are committed, then the row's pane is shown.
+    // Selects the node's row; the tree's selection events commit the pane's
+    // edits first and then show the node, as after a click on the row.
     void Select(IZorStnKey* key)
     {
         app_->control->SelectNode(key);
-        ASSERT_TRUE(app_->control->CommitEdits());
-        app_->control->ShowProperties(key);
         uitest::RunUntilIdle();
     }
     CZorPtr<IQmdeNodeSpecial> SpecialNode()

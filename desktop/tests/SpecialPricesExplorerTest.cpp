@@ -58,13 +58,11 @@ protected:
         ASSERT_TRUE(app_->control);
         Select(pricesKey_.Get());
     }
-    // What the tree's selection change asks of the project control: commit
-    // the pane's edits, move the selection and show the new node's pane.
+    // Selects the node's row; the tree's selection events commit the pane's
+    // edits first and then show the node, as after a click on the row.
     void Select(IZorStnKey* key)
     {
-        ASSERT_TRUE(app_->control->CommitEdits());
         app_->control->SelectNode(key);
-        app_->control->ShowProperties(key);
         uitest::RunUntilIdle();
     }
 

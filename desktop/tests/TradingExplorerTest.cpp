@@ -97,12 +97,11 @@ protected:
         uitest::TypeText(edit, text);
         uitest::RunUntilIdle();
     }
-    // What the pane does when the tree's selection moves to another node:
-    // the shown property is committed, then the node's property is shown.
+    // Selects the node's row; the tree's selection events commit the pane's
+    // edits first and then show the node, as after a click on the row.
     void Select(IZorStnKey* key)
     {
-        (void)app_->control->CommitEdits();
-        app_->control->ShowProperties(key);
+        app_->control->SelectNode(key);
         uitest::RunUntilIdle();
     }
     CZorPtr<IQmdeNodeCash> Cash() const { return CZorPtr<IQmdeNodeCash>::Query(ZorUiExpNodeOf(cashKey_.Get())); }
