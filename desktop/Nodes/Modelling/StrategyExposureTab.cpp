@@ -4,6 +4,7 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "desktop/Nodes/Trading/TradingText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
@@ -15,45 +16,29 @@ namespace {
 
 constexpr int kShownDecimals = 6;
 
-pui::DialogItemTemplate Static(const char16_t* text, int x, int y, int cx, int cy)
-{
-    return pui::DialogItemTemplate{u"Static", text, -1, x, y, cx, cy, pui::WS_VISIBLE, 0};
-}
-
-pui::DialogItemTemplate Edit(uint64_t id, int x, int y, int cx, int cy)
-{
-    return pui::DialogItemTemplate{u"Edit", u"", static_cast<int>(id), x, y, cx, cy,
-                                   pui::WS_VISIBLE | pui::WS_TABSTOP | pui::WS_BORDER | pui::ES_AUTOHSCROLL, 0};
-}
-
-pui::DialogItemTemplate Group(const char16_t* text, int x, int y, int cx, int cy)
-{
-    return pui::DialogItemTemplate{u"Button", text, -1, x, y, cx, cy, pui::WS_VISIBLE | pui::BS_GROUPBOX, 0};
-}
-
 } // namespace
 
 void CQmdeStrategyExposureCallback::AddResources(pui::HINSTANCE instance)
 {
     QmdeAddPanelTemplate(
         instance, kTemplateId, 360, 299,
-        {Static(u"Exposure:", 13, 12, 53, 10), Edit(kExposureEdit, 69, 12, 43, 12),
-         Static(u"Relative to the theoretical optimum expouse to the market.\r\n1=theoretical optimum (relatively "
+        {QmdeStaticText(u"Exposure:", 13, 12, 53, 10), QmdeEditField(kExposureEdit, 69, 12, 43, 12),
+         QmdeStaticText(u"Relative to the theoretical optimum expouse to the market.\r\n1=theoretical optimum (relatively "
                 u"high exposure),\r\n0.2=default (moderate exposure).\r\nSubject to the maximum margin, borrow and "
                 u"short limits.",
                 117, 10, 210, 41),
-         Group(u"", 5, 0, 325, 50), Static(u"Max Margin:", 13, 80, 53, 10), Edit(kMaxMarginEdit, 69, 80, 43, 14),
-         Static(u"Limits trading on margin relatively to the total portfolio value. \r\n0=no margin, 0.5=up to "
+         QmdeGroupBox(u"", 5, 0, 325, 50), QmdeStaticText(u"Max Margin:", 13, 80, 53, 10), QmdeEditField(kMaxMarginEdit, 69, 80, 43, 14),
+         QmdeStaticText(u"Limits trading on margin relatively to the total portfolio value. \r\n0=no margin, 0.5=up to "
                 u"50%, 2=up to 200%, etc.",
                 117, 78, 210, 29),
-         Static(u"Max Short:", 13, 119, 53, 10), Edit(kMaxShortEdit, 69, 119, 43, 14),
-         Static(u"0=no short sales, 1=up to 100% of total portfolio value, etc. \r\nSubject to max margin.", 117,
+         QmdeStaticText(u"Max Short:", 13, 119, 53, 10), QmdeEditField(kMaxShortEdit, 69, 119, 43, 14),
+         QmdeStaticText(u"0=no short sales, 1=up to 100% of total portfolio value, etc. \r\nSubject to max margin.", 117,
                 117, 210, 26),
-         Static(u"Max Borrow:", 13, 158, 53, 10), Edit(kMaxBorrowEdit, 69, 158, 43, 14),
-         Static(u"0=no borrowing, 0.5=up to 50%, 1=up to 100%, etc. \r\nSubject to max margin. Relative to the total "
+         QmdeStaticText(u"Max Borrow:", 13, 158, 53, 10), QmdeEditField(kMaxBorrowEdit, 69, 158, 43, 14),
+         QmdeStaticText(u"0=no borrowing, 0.5=up to 50%, 1=up to 100%, etc. \r\nSubject to max margin. Relative to the total "
                 u"portfolio value.",
                 117, 156, 210, 30),
-         Group(u"Margin", 5, 65, 325, 120)});
+         QmdeGroupBox(u"Margin", 5, 65, 325, 120)});
 }
 
 CZorPtr<IQmrtPortParams> CQmdeStrategyExposureCallback::Current()

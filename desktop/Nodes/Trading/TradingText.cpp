@@ -1,23 +1,9 @@
 #include "desktop/Nodes/Trading/TradingText.h"
 
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Window/Window.h"
-
-namespace {
-
-CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* window, uint64_t id)
-{
-    CZorPtr<IZorUiFrame> frame;
-    if (window)
-        window->GetControl(id, frame);
-    auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
-    if (!edit)
-        ZOR_TRACE();
-    return edit;
-}
-
-} // namespace
 
 CZorPtr<IZorString> QmdeStringOf(const char16_t* text)
 {
@@ -32,7 +18,7 @@ bool QmdeReadEditReal(IZorUiWindow* window, uint64_t id, double& value)
 {
     if (!window)
         return false;
-    const auto edit = EditOf(window, id);
+    const auto edit = QmdeTabEdit(window, id);
     double read = 0.0;
     if (!edit || !edit->GetReal(&read))
         return false;
@@ -46,13 +32,8 @@ void QmdeShowEditReal(IZorUiWindow* window, uint64_t id, double value, int decim
         ZOR_TRACE();
         return;
     }
-    const auto edit = EditOf(window, id);
+    const auto edit = QmdeTabEdit(window, id);
     if (!edit)
         return;
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::AppendReal(b, value, decimals, keep);
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
-    edit->SetText(text->GetText());
+    QmdeShowReal(edit.Get(), value, decimals, keep);
 }

@@ -4,7 +4,7 @@
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/String.h"
 #include "desktop/Application/FormulaText.h"
-#include "desktop/Nodes/Special/SpecialTemplateItems.h"
+#include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 
 namespace pui = zor::platform::ui;
@@ -53,7 +53,6 @@ CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabHistoricalDates::Create(IZorStnKey* 
 
 void CQmdeSpecialTabHistoricalDates::AddResources(pui::HINSTANCE instance)
 {
-    using namespace qmde_special;
     struct Group {
         const char16_t* title;
         int top;
@@ -70,27 +69,27 @@ void CQmdeSpecialTabHistoricalDates::AddResources(pui::HINSTANCE instance)
     std::vector<pui::DialogItemTemplate> items;
     for (int g = 0; g < 3; ++g) {
         const Group& group = groups[g];
-        items.push_back(GroupBox(group.title, 4, group.top, 252, group.height));
+        items.push_back(QmdeGroupBox(group.title, 4, group.top, 252, group.height));
         for (int p = 0; p < 3; ++p) {
-            items.push_back(RightText(group.labels[p], kLabelX[p], group.top + 14, kLabelWidth[p], 8));
-            items.push_back(LineEdit(kFirstEdit + 3 * g + p, kEditX[p], group.top + 12, kEditWidth[p], 13));
+            items.push_back(QmdeRightText(group.labels[p], kLabelX[p], group.top + 14, kLabelWidth[p], 8));
+            items.push_back(QmdeEditField(kFirstEdit + 3 * g + p, kEditX[p], group.top + 12, kEditWidth[p], 13));
         }
     }
-    items.push_back(StaticText(
+    items.push_back(QmdeStaticText(
         u"Specifies historical time period for model optimization and performance calculations.", 12, 32, 240, 20));
-    items.push_back(StaticText(
+    items.push_back(QmdeStaticText(
         u"If this variable and HistoricalStartDate are not defined, the default period will be 10 years.", 12, 53,
         240, 23));
-    items.push_back(StaticText(u"Optional specification of the beginning of the historical period for "
+    items.push_back(QmdeStaticText(u"Optional specification of the beginning of the historical period for "
                                u"optimization and performance calculations.",
                                12, 120, 240, 24));
-    items.push_back(StaticText(u"Optional specification of the ending of the historical period for optimization "
+    items.push_back(QmdeStaticText(u"Optional specification of the ending of the historical period for optimization "
                                u"and performance calculations.",
                                12, 188, 240, 20));
-    items.push_back(StaticText(u"If this variable is not specified implicitly by HistoricalPeriod and "
+    items.push_back(QmdeStaticText(u"If this variable is not specified implicitly by HistoricalPeriod and "
                                u"HistoricalStartDate, the current date will be used.",
                                12, 209, 240, 23));
-    items.push_back(StaticText(u"All fields are optional", 8, 240, 240, 20));
+    items.push_back(QmdeStaticText(u"All fields are optional", 8, 240, 240, 20));
     QmdeAddPanelTemplate(instance, kQmdeSpecialDialogHistoricalDates, 284, 280, std::move(items));
 }
 

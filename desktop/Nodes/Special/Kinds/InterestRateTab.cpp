@@ -2,7 +2,7 @@
 
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/String.h"
-#include "desktop/Nodes/Special/SpecialTemplateItems.h"
+#include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 
 namespace pui = zor::platform::ui;
@@ -23,12 +23,11 @@ CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabInterestRate::Create(IZorStnKey* key
 
 void CQmdeSpecialTabInterestRate::AddResources(pui::HINSTANCE instance)
 {
-    using namespace qmde_special;
     QmdeAddPanelTemplate(instance, kQmdeSpecialDialogInterestRate, 237, 252,
-                         {StaticText(u"This user defined function is used by the system to calculate the cost of "
+                         {QmdeStaticText(u"This user defined function is used by the system to calculate the cost of "
                                      u"borrowing money when trading on margin.",
                                      4, 5, 232, 28),
-                          StaticText(u"This special source node is using an idealistic situation where both lending "
+                          QmdeStaticText(u"This special source node is using an idealistic situation where both lending "
                                      u"and borrowing interest rates are the same and equal to the risk-free rate.",
                                      4, 34, 232, 38)});
 }

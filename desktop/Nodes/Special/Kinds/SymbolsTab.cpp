@@ -4,7 +4,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/String.h"
-#include "desktop/Nodes/Special/SpecialTemplateItems.h"
+#include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 
 namespace pui = zor::platform::ui;
@@ -49,24 +49,23 @@ CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabSymbols::Create(IZorStnKey* key, IZo
 
 void CQmdeSpecialTabSymbols::AddResources(pui::HINSTANCE instance)
 {
-    using namespace qmde_special;
-    std::vector<pui::DialogItemTemplate> items{GroupBox(u"Symbols", 7, 30, 136, 100)};
+    std::vector<pui::DialogItemTemplate> items{QmdeGroupBox(u"Symbols", 7, 30, 136, 100)};
     const char16_t* const labels[kEditCount] = {u"Symbol 1:", u"Symbol 2:", u"Symbol 3:", u"Symbol 4:"};
     for (uint64_t i = 0; i < kEditCount; ++i) {
         const int step = 20 * static_cast<int>(i);
-        items.push_back(StaticText(labels[i], 15, 48 + step, 47, 8));
-        items.push_back(LineEdit(kFirstEdit + i, 64, 46 + step, 67, 13));
+        items.push_back(QmdeStaticText(labels[i], 15, 48 + step, 47, 8));
+        items.push_back(QmdeEditField(kFirstEdit + i, 64, 46 + step, 67, 13));
     }
-    items.push_back(StaticText(u"The list of stock symbols for running model optimization and performance "
+    items.push_back(QmdeStaticText(u"The list of stock symbols for running model optimization and performance "
                                u"back-testing on historical data.",
                                7, 4, 223, 27));
-    items.push_back(StaticText(u"When included in the Realtime Trading folder, this variable defines the list of "
+    items.push_back(QmdeStaticText(u"When included in the Realtime Trading folder, this variable defines the list of "
                                u"stock symbols to calculate realtime portfolio management instructions for.",
                                7, 137, 223, 33));
-    items.push_back(StaticText(
+    items.push_back(QmdeStaticText(
         u"The syntax of individual stock symbols is defined by the historical stock prices provider.", 7, 171, 223,
         25));
-    items.push_back(StaticText(
+    items.push_back(QmdeStaticText(
         u"To include more than 4 variables, use source code editor directly instead of this node.", 7, 197, 223, 25));
     QmdeAddPanelTemplate(instance, kQmdeSpecialDialogSymbols, 237, 252, std::move(items));
 }

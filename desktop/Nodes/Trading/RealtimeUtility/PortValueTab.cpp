@@ -16,7 +16,7 @@ namespace pui = zor::platform::ui;
 void CQmdePortValueCallback::AddResources(pui::HINSTANCE instance)
 {
     std::vector<pui::DialogItemTemplate> items{
-        QmdeReadOnlyEdit(static_cast<int>(kValueEditId), 18, 20, 65, 14),
+        QmdeEditField(kValueEditId, 18, 20, 65, 14, true),
         {u"Static", u"Current estimated portfolio value in dollars.", -1, 18, 40, 128, 24, pui::WS_VISIBLE, 0},
         {u"Button", u"Value", -1, 8, 6, 149, 83, pui::BS_GROUPBOX | pui::WS_VISIBLE, 0},
     };

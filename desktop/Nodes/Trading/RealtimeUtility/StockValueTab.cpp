@@ -28,7 +28,7 @@ void CQmdeStockValueCallback::AddResources(pui::HINSTANCE instance)
     const pui::DWORD text = pui::WS_VISIBLE;
     std::vector<pui::DialogItemTemplate> items{
         {u"Static", u"Symbol:", -1, 20, 22, 47, 8, text, 0},
-        QmdeReadOnlyEdit(static_cast<int>(kSymbolEditId), 69, 20, 61, 13),
+        QmdeEditField(kSymbolEditId, 69, 20, 61, 13, true),
         {u"Static", u"Amount:", -1, 20, 48, 49, 8, text, 0},
         {u"Edit", u"", static_cast<int>(kSharesEditId), 69, 46, 61, 13,
          pui::ES_AUTOHSCROLL | pui::WS_VISIBLE | pui::WS_BORDER | pui::WS_TABSTOP, 0},
@@ -40,10 +40,10 @@ void CQmdeStockValueCallback::AddResources(pui::HINSTANCE instance)
         items.push_back(std::move(item));
     const std::vector<pui::DialogItemTemplate> value{
         {u"Static", u"Value:", -1, 20, 123, 48, 8, text, 0},
-        QmdeReadOnlyEdit(static_cast<int>(kValueEditId), 69, 121, 61, 13),
+        QmdeEditField(kValueEditId, 69, 121, 61, 13, true),
         {u"Static", u"Estimated absolute value in dollars.", -1, 20, 136, 110, 18, text, 0},
         {u"Static", u"Contribution:", -1, 20, 166, 48, 8, text, 0},
-        QmdeReadOnlyEdit(static_cast<int>(kContributionEditId), 69, 164, 61, 13),
+        QmdeEditField(kContributionEditId, 69, 164, 61, 13, true),
         {u"Static", u"Estimated relative value in portfolio. 0.1 means 10%.", -1, 20, 179, 110, 26, text, 0},
         {u"Button", u"Value", -1, 8, 106, 132, 101, pui::BS_GROUPBOX | text, 0},
         {u"Static", u"", 1023, 12, 300, 268, 11, text, 0},

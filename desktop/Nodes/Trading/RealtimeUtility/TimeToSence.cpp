@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "platform/ui/Controls.h"
@@ -68,23 +69,14 @@ void XQmdeControlTimeToSence::ShowHoldPeriod(IZorUiWindow* panel, uint64_t editI
         unit->SetText(u"years");
     }
     const int decimals = d < 1.0 ? 3 : d < 3.0 ? 2 : 1;
-    XZorString::Builder text;
-    XZorString::New(text);
-    XZorString::AppendReal(text, d, decimals, false);
-    edit->SetText(text->GetText());
-}
-
-pui::DialogItemTemplate QmdeReadOnlyEdit(int id, int x, int y, int cx, int cy)
-{
-    return {u"Edit", u"", id, x, y, cx, cy,
-            pui::ES_READONLY | pui::ES_AUTOHSCROLL | pui::WS_VISIBLE | pui::WS_BORDER | pui::WS_TABSTOP, 0};
+    QmdeShowReal(edit.Get(), d, decimals, false);
 }
 
 std::vector<pui::DialogItemTemplate> QmdeHoldPeriodItems(const char16_t* lossesText)
 {
     return {
         {u"Static", u"Hold period:", -1, 178, 22, 47, 8, pui::WS_VISIBLE, 0},
-        QmdeReadOnlyEdit(static_cast<int>(kQmdeHoldPeriodEditId), 230, 20, 34, 13),
+        QmdeEditField(kQmdeHoldPeriodEditId, 230, 20, 34, 13, true),
         {u"Static", u"", static_cast<int>(kQmdeHoldPeriodUnitId), 269, 22, 41, 8, pui::WS_VISIBLE, 0},
         {u"Static", u"Time required for profit to become comparable to the risks.", -1, 178, 36, 128, 26,
          pui::WS_VISIBLE, 0},

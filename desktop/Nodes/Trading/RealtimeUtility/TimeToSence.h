@@ -6,6 +6,7 @@
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Window.h"
 
+#include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "platform/ui/DialogTemplate.h"
 
 #include <cstdint>
@@ -31,5 +32,3 @@ inline constexpr uint64_t kQmdeHoldPeriodEditId = 1008;
 inline constexpr uint64_t kQmdeHoldPeriodUnitId = 1009;
 std::vector<zor::platform::ui::DialogItemTemplate> QmdeHoldPeriodItems(const char16_t* lossesText);
 
-// A read-only, auto-scrolling edit of a value tab.
-zor::platform::ui::DialogItemTemplate QmdeReadOnlyEdit(int id, int x, int y, int cx, int cy);

@@ -1,0 +1,25 @@
+#include "desktop/Nodes/Tabs/PanelEdits.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Values/String.h"
+
+CZorPtr<IZorUiEditControl> QmdeTabEdit(IZorUiWindow* panel, uint64_t id)
+{
+    CZorPtr<IZorUiFrame> frame;
+    if (panel)
+        panel->GetControl(id, frame);
+    auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    if (!edit)
+        ZOR_TRACE();
+    return edit;
+}
+
+void QmdeShowReal(IZorUiEditControl* edit, double value, int decimals, bool keep)
+{
+    XZorString::Builder b;
+    XZorString::New(b);
+    XZorString::AppendReal(b, value, decimals, keep);
+    CZorPtr<IZorString> text;
+    XZorString::Freeze(b, text);
+    edit->SetText(text->GetText());
+}

@@ -1,0 +1,16 @@
+// Finding a tab panel's edit field and showing a number in it the way the
+// program prints amounts.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Window/Window.h"
+
+#include <cstdint>
+
+// The panel's edit of that id; null, traced, when the panel has none.
+CZorPtr<IZorUiEditControl> QmdeTabEdit(IZorUiWindow* panel, uint64_t id);
+
+// "%.*f" with the decimals; unless keep, trailing zeros and a bare point are
+// cut, so that 2 shows as "2" and 0.1 as "0.1".
+void QmdeShowReal(IZorUiEditControl* edit, double value, int decimals, bool keep);
