@@ -160,6 +160,9 @@ private:
     bool ReadProjectFile(const char16_t* path, IZorString* applicationPath, CZorPtr<IZorRc>& rc);
     void MakeProjectControl();
     void FillFileDialog(struct ZorUiFileDialogRecord& record);
+    // Runs the Save dialog into the project path; false (traced when the
+    // dialog gave no path) unless a path was chosen.
+    bool AskProjectPath();
 
     CZorPtr<IZorUiWindow> window_;
     CZorPtr<IZorUiTreeViewControl> tree_;

@@ -7,7 +7,7 @@
 #include "core/common/Serialization/Media/BufferStream.h"
 #include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
 #include "core/common/Values/Buffers/BufferV.h"
-#include "explorer/Commands/CmdInsertNode/CmdInsertNode.h"
+#include "explorer/Commands/ProvisionalInsert.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/TreeView/NodeIo/NodeIo.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -130,11 +130,8 @@ void CZorUiExpMainCallback::ReadClipboardSubtree(CZorPtr<IZorStnKey>& outRoot,
 void CZorUiExpMainCallback::InsertProvisional(IZorStnKey* root, IZorStnKey* parent, IZorStnKey* after,
                                               IZorStnKey* before, IZorStxKeyCollector* collector)
 {
-    if (!commands_ || !CZorUiExpAddEnum::Run(projectCallback_.Get(), root))
-        return;
-    auto command = ZorNew<CZorUiExpCmdInsertNode>(projectControl_.Get(), storage_.Get(), root, parent, after, before);
-    if (commands_->Execute(command.Get()))
-        collector->Clear();
+    ZorUiExpInsertProvisional(commands_.Get(), projectCallback_.Get(), projectControl_.Get(), storage_.Get(), root,
+                              parent, after, before, collector);
 }
 
 void CZorUiExpMainCallback::Paste(IZorStnKey* key)
@@ -160,17 +157,10 @@ void CZorUiExpMainCallback::PasteLink(IZorStnKey* key)
     const CZorPtr<IZorStnKey> target = HeldKey();
     if (!target)
         return;
-    CZorPtr<IZorUiExpTreeNode> link;
-    treeRules_->CreateLink(link, target.Get());
-    if (!link)
-        return;
     CZorPtr<IZorStnKey> linkKey;
-    if (storage_->NewKey(linkKey) || !linkKey)
-        return;
-    (void)linkKey->SetObject(link.Get());
     CZorPtr<IZorStxKeyCollector> collector;
-    ZorStnCreateKeyCollector(storage_.Get(), collector);
-    collector->Add(linkKey.Get());
+    if (!ZorUiExpStoreNewLink(treeRules_.Get(), storage_.Get(), target.Get(), linkKey, collector))
+        return;
     ClearPlacement(linkKey.Get());
     XPlace place;
     if (!FindPlace(key, [&](uint64_t mode) { return treeRules_->CanLink(linkKey.Get(), mode, key); }, place))

@@ -255,17 +255,8 @@ bool CZorUiExpMainCallback::SaveProject()
         ZOR_TRACE();
         return true;
     }
-    if (!projectPath_) {
-        ZorUiFileDialogRecord record;
-        FillFileDialog(record);
-        if (!XZorUiFileSaveDialog::Run(record))
-            return false;
-        projectPath_ = record.result;
-        if (!projectPath_ || IsEmpty(projectPath_.Get())) {
-            ZOR_TRACE();
-            return false;
-        }
-    }
+    if (!projectPath_ && !AskProjectPath())
+        return false;
     // Held across the write: OnSaving may reach back into the window.
     const CZorPtr<IZorString> path = projectPath_;
     const CZorPtr<IZorUiExpProjectCallback> callback = projectCallback_;
@@ -289,6 +280,11 @@ bool CZorUiExpMainCallback::SaveProjectAs()
         ZOR_TRACE();
         return true;
     }
+    return AskProjectPath() && SaveProject();
+}
+
+bool CZorUiExpMainCallback::AskProjectPath()
+{
     ZorUiFileDialogRecord record;
     FillFileDialog(record);
     if (!XZorUiFileSaveDialog::Run(record))
@@ -298,5 +294,5 @@ bool CZorUiExpMainCallback::SaveProjectAs()
         ZOR_TRACE();
         return false;
     }
-    return SaveProject();
+    return true;
 }

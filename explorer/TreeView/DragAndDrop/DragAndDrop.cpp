@@ -1,7 +1,7 @@
 #include "explorer/TreeView/DragAndDrop/DragAndDrop.h"
 
 #include "core/common/Object/Tracer.h"
-#include "explorer/Commands/CmdInsertNode/CmdInsertNode.h"
+#include "explorer/Commands/ProvisionalInsert.h"
 #include "explorer/Commands/CmdMoveNode/CmdMoveNode.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlEnum.h"
@@ -150,25 +150,10 @@ void CZorUiExpTreeViewDragAndDrop::Drop(IZorBase* dragged, uint64_t mode, IZorBa
         return;
     }
     case ZorUiDropLink: {
-        if (!treeRules_ || !storage_) {
-            ZOR_TRACE();
-            return;
-        }
-        CZorPtr<IZorUiExpTreeNode> link;
-        treeRules_->CreateLink(link, key.Get());
-        if (!link)
-            return;
         CZorPtr<IZorStnKey> linkKey;
-        if (const CZorPtr<IZorRc> rc = storage_->NewKey(linkKey); rc || !linkKey) {
-            ZOR_TRACE();
-            return;
-        }
-        // Held by the collector from here, so every way out removes the key.
         CZorPtr<IZorStxKeyCollector> collector;
-        ZorStnCreateKeyCollector(storage_.Get(), collector);
-        if (collector)
-            collector->Add(linkKey.Get());
-        (void)linkKey->SetObject(link.Get());
+        if (!ZorUiExpStoreNewLink(treeRules_.Get(), storage_.Get(), key.Get(), linkKey, collector))
+            return;
         InsertNew(linkKey.Get(), collector.Get(), parent.Get(), after.Get(), before.Get());
         return;
     }
@@ -181,13 +166,6 @@ void CZorUiExpTreeViewDragAndDrop::Drop(IZorBase* dragged, uint64_t mode, IZorBa
 void CZorUiExpTreeViewDragAndDrop::InsertNew(IZorStnKey* root, IZorStxKeyCollector* collector, IZorStnKey* parent,
                                              IZorStnKey* after, IZorStnKey* before)
 {
-    if (!CZorUiExpAddEnum::Run(projectCallback_.Get(), root))
-        return;
-    if (!commands_) {
-        ZOR_TRACE();
-        return;
-    }
-    const auto insert = ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), root, parent, after, before);
-    if (commands_->Execute(insert.Get()) && collector)
-        collector->Clear();
+    ZorUiExpInsertProvisional(commands_.Get(), projectCallback_.Get(), control_.Get(), storage_.Get(), root, parent,
+                              after, before, collector);
 }
