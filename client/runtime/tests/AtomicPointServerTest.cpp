@@ -7,7 +7,6 @@
 #include "client/runtime/tests/AtomicPointSupport.h"
 #include "core/common/Interaction/InterThread/ItExec.h"
 #include "core/common/ReturnCode/ErrorIds.h"
-#include "core/common/System/Times/Date/DateFields.h"
 #include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,9 @@
 namespace {
 
 using namespace qmrt_point_test;
+
+// The environment's zone in January (EST).
+constexpr int64_t kEst = -5 * 3600 * 1000000LL;
 
 class AtomicPointServerTest : public QmrtPointTest {
 protected:
@@ -55,15 +57,7 @@ TEST_F(AtomicPointServerTest, LinearModelRunsFromTheCentreAndGivesItsWorkersBack
     EXPECT_EQ(key->Get(0), 41);
 
     // Five days on, at 03:15 in the environment's zone (EST, UTC-5).
-    XZorDateFields fields;
-    fields.year = 2026;
-    fields.month = 1;
-    fields.day = 15;
-    fields.hour = 3;
-    fields.minute = 15;
-    int64_t expected = 0;
-    XZorDateFields::ToTime(fields, -5 * 3600 * 1000000LL, expected);
-    EXPECT_EQ(static_cast<CQmrtAtomicPoint*>(point.Get())->GetDueTime(), expected);
+    EXPECT_EQ(static_cast<CQmrtAtomicPoint*>(point.Get())->GetDueTime(), QmrtTestTime(2026, 1, 15, 3, 15, kEst));
 }
 
 TEST_F(AtomicPointServerTest, DueTimeFollowsTheReoptimizationPeriod)
@@ -79,14 +73,8 @@ TEST_F(AtomicPointServerTest, DueTimeFollowsTheReoptimizationPeriod)
         {86400.0, 3, 15, 11},
     };
     for (const Case& c : cases) {
-        XZorDateFields fields;
-        fields.year = 2026;
-        fields.month = 1;
-        fields.day = static_cast<uint64_t>(c.day);
-        fields.hour = static_cast<uint64_t>(c.hour);
-        fields.minute = static_cast<uint64_t>(c.minute);
-        int64_t expected = 0;
-        XZorDateFields::ToTime(fields, -5 * 3600 * 1000000LL, expected);
+        const int64_t expected = QmrtTestTime(2026, 1, static_cast<uint64_t>(c.day), static_cast<uint64_t>(c.hour),
+                                              static_cast<uint64_t>(c.minute), kEst);
         EXPECT_EQ(QmrtPointDueTime(environment_.Get(), StartOfTest(), c.period), expected) << c.period;
     }
 }

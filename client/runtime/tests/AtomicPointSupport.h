@@ -6,10 +6,10 @@
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
+#include "client/runtime/tests/TestTime.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Times/Date.h"
-#include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
@@ -69,17 +69,7 @@ protected:
     }
 
     // 2026-01-10 12:00 UTC.
-    static int64_t StartOfTest()
-    {
-        XZorDateFields fields;
-        fields.year = 2026;
-        fields.month = 1;
-        fields.day = 10;
-        fields.hour = 12;
-        int64_t time = 0;
-        XZorDateFields::ToTime(fields, 0, time);
-        return time;
-    }
+    static int64_t StartOfTest() { return QmrtTestTime(2026, 1, 10, 12); }
 
     static void ApplyScript(CQmrtFakeModel& model, const ModelScript& script)
     {

@@ -10,6 +10,7 @@
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "client/runtime/tests/SelfTestSupport.h"
+#include "client/runtime/tests/TestTime.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/System.h"
@@ -159,17 +160,7 @@ protected:
     }
 
     // 2012-03-01 12:00 UTC, after the model's history.
-    static int64_t Now()
-    {
-        XZorDateFields fields;
-        fields.year = 2012;
-        fields.month = 3;
-        fields.day = 1;
-        fields.hour = 12;
-        int64_t time = 0;
-        XZorDateFields::ToTime(fields, 0, time);
-        return time;
-    }
+    static int64_t Now() { return QmrtTestTime(2012, 3, 1, 12); }
 
     CZorPtr<IQmxxInterface> environment_ = [] {
         CZorPtr<IQmxxInterface> environment;
