@@ -8,9 +8,11 @@
 #include "desktop/Application/ApplicationResources.h"
 #include "desktop/Application/ClassFactory.h"
 #include "desktop/MainTree/NewProject/NewProject.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "explorer/Project/EmptyControlInterfaces.h"
 #include "explorer/Project/ProjectInterfaces.h"
+#include "explorer/TreeView/TreeControl/TreeControlInit.h"
 #include "network/EconomicSeries/EconomicDriver.h"
 #include "platform/ui/Resource.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
@@ -101,9 +103,21 @@ bool CQmdeApplication::InitNewProject(IZorStnStorage* storage, const char16_t* n
 }
 
 bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* control, IZorUiExpCommands* /*commands*/,
-                                   IZorStnStorage* /*storage*/, CZorPtr<IZorUiExpProjectCallback>& callback)
+                                   IZorStnStorage* storage, CZorPtr<IZorUiExpProjectCallback>& callback)
 {
     callback = nullptr;
+
+    // Stored nodes keep only their next-sibling and first-child links, so a
+    // tree read from a file is unusable until its parent and previous-sibling
+    // links are rebuilt. An empty tree is skipped; a damaged one is traced by
+    // the walker and left as far as it got.
+    const CZorPtr<IZorStnKey> tops[] = {XQmdeStorageRoot::GetProjectTop(storage),
+                                        XQmdeStorageRoot::GetBackgroundTop(storage),
+                                        XQmdeStorageRoot::GetSpareTop(storage)};
+    for (const CZorPtr<IZorStnKey>& top : tops)
+        if (top)
+            (void)XZorUiExpTreeControlInit::LinkSubtree(top.Get(), nullptr, nullptr);
+
     if (!control) {
         ZOR_TRACE();
         return true;

@@ -1,11 +1,14 @@
 #include "desktop/Application/Application.h"
 #include "desktop/Application/ApplicationBitmaps.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/NodeTree.h"
 #include "desktop/tests/TabFixture.h"
 
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/System/ProcessReferences.h"
 #include "explorer/MainWindow/Accelerators.h"
+#include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace qmde_test;
 namespace pui = zor::platform::ui;
@@ -134,6 +138,106 @@ TEST_F(ApplicationTest, TitlesNameTheOpenFileOrTheProgram)
     ZorTraceCapture traces;
     app_->OnProjectClosed(nullptr);
     EXPECT_EQ(traces.Count(), 1u);
+}
+
+// A tree as a project file brings it: nodes hold only their next-sibling and
+// first-child links. parents[i] is node i's parent (-1: top level); siblings
+// follow each other in the order given. Every node starts with stale parent
+// and previous links (its own key), which relinking must replace.
+struct ReadTree {
+    std::vector<int> parents;
+    std::vector<CZorPtr<IZorStnKey>> keys;
+
+    ReadTree(IZorStnStorage* storage, std::vector<int> shape) : parents(std::move(shape))
+    {
+        for (size_t i = 0; i < parents.size(); ++i) {
+            CZorPtr<IZorStnKey> key;
+            EXPECT_FALSE(storage->NewKey(key));
+            const auto node = ZorNew<CKindNode>(u"node", 0x5a17);
+            node->SetParentKey(key.Get());
+            node->SetPreviousKey(key.Get());
+            EXPECT_FALSE(key->SetObject(static_cast<IZorUiExpTreeNode*>(node.Get())));
+            keys.push_back(key);
+            if (const int previous = PreviousSibling(i); previous >= 0)
+                ZorUiExpNodeOf(keys[static_cast<size_t>(previous)].Get())->SetNextKey(key.Get());
+            else if (parents[i] >= 0)
+                ZorUiExpNodeOf(keys[static_cast<size_t>(parents[i])].Get())->SetFirstChildKey(key.Get());
+        }
+    }
+
+    int PreviousSibling(size_t i) const
+    {
+        for (size_t j = i; j-- > 0;)
+            if (parents[j] == parents[i])
+                return static_cast<int>(j);
+        return -1;
+    }
+
+    IZorStnKey* KeyAt(int index) const { return index < 0 ? nullptr : keys[static_cast<size_t>(index)].Get(); }
+
+    void ExpectLinked(const char* what) const
+    {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto node = ZorUiExpNodeOf(keys[i].Get());
+            EXPECT_EQ(ZorUiExpParentKey(node.Get()).Get(), KeyAt(parents[i])) << what << " node " << i;
+            EXPECT_EQ(ZorUiExpPreviousKey(node.Get()).Get(), KeyAt(PreviousSibling(i))) << what << " node " << i;
+        }
+    }
+
+    bool Untouched() const
+    {
+        for (const auto& key : keys)
+            if (ZorUiExpParentKey(ZorUiExpNodeOf(key.Get()).Get()).Get() != key.Get())
+                return false;
+        return true;
+    }
+};
+
+TEST_F(ApplicationTest, OpeningRelinksEveryStoredTree)
+{
+    // A project, its folders and a nested chain: every kind of link.
+    const std::vector<int> shape = {-1, 0, 0, 2, 2, 4, 0, 6};
+    const struct {
+        const char* what;
+        bool background;
+        bool spare;
+    } cases[] = {
+        {"the project tree alone", false, false},
+        {"with a background copy", true, false},
+        {"with all three trees", true, true},
+    };
+    for (const auto& c : cases) {
+        NodeTree storage;
+        ASSERT_FALSE(XQmdeStorageRoot::Init(storage.Storage()));
+        const ReadTree project(storage.Storage(), shape);
+        const ReadTree background(storage.Storage(), shape);
+        const ReadTree spare(storage.Storage(), {-1, 0, -1});
+        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(storage.Storage())->SetObject(project.keys[0].Get()));
+        if (c.background) {
+            EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundRootKey(storage.Storage())->SetObject(background.keys[0].Get()));
+        }
+        if (c.spare) {
+            EXPECT_FALSE(XQmdeStorageRoot::GetRootKey(storage.Storage(), 2)->SetObject(spare.keys[0].Get()));
+        }
+
+        const auto control = ZorNew<CTitleControl>();
+        CZorPtr<IZorUiExpProjectCallback> callback;
+        ZorTraceCapture traces;
+        EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, storage.Storage(), callback));
+        EXPECT_EQ(traces.Count(), 0u) << c.what << ": an empty tree is skipped quietly";
+        project.ExpectLinked(c.what);
+        if (c.background) {
+            background.ExpectLinked(c.what);
+        } else {
+            EXPECT_TRUE(background.Untouched()) << c.what;
+        }
+        if (c.spare) {
+            spare.ExpectLinked(c.what);
+        } else {
+            EXPECT_TRUE(spare.Untouched()) << c.what;
+        }
+        EXPECT_EQ(control->titles, std::vector<std::u16string>{u"Velmora"});
+    }
 }
 
 TEST_F(ApplicationTest, OpeningLetsGoOfThePreviousProjectsCallback)

@@ -1,4 +1,4 @@
-#include "desktop/Application/ClassFactory.h"
+#include "desktop/Application/Application.h"
 #include "desktop/MainTree/NewProject/NewProject.h"
 
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -9,12 +9,12 @@
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Special/SpecialNode.h"
 #include "desktop/Nodes/Trading/StockNode.h"
+#include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/TradingNodes.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
-#include "explorer/TreeView/TreeControl/TreeControlInit.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "project/storage/Storage/Storage.h"
 
@@ -51,8 +51,9 @@ uint64_t IdOf(const CZorPtr<IZorStnKey>& key)
     return key ? key->GetId() : 0;
 }
 
-class NewProjectFileTest : public ZorTestFolder<ZorLeakCheckTest> {
+class NewProjectFileTest : public ZorTestFolder<ZorLeakChecked<SeriesLockMade>> {
 protected:
+    NewProjectFileTest() { CQmdeApplication::Create(app_); }
     ~NewProjectFileTest() override
     {
         for (const auto& storage : storages_)
@@ -70,7 +71,7 @@ protected:
     CZorPtr<IZorRc> Read(const std::string& name, CZorPtr<IZorStnStorage>& out)
     {
         CZorPtr<IZorIntegerMap> factory;
-        QmdeBuildClassFactory(factory);
+        app_->GetClassFactory(factory);
         auto rc = ZorUiExpReadProjectFile(Path(name).c_str(), factory.Get(),
                                           [](uint64_t tag) { return tag == kFileVersion; }, out);
         if (out)
@@ -89,14 +90,13 @@ protected:
         return key;
     }
 
-    // What opening a project does to its trees.
-    static void Relink(IZorStnStorage* storage)
+    // Opening relinks the trees, as the explorer does after a new project
+    // and after a read.
+    void Open(IZorStnStorage* storage)
     {
-        for (uint64_t tree = 0; tree < 3; ++tree) {
-            if (const auto top = XQmdeStorageRoot::GetTreeTop(storage, tree)) {
-                EXPECT_TRUE(XZorUiExpTreeControlInit::LinkSubtree(top.Get(), nullptr, nullptr));
-            }
-        }
+        const auto control = ZorNew<CTitleControl>();
+        CZorPtr<IZorUiExpProjectCallback> callback;
+        EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, storage, callback));
     }
 
     static std::vector<StoredNode> ProjectTree(IZorStnStorage* storage)
@@ -129,7 +129,7 @@ protected:
     {
         const auto storage = NewStorage();
         EXPECT_TRUE(QmdeInitNewProject(storage.Get(), u"Project1"));
-        Relink(storage.Get());
+        Open(storage.Get());
         CZorPtr<IZorStnKey> strategy, model, source, port, cash, broker;
         storage->FindKey(strategy, 16);
         storage->FindKey(model, 17);
@@ -168,6 +168,7 @@ protected:
         return storage;
     }
 
+    CZorPtr<IZorUiExpApplication> app_;
     std::vector<CZorPtr<IZorStnStorage>> storages_;
 };
 
@@ -186,7 +187,7 @@ TEST_F(NewProjectFileTest, ExtendedDefaultProjectReadsBackAsTheSameTree)
     const auto rc = Read("first.zeq", read);
     ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
     ASSERT_TRUE(read);
-    Relink(read.Get());
+    Open(read.Get());
     const std::vector<StoredNode> tree = ProjectTree(original.Get());
     EXPECT_EQ(tree.size(), 13u);
     EXPECT_EQ(ProjectTree(read.Get()), tree);
