@@ -6,6 +6,8 @@
 #include "core/common/System/System.h"
 #include "core/common/Values/String.h"
 #include "desktop/Application/ApplicationResources.h"
+#include "desktop/Application/ClassFactory.h"
+#include "desktop/MainTree/NewProject/NewProject.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "explorer/Project/EmptyControlInterfaces.h"
@@ -54,7 +56,8 @@ CQmdeApplication::~CQmdeApplication()
 
 void CQmdeApplication::GetClassFactory(CZorPtr<IZorIntegerMap>& out)
 {
-    ZOR_TRACE(); // the registry of the stored classes is not joined yet
+    if (!classFactory_)
+        QmdeBuildClassFactory(classFactory_);
     out = classFactory_;
 }
 
@@ -94,10 +97,9 @@ void CQmdeApplication::CreateEmptyCallback(IZorUiExpEmptyControl* /*control*/, C
     out = nullptr;
 }
 
-bool CQmdeApplication::InitNewProject(IZorStnStorage* /*storage*/, const char16_t* /*name*/)
+bool CQmdeApplication::InitNewProject(IZorStnStorage* storage, const char16_t* name)
 {
-    ZOR_TRACE(); // no default project yet
-    return false;
+    return QmdeInitNewProject(storage, name);
 }
 
 bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* control, IZorUiExpCommands* /*commands*/,

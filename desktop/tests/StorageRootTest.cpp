@@ -3,7 +3,8 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "desktop/Nodes/Folder/NodeFolder.h"
-#include "desktop/tests/ModelDouble.h"
+#include "desktop/Nodes/Model/ModelNode.h"
+#include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/NodeTree.h"
 
 #include "testing/LeakCheck.h"
@@ -40,11 +41,10 @@ protected:
         return object;
     }
 
-    static CZorPtr<IZorBlockInteger> IdOf(qmde_test::CModelDouble* model)
+    static CZorPtr<CQmdeNodeModel> Model(IZorBase* nodeId)
     {
-        CZorPtr<IZorBlockInteger> id;
-        model->GetModelKey(id);
-        return id;
+        return ZorNew<CQmdeNodeModel>(nodeId, ZorTestString(u"Model1").Get(), nullptr, 0.2, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, true, nullptr, 0);
     }
 
     NodeTree tree_;
@@ -78,7 +78,8 @@ TEST_F(StorageRootTest, InitLaysOutFourEmptyTreesAndEmptySettings)
 
     const auto settings = XQmdeStorageRoot::GetProjectSettings(Storage());
     ASSERT_TRUE(settings);
-    EXPECT_TRUE(ZorComparable::IsSame(settings.Get(), ObjectOf(XQmdeStorageRoot::GetRootKey(Storage(), 3).Get()).Get()));
+    const auto settingsElement = XQmdeStorageRoot::GetRootKey(Storage(), 3);
+    EXPECT_TRUE(ZorComparable::IsSame(settings.Get(), ObjectOf(settingsElement.Get()).Get()));
     CZorPtr<IZorArray> items;
     settings->GetOpenItems(items);
     CZorPtr<IZorStnKey> selected;
@@ -131,34 +132,33 @@ TEST_F(StorageRootTest, GettersOfARootThatIsNoArrayAnswerNull)
 TEST_F(StorageRootTest, BackgroundModelsAreFoundInTheBackgroundCopyAlone)
 {
     ASSERT_FALSE(XQmdeStorageRoot::Init(Storage()));
-    // Tree 0: a model on its own.
-    const auto projectModel = ZorNew<CModelDouble>();
+    // Tree 0: a model on its own, with the node id its copy will carry.
+    const auto id = IdBlock({1, 2, 3, 4, 5, 6, 7, 8});
     CZorPtr<IZorStnKey> projectTop;
     ASSERT_FALSE(Storage()->NewKey(projectTop));
-    ASSERT_FALSE(projectTop->SetObject(static_cast<IZorUiExpTreeNode*>(projectModel.Get())));
+    ASSERT_FALSE(projectTop->SetObject(static_cast<IZorUiExpTreeNode*>(Model(id.Get()).Get())));
     ASSERT_FALSE(XQmdeStorageRoot::GetProjectRootKey(Storage())->SetObject(projectTop.Get()));
 
     EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(Storage()));
-    EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), IdOf(projectModel.Get()).Get()));
+    EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), id.Get()));
 
-    // Tree 1: two top folders; the model sits two folders below the second.
+    // Tree 1: two top folders; the copy sits two folders below the second,
+    // after a model of another id.
     const auto copyTop = tree_.Folder(u"Copy", kQmdeFolderKindModels);
     const auto second = tree_.Folder(u"Second", kQmdeFolderKindModels);
     const auto inner = tree_.Folder(u"Inner", kQmdeFolderKindSource, second.Get());
-    tree_.Source(u"Source1", u"", inner.Get());
-    const auto copyModel = ZorNew<CModelDouble>();
-    const auto copyModelKey = tree_.Add(copyModel, inner.Get());
+    tree_.Add(Model(IdBlock({9, 9, 9, 9, 9, 9, 9, 9}).Get()), inner.Get());
+    const auto copyKey = tree_.Add(Model(id.Get()), inner.Get());
     ASSERT_FALSE(XQmdeStorageRoot::GetBackgroundRootKey(Storage())->SetObject(copyTop.Get()));
 
     EXPECT_TRUE(ZorComparable::IsSame(XQmdeStorageRoot::GetBackgroundTop(Storage()).Get(), copyTop.Get()));
-    const auto found = XQmdeStorageRoot::FindBackgroundModel(Storage(), IdOf(copyModel.Get()).Get());
-    EXPECT_TRUE(ZorComparable::IsSame(found.Get(), copyModelKey.Get()));
-    EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), IdOf(projectModel.Get()).Get()));
+    EXPECT_TRUE(ZorComparable::IsSame(XQmdeStorageRoot::FindBackgroundModel(Storage(), id.Get()).Get(), copyKey.Get()));
+    EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), IdBlock({7, 7, 7, 7, 7, 7, 7, 7}).Get()));
 
     ZorTraceCapture traces;
     EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), nullptr));
     // A node of the model's class that is no model ends the search.
     tree_.Kind(u"Stranger", kQmdeNodeModelClassId, copyTop.Get());
-    EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), IdOf(copyModel.Get()).Get()));
+    EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), id.Get()));
     EXPECT_GT(traces.Count(), 0u);
 }
