@@ -12,6 +12,7 @@
 #include "client/runtime/Input/PerformanceInfo.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "ui/Frame/Window/WindowProc.h"
@@ -143,6 +144,8 @@ TEST_F(ChartTest, OneCurveSpansItsRangeWidenedByAFifthAndTakesOneColumnAfterItsG
 
 TEST_F(ChartTest, ColumnsWithoutAPositiveDeviation)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     ASSERT_TRUE(Create(nullptr));
     struct Row {
         const char* what;
@@ -158,8 +161,12 @@ TEST_F(ChartTest, ColumnsWithoutAPositiveDeviation)
         {"deviation 0", {{0.1, 0.2}, {2.0, 0.0}}, -0.66 - 0.1 * 2.66, 2.0 + 0.1 * 2.66, 1, {true, false}, {true, false}},
         // A negative deviation keeps its slot but draws nothing.
         {"negative", {{0.1, 0.2}, {0.05, -0.1}}, -0.812, 1.012, 2, {true, false}, {true, true}},
+        // A deviation that is no number keeps its slot and draws nothing.
+        {"nan deviation", {{0.1, 0.2}, {0.05, nan}}, -0.812, 1.012, 2, {true, false}, {true, true}},
         // Only flat curves at 0: no range, nothing laid out.
         {"flat at 0", {{0.0, 0.0}}, 0.0, 0.0, 0, {}, {}},
+        // No finite range to lay pixels or ticks out on.
+        {"infinite deviation", {{0.1, inf}}, 0.0, 0.0, 0, {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -480,6 +487,18 @@ TEST_F(ChartTest, TheGuideLineFollowsTheMouseOnlyStrictlyInsideThePlot)
     // Out across the border: the line goes and the mouse is let go.
     uitest::MoveMouse(window, {right + 2, y2});
     uitest::RunUntilIdle();
+    EXPECT_FALSE(procedure->IsLineShown());
+    EXPECT_NE(pui::GetCapture(), window);
+    EXPECT_TRUE(sameAsBefore(uitest::Snapshot(window)));
+
+    // A repaint wipes the line; it also lets the mouse go, so that no
+    // capture outlives the state that would release it.
+    uitest::MoveMouse(window, {left + 20, y1});
+    uitest::RunUntilIdle();
+    ASSERT_EQ(pui::GetCapture(), window);
+    pui::InvalidateRect(window, nullptr, pui::TRUE);
+    pui::UpdateWindow(window);
+    EXPECT_FALSE(procedure->IsCaptured());
     EXPECT_FALSE(procedure->IsLineShown());
     EXPECT_NE(pui::GetCapture(), window);
     EXPECT_TRUE(sameAsBefore(uitest::Snapshot(window)));

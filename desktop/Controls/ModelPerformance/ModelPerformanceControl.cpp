@@ -3,11 +3,13 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceCallback.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceProcedure.h"
+#include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/Frame/Window/WindowProc.h"
+#include "ui/Geometry/Point.h"
 #include "ui/WinMain/WinMain.h"
 
 namespace pui = zor::platform::ui;
@@ -72,4 +74,35 @@ bool QmdlDestroyModelPerformanceControl(const QmdlModelPerformanceRecord& record
     }
     const pui::HWND child = pui::GetDlgItem(parentFrame->GetHwnd(), static_cast<int>(record.controlId));
     return child && pui::DestroyWindow(child);
+}
+
+CZorPtr<IQmdlModelPerformanceControl> QmdlShowChartBelow(IZorUiWindow* panel, uint64_t captionId, uint64_t chartId,
+                                                         IQmdlTotalPerformanceInfo* data)
+{
+    // The chart keeps this many pixels from the panel's left, right and bottom.
+    constexpr int64_t kMargin = 2;
+    CZorPtr<IZorUiFrame> caption;
+    if (panel)
+        panel->GetControl(captionId, caption);
+    CZorPtr<IZorUiRectangle> captionRect;
+    if (caption)
+        caption->GetRectangle(captionRect);
+    CZorPtr<IZorUiPoint> size;
+    if (panel)
+        panel->GetClientSize(size);
+    if (!captionRect || !size) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    QmdlModelPerformanceRecord record;
+    record.parent.Assign(static_cast<IZorBase*>(panel));
+    record.rectangle =
+        CZorUiRectangle::New(kMargin, captionRect->GetBottom(), size->GetX() - kMargin, size->GetY() - kMargin);
+    record.controlId = chartId;
+    record.border = true;
+    auto chart = QmdlCreateModelPerformanceControl(record);
+    if (chart)
+        chart->SetData(data);
+    panel->SetAnchor(chartId, false, false, true, true);
+    return chart;
 }

@@ -54,3 +54,13 @@ struct QmdlModelPerformanceRecord {
 CZorPtr<IQmdlModelPerformanceControl> QmdlCreateModelPerformanceControl(const QmdlModelPerformanceRecord& record);
 // Destroys the parent's child of the record's id; true when there was one.
 bool QmdlDestroyModelPerformanceControl(const QmdlModelPerformanceRecord& record);
+
+struct IZorUiWindow;
+struct IQmdlTotalPerformanceInfo;
+
+// How every tab shows the chart: with a border, from the bottom of the
+// caption control to 2 pixels from the panel's other edges, anchored so that
+// it grows with the panel, holding data. Null, traced, when the panel has no
+// caption or no size.
+CZorPtr<IQmdlModelPerformanceControl> QmdlShowChartBelow(IZorUiWindow* panel, uint64_t captionId, uint64_t chartId,
+                                                         IQmdlTotalPerformanceInfo* data);

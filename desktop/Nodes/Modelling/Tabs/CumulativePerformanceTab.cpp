@@ -15,16 +15,12 @@
 #include "project/storage/Key/KeyPointer.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Text/TextControl.h"
-#include "ui/Geometry/Point.h"
-#include "ui/Geometry/Rectangle.h"
 
 namespace pui = zor::platform::ui;
 
 namespace {
 
 constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
-// The chart keeps this many pixels from the panel's left, right and bottom.
-constexpr int64_t kChartMargin = 2;
 
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
@@ -147,32 +143,10 @@ void CQmdeCumulativePerformanceCallback::Refresh()
         return;
     if (!showIndex)
         index.Reset();
-    const CZorPtr<IQmdlTotalPerformanceInfo> data = ZorNew<CQmdlTotalPerformanceInfo>(1, performance.Get(), index.Get());
-
-    CZorPtr<IZorUiFrame> caption;
-    panel->GetControl(kCaptionId, caption);
-    CZorPtr<IZorUiRectangle> captionRect;
-    if (caption)
-        caption->GetRectangle(captionRect);
-    if (!captionRect) {
-        ZOR_TRACE();
+    const CZorPtr<IQmdlTotalPerformanceInfo> data =
+        ZorNew<CQmdlTotalPerformanceInfo>(1, performance.Get(), index.Get());
+    if (!QmdlShowChartBelow(panel, kCaptionId, kChartId, data.Get()))
         return;
-    }
-    CZorPtr<IZorUiPoint> size;
-    panel->GetClientSize(size);
-    if (!size) {
-        ZOR_TRACE();
-        return;
-    }
-    QmdlModelPerformanceRecord record;
-    record.parent.Assign(static_cast<IZorBase*>(panel));
-    record.rectangle = CZorUiRectangle::New(kChartMargin, captionRect->GetBottom(), size->GetX() - kChartMargin,
-                                            size->GetY() - kChartMargin);
-    record.controlId = kChartId;
-    record.border = true;
-    if (const auto chart = QmdlCreateModelPerformanceControl(record))
-        chart->SetData(data.Get());
-    panel->SetAnchor(kChartId, false, false, true, true);
 
     spanEdit_ = QmdeTabEdit(panel, kValiditySpanId);
     if (!spanEdit_)
