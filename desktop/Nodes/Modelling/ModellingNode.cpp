@@ -7,6 +7,8 @@
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/ModellingModels.h"
+#include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "project/storage/Key/KeyPointer.h"
 
 static_assert(CZorClassLoader<CQmdeNodeModelling>::kClassId == kQmdeNodeModellingLoaderId);
@@ -75,7 +77,8 @@ uint64_t CQmdeNodeModelling::GetOverlayImage(uint64_t)
 
 void CQmdeNodeModelling::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
 {
-    CQmdeTreeViewNodeEx::CreateProperty(out);
+    const CZorPtr<IZorStnKey> key = XZorUiExpTreeControl::FindNodeKey(static_cast<IZorUiExpTreeNode*>(this));
+    out = ZorNew<CQmdeNodeModellingProperty>(key.Get());
 }
 
 CZorPtr<IZorRc> CQmdeNodeModelling::BuildProjectInput(uint8_t, CZorPtr<IQmrtProjectInput>& input)

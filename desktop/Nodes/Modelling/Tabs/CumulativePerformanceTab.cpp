@@ -1,0 +1,167 @@
+#include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
+
+#include "client/runtime/Input/PerformanceInfo.h"
+#include "client/runtime/Input/Project.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Values/String.h"
+#include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
+#include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/Tabs/TemplateItems.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Styles.h"
+#include "project/storage/Key/KeyPointer.h"
+#include "ui/Frame/Control/Button/ButtonControl.h"
+#include "ui/Frame/Control/Text/TextControl.h"
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
+
+CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
+{
+    CZorPtr<IZorUiFrame> frame;
+    if (panel)
+        panel->GetControl(CQmdeCumulativePerformanceCallback::kShowIndexId, frame);
+    return CZorPtr<IZorUiButtonControl>::Query(frame);
+}
+
+} // namespace
+
+void CQmdeCumulativePerformanceCallback::AddResources(pui::HINSTANCE instance)
+{
+    QmdeAddPanelTemplate(
+        instance, kResultsTemplateId, 360, 299,
+        {QmdeStaticText(u"Validity span:", 7, 7, 50, 8), QmdeEditField(kValiditySpanId, 60, 5, 60, 12, true),
+         QmdeStaticText(u"For how long the forecast will remain valid.", 126, 7, 220, 8),
+         {u"Button", u"Show index performance", static_cast<int>(kShowIndexId), 7, 24, 110, 10,
+          pui::BS_AUTOCHECKBOX | pui::WS_VISIBLE | pui::WS_TABSTOP, 0},
+         {u"Static", u"Index performance is historical performance for stocks listed in the StockSymbols variable",
+          static_cast<int>(kIndexTextId), 126, 22, 220, 18, pui::WS_VISIBLE, 0},
+         {u"Static", u"Strategy expected performance:", static_cast<int>(kCaptionId), 7, 46, 200, 10, pui::WS_VISIBLE,
+          0}});
+    QmdeAddPanelTemplate(instance, kNoResultsTemplateId, 360, 299,
+                         {{u"Static", u"Optimization calculations were not completed for this project.",
+                           static_cast<int>(kNoticeId), 7, 7, 320, 10, pui::WS_VISIBLE, 0}});
+}
+
+uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
+{
+    CZorPtr<IQmdeNodeModelling> strategy;
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorPtr<IQmrtPerformanceInfo> performance;
+    CZorPtr<IQmrtPerformanceInfo> index;
+    if (strategy)
+        strategy->GetPerformanceInfos(performance, index);
+    return performance ? kResultsTemplateId : kNoResultsTemplateId;
+}
+
+void CQmdeCumulativePerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
+{
+    wrap = true;
+    if (id != kCaptionId && id != kIndexTextId)
+        return;
+    ZorUiTextControlParams params;
+    params.parent.Assign(static_cast<IZorBase*>(panel_.Get()));
+    params.controlId = static_cast<int32_t>(id);
+    CZorPtr<IZorUiTextControl> text;
+    ZorUiAttachTextControl(params, text);
+    out = text;
+}
+
+void CQmdeCumulativePerformanceCallback::OnDestroy()
+{
+    // The check box still exists here; by OnDetach it is gone.
+    if (key_)
+        noted_ = GetShowIndexPerformance();
+}
+
+void CQmdeCumulativePerformanceCallback::OnDetach()
+{
+    if (key_ && !noted_)
+        OnDestroy();
+    key_.Reset();
+}
+
+void CQmdeCumulativePerformanceCallback::OnCreate()
+{
+    const auto checkBox = CheckBoxOf(panel_.Get());
+    if (!checkBox)
+        return;
+    CZorPtr<IQmdeNodeModelling> strategy;
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    const bool show = strategy ? strategy->GetShowIndexPerformance() : false;
+    checkBox->SetChecked(show ? ZorUiCheckChecked : ZorUiCheckUnchecked);
+    Refresh();
+}
+
+bool CQmdeCumulativePerformanceCallback::OnCommand(uint64_t command)
+{
+    if (command != kShowIndexId)
+        return false;
+    Refresh();
+    return true;
+}
+
+bool CQmdeCumulativePerformanceCallback::GetShowIndexPerformance()
+{
+    if (!key_) {
+        ZOR_TRACE();
+        return noted_.value_or(false);
+    }
+    CZorPtr<IQmdeNodeModelling> strategy;
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    bool show = strategy ? strategy->GetShowIndexPerformance() : false;
+    if (const auto checkBox = CheckBoxOf(panel_.Get()))
+        show = checkBox->IsChecked() == ZorUiCheckChecked;
+    return show;
+}
+
+void CQmdeCumulativePerformanceCallback::Refresh()
+{
+    IZorUiWindow* panel = panel_.Get();
+    const auto checkBox = CheckBoxOf(panel);
+    if (!checkBox) {
+        ZOR_TRACE();
+        return;
+    }
+    const bool showIndex = checkBox->IsChecked() == ZorUiCheckChecked;
+    CZorPtr<IQmdeNodeModelling> strategy;
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    if (!strategy) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IQmrtPerformanceInfo> performance;
+    CZorPtr<IQmrtPerformanceInfo> index;
+    strategy->GetPerformanceInfos(performance, index);
+    if (!performance)
+        return;
+    if (!showIndex)
+        index.Reset();
+    const CZorPtr<IQmdlTotalPerformanceInfo> data =
+        ZorNew<CQmdlTotalPerformanceInfo>(1, performance.Get(), index.Get());
+    if (!QmdlShowChartBelow(panel, kCaptionId, kChartId, data.Get()))
+        return;
+
+    spanEdit_ = QmdeTabEdit(panel, kValiditySpanId);
+    if (!spanEdit_)
+        return;
+    CZorPtr<IQmrtProjectResults> results;
+    strategy->GetProjectResults(results);
+    if (!results) {
+        ZOR_TRACE();
+        spanEdit_->SetText(u"");
+        return;
+    }
+    int64_t span = 0;
+    results->GetValiditySpan(span);
+    char16_t text[64];
+    if (XZorString::FormatToBuffer(text, std::size(text), u"%u days", span / kMicrosecondsPerDay) < 0)
+        text[0] = u'\0';
+    spanEdit_->SetText(text);
+}

@@ -1,0 +1,74 @@
+// CQmdeCumulativePerformanceCallback: the strategy's "Performance" tab. With
+// results the strategy's expected yearly performance as a chart (the index
+// beside it when asked) and how long the forecast stays valid; without
+// complete results a one-line notice. The strategy's property reads the
+// check box back through IQmdeCumulativePerformance when applied.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "platform/ui/Types.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+#include <optional>
+
+struct IQmdeCumulativePerformance : IZorBase {
+    static constexpr uint64_t kIid = 0x3dada51a9f416ddd;
+    using Extends = IZorBase;
+
+    // The check box while the tab shows it, else the strategy's flag.
+    virtual bool GetShowIndexPerformance() = 0;
+
+protected:
+    ~IQmdeCumulativePerformance() = default;
+};
+
+class CQmdeCumulativePerformanceCallback final
+    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeCumulativePerformance> {
+public:
+    static constexpr uint64_t kClassId = 0x834dd43323103bf8;
+    static constexpr uint16_t kResultsTemplateId = 124;
+    static constexpr uint16_t kNoResultsTemplateId = 125;
+    // The chart goes below this caption.
+    static constexpr uint64_t kCaptionId = 1001;
+    static constexpr uint64_t kNoticeId = 1002;
+    static constexpr uint64_t kIndexTextId = 1024;
+    static constexpr uint64_t kValiditySpanId = 1027;
+    static constexpr uint64_t kShowIndexId = 1028;
+    static constexpr uint64_t kChartId = 1039;
+
+    // The strategy node is looked up through its key whenever it is needed.
+    explicit CQmdeCumulativePerformanceCallback(IZorStnKey* key) : key_(key) {}
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    // 124 while the strategy has results to show, else 125; asked anew
+    // each time.
+    uint64_t GetTemplateId() override;
+    void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
+    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
+    // Notes the flag it shows.
+    void OnDestroy() override;
+    // Lets the key go.
+    void OnDetach() override;
+    void OnCreate() override;
+    bool OnCommand(uint64_t command) override;
+
+    // After the panel is gone: the flag noted then, traced.
+    bool GetShowIndexPerformance() override;
+
+private:
+    ~CQmdeCumulativePerformanceCallback() override = default;
+
+    void Refresh();
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IZorStnKey> key_;
+    CZorPtr<IZorUiEditControl> spanEdit_;
+    std::optional<bool> noted_;
+};

@@ -1,0 +1,84 @@
+// CQmdeCumulativeSettingsCallback: the strategy's "Settings" tab: the
+// optimization time on the user's scale (solutions per model / 3) with the
+// relative error it gives, and the seed of the statistical calculations.
+// The strategy's property reads both back through IQmdeCumulativeSettings.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "platform/ui/Types.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+#include <optional>
+
+struct IQmdeCumulativeSettings : IZorBase {
+    static constexpr uint64_t kIid = 0x5ac099fe16662238;
+    using Extends = IZorBase;
+
+    // Solutions per model from the edit, true when it held a number; else
+    // the strategy's value and false.
+    virtual bool GetOptimizationTime(uint64_t& out) = 0;
+    // The seed from the edit (its 64 bits), true when it held a number;
+    // else the strategy's and false.
+    virtual bool GetSeed(uint64_t& out) = 0;
+
+protected:
+    ~IQmdeCumulativeSettings() = default;
+};
+
+class CQmdeCumulativeSettingsCallback final
+    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeCumulativeSettings, IZorUiEditCallback> {
+public:
+    static constexpr uint64_t kClassId = 0xfdf618227ef71688;
+    static constexpr uint16_t kTemplateId = 162;
+    static constexpr uint64_t kOptimizationTimeId = 1001;
+    static constexpr uint64_t kErrorEstimateId = 1002;
+    static constexpr uint64_t kSeedId = 1003;
+    // The user's scale tops out near 100; beyond this the runtime would lay
+    // out far more solutions than any run could compute.
+    static constexpr double kLargestTime = 1000.0;
+
+    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key) : key_(key) {}
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    uint64_t GetTemplateId() override { return kTemplateId; }
+    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
+    // Notes the two values the edits hold.
+    void OnDestroy() override;
+    // Lets the key go.
+    void OnDetach() override;
+    void OnCreate() override;
+    bool GetHelpTopic(IZorUiHelp* help) override;
+    void OnEditChange(uint64_t controlId, IZorUiEditControl* edit) override;
+
+    // After the panel is gone: the values noted then, traced.
+    bool GetOptimizationTime(uint64_t& out) override;
+    bool GetSeed(uint64_t& out) override;
+
+    // x on the user's scale as solutions per model: x * 3 + 0.5 truncated,
+    // x held between 1 and kLargestTime; nothing for a value that is not
+    // finite.
+    static std::optional<uint64_t> SolutionsOf(double x);
+
+private:
+    ~CQmdeCumulativeSettingsCallback() override = default;
+
+    struct Read {
+        uint64_t value = 0;
+        bool read = false;
+    };
+    Read ReadOptimizationTime();
+    Read ReadSeed();
+    void ShowErrorEstimate();
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IZorStnKey> key_;
+    std::optional<Read> notedTime_;
+    std::optional<Read> notedSeed_;
+};
