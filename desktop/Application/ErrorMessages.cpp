@@ -7,6 +7,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
@@ -142,6 +143,35 @@ CZorPtr<IZorString> ExecutionErrorText(uint64_t extCode, IZorString* note)
     return Frozen(b);
 }
 
+// The node of the project tree whose node id equals the block.
+CZorPtr<IZorStnKey> FindNodeById(IZorStnStorage& storage, IZorBase* block)
+{
+    CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(&storage);
+    if (!top)
+        return nullptr;
+    CZorPtr<IZorArray> keys;
+    XZorUiExpTreeControl::FindChildrenByClass(0, true, top.Get(), keys);
+    const uint64_t count = keys ? keys->GetCount() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        CZorPtr<IZorBase> element;
+        keys->Get(element, i);
+        CZorPtr<IZorStnKey> key = CZorPtr<IZorStnKey>::Query(element);
+        if (!key)
+            continue;
+        CZorPtr<IZorBase> object;
+        if (key->GetObject(object))
+            continue;
+        CZorPtr<IQmdeNodeId> node = CZorPtr<IQmdeNodeId>::Query(object);
+        if (!node)
+            continue;
+        CZorPtr<IZorBlockInteger> id;
+        node->GetNodeId(id);
+        if (id && ZorComparable::Compare(id.Get(), block) == 0)
+            return key;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CZorPtr<IZorString> QmdeGetCompileErrorText(uint32_t code)
@@ -165,6 +195,10 @@ CZorPtr<IZorString> QmdeGetErrorLocationText(IZorStnStorage* storage, IZorBase* 
     CZorPtr<IZorStnKey> key;
     if (auto keyText = CZorPtr<IZorString>::Query(source)) {
         storage->FindKeyByText(key, keyText->GetText());
+    } else if (CZorPtr<IZorBlockInteger>::Query(source)) {
+        // A run names a model's sources by node id: it compiled a copy of the
+        // tree whose keys are not the project tree's.
+        key = FindNodeById(*storage, source);
     }
     if (!key)
         return nullptr;

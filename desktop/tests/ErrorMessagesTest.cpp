@@ -2,6 +2,7 @@
 
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/tests/NodeTree.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccLinkRc.h"
@@ -179,6 +180,17 @@ TEST_F(ErrorMessagesTest, CompileErrorNamesNodeAndLine)
     // Without the storage the location cannot be named; the line still is.
     shown = Build(rc.Get());
     EXPECT_EQ(shown.text, u"Unknown name (y).\r\nLine number: 12");
+
+    // A run names the source by its node id; it is found in the project tree.
+    ASSERT_FALSE(XQmdeStorageRoot::Init(tree.Storage()));
+    ASSERT_FALSE(XQmdeStorageRoot::GetProjectRootKey(tree.Storage())->SetObject(project.Get()));
+    CZorPtr<IZorBase> sourceNode;
+    ASSERT_FALSE(source->GetObject(sourceNode));
+    CZorPtr<IZorBlockInteger> nodeId;
+    CZorPtr<IQmdeNodeId>::Query(sourceNode)->GetNodeId(nodeId);
+    const auto byId = ZorNew<CZorAccLocation>(nodeId.Get(), 0, 3, 0);
+    shown = Build(ZorAccRcAt(kSite, ZorAccErrorCode::kUnknownName, byId.Get(), u"y").Get(), tree.Storage());
+    EXPECT_EQ(shown.text, u"Unknown name (y).\r\nLocation: $/Project1/Sources/Prices\r\nLine number: 3");
 
     // A key id that the storage does not hold names no node.
     const auto gone = ZorNew<CZorAccLocation>(ZorTestString(u"987654").Get(), 0, 0, 0);
