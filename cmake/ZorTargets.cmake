@@ -1,7 +1,7 @@
 # zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [ENVIRONMENT <VAR=value...>]):
 # one GoogleTest executable built from every *.cpp in the calling folder's tests/,
 # registered with CTest. MAIN replaces the default main (zor_test_main); ENVIRONMENT
-# is set for every discovered test.
+# (one or two variables) is set for every discovered test.
 function(zor_add_tests name)
   cmake_parse_arguments(ARG "" "MAIN" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -14,7 +14,20 @@ function(zor_add_tests name)
   add_executable(${name} ${ZOR_TESTS_EXCLUDED} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_support ${ARG_MAIN} GTest::gtest GTest::gmock)
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    # Test discovery passes each property one value, never a list: the first
+    # variable goes in ENVIRONMENT, a second in ENVIRONMENT_MODIFICATION.
+    list(LENGTH ARG_ENVIRONMENT count)
+    list(GET ARG_ENVIRONMENT 0 first)
+    if(count EQUAL 1)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${first}")
+    elseif(count EQUAL 2)
+      list(GET ARG_ENVIRONMENT 1 second)
+      string(REGEX REPLACE "^([^=]*)=" "\\1=set:" second "${second}")
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${first}"
+                           ENVIRONMENT_MODIFICATION "${second}")
+    else()
+      message(FATAL_ERROR "zor_add_tests(${name}): at most two ENVIRONMENT variables")
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

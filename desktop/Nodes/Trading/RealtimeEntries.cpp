@@ -2,6 +2,9 @@
 
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/Object/Tracer.h"
+#include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
+#include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
+#include "ui/Frame/Window/Window.h"
 
 #include <utility>
 
@@ -24,10 +27,18 @@ CZorPtr<IZorRc> StartFromRuntime(CZorPtr<IQmrtMessageBox>& out)
     return runtime->StartRealtimeUtility(out);
 }
 
-CZorPtr<IZorRc> NoChart(IZorUiWindow*, IZorUiRectangle*, uint64_t, bool, uint64_t, IQmrtPerformanceInfo*,
-                        IQmrtPerformanceInfo*)
+CZorPtr<IZorRc> DrawChart(IZorUiWindow* panel, IZorUiRectangle* rect, uint64_t id, bool border, uint64_t kind,
+                          IQmrtPerformanceInfo* first, IQmrtPerformanceInfo* second)
 {
-    ZOR_TRACE();
+    QmdlModelPerformanceRecord record;
+    record.parent.Assign(panel);
+    record.rectangle.Assign(rect);
+    record.controlId = id;
+    record.border = border;
+    const CZorPtr<IQmdlModelPerformanceControl> chart = QmdlCreateModelPerformanceControl(record);
+    // Without a chart the creation traced why; the tab goes on without one.
+    if (chart)
+        chart->SetData(ZorNew<CQmdlTotalPerformanceInfo>(kind, first, second)->AsBase());
     return nullptr;
 }
 
@@ -45,7 +56,7 @@ QmdeRealtimeStartEntry& RealtimeStartEntry()
 
 QmdeRateChartEntry& RateChartEntry()
 {
-    static QmdeRateChartEntry entry = NoChart;
+    static QmdeRateChartEntry entry = DrawChart;
     return entry;
 }
 
@@ -69,7 +80,7 @@ QmdeRealtimeStartEntry QmdeSetRealtimeStartEntry(QmdeRealtimeStartEntry entry)
 
 QmdeRateChartEntry QmdeSetRateChartEntry(QmdeRateChartEntry entry)
 {
-    return Replace<QmdeRateChartEntry>(RateChartEntry(), std::move(entry), NoChart);
+    return Replace<QmdeRateChartEntry>(RateChartEntry(), std::move(entry), DrawChart);
 }
 
 CZorPtr<IZorRc> QmdeBuildTradingInput(IZorStnKey* rootKey, CZorPtr<IQmrtTradingInput>& out)

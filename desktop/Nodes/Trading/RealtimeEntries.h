@@ -30,7 +30,7 @@ using QmdeRealtimeStartEntry = std::function<CZorPtr<IZorRc>(CZorPtr<IQmrtMessag
 
 // Creates the rate chart as child `id` of panel in rect (with a border when
 // asked) and hands it the chart data of kind with one or two curves (second
-// may be null). The default draws nothing (traced) and answers no code.
+// may be null). The default is the performance chart; it answers no code.
 using QmdeRateChartEntry = std::function<CZorPtr<IZorRc>(IZorUiWindow* panel, IZorUiRectangle* rect, uint64_t id,
                                                          bool border, uint64_t kind, IQmrtPerformanceInfo* first,
                                                          IQmrtPerformanceInfo* second)>;

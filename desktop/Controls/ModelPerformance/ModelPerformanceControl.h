@@ -1,0 +1,56 @@
+// The performance chart as its callers hold it: CQmdlModelPerformanceControl
+// over the chart's child window, and the functions that create and destroy
+// it in a tab panel.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "ui/Frame/Control/WinControl.h"
+#include "ui/Frame/Window/Frame.h"
+#include "ui/Geometry/Rectangle.h"
+
+#include <cstdint>
+
+struct IQmdlModelPerformanceControl : IZorUiFrame {
+    static constexpr uint64_t kIid = 0x60cfb233d00e5034;
+    using Extends = IZorUiFrame;
+
+    // Hands the chart its data (queried as IQmdlTotalPerformanceInfo; any
+    // other object leaves it empty). Callers set it right after creation,
+    // before the first paint; it does not repaint.
+    virtual void SetData(IZorBase* data) = 0;
+    virtual void Reserved() = 0;
+
+protected:
+    ~IQmdlModelPerformanceControl() = default;
+};
+
+class CQmdlModelPerformanceControl final : public CZorUiWinControl<IQmdlModelPerformanceControl> {
+public:
+    static constexpr uint64_t kClassId = 0x5e8449a17c03908a;
+
+    explicit CQmdlModelPerformanceControl(zor::platform::ui::HWND window) noexcept : CZorUiWinControl(window) {}
+
+    void SetData(IZorBase* data) override;
+    void Reserved() override {}
+    uint64_t GetClassId() override { return kClassId; }
+
+private:
+    ~CQmdlModelPerformanceControl() override = default;
+};
+
+struct QmdlModelPerformanceRecord {
+    // The tab panel: a framework window (IZorUiWinFrame, IZorUiWinContainer).
+    CZorPtr<IZorBase> parent;
+    // Position and size in the parent's client pixels.
+    CZorPtr<IZorUiRectangle> rectangle;
+    // The child-window id, and the id the control is registered under.
+    uint64_t controlId = 0;
+    bool border = false;
+};
+
+// Destroys an earlier chart of the same id first. Null, traced, without a
+// framework window as parent or without a rectangle; a window the system
+// refused still gives a control (without a window).
+CZorPtr<IQmdlModelPerformanceControl> QmdlCreateModelPerformanceControl(const QmdlModelPerformanceRecord& record);
+// Destroys the parent's child of the record's id; true when there was one.
+bool QmdlDestroyModelPerformanceControl(const QmdlModelPerformanceRecord& record);
