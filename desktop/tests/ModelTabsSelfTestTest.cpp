@@ -7,6 +7,9 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/System.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "testing/Strings.h"
@@ -221,6 +224,59 @@ TEST_F(ModelTabsSelfTestTest, TheControlsShowVolatilityLocationAndRatio)
 
     tab_->SetDailySignalToNoise(0.123456);
     EXPECT_EQ(TextOf(CQmdeModelTestCallback::kRatioText), u"0.12");
+    uitest::RunUntilIdle();
+    const uitest::Snapshot shot(CZorPtr<IZorUiWinFrame>::Query(panel_)->GetHwnd());
+    shot.Save("ModelSelfTestTab");
+    CZorPtr<IZorUiRectangle> ratio;
+    Control<IZorUiFrame>(CQmdeModelTestCallback::kRatioText)->GetRectangle(ratio);
+    EXPECT_GT(shot.CountDark(pui::RECT{static_cast<int>(ratio->GetLeft()), static_cast<int>(ratio->GetTop()),
+                                       static_cast<int>(ratio->GetRight()), static_cast<int>(ratio->GetBottom())}),
+              10);
+}
+
+TEST_F(ModelTabsSelfTestTest, VariablesHandsTheListedValuesBackToTheTab)
+{
+    Script().AddGenericVariable(u"G", 5, 2.0, 0.0);
+    Script().AddRealVariable(u"R", 0.0, 1.0);
+    Open();
+    const CZorPtr<IZorObjectMap> drawn = Values().first;
+    std::u16string listed;
+    pui::SetModalDialogHook([&](pui::HWND dialog) {
+        const pui::HWND list = pui::GetDlgItem(dialog, CQmdeUtVariablesDialog::kListId);
+        listed = pui::IsWindowVisible(list) ? u"list" : u"no list";
+        uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
+    });
+    ClickButton(CQmdeModelTestCallback::kCmdVariables);
+    uitest::RunUntilIdle();
+    pui::SetModalDialogHook(nullptr);
+    EXPECT_EQ(listed, u"list");
+    // OK hands the values back as they were listed.
+    const auto [discrete, real] = Values();
+    EXPECT_NE(discrete.Get(), drawn.Get());
+    EXPECT_EQ(Entry(discrete.Get(), u"G"), 2.0);
+    ASSERT_TRUE(Entry(real.Get(), u"R"));
+}
+
+TEST_F(ModelTabsSelfTestTest, VariablesShowsTheCompileError)
+{
+    fake_.FailCompile(ZorRcNew(ZOR_SITE("ModelTabsSelfTestTest.cpp:Variables"), 0x20001));
+    Open();
+    bool listShown = true;
+    std::u16string error;
+    pui::SetModalDialogHook([&](pui::HWND dialog) {
+        listShown = pui::IsWindowVisible(pui::GetDlgItem(dialog, CQmdeUtVariablesDialog::kListId)) != 0;
+        const pui::HWND edit = pui::GetDlgItem(dialog, CQmdeUtVariablesDialog::kErrorEditId);
+        error.resize(pui::GetWindowTextLengthW(edit));
+        pui::GetWindowTextW(edit, error.data(), static_cast<int>(error.size()) + 1);
+        uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
+    });
+    panel_->SendCommand(CQmdeModelTestCallback::kCmdVariables, 0);
+    pui::SetModalDialogHook(nullptr);
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(error, u"*** Error compiling the model: ***\r\n\r\nSource structure error.\r\nCircular reference.");
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    EXPECT_TRUE(tab_->GetTestValues(discrete, real));
 }
 
 TEST_F(ModelTabsSelfTestTest, VolatilityTextThatIsNoFiniteNumberReadsZero)

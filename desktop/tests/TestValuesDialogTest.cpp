@@ -1,8 +1,10 @@
+#include "desktop/Application/Application.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/tests/ModelTabsDouble.h"
 #include "desktop/tests/TabFixture.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "network/EconomicSeries/EconomicDriver.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListView.h"
@@ -57,6 +59,9 @@ public:
 
 class TestValuesDialogTest : public TabTest {
 protected:
+    // The application that makes the tree image list holds a price-series
+    // driver, whose process-wide lock must not count as leaked.
+    static void SetUpTestSuite() { (void)QmfeCreateTimeSeriesDriver(); }
     TestValuesDialogTest() { Dialog::AddResources(Instance()); }
     ~TestValuesDialogTest() override { pui::SetModalDialogHook(nullptr); }
 
@@ -151,7 +156,18 @@ TEST_F(TestValuesDialogTest, EditedValuesAreHandedBackHeldToTheVariablesValues)
     owner_->discrete = IndexMap(stored);
     owner_->real = RealMap({{u"RealText", 1.5}, {u"RealNumber", 1.5}});
     owner_->counts = IndexMap(counts);
+    // The rows' images come from the application's tree image list.
+    CZorPtr<IZorUiExpApplication> application;
+    CQmdeApplication::Create(application);
+    CZorPtr<IZorBase> images;
+    application->GetImageList(images);
+    ASSERT_TRUE(images);
     const auto dialog = ZorNew<Dialog>(owner_->AsBase());
+    CZorPtr<IZorUiListViewItem> first;
+    dialog->GetRow(0, first);
+    EXPECT_EQ(first->GetImage(0), Dialog::kDiscreteIcon);
+    dialog->GetRow(rows.size(), first);
+    EXPECT_EQ(first->GetImage(0), Dialog::kRealIcon);
     // Shown 1-based, discrete rows first.
     EXPECT_EQ(Text(dialog.Get(), RowOf(dialog.Get(), u"Three"), Dialog::kValueColumn), u"1");
     EXPECT_EQ(Text(dialog.Get(), RowOf(dialog.Get(), u"Text"), Dialog::kValueColumn), u"4");
@@ -168,7 +184,11 @@ TEST_F(TestValuesDialogTest, EditedValuesAreHandedBackHeldToTheVariablesValues)
             // The list's first row is drawn with its text.
             const pui::HWND list = List(window);
             const uitest::Snapshot shot(list);
-            EXPECT_GT(shot.CountDark(RowRect(list, 0, pui::LVIR_BOUNDS)), 10);
+            EXPECT_GT(shot.CountDark(RowRect(list, 0, pui::LVIR_LABEL)), 10);
+            // Its image stands left of the text.
+            const pui::RECT row = RowRect(list, 0, pui::LVIR_BOUNDS);
+            const pui::RECT label = RowRect(list, 0, pui::LVIR_LABEL);
+            EXPECT_GT(shot.CountDark(pui::RECT{row.left, row.top, label.left, row.bottom}, 200), 3);
             uitest::Snapshot(window).Save("TestValuesDialog");
         });
         QueueClick(window, pui::IDOK);
@@ -179,6 +199,8 @@ TEST_F(TestValuesDialogTest, EditedValuesAreHandedBackHeldToTheVariablesValues)
         EXPECT_EQ(Entry(owner_->discrete.Get(), row.name), static_cast<double>(row.kept)) << row.kept;
     EXPECT_EQ(Entry(owner_->real.Get(), u"RealText"), 0.0);
     EXPECT_EQ(Entry(owner_->real.Get(), u"RealNumber"), 2.25);
+    application.Reset();
+    EXPECT_FALSE(CQmdeApplication::GetTreeImageList());
 }
 
 TEST_F(TestValuesDialogTest, WithoutKnownCountsADiscreteValueIsOnlyKeptFromBelowOne)

@@ -7,6 +7,7 @@
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
+#include "desktop/Application/Application.h"
 #include "desktop/Application/ErrorMessages.h"
 #include "project/storage/Storage/Storage.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
@@ -70,7 +71,7 @@ CZorPtr<IZorString> RealText(double value)
 // The rows' images: the application's tree image list.
 CZorPtr<IZorBase> TreeImages()
 {
-    return nullptr;
+    return CZorPtr<IZorBase>::Query(CQmdeApplication::GetTreeImageList());
 }
 
 // "*** Error compiling the model: ***", then the error's caption and message.
