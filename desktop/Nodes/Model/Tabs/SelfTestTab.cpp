@@ -75,6 +75,23 @@ double DrawInside(XZorNormalRand& normal, double min, double max)
     return centre;
 }
 
+// The variable at k with its name; null (traced) for one without a name,
+// which ends the draw.
+template <class Variable>
+CZorPtr<Variable> NamedVariable(IZorArray* variables, uint64_t k, CZorPtr<IZorString>& name)
+{
+    CZorPtr<IZorBase> element;
+    variables->Get(element, k);
+    const auto variable = CZorPtr<Variable>::Query(element);
+    if (variable)
+        variable->GetId(name);
+    if (!name) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return variable;
+}
+
 // The value stored for the name in the map, or null.
 CZorPtr<IZorBase> StoredValue(IZorObjectMap* stored, IZorBase* name)
 {
@@ -217,16 +234,10 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZ
         XZorObjectMap::New(drawn);
         XZorObjectMap::New(numbers);
         for (uint64_t k = 0; k < discreteVariables->GetCount(); ++k) {
-            CZorPtr<IZorBase> element;
-            discreteVariables->Get(element, k);
-            const auto variable = CZorPtr<IQmcxDiscreteVariable>::Query(element);
             CZorPtr<IZorString> name;
-            if (variable)
-                variable->GetId(name);
-            if (!name) {
-                ZOR_TRACE();
+            const auto variable = NamedVariable<IQmcxDiscreteVariable>(discreteVariables.Get(), k, name);
+            if (!variable)
                 return nullptr;
-            }
             const double x = variable->GetIndexMean() + variable->GetIndexDeviation() * normal.Next();
             const uint64_t count = variable->GetCount();
             drawn->Set(name.Get(), ZorNew<CZorInteger>(IndexOfDraw(x, count))->AsBase());
@@ -238,17 +249,12 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZ
     if (realVariables) {
         XZorObjectMap::New(drawn);
         for (uint64_t k = 0; k < realVariables->GetCount(); ++k) {
-            CZorPtr<IZorBase> element;
-            realVariables->Get(element, k);
-            const auto variable = CZorPtr<IQmcxRealVariable>::Query(element);
             CZorPtr<IZorString> name;
-            if (variable)
-                variable->GetId(name);
-            if (!name) {
-                // The discrete values drawn so far stay.
-                ZOR_TRACE();
+            const auto variable = NamedVariable<IQmcxRealVariable>(realVariables.Get(), k, name);
+            // The discrete values drawn so far stay.
+            if (!variable)
                 return nullptr;
-            }
+            // A missing bound is not written: without either, -1 .. 1.
             double min = -1.0;
             double max = 1.0;
             const bool hasMin = variable->GetMin(&min);
@@ -257,10 +263,6 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZ
                 max = min + 1.0;
             else if (hasMax && !hasMin)
                 min = max - 1.0;
-            else if (!hasMin && !hasMax) {
-                min = -1.0;
-                max = 1.0;
-            }
             drawn->Set(name.Get(), ZorNew<CZorReal>(DrawInside(normal, min, max))->AsBase());
         }
         XZorObjectMap::Freeze(drawn, real);
