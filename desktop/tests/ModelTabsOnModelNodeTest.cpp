@@ -1,5 +1,6 @@
 // The model's tabs over a real model node in a project, where its results,
 // their currency and its run input are the node's own.
+#include "desktop/Application/ApplicationResources.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceProcedure.h"
 #include "desktop/Nodes/Model/Tabs/PerformanceTab.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
@@ -8,6 +9,7 @@
 #include "desktop/tests/ModelTabsDouble.h"
 #include "desktop/tests/TabFixture.h"
 
+#include "platform/ui/Resource.h"
 #include "testing/runtime/FakeModel.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Window/WindowProc.h"
@@ -95,4 +97,12 @@ TEST_F(ModelTabsOnModelNodeTest, TheSelfTestCompilesTheNodesOwnSources)
     EXPECT_FALSE(tab->GetTestValues(discrete, real));
     EXPECT_EQ(Entry(discrete.Get(), u"G"), 3.0);
     ClosePanel();
+}
+
+TEST(ModelTabsResourcesTest, TheApplicationRegistersTheTabsAndTheDialog)
+{
+    const auto instance = zor::platform::ui::GetModuleHandleW(nullptr);
+    QmdeAddApplicationResources(instance);
+    for (const uint16_t id : {5, 29016, 131, 132, 133, 134, 29019})
+        EXPECT_TRUE(zor::platform::ui::FindResourceData(instance, zor::platform::ui::ResourceKind::Dialog, id)) << id;
 }

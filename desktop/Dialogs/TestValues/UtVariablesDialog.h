@@ -6,6 +6,7 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/TestValues/ModelUtVariables.h"
 #include "platform/ui/Types.h"
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <vector>
 
-struct IZorObjectMap;
 struct IZorString;
 
 class CQmdeUtVariablesDialog final

@@ -7,6 +7,7 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/TestValues/ModelUtVariables.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
@@ -16,7 +17,6 @@
 
 #include <cstdint>
 
-struct IZorObjectMap;
 struct IQmdeNodeModel;
 
 struct IQmdeModelTest : IQmdeModelUtVariables {
