@@ -10,6 +10,7 @@
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 #include "desktop/Nodes/Instruction/ManualInstructionTab.h"
 #include "desktop/Nodes/Link/LinkProperty.h"
+#include "desktop/Nodes/Model/Tabs/ModelTabResources.h"
 #include "desktop/Nodes/Modelling/StrategyExposureTab.h"
 #include "desktop/Nodes/Project/DescriptionTab.h"
 #include "desktop/Nodes/Source/SourceTab.h"
@@ -35,6 +36,7 @@ void AddNodeTemplates(pui::HINSTANCE instance)
     CQmdeNodeSourceCallback::AddResources(instance);
     QmdeAddSpecialResources(instance);
     CQmdeStrategyExposureCallback::AddResources(instance);
+    QmdeAddModelTabResources(instance);
     CQmdeTradingExposureCallback::AddResources(instance);
     CQmdeNodeCashCallback::AddResources(instance);
     CQmdeNewSymbolDialog::AddResources(instance);

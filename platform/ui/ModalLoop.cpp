@@ -27,6 +27,16 @@ bool WantsReturn(const WindowRecord& record)
     return multiLine && (record.style & ES_WANTRETURN);
 }
 
+// The in-place editor of a list or tree label takes Enter and Escape
+// itself, to end the edit, as its dialog code asks for every key.
+bool IsLabelEditor(UiState& state, const WindowRecord& record)
+{
+    if (!IsClass(record, u"Edit"))
+        return false;
+    const WindowRecord* parent = Find(state, record.parent);
+    return parent && (IsClass(*parent, u"SysListView32") || IsClass(*parent, u"SysTreeView32"));
+}
+
 HWND DefaultButton(UiState& state, const WindowRecord& dialog)
 {
     for (HWND child : dialog.children)
@@ -68,6 +78,9 @@ bool DialogKey(HWND dialog, const MSG& message)
         return false;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool alt = GetKeyState(VK_MENU) < 0;
+    if (const WindowRecord* focus = Find(*state, state->focus);
+        focus && IsLabelEditor(*state, *focus) && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE))
+        return false;
     switch (message.wParam) {
     case VK_RETURN: {
         if (control || alt)

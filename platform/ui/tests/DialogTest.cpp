@@ -1,6 +1,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowPlacement.h"
@@ -240,6 +242,50 @@ TEST_F(DialogTest, TabMovesOverEnabledVisibleTabStopsAndWantReturnEditsBreakLine
     EXPECT_EQ(typed, u"a\r\nb");
     for (const Logged& command : DialogLogs(WM_COMMAND))
         EXPECT_EQ(LOWORD(command.wParam), 14) << "only the edit's notifications";
+}
+
+TEST_F(DialogTest, EnterAndEscapeEndAListLabelEditInsteadOfTheDialog)
+{
+    static const char16_t* const name = RegisterTemplate(
+        9006, ShellDialog(200, 150, kPopup,
+                          {{u"SysListView32", u"", 10, 7, 7, 180, 100,
+                            WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_EDITLABELS},
+                           {u"Button", u"OK", IDOK, 85, 129, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+                           {u"Button", u"Cancel", IDCANCEL, 143, 129, 50, 14, WS_VISIBLE | WS_TABSTOP}}));
+    const HWND owner = TopLevel(0, 0, 400, 300);
+    std::vector<bool> openAfterKey;
+    SetModalDialogHook([&](HWND dialog) {
+        const HWND list = GetDlgItem(dialog, 10);
+        LVCOLUMNW column;
+        column.mask = LVCF_WIDTH;
+        column.cx = 150;
+        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        SendMessageW(list, LVM_SETITEMCOUNT, 3, 0);
+        for (const int key : {VK_RETURN, VK_ESCAPE}) {
+            testing::WhenIdle([list, dialog, key] {
+                SendMessageW(list, LVM_EDITLABELW, 1, 0);
+                testing::TypeText(dialog, u"x");
+                testing::PressKey(dialog, key);
+            });
+            testing::WhenIdle([&openAfterKey, dialog] { openAfterKey.push_back(IsWindow(dialog) != 0); });
+        }
+        // With the editor gone Enter is the dialog's again.
+        testing::WhenIdle([dialog] { testing::PressKey(dialog, VK_RETURN); });
+    });
+    // Whether each ended edit kept its text.
+    static std::vector<bool> ended;
+    ended.clear();
+    const auto procedure = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (message == WM_NOTIFY) {
+            const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+            if (info->hdr.code == LVN_ENDLABELEDITW)
+                ended.push_back(info->item.pszText != nullptr);
+        }
+        return LoggingDialogProcedure(dialog, message, wParam, lParam);
+    };
+    EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), name, owner, procedure, 0), IDOK);
+    EXPECT_EQ(openAfterKey, (std::vector<bool>{true, true}));
+    EXPECT_EQ(ended, (std::vector<bool>{true, false})) << "Enter keeps the text, Escape cancels";
 }
 
 TEST_F(DialogTest, OtherWindowsTimersTickInsideTheLoop)

@@ -1,0 +1,407 @@
+#include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+
+#include "client/runtime/Interface/RuntimeInterface.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/System.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/Random/NormalRand.h"
+#include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
+#include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/Tabs/TemplateItems.h"
+#include "model/Optimization/DiscreteVariable.h"
+#include "model/Optimization/RealVariable.h"
+#include "platform/ui/Styles.h"
+#include "project/storage/Key/KeyPointer.h"
+#include "project/storage/Settings/ProgramSettings.h"
+#include "ui/Frame/Control/Text/TextControl.h"
+#include "ui/Frame/Window/Dialog/Dialog.h"
+#include "ui/Help/Help.h"
+
+#include <cmath>
+#include <utility>
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+pui::DialogItemTemplate Button(uint64_t id, const char16_t* text, int x, int y, int cx, int cy)
+{
+    return {u"Button", text, static_cast<int>(id), x, y, cx, cy, pui::WS_VISIBLE | pui::WS_TABSTOP, 0};
+}
+
+CZorPtr<IZorString> Formatted(const char16_t* format, double value)
+{
+    XZorString::Builder b;
+    XZorString::New(b);
+    XZorString::Format(b, format, value);
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
+
+// The index a draw x of a variable with count values stands for: x cut
+// toward zero and held to 0 .. count - 1. The comparisons come before the
+// conversion, so that a NaN or a draw past any integer cannot make it
+// undefined.
+int64_t IndexOfDraw(double x, uint64_t count)
+{
+    if (count == 0 || !(x > 0.0))
+        return 0;
+    const double cut = std::trunc(x);
+    if (cut >= static_cast<double>(count))
+        return static_cast<int64_t>(count - 1);
+    return static_cast<int64_t>(cut);
+}
+
+// A value strictly inside (min, max), drawn around the range's centre with
+// half its width as deviation.
+double DrawInside(XZorNormalRand& normal, double min, double max)
+{
+    const double centre = (min + max) / 2.0;
+    const double half = std::fabs(max - min) / 2.0;
+    if (!(half > 0.0))
+        return centre;
+    for (int draw = 0; draw < CQmdeModelTestCallback::kRealDraws; ++draw) {
+        const double x = centre + half * normal.Next();
+        if (min < x && x < max)
+            return x;
+    }
+    // An inverted range accepts nothing.
+    ZOR_TRACE();
+    return centre;
+}
+
+// The variable at k with its name; null (traced) for one without a name,
+// which ends the draw.
+template <class Variable>
+CZorPtr<Variable> NamedVariable(IZorArray* variables, uint64_t k, CZorPtr<IZorString>& name)
+{
+    CZorPtr<IZorBase> element;
+    variables->Get(element, k);
+    const auto variable = CZorPtr<Variable>::Query(element);
+    if (variable)
+        variable->GetId(name);
+    if (!name) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return variable;
+}
+
+// The value stored for the name in the map, or null.
+CZorPtr<IZorBase> StoredValue(IZorObjectMap* stored, IZorBase* name)
+{
+    CZorPtr<IZorBase> value;
+    if (stored)
+        stored->Get(value, name, nullptr);
+    return value;
+}
+
+// Whether a stored discrete value is an index the variable has.
+bool IsIndexOf(IZorBase* value, IZorBase* name, IZorObjectMap* counts)
+{
+    const auto index = CZorPtr<IZorInteger>::Query(value);
+    const auto count = CZorPtr<IZorInteger>::Query(StoredValue(counts, name));
+    return index && count && index->GetValue() >= 0 && index->GetValue() < count->GetValue();
+}
+
+// For every drawn entry, in the drawn map's order, the stored value when the
+// node holds a usable one, else the drawn one; names the model no longer has
+// are thereby dropped. Null when nothing was drawn.
+CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZorObjectMap* counts)
+{
+    if (!drawn)
+        return nullptr;
+    XZorObjectMap::Builder b;
+    XZorObjectMap::New(b);
+    CZorPtr<IZorObjectMapCursor> cursor;
+    drawn->NewCursor(cursor);
+    for (cursor->Reset(); cursor->Next();) {
+        CZorPtr<IZorBase> name;
+        CZorPtr<IZorBase> value;
+        cursor->GetKey(name);
+        cursor->GetValue(value);
+        if (!value)
+            ZOR_TRACE();
+        CZorPtr<IZorBase> kept = StoredValue(stored, name.Get());
+        if (kept && (!counts || IsIndexOf(kept.Get(), name.Get(), counts)))
+            value = kept;
+        b->Set(name.Get(), value.Get());
+    }
+    CZorPtr<IZorObjectMap> out;
+    XZorObjectMap::Freeze(b, out);
+    return out;
+}
+
+} // namespace
+
+CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key) : key_(key)
+{
+    if (const auto model = Model())
+        model->GetSelfTestValues(discrete_, real_);
+}
+
+void CQmdeModelTestCallback::AddResources(pui::HINSTANCE instance)
+{
+    QmdeAddPanelTemplate(
+        instance, kTemplateId, 330, 226,
+        {QmdeGroupBox(u"Generating Artificial Historical Data", 5, 2, 320, 92),
+         QmdeRightText(u"Volatility:", 9, 16, 44, 10), QmdeEditField(kVolatilityEdit, 56, 14, 50, 12),
+         QmdeStaticText(u"Relative price deviation per year.\r\n0.2=20%/year, 1=100%/year.", 112, 12, 205, 18),
+         QmdeStaticText(u"Model parameters to use in historical data generation:", 13, 40, 205, 10),
+         Button(kCmdVariables, u"Variables...", 225, 38, 92, 14),
+         QmdeStaticText(u"Generate artificial historical data that follow this model formula:", 13, 62, 210, 10),
+         Button(kCmdGenerate, u"Generate Historical Data", 225, 60, 92, 14),
+         QmdeStaticText(u"Will not destroy or overwrite real historical data.", 13, 78, 205, 10),
+         QmdeGroupBox(u"Generated data properties", 5, 100, 320, 50),
+         QmdeStaticText(u"Daily signal to noise ratio:", 13, 114, 100, 10),
+         pui::DialogItemTemplate{u"Static", u"(will be calculated after data generation)",
+                                 static_cast<int>(kRatioText), 116, 114, 200, 10, pui::WS_VISIBLE, 0},
+         QmdeRightText(u"Location:", 9, 132, 44, 10), QmdeEditField(kLocationEdit, 56, 130, 261, 12, true),
+         QmdeGroupBox(u"Test Optimization", 5, 156, 320, 66),
+         QmdeStaticText(u"For comparing the results, open StockPriceTimeSeries special source node in the model's "
+                        u"tree and set Artificial Historical Data as the historical data source.",
+                        13, 168, 305, 20),
+         QmdeStaticText(u"Then run project optimization and compare obtained model's performance and values with "
+                        u"the ones used for generating historical data.",
+                        13, 192, 305, 20)});
+}
+
+CZorPtr<IQmdeNodeModel> CQmdeModelTestCallback::Model()
+{
+    CZorPtr<IQmdeNodeModel> model;
+    if (key_)
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    return model;
+}
+
+void CQmdeModelTestCallback::OnDestroy()
+{
+    detachedVolatility_ = GetVolatility();
+    noted_ = true;
+}
+
+void CQmdeModelTestCallback::OnDetach()
+{
+    if (!noted_)
+        detachedVolatility_ = GetVolatility();
+    detached_ = true;
+    key_.Reset();
+    volatilityEdit_.Reset();
+    panel_.Reset();
+}
+
+CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZorPtr<IZorObjectMap>& discrete,
+                                                       CZorPtr<IZorObjectMap>& real, CZorPtr<IZorObjectMap>& counts)
+{
+    discrete.Reset();
+    real.Reset();
+    counts.Reset();
+    if (!model) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    CZorPtr<IQmrtAtomicInput> input;
+    if (CZorPtr<IZorRc> rc = model->BuildModelInput(0, input))
+        return rc;
+    CZorPtr<IZorAcStdSourceFactory> sources;
+    if (input)
+        input->GetSources(sources);
+    if (!sources) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    CZorPtr<IQmxxInterface> environment;
+    CZorPtr<IQmrtInterface> runtime;
+    if (CZorPtr<IZorRc> rc = QmrtGetInterface(environment, runtime))
+        return rc;
+    CZorPtr<IZorArray> discreteVariables;
+    CZorPtr<IZorArray> realVariables;
+    if (CZorPtr<IZorRc> rc = runtime->GetModelVariables(sources.Get(), discreteVariables, realVariables, nullptr))
+        return rc;
+
+    // Seeded with the machine's entropy, so every opening draws anew.
+    XZorNormalRand normal;
+    normal.Init(0.0, 1.0);
+
+    XZorObjectMap::Builder drawn;
+    XZorObjectMap::Builder numbers;
+    if (discreteVariables) {
+        XZorObjectMap::New(drawn);
+        XZorObjectMap::New(numbers);
+        for (uint64_t k = 0; k < discreteVariables->GetCount(); ++k) {
+            CZorPtr<IZorString> name;
+            const auto variable = NamedVariable<IQmcxDiscreteVariable>(discreteVariables.Get(), k, name);
+            if (!variable)
+                return nullptr;
+            const double x = variable->GetIndexMean() + variable->GetIndexDeviation() * normal.Next();
+            const uint64_t count = variable->GetCount();
+            drawn->Set(name.Get(), ZorNew<CZorInteger>(IndexOfDraw(x, count))->AsBase());
+            numbers->Set(name.Get(), ZorNew<CZorInteger>(static_cast<int64_t>(count))->AsBase());
+        }
+        XZorObjectMap::Freeze(drawn, discrete);
+        XZorObjectMap::Freeze(numbers, counts);
+    }
+    if (realVariables) {
+        XZorObjectMap::New(drawn);
+        for (uint64_t k = 0; k < realVariables->GetCount(); ++k) {
+            CZorPtr<IZorString> name;
+            const auto variable = NamedVariable<IQmcxRealVariable>(realVariables.Get(), k, name);
+            // The discrete values drawn so far stay.
+            if (!variable)
+                return nullptr;
+            // A missing bound is not written: without either, -1 .. 1.
+            double min = -1.0;
+            double max = 1.0;
+            const bool hasMin = variable->GetMin(&min);
+            const bool hasMax = variable->GetMax(&max);
+            if (hasMin && !hasMax)
+                max = min + 1.0;
+            else if (hasMax && !hasMin)
+                min = max - 1.0;
+            drawn->Set(name.Get(), ZorNew<CZorReal>(DrawInside(normal, min, max))->AsBase());
+        }
+        XZorObjectMap::Freeze(drawn, real);
+    }
+    return nullptr;
+}
+
+void CQmdeModelTestCallback::OnCreate()
+{
+    const CZorPtr<IQmdeNodeModel> model = Model();
+    if (!model) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    CZorPtr<IZorObjectMap> counts;
+    compileError_ = DrawTestValues(model.Get(), discrete, real, counts);
+    // A model that does not compile keeps the values it had, and the
+    // controls stay empty, so that nothing is read back from them.
+    if (compileError_)
+        return;
+    CZorPtr<IZorObjectMap> storedDiscrete;
+    CZorPtr<IZorObjectMap> storedReal;
+    model->GetSelfTestValues(storedDiscrete, storedReal);
+    // A stored index outside the variable's values counts as absent.
+    discrete_ = Reconcile(discrete.Get(), storedDiscrete.Get(), counts ? counts.Get() : nullptr);
+    real_ = Reconcile(real.Get(), storedReal.Get(), nullptr);
+    counts_ = counts;
+
+    CZorPtr<IZorUiFrame> frame;
+    panel_->GetControl(kVolatilityEdit, frame);
+    volatilityEdit_.QueryFrom(frame);
+    if (volatilityEdit_)
+        volatilityEdit_->SetText(Formatted(u"%g", model->GetSelfTestVolatility())->GetText());
+    else
+        ZOR_TRACE();
+
+    frame.Reset();
+    panel_->GetControl(kLocationEdit, frame);
+    if (const auto location = CZorPtr<IZorUiEditControl>::Query(frame)) {
+        CZorPtr<IZorString> folder;
+        QmxxGetHistoricalSelfTestCsvPath(folder, false);
+        CZorPtr<IZorString> normalized;
+        XZorSystem::NormalizeFolderPath(normalized, folder ? folder->GetText() : nullptr);
+        location->SetText(normalized ? normalized->GetText() : u"");
+    } else {
+        ZOR_TRACE();
+    }
+}
+
+bool CQmdeModelTestCallback::OnCommand(uint64_t command)
+{
+    if (command == kCmdGenerate) {
+        CZorPtr<IZorUiWindow> mainWindow;
+        if (panel_)
+            panel_->GetParent(mainWindow);
+        if (mainWindow)
+            mainWindow->SendCommand(kCmdGenerate, 0);
+        else
+            ZOR_TRACE();
+        return true;
+    }
+    if (command == kCmdVariables) {
+        ZorUiDialogRecord record;
+        record.owner.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
+        record.callback = ZorNew<CQmdeUtVariablesDialog>(static_cast<IQmdeModelTest*>(this));
+        record.templateId = CQmdeUtVariablesDialog::kTemplateId;
+        // On OK the dialog has handed its values over already.
+        ZorUiRunModalDialog(record);
+        return true;
+    }
+    return false;
+}
+
+bool CQmdeModelTestCallback::GetHelpTopic(IZorUiHelp* help)
+{
+    if (help)
+        help->ShowTopic(u"Node.Model.Testing.htm");
+    return true;
+}
+
+void CQmdeModelTestCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
+{
+    out.Reset();
+    wrap = true;
+    if (id != kRatioText)
+        return;
+    wrap = false;
+    ZorUiTextControlParams params;
+    params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
+    params.controlId = static_cast<int32_t>(kRatioText);
+    CZorPtr<IZorUiTextControl> text;
+    ZorUiAttachTextControl(params, text);
+    out = text;
+}
+
+CZorPtr<IZorRc> CQmdeModelTestCallback::GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real)
+{
+    if (detached_)
+        ZOR_TRACE();
+    discrete = discrete_;
+    real = real_;
+    return compileError_;
+}
+
+void CQmdeModelTestCallback::SetTestValues(IZorBase* discrete, IZorBase* real)
+{
+    discrete_ = CZorPtr<IZorObjectMap>::Query(discrete);
+    real_ = CZorPtr<IZorObjectMap>::Query(real);
+}
+
+double CQmdeModelTestCallback::GetVolatility()
+{
+    if (detached_) {
+        ZOR_TRACE();
+        return detachedVolatility_;
+    }
+    if (volatilityEdit_) {
+        double value = 0.0;
+        volatilityEdit_->GetReal(&value);
+        // "inf" and "nan" read as numbers, but would pass the history
+        // generator's range checks and reach the project file.
+        return std::isfinite(value) ? value : 0.0;
+    }
+    const CZorPtr<IQmdeNodeModel> model = Model();
+    return model ? model->GetSelfTestVolatility() : 0.0;
+}
+
+void CQmdeModelTestCallback::SetDailySignalToNoise(double value)
+{
+    if (!panel_ || detached_)
+        return;
+    CZorPtr<IZorUiFrame> frame;
+    panel_->GetControl(kRatioText, frame);
+    const auto text = CZorPtr<IZorUiTextControl>::Query(frame);
+    if (!text) {
+        ZOR_TRACE();
+        return;
+    }
+    text->SetText(Formatted(u"%.2g", value)->GetText());
+}

@@ -1,0 +1,52 @@
+// CQmdeModelConfigCallback: the model's "Settings" tab, the maximum number of
+// discrete optimization iterations. It only reads the node; the model's
+// property asks it for the edited configuration when applied.
+#pragma once
+
+#include "client/runtime/Input/RuntimeInputs.h"
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "platform/ui/Types.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+
+struct IQmdeModelConfig : IZorBase {
+    static constexpr uint64_t kIid = 0x61598394d4e42872;
+    using Extends = IZorBase;
+
+    // A new configuration from the edit; null while the panel is not open,
+    // which keeps the stored one.
+    virtual void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) = 0;
+
+protected:
+    ~IQmdeModelConfig() = default;
+};
+
+class CQmdeModelConfigCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelConfig> {
+public:
+    static constexpr uint64_t kClassId = 0x12ed3bf6a5aa5ac3;
+    static constexpr uint16_t kTemplateId = 29019;
+    static constexpr uint64_t kIterationsEdit = 1047;
+
+    explicit CQmdeModelConfigCallback(IZorStnKey* key) : key_(key) {}
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    uint64_t GetTemplateId() override { return kTemplateId; }
+    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
+    void OnDetach() override;
+    // Shows the stored count; an empty edit for none.
+    void OnCreate() override;
+
+    void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) override;
+
+private:
+    ~CQmdeModelConfigCallback() override = default;
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IZorStnKey> key_;
+};

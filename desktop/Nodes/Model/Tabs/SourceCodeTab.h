@@ -1,0 +1,54 @@
+// CQmdeModelGeneralCallback: the model's read-only "Source Code" tab, the
+// whole formula text the runtime gets for the model: the texts of the
+// sources below it, links followed, one after another.
+#pragma once
+
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "platform/ui/Types.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "ui/Font/FontInterfaces.h"
+#include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Window/WindowCallback.h"
+
+#include <cstdint>
+
+struct IQmdeModelGeneral : IZorBase {
+    static constexpr uint64_t kIid = 0x29139ee581d284c4;
+    using Extends = IZorBase;
+
+    // The model node's general flag; false without a model.
+    virtual bool GetGeneralFlag() = 0;
+
+protected:
+    ~IQmdeModelGeneral() = default;
+};
+
+class CQmdeModelGeneralCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelGeneral> {
+public:
+    static constexpr uint64_t kClassId = 0x603834f25c6bfb1d;
+    // The special node's "Source Code" template, the same label and edit.
+    static constexpr uint16_t kTemplateId = 131;
+    static constexpr uint64_t kEditId = 65000;
+    // Between the edit and the panel's left, right and bottom edges.
+    static constexpr int64_t kInset = 2;
+
+    explicit CQmdeModelGeneralCallback(IZorStnKey* key) : key_(key) {}
+
+    static void AddResources(zor::platform::ui::HINSTANCE instance);
+
+    uint64_t GetClassId() override { return kClassId; }
+    uint64_t GetTemplateId() override { return kTemplateId; }
+    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
+    void OnDetach() override;
+    void OnCreate() override;
+
+    bool GetGeneralFlag() override;
+
+private:
+    ~CQmdeModelGeneralCallback() override = default;
+
+    CZorPtr<IZorUiPanelControl> panel_;
+    CZorPtr<IZorStnKey> key_;
+    CZorPtr<IZorUiFont> font_;
+};

@@ -1,0 +1,142 @@
+// A model node for the tests of the model's own tabs: a tree node answering
+// IQmdeNodeModel whose stored values, results and run input the test sets,
+// and a storage that holds it under a key, as the tabs find their node.
+#pragma once
+
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/Reals.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
+#include "project/storage/Storage/Storage.h"
+#include "testing/Strings.h"
+#include "testing/runtime/InputRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmde_test {
+
+class CModelTabsDouble final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
+public:
+    static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
+
+    CModelTabsDouble() : CZorBaseImpl(nullptr, nullptr, 0x34fa2fef1bb86b22) {}
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    bool showIndex = true;
+    double volatility = 0.2;
+    CZorPtr<IZorObjectMap> selfTestDiscrete;
+    CZorPtr<IZorObjectMap> selfTestReal;
+    CZorPtr<IQmrtPerformanceInfo> modelCurve;
+    CZorPtr<IQmrtPerformanceInfo> indexCurve;
+    CZorPtr<IZorRc> resultsError;
+    CZorPtr<IQmrtAtomicConfig> config;
+    // What BuildModelInput fails with; else its input carries sources.
+    CZorPtr<IZorRc> inputError;
+    bool noSources = false;
+    int showErrorCalls = 0;
+
+    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { GetNodeId(out); }
+    bool GetGeneralFlag() override { return true; }
+    bool GetShowIndexPerformance() override { return showIndex; }
+    bool AreResultsCurrent(uint8_t, bool*) override { return false; }
+    void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) override
+    {
+        model = modelCurve;
+        index = indexCurve;
+    }
+    [[nodiscard]] CZorPtr<IZorRc> BuildModelInput(uint8_t, CZorPtr<IQmrtAtomicInput>& out) override
+    {
+        out.Reset();
+        if (inputError)
+            return inputError;
+        QmrtTestAtomicFields fields;
+        if (!noSources)
+            fields.sources = ZorNew<CZorAcStdSourceFactory>(u"Model");
+        out = ZorNew<CQmrtTestAtomicInput>(std::move(fields));
+        return nullptr;
+    }
+    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
+    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out.Reset();
+        return nullptr;
+    }
+    [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out.Reset();
+        return nullptr;
+    }
+    void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) override { out = config; }
+    void SetRunActive(uint64_t) override {}
+    double GetSelfTestVolatility() override { return volatility; }
+    void GetSelfTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override
+    {
+        discrete = selfTestDiscrete;
+        real = selfTestReal;
+    }
+    void GetGraphValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override
+    {
+        discrete.Reset();
+        real.Reset();
+    }
+    void GetGraphSymbol(CZorPtr<IZorString>& out) override { out.Reset(); }
+    void GetResultsError(CZorPtr<IZorRc>& out) override { out = resultsError; }
+    void ShowModelErrors() override { ++showErrorCalls; }
+    void SetSelectedTab(uint64_t) override {}
+    uint64_t GetSelectedTab() override { return 0; }
+
+private:
+    ~CModelTabsDouble() override = default;
+};
+
+// Maps of test values: name to index, or name to value.
+inline CZorPtr<IZorObjectMap> IndexMap(const std::vector<std::pair<std::u16string, int64_t>>& entries)
+{
+    XZorObjectMap::Builder b;
+    XZorObjectMap::New(b);
+    for (const auto& [name, index] : entries)
+        b->Set(ZorTestString(name).Get(), ZorNew<CZorInteger>(index)->AsBase());
+    CZorPtr<IZorObjectMap> out;
+    XZorObjectMap::Freeze(b, out);
+    return out;
+}
+inline CZorPtr<IZorObjectMap> RealMap(const std::vector<std::pair<std::u16string, double>>& entries)
+{
+    XZorObjectMap::Builder b;
+    XZorObjectMap::New(b);
+    for (const auto& [name, value] : entries)
+        b->Set(ZorTestString(name).Get(), ZorNew<CZorReal>(value)->AsBase());
+    CZorPtr<IZorObjectMap> out;
+    XZorObjectMap::Freeze(b, out);
+    return out;
+}
+
+// The map's entry for the name: nothing when absent, else its number.
+inline std::optional<double> Entry(IZorObjectMap* map, std::u16string_view name)
+{
+    if (!map)
+        return std::nullopt;
+    CZorPtr<IZorBase> value;
+    bool found = false;
+    map->Get(value, ZorTestString(name).Get(), &found);
+    if (!found)
+        return std::nullopt;
+    if (const auto index = CZorPtr<IZorInteger>::Query(value))
+        return static_cast<double>(index->GetValue());
+    if (const auto real = CZorPtr<IZorReal>::Query(value))
+        return real->GetValue();
+    return std::nullopt;
+}
+
+} // namespace qmde_test

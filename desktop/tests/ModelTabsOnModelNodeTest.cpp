@@ -1,0 +1,108 @@
+// The model's tabs over a real model node in a project, where its results,
+// their currency and its run input are the node's own.
+#include "desktop/Application/ApplicationResources.h"
+#include "desktop/Controls/ModelPerformance/ModelPerformanceProcedure.h"
+#include "desktop/Nodes/Model/Tabs/PerformanceTab.h"
+#include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "desktop/Nodes/Model/Tabs/SettingsTab.h"
+#include "desktop/tests/ModelProject.h"
+#include "desktop/tests/ModelTabsDouble.h"
+#include "desktop/tests/TabFixture.h"
+
+#include "platform/ui/Resource.h"
+#include "testing/runtime/FakeModel.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Window/WindowProc.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qmde_test;
+
+namespace {
+
+class ModelTabsOnModelNodeTest : public TabTest {
+protected:
+    ModelTabsOnModelNodeTest()
+    {
+        CQmdeModelPerformanceCallback::AddResources(Instance());
+        CQmdeModelConfigCallback::AddResources(Instance());
+        CQmdeModelTestCallback::AddResources(Instance());
+    }
+    ~ModelTabsOnModelNodeTest() override { ClosePanel(); }
+
+    // Whether each charted curve is drawn faded.
+    std::vector<bool> ChartedFaded() const
+    {
+        std::vector<bool> out;
+        const auto frame = Control<IZorUiWinFrame>(CQmdeModelPerformanceCallback::kChartId);
+        CZorPtr<IZorUiWinProcedure> procedure;
+        if (frame)
+            ZorUiFindWindowProcedure(frame->GetHwnd(), procedure);
+        const auto* chart = dynamic_cast<CQmdlModelPerformanceProcedure*>(procedure.Get());
+        for (uint64_t k = 0; chart && chart->Data() && k < chart->Data()->GetCurveCount(); ++k) {
+            CZorPtr<IQmrtPerformanceInfo> curve;
+            chart->Data()->GetCurve(k, curve);
+            out.push_back(curve->IsDimmed());
+        }
+        return out;
+    }
+
+    ModelProject project_;
+};
+
+} // namespace
+
+TEST_F(ModelTabsOnModelNodeTest, OutdatedResultsChartFaded)
+{
+    project_.Store(project_.RunResults(0));
+    const auto current = ZorNew<CQmdeModelPerformanceCallback>(project_.model.Get());
+    OpenPanel(current.Get());
+    EXPECT_EQ(ChartedFaded(), (std::vector<bool>{false, false}));
+
+    project_.EditSource(project_.main.Get(), u"x = 2;\r\n");
+    const auto outdated = ZorNew<CQmdeModelPerformanceCallback>(project_.model.Get());
+    OpenPanel(outdated.Get());
+    EXPECT_EQ(ChartedFaded(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(ModelTabsOnModelNodeTest, NewIterationsFromTheSettingsTabOutdateTheResults)
+{
+    project_.Store(project_.RunResults(0));
+    ASSERT_TRUE(project_.Model()->AreResultsCurrent(0, nullptr));
+    const auto tab = ZorNew<CQmdeModelConfigCallback>(project_.model.Get());
+    OpenPanel(tab.Get());
+    const auto edit = Control<IZorUiEditControl>(CQmdeModelConfigCallback::kIterationsEdit);
+    ASSERT_TRUE(edit);
+    edit->SetText(u"250");
+    CZorPtr<IQmrtAtomicConfig> config;
+    tab->GetConfig(config);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->GetMaxDiscreteIterations(), 250u);
+    project_.EditIterations(config->GetMaxDiscreteIterations());
+    EXPECT_FALSE(project_.Model()->AreResultsCurrent(0, nullptr));
+}
+
+TEST_F(ModelTabsOnModelNodeTest, TheSelfTestCompilesTheNodesOwnSources)
+{
+    QmrtFakeModelEntry fake;
+    fake.Model().AddGenericVariable(u"G", 5, 3.0, 0.0);
+    const auto tab = ZorNew<CQmdeModelTestCallback>(project_.model.Get());
+    OpenPanel(tab.Get());
+    EXPECT_EQ(fake.CompileCount(), 1);
+    ASSERT_TRUE(fake.LastSources());
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    EXPECT_FALSE(tab->GetTestValues(discrete, real));
+    EXPECT_EQ(Entry(discrete.Get(), u"G"), 3.0);
+    ClosePanel();
+}
+
+TEST(ModelTabsResourcesTest, TheApplicationRegistersTheTabsAndTheDialog)
+{
+    const auto instance = zor::platform::ui::GetModuleHandleW(nullptr);
+    QmdeAddApplicationResources(instance);
+    for (const uint16_t id : {5, 29016, 131, 132, 133, 134, 29019})
+        EXPECT_TRUE(zor::platform::ui::FindResourceData(instance, zor::platform::ui::ResourceKind::Dialog, id)) << id;
+}
