@@ -11,7 +11,7 @@
 #include "desktop/Nodes/Instruction/ManualInstructionTab.h"
 #include "desktop/Nodes/Link/LinkProperty.h"
 #include "desktop/Nodes/Model/Tabs/ModelTabResources.h"
-#include "desktop/Nodes/Modelling/StrategyExposureTab.h"
+#include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
 #include "desktop/Nodes/Project/DescriptionTab.h"
 #include "desktop/Nodes/Source/SourceTab.h"
 #include "desktop/Nodes/Special/SpecialClassFactory.h"
@@ -35,7 +35,7 @@ void AddNodeTemplates(pui::HINSTANCE instance)
     CQmdeNodeLinkCallback::AddResources(instance);
     CQmdeNodeSourceCallback::AddResources(instance);
     QmdeAddSpecialResources(instance);
-    CQmdeStrategyExposureCallback::AddResources(instance);
+    QmdeAddModellingTabResources(instance);
     QmdeAddModelTabResources(instance);
     CQmdeTradingExposureCallback::AddResources(instance);
     CQmdeNodeCashCallback::AddResources(instance);
