@@ -78,13 +78,6 @@ void CQmdeNodeModelling::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     CQmdeTreeViewNodeEx::CreateProperty(out);
 }
 
-CZorPtr<IZorRc> CQmdeNodeModelling::BuildProjectInput(uint8_t, CZorPtr<IQmrtProjectInput>& input)
-{
-    input.Reset();
-    ZOR_TRACE();
-    return nullptr;
-}
-
 bool CQmdeNodeModelling::AreResultsCurrent(uint8_t mode, bool compareInput, bool* outdated)
 {
     bool stale = false;
