@@ -14,9 +14,6 @@
 
 namespace {
 
-// A strategy without portfolio parameters cannot be run; shown as a broken
-// project structure.
-constexpr uint64_t kErrProjectStructure = 0x20002;
 constexpr uint64_t kSiteNoPortParams = 0x2da7cd139f8e32ed;
 constexpr uint64_t kSiteModelInput = 0xc550fe80dfc99c6;
 constexpr uint64_t kSiteNoModelInput = 0x2cd494166c70743c;
@@ -90,8 +87,10 @@ CZorPtr<IZorBlockInteger> InputIdentity(IZorArray* modelInputs, IQmrtProjectConf
 CZorPtr<IZorRc> CQmdeNodeModelling::BuildProjectInput(uint8_t mode, CZorPtr<IQmrtProjectInput>& input)
 {
     input.Reset();
+    // Without parameters the strategy cannot be run: a broken project
+    // structure, as for a model outside a strategy.
     if (!portParams_)
-        return ZorRcNew(kSiteNoPortParams, kErrProjectStructure);
+        return ZorRcNew(kSiteNoPortParams, QmdeErrProjectStructure);
     const auto config = ZorNew<CQmrtProjectConfig>(optimizationTime_, portParams_.Get(), seed_);
     CZorPtr<IZorArray> modelInputs;
     if (auto rc = BuildModelInputs(QmdeModelKeysOf(this).Get(), mode, modelInputs))
