@@ -6,7 +6,7 @@
 #include "core/common/System/MessageBox.h"
 #include "explorer/Commands/Commands.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
-#include "explorer/MainWindow/ProjectFile.h"
+#include "explorer/Project/ProjectFile.h"
 #include "explorer/Project/EmptyControl/EmptyControl.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "explorer/TreeView/TreeViewControl/TreeViewControl.h"

@@ -1,7 +1,7 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "explorer/Commands/CmdDeleteNode/CmdDeleteNode.h"
 #include "explorer/MainWindow/CommandIds.h"
-#include "explorer/MainWindow/ProjectFile.h"
+#include "explorer/Project/ProjectFile.h"
 #include "platform/ui/Dialog.h"
 #include "testing/RcCheck.h"
 #include "testing/explorer/MainWindowFixture.h"

@@ -2,7 +2,7 @@
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "explorer/Commands/CmdDeleteNode/CmdDeleteNode.h"
 #include "explorer/MainWindow/CommandIds.h"
-#include "explorer/MainWindow/ProjectFile.h"
+#include "explorer/Project/ProjectFile.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageQueue.h"

@@ -1,4 +1,4 @@
-#include "explorer/MainWindow/ProjectFile.h"
+#include "explorer/Project/ProjectFile.h"
 
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Sets/Map/IntegerMap.h"

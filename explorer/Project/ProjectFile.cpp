@@ -1,4 +1,4 @@
-#include "explorer/MainWindow/ProjectFile.h"
+#include "explorer/Project/ProjectFile.h"
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
