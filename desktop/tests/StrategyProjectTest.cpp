@@ -1,10 +1,14 @@
 // The strategy over real model nodes: its results judged against what the
 // models below it report, with model results made as a run makes them.
+#include "desktop/MainTree/NewProject/NewProject.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/tests/ModelProject.h"
 #include "desktop/tests/StrategyModels.h"
 
+#include "explorer/TreeView/TreeControl/TreeControlInit.h"
+#include "project/storage/Storage/Storage.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
@@ -124,4 +128,25 @@ TEST_F(StrategyProjectTest, AModelThatCannotBuildFailsTheStrategysInput)
     bool flag = false;
     EXPECT_FALSE(XQmdeProjectInput::HasRunnableModels(p.project.Get(), &flag));
     EXPECT_TRUE(flag);
+}
+
+TEST_F(StrategyProjectTest, ANewProjectHasModelsToRunAndNoCurrentResults)
+{
+    CZorPtr<IZorStnStorage> storage;
+    ZorStnCreateStorage(storage);
+    ASSERT_TRUE(QmdeInitNewProject(storage.Get(), u"Project1"));
+    const auto top = XQmdeStorageRoot::GetProjectTop(storage.Get());
+    // As opening the project links it.
+    ASSERT_TRUE(XZorUiExpTreeControlInit::LinkSubtree(top.Get(), nullptr, nullptr));
+    bool somethingToRun = false;
+    EXPECT_FALSE(XQmdeProjectInput::HasRunnableModels(top.Get(), &somethingToRun));
+    EXPECT_TRUE(somethingToRun);
+    CZorPtr<IQmrtProjectInput> input;
+    const auto rc = XQmdeProjectInput::BuildModellingInput(top.Get(), 0, input);
+    EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
+    ASSERT_TRUE(input);
+    CZorPtr<IZorArray> models;
+    input->GetAtomicInputs(models);
+    EXPECT_EQ(models->GetCount(), 1u) << "the new project's one model";
+    storage->Clear();
 }
