@@ -3,6 +3,7 @@
 #include "desktop/tests/StrategyRecords.h"
 
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "testing/FakeDataStream.h"
 #include "project/storage/Key/KeyPointer.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
@@ -290,4 +291,23 @@ TEST_F(StrategyNodeTest, KeyPointerFindsOnlyStrategies)
     EXPECT_FALSE(found);
     EXPECT_GE(traces.Count(), 1u);
     storage->Clear();
+}
+
+TEST_F(StrategyNodeTest, AFailingWriteNamesTheBaseRecordOrTheBag)
+{
+    const auto node = ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 4,
+                                                 ZorNew<CQmrtProjectData>(1, false, nullptr, nullptr)->AsBase(), true, 0);
+    const auto base = ZorNew<CZorFakeDataStream>();
+    ASSERT_FALSE(node->WriteBase(*base));
+    const size_t baseWrites = base->Values().size();
+    const auto whole = ZorNew<CZorFakeDataStream>();
+    ASSERT_FALSE(node->Serialize(*whole));
+    for (size_t from = 0; from < whole->Values().size(); ++from) {
+        SCOPED_TRACE(from);
+        const auto stream = ZorNew<CZorFakeDataStream>();
+        stream->FailWritesFrom(from);
+        const auto rc = node->Serialize(*stream);
+        EXPECT_TRUE(FailedAt(rc, from < baseWrites ? 0x86daa6df516d8fe3 : 0x8aef133b2e372fcd, ZorErrFileIo))
+            << ZorRcTextUtf8(rc);
+    }
 }

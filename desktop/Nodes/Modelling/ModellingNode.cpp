@@ -81,13 +81,6 @@ void CQmdeNodeModelling::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     out = ZorNew<CQmdeNodeModellingProperty>(key.Get());
 }
 
-CZorPtr<IZorRc> CQmdeNodeModelling::BuildProjectInput(uint8_t, CZorPtr<IQmrtProjectInput>& input)
-{
-    input.Reset();
-    ZOR_TRACE();
-    return nullptr;
-}
-
 bool CQmdeNodeModelling::AreResultsCurrent(uint8_t mode, bool compareInput, bool* outdated)
 {
     bool stale = false;

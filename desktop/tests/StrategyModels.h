@@ -1,0 +1,131 @@
+// Strategies with model nodes for the tests of the strategy's run input: a
+// model node whose input (source identity, failure, no input) and currency
+// answer the test chooses, complete project results built with the
+// runtime's own records, and a strategy hung into a tree.
+#pragma once
+
+#include "client/runtime/Input/CumulativeData.h"
+#include "client/runtime/Input/Project.h"
+#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Modelling/ModellingNode.h"
+#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/NodeTree.h"
+#include "testing/Strings.h"
+#include "testing/runtime/InputRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace qmde_test {
+
+class CStrategyModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
+public:
+    static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
+
+    explicit CStrategyModel(std::u16string_view label, int64_t sourceWord)
+        : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
+    {
+        SetSource(sourceWord);
+    }
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    void SetSource(int64_t word)
+    {
+        CZorPtr<IZorBase> block = IdBlock({word, 0, 0, 0, 0, 0, 0, 0});
+        sourceIdentity.QueryFrom(block);
+    }
+
+    // What BuildModelInput answers: the failure, else an input carrying the
+    // source identity unless noInput is set.
+    CZorPtr<IZorBlockInteger> sourceIdentity;
+    CZorPtr<IZorRc> buildError;
+    bool noInput = false;
+    // What AreResultsCurrent answers.
+    bool current = true;
+    bool outdated = false;
+
+    [[nodiscard]] CZorPtr<IZorRc> BuildModelInput(uint8_t mode, CZorPtr<IQmrtAtomicInput>& out) override
+    {
+        out.Reset();
+        if (buildError)
+            return buildError;
+        if (noInput)
+            return nullptr;
+        QmrtTestAtomicFields fields;
+        fields.modelKey = nodeId_;
+        fields.sourceIdentity = sourceIdentity;
+        fields.runFlag = mode;
+        out = ZorNew<CQmrtTestAtomicInput>(fields);
+        return nullptr;
+    }
+    bool AreResultsCurrent(uint8_t, bool* needsOptimization) override
+    {
+        if (needsOptimization)
+            *needsOptimization = outdated;
+        return current;
+    }
+
+    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { GetNodeId(out); }
+    bool GetGeneralFlag() override { return true; }
+    bool GetShowIndexPerformance() override { return true; }
+    void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>&, CZorPtr<IQmrtPerformanceInfo>&) override {}
+    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
+    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out.Reset();
+        return nullptr;
+    }
+    [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out.Reset();
+        return nullptr;
+    }
+    void GetConfig(CZorPtr<IQmrtAtomicConfig>&) override {}
+    void SetRunActive(uint64_t) override {}
+    double GetSelfTestVolatility() override { return 0.2; }
+    void GetSelfTestValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
+    void GetGraphValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
+    void GetGraphSymbol(CZorPtr<IZorString>&) override {}
+    void GetResultsError(CZorPtr<IZorRc>& out) override { out.Reset(); }
+    void ShowModelErrors() override {}
+    void SetSelectedTab(uint64_t) override {}
+    uint64_t GetSelectedTab() override { return 0; }
+
+private:
+    ~CStrategyModel() override = default;
+};
+
+inline CZorPtr<CQmdeNodeModelling> NewStrategy(uint64_t optimizationTime = 4, uint64_t seed = 0,
+                                               IZorBase* portParams = nullptr, const char16_t* label = nullptr)
+{
+    return ZorNew<CQmdeNodeModelling>(nullptr, label ? ZorTestString(label).Get() : nullptr, 0, portParams,
+                                      optimizationTime, nullptr, true, seed);
+}
+
+// Two cycles with a yearly rate of 10 % over one year; the strategy's row
+// is named `name`.
+inline CZorPtr<CQmrtProjectData> CompleteResults(IZorBlockInteger* identity, bool mode, std::u16string_view name)
+{
+    const auto results = ZorNew<CQmrtProjectData>(2, mode, identity, ZorTestString(name).Get());
+    for (uint64_t cycle = 0; cycle < 2; ++cycle) {
+        QmrtCumulativeStatistics statistics;
+        statistics.growth = cycle == 0 ? 1.1 : 1.0;
+        statistics.rateDeviation = 0.3;
+        statistics.indexGrowth = 1.05;
+        statistics.indexDeviation = 0.2;
+        statistics.years = 1.0;
+        const auto data = ZorNew<CQmrtCumulativeData>(nullptr, nullptr, nullptr, statistics, int64_t{0}, cycle, false);
+        EXPECT_FALSE(results->SetCycle(nullptr, data.Get()));
+    }
+    EXPECT_TRUE(results->IsComplete());
+    return results;
+}
+
+} // namespace qmde_test
