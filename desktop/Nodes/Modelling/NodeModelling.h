@@ -16,6 +16,7 @@ struct IQmrtProjectInput;
 struct IQmrtProjectResults;
 
 inline constexpr uint64_t kQmdeNodeModellingClassId = 0x3433bb9ea727e771;
+inline constexpr uint64_t kQmdeNodeModellingLoaderId = 0x3433bb9eedae5d61;
 
 struct IQmdeNodeModelling : IZorBase {
     static constexpr uint64_t kIid = 0x13310b2d696f0360;

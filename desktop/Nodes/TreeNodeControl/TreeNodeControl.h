@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
 
 #include <cstdint>
 
@@ -14,7 +15,6 @@ struct IZorStnKey;
 struct IZorString;
 
 inline constexpr uint64_t kQmdeNodeSpecialClassId = 0x1ed01a5afae5bc61;
-inline constexpr uint64_t kQmdeNodeModellingClassId = 0x3433bb9ea727e771;
 inline constexpr uint64_t kQmdeNodeTradingClassId = 0xafd7b7f6450dfbc8;
 inline constexpr uint64_t kQmdeNodeBrokerClassId = 0xd3e0208f1534bf5a;
 inline constexpr uint64_t kQmdeNodePortClassId = 0x09ea94454a45558d;

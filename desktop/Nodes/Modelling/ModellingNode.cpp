@@ -1,0 +1,211 @@
+#include "desktop/Nodes/Modelling/ModellingNode.h"
+
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Modelling/ModellingModels.h"
+#include "project/storage/Key/KeyPointer.h"
+
+static_assert(CZorClassLoader<CQmdeNodeModelling>::kClassId == kQmdeNodeModellingLoaderId);
+
+namespace {
+
+// Site ids of the stored form.
+constexpr uint64_t kSiteWriteBase = 0x86daa6df516d8fe3;
+constexpr uint64_t kSiteWriteBag = 0x8aef133b2e372fcd;
+constexpr uint64_t kSiteReadBase = 0xabea1e5d1031a9d1;
+constexpr uint64_t kSiteReadBag = 0x27ce85b8080c568f;
+constexpr uint64_t kSiteBagNotBag = 0xdb334489ad8cb670;
+constexpr uint64_t kSitePortParamsKind = 0x6144f7231044cbb4;
+constexpr uint64_t kSiteResultsKind = 0xbed159f147221be2;
+
+// A stored optimization time is raised to this, a constructed one to the
+// default: older files hold values the constructor never produced.
+constexpr uint64_t kLoadedOptimizationTimeFloor = 2;
+
+CZorPtr<IZorString> StrategyLabel()
+{
+    XZorString::Builder b;
+    XZorString::FromText(b, u"Strategy");
+    CZorPtr<IZorString> label;
+    XZorString::Freeze(b, label);
+    return label;
+}
+
+} // namespace
+
+CQmdeNodeModelling::CQmdeNodeModelling(IZorBase* nodeId, IZorString* label, uint64_t selectedTab,
+                                       IZorBase* portParams, uint64_t optimizationTime, IZorBase* results,
+                                       bool showIndexPerformance, uint64_t seed)
+    : CZorBaseImpl(nodeId, label ? label : StrategyLabel().Get(), kImage),
+      optimizationTime_(optimizationTime < 2 ? kDefaultOptimizationTime : optimizationTime), seed_(seed),
+      selectedTab_(selectedTab), showIndexPerformance_(showIndexPerformance)
+{
+    results_.QueryFrom(results);
+    portParams_.QueryFrom(portParams);
+    if (!portParams_)
+        portParams_ = NewDefaultPortParams();
+}
+
+CQmdeNodeModelling::CQmdeNodeModelling(QmdeNodeForLoading tag)
+    : CZorBaseImpl(tag, kImage), portParams_(NewDefaultPortParams())
+{
+}
+
+CZorPtr<IQmrtPortParams> CQmdeNodeModelling::NewDefaultPortParams()
+{
+    return ZorNew<CQmrtPortParams>(2.0, 1.0, 0.2, 1.0);
+}
+
+uint64_t CQmdeNodeModelling::GetImage(uint64_t stateWord)
+{
+    return (stateWord & 2) != 0 ? kExpandedImage : kImage;
+}
+
+uint64_t CQmdeNodeModelling::GetOverlayImage(uint64_t)
+{
+    bool outdated = false;
+    if (AreResultsCurrent(0, true, &outdated) && !outdated)
+        return 0;
+    return runActive_ != 0 ? kRunningOverlay : kNotCurrentOverlay;
+}
+
+void CQmdeNodeModelling::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
+{
+    CQmdeTreeViewNodeEx::CreateProperty(out);
+}
+
+CZorPtr<IZorRc> CQmdeNodeModelling::BuildProjectInput(uint8_t, CZorPtr<IQmrtProjectInput>& input)
+{
+    input.Reset();
+    ZOR_TRACE();
+    return nullptr;
+}
+
+bool CQmdeNodeModelling::AreResultsCurrent(uint8_t mode, bool compareInput, bool* outdated)
+{
+    bool stale = false;
+    const bool current = [&] {
+        if (!results_ || (results_->GetRunFlag() ? 1 : 0) != mode || !results_->IsComplete())
+            return false;
+        const CZorPtr<IZorArray> keys = QmdeModelKeysOf(this);
+        for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
+            CZorPtr<IZorBase> key;
+            keys->Get(key, i);
+            CZorPtr<IQmdeNodeModel> model;
+            CZorStxKeyPointer<IQmdeNodeModel>::Get(CZorPtr<IZorStnKey>::Query(key).Get(), model);
+            if (!model) {
+                ZOR_TRACE();
+                continue;
+            }
+            bool modelOutdated = false;
+            if (!model->AreResultsCurrent(mode, &modelOutdated))
+                return false;
+            stale = stale || modelOutdated;
+        }
+        if (!compareInput)
+            return true;
+        CZorPtr<IQmrtProjectInput> input;
+        if (auto rc = BuildProjectInput(mode, input); rc || !input)
+            return false;
+        CZorPtr<IZorBlockInteger> built;
+        input->GetIdentity(built);
+        CZorPtr<IZorBlockInteger> stored;
+        results_->GetIdentity(stored);
+        return ZorComparable::Compare(built.Get(), stored.Get()) == 0;
+    }();
+    if (outdated)
+        *outdated = stale || !current;
+    return current;
+}
+
+void CQmdeNodeModelling::GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>& strategy,
+                                             CZorPtr<IQmrtPerformanceInfo>& index)
+{
+    strategy.Reset();
+    index.Reset();
+    if (!results_ || !results_->IsComplete())
+        return;
+    results_->GetPerformance(strategy, index);
+    if (!strategy || !index)
+        return;
+    bool outdated = false;
+    if (AreResultsCurrent(results_->GetRunFlag() ? 1 : 0, true, &outdated))
+        return;
+    CZorPtr<IZorString> name;
+    index->GetName(name);
+    index = ZorNew<CQmrtPerformanceInfo>(XZorString::View(name), index->GetRate(), index->GetDeviation(), true,
+                                         index->GetRunFlag());
+    strategy = ZorNew<CQmrtPerformanceInfo>(XZorString::View(label_), strategy->GetRate(),
+                                            strategy->GetDeviation(), true, strategy->GetRunFlag());
+}
+
+void CQmdeNodeModelling::SwapProjectResults(IZorBase* results, CZorPtr<IQmrtProjectResults>* previous)
+{
+    CZorPtr<IQmrtProjectResults> held = std::move(results_);
+    results_.QueryFrom(results);
+    if (previous)
+        *previous = std::move(held);
+}
+
+CZorPtr<IZorRc> CQmdeNodeModelling::Serialize(IZorDataStreamO& out)
+{
+    if (auto rc = WriteBase(out))
+        return ZorRcStack(kSiteWriteBase, rc);
+    XZorCompatibleParams bag;
+    bag.SetBool(kQmdeModellingShowIndexKey, showIndexPerformance_);
+    bag.SetUnsigned(kQmdeModellingOptimizationTimeKey, optimizationTime_);
+    bag.SetUnsigned(kQmdeModellingSeedKey, seed_);
+    bag.SetUnsigned(kQmdeModellingSelectedTabKey, selectedTab_);
+    if (portParams_)
+        bag.Objects()->Set(kQmdeModellingPortParamsKey, portParams_.Get());
+    if (results_)
+        bag.Objects()->Set(kQmdeModellingResultsKey, results_.Get());
+    if (auto rc = bag.Write(out))
+        return ZorRcStack(kSiteWriteBag, rc);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmdeNodeModelling::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+{
+    return LoadModellingNode(in, registry, out);
+}
+
+CZorPtr<IZorRc> LoadModellingNode(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+{
+    out.Reset();
+    const auto node = ZorNew<CQmdeNodeModelling>(QmdeNodeForLoading{});
+    if (auto rc = node->ReadBase(in, registry))
+        return ZorRcStack(kSiteReadBase, rc);
+    CZorPtr<IZorBase> object;
+    if (auto rc = in.ReadObject(registry, object))
+        return ZorRcStack(kSiteReadBag, rc);
+    if (object) {
+        const auto bag = CZorPtr<IZorCompatibleParams>::Query(object);
+        if (!bag) {
+            ZOR_TRACE();
+            return ZorRcNew(kSiteBagNotBag, ZorErrBadData);
+        }
+        CZorPtr<IZorBase> entry;
+        bag->GetObject(kQmdeModellingPortParamsKey, &entry);
+        node->portParams_.QueryFrom(entry);
+        if (entry && !node->portParams_)
+            return ZorRcNew(kSitePortParamsKind, ZorErrBadData);
+        bag->GetObject(kQmdeModellingResultsKey, &entry);
+        node->results_.QueryFrom(entry);
+        if (entry && !node->results_)
+            return ZorRcNew(kSiteResultsKind, ZorErrBadData);
+        bag->GetUnsigned(kQmdeModellingOptimizationTimeKey, &node->optimizationTime_);
+        if (node->optimizationTime_ < kLoadedOptimizationTimeFloor)
+            node->optimizationTime_ = kLoadedOptimizationTimeFloor;
+        bag->GetUnsigned(kQmdeModellingSeedKey, &node->seed_);
+        bag->GetUnsigned(kQmdeModellingSelectedTabKey, &node->selectedTab_);
+        if (!bag->GetBool(kQmdeModellingShowIndexKey, &node->showIndexPerformance_))
+            node->showIndexPerformance_ = true;
+    }
+    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
+    return nullptr;
+}
