@@ -1,0 +1,16 @@
+// The open project's main menu (203) and the desktop's keys of the
+// program's accelerator table, which hold beside the explorer's own.
+#pragma once
+
+#include "platform/ui/Accelerator.h"
+#include "platform/ui/Types.h"
+
+#include <vector>
+
+// F4 goes to the first compile error, Ctrl+N opens a new project.
+std::vector<zor::platform::ui::ACCEL> QmdeAcceleratorEntries();
+
+// Registers menu 203 and accelerator table 99 (the explorer's keys and the
+// desktop's) once per process; the entry routine loads the table, so this
+// must run before it.
+void QmdeAddProjectResources(zor::platform::ui::HINSTANCE instance);
