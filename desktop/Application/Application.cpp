@@ -1,0 +1,155 @@
+#include "desktop/Application/Application.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Map/IntegerMapInterfaces.h"
+#include "core/common/System/System.h"
+#include "core/common/Values/String.h"
+#include "desktop/Application/ApplicationResources.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
+#include "explorer/Project/EmptyControlInterfaces.h"
+#include "explorer/Project/ProjectInterfaces.h"
+#include "network/EconomicSeries/EconomicDriver.h"
+#include "platform/ui/Resource.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "project/storage/Storage/StorageInterfaces.h"
+#include "ui/Geometry/Point.h"
+#include "ui/Help/Help.h"
+
+#include <string_view>
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+constexpr std::u16string_view kProductName = u"Velmora";
+
+CZorPtr<IZorString> Text(std::u16string_view text)
+{
+    XZorString::Builder b;
+    XZorString::FromTextLength(b, text.data(), text.size());
+    CZorPtr<IZorString> out;
+    XZorString::Freeze(b, out);
+    return out;
+}
+
+} // namespace
+
+void CQmdeApplication::Create(CZorPtr<IZorUiExpApplication>& out)
+{
+    out = ZorNew<CQmdeApplication>();
+}
+
+CQmdeApplication::CQmdeApplication() : seriesDriver_(QmfeCreateTimeSeriesDriver()) {}
+
+CQmdeApplication::~CQmdeApplication()
+{
+    ZorProcessReferenceSet(ZorProcessReference::TreeImageList, nullptr);
+    ZorDbCsvReleaseStdConfiguration();
+    classFactory_.Reset();
+    seriesDriver_.Reset();
+}
+
+void CQmdeApplication::GetClassFactory(CZorPtr<IZorIntegerMap>& out)
+{
+    ZOR_TRACE(); // the registry of the stored classes is not joined yet
+    out = classFactory_;
+}
+
+void CQmdeApplication::GetExtraList(CZorPtr<IZorArray>& out)
+{
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    XZorArray::Freeze(b, out);
+}
+
+void CQmdeApplication::GetMessageCaption(CZorPtr<IZorString>& out)
+{
+    out = Text(u"Q M D E");
+}
+
+void CQmdeApplication::GetFileType(CZorPtr<IZorString>& description, CZorPtr<IZorString>& extension)
+{
+    description = Text(std::u16string(kProductName) + u" files");
+    extension = Text(u"zeq");
+}
+
+// The module's resources stand in for what a linked resource script would
+// carry: they are registered once the main window exists, before the message
+// loop loads the accelerator table.
+bool CQmdeApplication::Initialize()
+{
+    QmdeAddApplicationResources(pui::GetModuleHandleW(nullptr));
+    QmdeInstallRealtimeTabMakers();
+    return true;
+}
+
+void CQmdeApplication::OnExit() {}
+
+void CQmdeApplication::CreateEmptyCallback(IZorUiExpEmptyControl* /*control*/, CZorPtr<IZorUiExpEmptyCallback>& out)
+{
+    ZOR_TRACE(); // no controller for the empty window yet
+    out = nullptr;
+}
+
+bool CQmdeApplication::InitNewProject(IZorStnStorage* /*storage*/, const char16_t* /*name*/)
+{
+    ZOR_TRACE(); // no default project yet
+    return false;
+}
+
+bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* control, IZorUiExpCommands* /*commands*/,
+                                   IZorStnStorage* /*storage*/, CZorPtr<IZorUiExpProjectCallback>& callback)
+{
+    callback = nullptr;
+    if (!control) {
+        ZOR_TRACE();
+        return true;
+    }
+    const std::u16string title =
+        path ? std::u16string(XZorString::View(path)) + u" - " + std::u16string(kProductName) : std::u16string(kProductName);
+    control->SetTitle(Text(title).Get());
+    return true;
+}
+
+void CQmdeApplication::OnProjectClosed(IZorUiExpProjectControl* control)
+{
+    if (!control) {
+        ZOR_TRACE();
+        return;
+    }
+    control->SetTitle(Text(kProductName).Get());
+}
+
+void CQmdeApplication::GetMainWindowOptions(bool& maximized, CZorPtr<IZorBase>& /*first*/, CZorPtr<IZorBase>& /*second*/)
+{
+    maximized = true;
+}
+
+void CQmdeApplication::GetMinTrackSize(IZorUiPoint* /*minimum*/, IZorUiPoint* /*maximum*/,
+                                       CZorPtr<IZorUiPoint>& newMinimum, CZorPtr<IZorUiPoint>& /*newMaximum*/)
+{
+    newMinimum = CZorUiPoint::New(600, 400);
+}
+
+bool CQmdeApplication::AcceptFileVersion(uint64_t tag)
+{
+    return tag == GetFileVersion();
+}
+
+void CQmdeApplication::GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>& windowType)
+{
+    CZorPtr<IZorString> folder;
+    XZorSystem::GetExeFolder(folder);
+    path = Text(std::u16string(XZorString::View(folder)) + std::u16string(kProductName) + u".chm");
+    windowType = Text(u"QmWindow");
+}
+
+void CQmdeApplication::ShowHelpContents(IZorUiHelp* help)
+{
+    if (!help) {
+        ZOR_TRACE();
+        return;
+    }
+    help->ShowTopic(u"home.htm");
+}
