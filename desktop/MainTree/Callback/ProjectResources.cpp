@@ -3,7 +3,6 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
-#include "explorer/MainWindow/Accelerators.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Resource.h"
@@ -73,14 +72,6 @@ void QmdeAddProjectResources(pui::HINSTANCE instance)
     if (!pui::FindResourceData(instance, pui::ResourceKind::Menu, static_cast<uint32_t>(kQmdeProjectMenu))) {
         if (!pui::AddResource(instance, pui::ResourceKind::Menu, static_cast<uint32_t>(kQmdeProjectMenu),
                               ProjectMenu()))
-            ZOR_TRACE();
-    }
-    if (!pui::FindResourceData(instance, pui::ResourceKind::Accelerator, ZorUiExpAcceleratorTableId)) {
-        auto table = std::make_shared<pui::AcceleratorResource>();
-        table->entries = ZorUiExpAcceleratorEntries();
-        for (const pui::ACCEL& entry : QmdeAcceleratorEntries())
-            table->entries.push_back(entry);
-        if (!pui::AddResource(instance, pui::ResourceKind::Accelerator, ZorUiExpAcceleratorTableId, std::move(table)))
             ZOR_TRACE();
     }
 }

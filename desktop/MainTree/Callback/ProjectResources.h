@@ -10,7 +10,5 @@
 // F4 goes to the first compile error, Ctrl+N opens a new project.
 std::vector<zor::platform::ui::ACCEL> QmdeAcceleratorEntries();
 
-// Registers menu 203 and accelerator table 99 (the explorer's keys and the
-// desktop's) once per process; the entry routine loads the table, so this
-// must run before it.
+// Registers menu 203 once per process.
 void QmdeAddProjectResources(zor::platform::ui::HINSTANCE instance);
