@@ -1,5 +1,6 @@
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
@@ -9,17 +10,27 @@
 
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/System.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccRc.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/Timer.h"
+#include "project/storage/Configuration/DbCsvConfiguration.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "project/storage/Settings/ProgramSettings.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -344,6 +355,104 @@ TEST_F(ProjectCallbackTest, OpeningAnswers)
     EXPECT_TRUE(callback_->IsIdle());
     EXPECT_TRUE(CZorPtr<IZorUiProgressBarCallback>::Query(static_cast<IZorUiExpProjectCallback*>(callback_.Get())));
     EXPECT_EQ(callback_->GetClassId(), 0x27c1bf1440ccf488u);
+}
+
+} // namespace
+
+namespace {
+
+class ProjectCallbackWebPageTest : public ProjectCallbackTest {
+protected:
+    ProjectCallbackWebPageTest()
+    {
+        pui::SetOpenerHook([this](std::u16string_view text) { opened_.emplace_back(text); });
+    }
+    ~ProjectCallbackWebPageTest() override
+    {
+        pui::SetOpenerHook(nullptr);
+        SetPage(nullptr);
+        // The settings are cached once read; the cache is no object of the test's.
+        ZorDbCsvReleaseStdConfiguration();
+    }
+    static void SetPage(IZorBase* address)
+    {
+        XZorObjectMap::Builder b;
+        XZorObjectMap::New(b);
+        b->Set(ZorTestString(QmxxKeyForumPageAddress).Get(), address);
+        CZorPtr<IZorObjectMap> pairs;
+        XZorObjectMap::Freeze(b, pairs);
+        EXPECT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
+    }
+
+    std::vector<std::u16string> opened_;
+};
+
+TEST_F(ProjectCallbackWebPageTest, ForumAndContactPagesGoToTheOpener)
+{
+    CZorPtr<IZorString> exeFolder;
+    XZorSystem::GetExeFolder(exeFolder);
+    const std::u16string help = u"file://" + std::u16string(XZorString::View(exeFolder)) + u"Velmora/";
+
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdForumPage, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdContactPage, nullptr));
+    EXPECT_EQ(opened_, (std::vector<std::u16string>{help + u"forum.htm", help + u"contact.htm"}));
+
+    opened_.clear();
+    SetPage(ZorTestString(u"https://forum.example/velmora").Get());
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdForumPage, nullptr));
+    EXPECT_EQ(opened_, std::vector<std::u16string>{u"https://forum.example/velmora"});
+
+    // An address that is no page is never handed to the desktop.
+    opened_.clear();
+    SetPage(ZorTestString(u"javascript:x").Get());
+    ZorTraceCapture traces;
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdForumPage, nullptr));
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(traces.Count(), 1u);
+}
+
+TEST(ProjectResourcesTest, MenuAndKeysOfAnOpenProject)
+{
+    const pui::HINSTANCE instance = pui::GetModuleHandleW(nullptr);
+    QmdeAddProjectResources(instance);
+    const auto menu = pui::FindResourceOf<pui::MenuResource>(instance, pui::ResourceKind::Menu, 203);
+    ASSERT_TRUE(menu);
+    // Each pop-up's items as "id text", "-" for a separator, "[...]" a pop-up.
+    std::vector<std::u16string> shown;
+    const std::function<std::u16string(const pui::MenuTemplateItem&)> describe =
+        [&describe](const pui::MenuTemplateItem& item) {
+            if (!item.items.empty()) {
+                std::u16string text = item.text + u"[";
+                for (const auto& inner : item.items)
+                    text += describe(inner) + u";";
+                return text + u"]";
+            }
+            if (item.text.empty() && item.id == 0)
+                return std::u16string(u"-");
+            std::u16string id;
+            for (uint32_t n = item.id; n; n /= 10)
+                id.insert(id.begin(), char16_t(u'0' + n % 10));
+            return id + u" " + item.text;
+        };
+    for (const auto& popup : menu->items)
+        shown.push_back(describe(popup));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{
+                         u"&File[49699 &Examples ...;New[40077 &New Project           Ctrl+N;40001 New Empty Project;];"
+                         u"40002 &Open     Ctrl+O;40003 &Save     Ctrl+S;40004 Save &As;-;40005 E&xit;]",
+                         u"&Edit[40006 &Undo     Ctrl+Z;40007 &Redo     Ctrl+Y;-;40008 Cu&t      Ctrl+X;"
+                         u"40009 &Copy     Ctrl+C;40010 &Paste    Ctrl+V;40011 Paste &Link;40012 &Delete;]",
+                         u"E&xecution[40043 &Background Execution;-;40039 Optimize &Now;40037 Cancel Optimization;"
+                         u"1045 Delete Optimization Results;-;50014 &Calculate Broker Instructions;]",
+                         u"&Help[40016 &Contents ;-;40089 Forum ...;40090 Contact Us ...;]",
+                     }));
+
+    const auto keys = QmdeAcceleratorEntries();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, pui::VK_F4);
+    EXPECT_EQ(keys[0].cmd, kQmdeCmdFirstCompileError);
+    EXPECT_EQ(keys[1].key, 'N');
+    EXPECT_EQ(keys[1].fVirt, pui::FVIRTKEY | pui::FCONTROL);
+    EXPECT_EQ(keys[1].cmd, kQmdeCmdNewProject);
 }
 
 } // namespace
