@@ -1,3 +1,4 @@
+#include "desktop/Application/Application.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/Callback/ProjectResources.h"
@@ -5,9 +6,14 @@
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
+#include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 
+#include "client/runtime/Execution/MessageBoxProcess.h"
+#include "client/runtime/Execution/MessageQueueProcedure.h"
+#include "client/runtime/Execution/ProcessReaper.h"
+#include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -30,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -56,7 +64,9 @@ CZorPtr<IZorBase> Arguments(std::initializer_list<IZorBase*> elements)
 
 // A project tree as the storage root holds it:
 //   Project1 / Sources / S1, a link to S1, Strategy / M1, M2, M3
-class ProjectCallbackTest : public ZorLeakChecked<UiLockMade> {
+// The series lock, which the application's driver makes once per process,
+// is made before the live objects are counted.
+class ProjectCallbackTest : public ZorLeakChecked<SeriesLockMade> {
 protected:
     ProjectCallbackTest()
     {
@@ -453,6 +463,73 @@ TEST(ProjectResourcesTest, MenuAndKeysOfAnOpenProject)
     EXPECT_EQ(keys[1].key, 'N');
     EXPECT_EQ(keys[1].fVirt, pui::FVIRTKEY | pui::FCONTROL);
     EXPECT_EQ(keys[1].cmd, kQmdeCmdNewProject);
+}
+
+} // namespace
+
+namespace {
+
+// Runs until it is asked to stop, then takes a little longer to end, as a
+// run finishing its current step does.
+class CUntilStopped final : public CQmrtMessageQueueProcedure {
+public:
+    CUntilStopped(IQmxxInterface* environment, std::shared_ptr<std::atomic<bool>> ended)
+        : CQmrtMessageQueueProcedure(environment), ended_(std::move(ended))
+    {
+    }
+    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase*) override { return nullptr; }
+
+private:
+    ~CUntilStopped() override = default;
+    [[nodiscard]] CZorPtr<IZorRc> Process() override
+    {
+        while (!IsStopped())
+            XZorSystem::SleepMicroseconds(1000);
+        XZorSystem::SleepMicroseconds(50000);
+        ended_->store(true);
+        return nullptr;
+    }
+
+    std::shared_ptr<std::atomic<bool>> ended_;
+};
+
+class ProjectCallbackRunTest : public ProjectCallbackTest {
+protected:
+    // A started run that the callback alone holds.
+    std::shared_ptr<std::atomic<bool>> StartRun()
+    {
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        CZorPtr<IQmxxInterface> environment;
+        CZorPtr<IQmrtInterface> entry;
+        EXPECT_FALSE(QmrtGetInterface(environment, entry));
+        CZorPtr<CQmrtMessageBoxProcess> process;
+        EXPECT_FALSE(CQmrtMessageBoxProcess::Start(
+            environment.Get(), ZorNew<CUntilStopped>(environment.Get(), ended).Get(), process));
+        callback_->SetRunProcess(process.Get());
+        return ended;
+    }
+};
+
+TEST_F(ProjectCallbackRunTest, ClosingDuringARunLeavesNothingRunningAndDoesNotWait)
+{
+    const auto ended = StartRun();
+    EXPECT_TRUE(callback_->HoldsRunProcess());
+    // As the explorer lets the callback go when the project closes.
+    callback_.Reset();
+    EXPECT_FALSE(ended->load()) << "the release did not wait for the run";
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(30000000));
+    EXPECT_TRUE(ended->load());
+}
+
+TEST_F(ProjectCallbackRunTest, ExitWaitsForARunStillEnding)
+{
+    const auto ended = StartRun();
+    callback_.Reset();
+    CZorPtr<IZorUiExpApplication> application;
+    CQmdeApplication::Create(application);
+    ASSERT_TRUE(application);
+    application->OnExit();
+    EXPECT_TRUE(ended->load());
 }
 
 } // namespace
