@@ -21,7 +21,7 @@
 
 namespace qmde_test {
 
-class CRecordingControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
+class CCallbackControlRecorder final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
 public:
     // (key id, reshow) of every RefreshNode, in order.
     std::vector<std::pair<uint64_t, bool>> refreshed;
@@ -61,11 +61,11 @@ public:
     void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
 
 private:
-    ~CRecordingControl() override = default;
+    ~CCallbackControlRecorder() override = default;
 };
 
 // Never sends a message; reports finished once the test says so.
-class CFakeProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
+class CHeldRunProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
 public:
     bool finished = false;
     int fetches = 0;
@@ -81,14 +81,14 @@ public:
     void Stop() override { ++stops; }
 
 private:
-    ~CFakeProcess() override = default;
+    ~CHeldRunProcess() override = default;
 };
 
-class CRunModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
+class CRunMarkModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
 
-    explicit CRunModel(std::u16string_view label) : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
+    explicit CRunMarkModel(std::u16string_view label) : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
     {
     }
 
@@ -127,7 +127,7 @@ public:
     uint64_t GetSelectedTab() override { return 0; }
 
 private:
-    ~CRunModel() override = default;
+    ~CRunMarkModel() override = default;
 };
 
 } // namespace qmde_test

@@ -79,7 +79,7 @@ protected:
         strategy_ = tree_.Add(ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 4, nullptr, true, 1),
                               project_.Get());
         for (const char16_t* label : {u"M1", u"M2", u"M3"}) {
-            models_.push_back(ZorNew<CRunModel>(label));
+            models_.push_back(ZorNew<CRunMarkModel>(label));
             modelKeys_.push_back(tree_.Add(models_.back(), strategy_.Get()));
         }
         opened_ = pui::GetTickCount64();
@@ -104,9 +104,9 @@ protected:
 
     NodeTree tree_;
     CZorPtr<IZorStnKey> project_, sources_, source_, link_, strategy_;
-    std::vector<CZorPtr<CRunModel>> models_;
+    std::vector<CZorPtr<CRunMarkModel>> models_;
     std::vector<CZorPtr<IZorStnKey>> modelKeys_;
-    const CZorPtr<CRecordingControl> control_ = ZorNew<CRecordingControl>();
+    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
     uint64_t opened_ = 0;
     CZorPtr<CQmdeProjectCallback> callback_;
 };
@@ -144,8 +144,8 @@ TEST_F(ProjectCallbackTest, WithBackgroundExecutionOffNoStepEverRuns)
 TEST_F(ProjectCallbackTest, TicksPollTheRunFirstAndTheBrokerOnlyAfterIt)
 {
     SetBackground(true);
-    const auto run = ZorNew<CFakeProcess>();
-    const auto broker = ZorNew<CFakeProcess>();
+    const auto run = ZorNew<CHeldRunProcess>();
+    const auto broker = ZorNew<CHeldRunProcess>();
     callback_->SetRunProcess(run.Get());
     callback_->SetBrokerProcess(broker.Get());
     EXPECT_FALSE(callback_->IsIdle());
@@ -187,14 +187,14 @@ TEST_F(ProjectCallbackTest, ModelsAndStrategyShowARunAfterEveryCommandWhileOneIs
         return out;
     };
     // A broker calculation is no run.
-    const auto broker = ZorNew<CFakeProcess>();
+    const auto broker = ZorNew<CHeldRunProcess>();
     callback_->SetBrokerProcess(broker.Get());
     callback_->OnCommandDone(nullptr, ZorUiExpCommandExecuted);
     EXPECT_EQ(marks(), (std::vector<uint64_t>{0, 0, 0}));
     EXPECT_FALSE(StrategyShowsRun());
     callback_->SetBrokerProcess(nullptr);
 
-    const auto run = ZorNew<CFakeProcess>();
+    const auto run = ZorNew<CHeldRunProcess>();
     callback_->SetRunProcess(run.Get());
     for (const uint64_t code : {ZorUiExpCommandExecuted, ZorUiExpCommandUndone, ZorUiExpCommandRedone}) {
         for (const auto& model : models_)
@@ -266,10 +266,10 @@ TEST_F(ProjectCallbackTest, BackgroundExecutionAndCancelStates)
     }
 
     EXPECT_FALSE(State(nullptr, kQmdeCmdCancelOptimization).enabled);
-    const auto broker = ZorNew<CFakeProcess>();
+    const auto broker = ZorNew<CHeldRunProcess>();
     callback_->SetBrokerProcess(broker.Get());
     EXPECT_FALSE(State(nullptr, kQmdeCmdCancelOptimization).enabled);
-    const auto run = ZorNew<CFakeProcess>();
+    const auto run = ZorNew<CHeldRunProcess>();
     callback_->SetRunProcess(run.Get());
     EXPECT_TRUE(State(nullptr, kQmdeCmdCancelOptimization, {false, false}).enabled);
 
