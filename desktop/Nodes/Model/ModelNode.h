@@ -13,6 +13,8 @@
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Project/NodeProject.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 
 #include <cstdint>
@@ -25,6 +27,13 @@ public:
     static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
     static constexpr uint64_t kExpandedImage = 0x4043600de078d7b7;
     static constexpr uint64_t kCollapsedImage = 0x34fa2fef1bb86b22;
+    // Overlays of the run state, in the order the icon tests them.
+    static constexpr uint64_t kResultsValidOverlay = 0x1667fb2869423672;
+    static constexpr uint64_t kRunningOverlay = 0xf5728a0ac58c3698;
+    static constexpr uint64_t kRunFailedOverlay = 0xb011ce8491cc8613;
+    static constexpr uint64_t kNotCurrentOverlay = 0x25003f6737432f43;
+    // Folded into a source identity built for any mode but 0.
+    static constexpr uint64_t kOtherModeWord = 927;
 
     // Every object is taken as its field's interface; one that is null or
     // does not answer leaves the field empty. Without a node id a fresh one
@@ -61,6 +70,12 @@ public:
     void SetSelectedTab(uint64_t tabId) override { selectedTab_ = tabId; }
     uint64_t GetSelectedTab() override { return selectedTab_; }
 
+    // The nearest project node above the model and its key; both null (after
+    // a trace) when a parent key is missing or holds no tree node, and when
+    // the walk comes back to the model.
+    static void FindProjectNode(CQmdeNodeModel* model, CZorPtr<IQmdeNodeProject>& project,
+                                CZorPtr<IZorStnKey>& projectKey);
+
     // The base record, then one bag in which every key is set.
     [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override;
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
@@ -68,6 +83,13 @@ public:
 private:
     ~CQmdeNodeModel() override = default;
 
+    // The strategy whose settings the model's input depends on.
+    [[nodiscard]] CZorPtr<IZorRc> FindStrategy(CZorPtr<IQmdeNodeModelling>& out);
+    // The model's sources, one item per source node below it.
+    [[nodiscard]] CZorPtr<IZorRc> CollectSources(CZorPtr<IZorAcStdSourceFactory>& out);
+    // Whether the held results carry an error and still belong to the
+    // model's sources as they are now.
+    bool RunFailedOnCurrentSources();
     // The bag's values into this node made for loading.
     [[nodiscard]] CZorPtr<IZorRc> ReadBag(IZorCompatibleParams& bag);
 

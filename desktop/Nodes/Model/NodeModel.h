@@ -20,6 +20,11 @@ struct IQmrtPerformanceInfo;
 inline constexpr uint64_t kQmdeNodeModelClassId = 0x1042552637f22b4d;
 inline constexpr uint64_t kQmdeNodeModelLoaderId = 0x104255267e78a13d;
 
+// Error ids of a model's input: a circle through links among its sources,
+// and a model that is not under a project with a strategy node.
+inline constexpr uint64_t QmdeErrSourceStructure = 0x20001;
+inline constexpr uint64_t QmdeErrProjectStructure = 0x20002;
+
 struct IQmdeNodeModel : IZorBase {
     static constexpr uint64_t kIid = 0x569287326eb7dec0;
     using Extends = IZorBase;
