@@ -1,5 +1,6 @@
 #include "desktop/Application/Application.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
+#include "desktop/Nodes/Model/ModelPostedCalls.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"

@@ -19,11 +19,3 @@ inline constexpr uint64_t kQmdeCmdContactPage = 40090;
 
 // The main window's menu while a project is open.
 inline constexpr uint64_t kQmdeProjectMenu = 203;
-
-// Calls other code posts to the main window for the open project
-// (ZorUiPostToMainWindow), with an IZorArray as argument:
-// [node key]: select the node and show its tabs.
-inline constexpr uint64_t QmdeCallSelectNode = 0x5e6c029399a4802c;
-// [source node key, compile error (IZorAccRc)]: the node keeps the error for
-// its source tab, then is selected.
-inline constexpr uint64_t QmdeCallShowCompileError = 0x14ab3ff30efdbe37;

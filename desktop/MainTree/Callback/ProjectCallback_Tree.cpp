@@ -4,7 +4,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
-#include "desktop/MainTree/Callback/CommandIds.h"
+#include "desktop/Nodes/Model/ModelPostedCalls.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
