@@ -1,5 +1,6 @@
 #include "desktop/Application/Application.h"
 
+#include "client/runtime/Execution/ProcessReaper.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/IntegerMapInterfaces.h"
@@ -7,6 +8,7 @@
 #include "core/common/Values/String.h"
 #include "desktop/Application/ApplicationResources.h"
 #include "desktop/Application/ClassFactory.h"
+#include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/NewProject/NewProject.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
@@ -27,6 +29,8 @@ namespace pui = zor::platform::ui;
 namespace {
 
 constexpr std::u16string_view kProductName = u"Velmora";
+// How long exit waits for released runs to end, in microseconds.
+constexpr int64_t kReleasedProcessesTimeout = 60000000;
 
 CZorPtr<IZorString> Text(std::u16string_view text)
 {
@@ -89,7 +93,14 @@ bool CQmdeApplication::Initialize()
     return true;
 }
 
-void CQmdeApplication::OnExit() {}
+void CQmdeApplication::OnExit()
+{
+    // The open project was closed before: every run it released is still
+    // ending on the reaper's side, and must be gone before the entry routine
+    // counts the live objects and the process-wide references are let go.
+    if (!QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout))
+        ZOR_TRACE();
+}
 
 void CQmdeApplication::CreateEmptyCallback(IZorUiExpEmptyControl* /*control*/, CZorPtr<IZorUiExpEmptyCallback>& out)
 {
@@ -102,7 +113,7 @@ bool CQmdeApplication::InitNewProject(IZorStnStorage* storage, const char16_t* n
     return QmdeInitNewProject(storage, name);
 }
 
-bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* control, IZorUiExpCommands* /*commands*/,
+bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* control, IZorUiExpCommands* commands,
                                    IZorStnStorage* storage, CZorPtr<IZorUiExpProjectCallback>& callback)
 {
     callback = nullptr;
@@ -122,9 +133,13 @@ bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* co
         ZOR_TRACE();
         return true;
     }
+    CZorPtr<IZorIntegerMap> classFactory;
+    GetClassFactory(classFactory);
+    const auto projectCallback = ZorNew<CQmdeProjectCallback>(control, commands, storage, classFactory.Get());
     const std::u16string title =
         path ? std::u16string(XZorString::View(path)) + u" - " + std::u16string(kProductName) : std::u16string(kProductName);
     control->SetTitle(Text(title).Get());
+    callback = projectCallback;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "client/runtime/Input/Config/PortParams.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Application/ApplicationBitmaps.h"
+#include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/Nodes/Broker/BrokerNode.h"
 #include "desktop/Nodes/Broker/CostsTab.h"
 #include "desktop/Nodes/Broker/InterfaceTab.h"
@@ -56,6 +57,8 @@ void AddAcceleratorTable(pui::HINSTANCE instance)
         return;
     auto table = std::make_shared<pui::AcceleratorResource>();
     table->entries = ZorUiExpAcceleratorEntries();
+    for (const pui::ACCEL& entry : QmdeAcceleratorEntries())
+        table->entries.push_back(entry);
     if (!pui::AddResource(instance, pui::ResourceKind::Accelerator, ZorUiExpAcceleratorTableId, std::move(table)))
         ZOR_TRACE();
 }
@@ -67,4 +70,5 @@ void QmdeAddApplicationResources(pui::HINSTANCE instance)
     QmdeAddTreeBitmaps(instance);
     AddNodeTemplates(instance);
     AddAcceleratorTable(instance);
+    QmdeAddProjectResources(instance);
 }

@@ -1,5 +1,6 @@
 #include "desktop/Application/Application.h"
 #include "desktop/Application/ApplicationBitmaps.h"
+#include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/NodeTree.h"
@@ -283,7 +284,7 @@ TEST_F(ApplicationTest, InitializeRegistersTheStripsTheTemplatesAndTheAccelerato
     const auto table =
         pui::FindResourceOf<pui::AcceleratorResource>(instance, pui::ResourceKind::Accelerator, ZorUiExpAcceleratorTableId);
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->entries.size(), ZorUiExpAcceleratorEntries().size());
+    EXPECT_EQ(table->entries.size(), ZorUiExpAcceleratorEntries().size() + QmdeAcceleratorEntries().size());
     // A template or menu of each group of node kinds.
     const struct {
         pui::ResourceKind kind;

@@ -24,6 +24,7 @@ inline constexpr int VK_APPS = 93;
 inline constexpr int VK_ADD = 107;
 inline constexpr int VK_SUBTRACT = 109;
 inline constexpr int VK_F1 = 112;
+inline constexpr int VK_F4 = 115;
 inline constexpr int VK_F10 = 121;
 inline constexpr int VK_F12 = 123;
 // A key that has no code of its own and only brings a character.

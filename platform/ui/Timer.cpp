@@ -1,5 +1,6 @@
 #include "platform/ui/Timer.h"
 
+#include "platform/Clock/Clock.h"
 #include "platform/ui/Internal/UiState.h"
 
 #include <algorithm>
@@ -43,6 +44,12 @@ void SetLoopClock(LoopClock* clock)
 {
     if (UiState* state = State())
         state->clock = clock;
+}
+
+std::uint64_t GetTickCount64()
+{
+    UiState* state = State();
+    return static_cast<std::uint64_t>(state ? internal::Now(*state) : TickCountMilliseconds());
 }
 
 } // namespace zor::platform::ui

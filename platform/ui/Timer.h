@@ -30,6 +30,11 @@ public:
 // Null restores the system clock. UI thread.
 void SetLoopClock(LoopClock* clock);
 
+// The clock the timers run on, in milliseconds: the system tick count, or
+// the clock a test put in its place. Deadlines compared with timer ticks
+// read this one, so that they move with the timers. UI thread.
+std::uint64_t GetTickCount64();
+
 // Blocks until an event reaches the UI thread (a Qt event or a posted
 // message) or the time passes; negative waits without limit. True when woken
 // by an event. For clocks' Idle.

@@ -130,6 +130,14 @@ TEST_F(MessageQueueTest, TimerTicksOnTheClockAndNeverPilesUp)
     EXPECT_TRUE(MessageLog().empty());
 }
 
+TEST_F(MessageQueueTest, TickCountReadsTheClockTheTimersRunOn)
+{
+    const std::uint64_t start = GetTickCount64();
+    EXPECT_EQ(start, static_cast<std::uint64_t>(testing::ClockNow()));
+    testing::AdvanceClock(120000);
+    EXPECT_EQ(GetTickCount64(), start + 120000);
+}
+
 TEST_F(MessageQueueTest, PostedMessagesComeBeforeADueTimer)
 {
     const HWND window = TopLevel();

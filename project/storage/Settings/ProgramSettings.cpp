@@ -55,6 +55,21 @@ void TextSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* key
     XZorString::Freeze(b, out);
 }
 
+void HelpPageSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* key, const char16_t* page)
+{
+    if (!defaultOnly && ConfiguredText(key, out))
+        return;
+    CZorPtr<IZorString> folder;
+    XZorSystem::GetExeFolder(folder);
+    XZorString::Builder b;
+    XZorString::FromText(b, u"file://");
+    if (folder)
+        XZorString::AppendLength(b, folder->GetText(), folder->GetLength());
+    XZorString::Append(b, u"Velmora/");
+    XZorString::Append(b, page);
+    XZorString::Freeze(b, out);
+}
+
 bool IsApiKey(std::u16string_view text)
 {
     if (text.size() != 32)
@@ -127,6 +142,16 @@ void QmxxGetProxyServerAddress(CZorPtr<IZorString>& out, bool defaultOnly)
     out.Reset();
     if (!defaultOnly)
         ConfiguredText(QmxxKeyProxyServerAddress, out);
+}
+
+void QmxxGetForumPageAddress(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    HelpPageSetting(out, defaultOnly, QmxxKeyForumPageAddress, u"forum.htm");
+}
+
+void QmxxGetContactPageAddress(CZorPtr<IZorString>& out, bool defaultOnly)
+{
+    HelpPageSetting(out, defaultOnly, QmxxKeyContactPageAddress, u"contact.htm");
 }
 
 void QmxxGetEconomicDataServer(CZorPtr<IZorString>& out, bool defaultOnly)

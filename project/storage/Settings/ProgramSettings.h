@@ -21,6 +21,8 @@ inline constexpr char16_t QmxxKeyStockPriceServer[] = u"StockPriceServer";
 inline constexpr char16_t QmxxKeyEconomicDataApiKey[] = u"EconomicDataApiKey";
 inline constexpr char16_t QmxxKeyCoreSize[] = u"CoreSize";
 inline constexpr char16_t QmxxKeyBackgroundOptimization[] = u"BackgroundOptimization";
+inline constexpr char16_t QmxxKeyForumPageAddress[] = u"ForumPageAddress";
+inline constexpr char16_t QmxxKeyContactPageAddress[] = u"ContactPageAddress";
 
 // The process-wide settings, or null when there is no readable table.
 void QmxxGetConfiguration(CZorPtr<IZorConfiguration>& out);
@@ -43,6 +45,12 @@ void QmxxGetDownloadCachePath(CZorPtr<IZorString>& out, bool defaultOnly);
 void QmxxGetHistoricalSelfTestCsvPath(CZorPtr<IZorString>& out, bool defaultOnly);
 // The host the downloads connect through; default null, no proxy.
 void QmxxGetProxyServerAddress(CZorPtr<IZorString>& out, bool defaultOnly);
+
+// The web pages of the Help menu's "Forum ..." and "Contact Us ...". Default:
+// the local pages "forum.htm" and "contact.htm" of the help folder beside
+// the executable, as "file://" + executable folder + "Velmora/" + page.
+void QmxxGetForumPageAddress(CZorPtr<IZorString>& out, bool defaultOnly);
+void QmxxGetContactPageAddress(CZorPtr<IZorString>& out, bool defaultOnly);
 
 // The hosts of the two download services, each "name" or "name:port".
 inline constexpr char16_t QmxxDefaultEconomicDataServer[] = u"api.stlouisfed.org";

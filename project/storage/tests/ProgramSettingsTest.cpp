@@ -69,6 +69,8 @@ const Getter kProxy = [](CZorPtr<IZorString>& out) { QmxxGetProxyServerAddress(o
 const Getter kEconomicServer = [](CZorPtr<IZorString>& out) { QmxxGetEconomicDataServer(out, false); };
 const Getter kPriceServer = [](CZorPtr<IZorString>& out) { QmxxGetStockPriceServer(out, false); };
 const Getter kApiKey = [](CZorPtr<IZorString>& out) { QmxxGetEconomicDataApiKey(out, false); };
+const Getter kForum = [](CZorPtr<IZorString>& out) { QmxxGetForumPageAddress(out, false); };
+const Getter kContact = [](CZorPtr<IZorString>& out) { QmxxGetContactPageAddress(out, false); };
 
 TEST_F(ProgramSettings, WithoutATableEveryGetterAnswersItsDefault)
 {
@@ -88,6 +90,13 @@ TEST_F(ProgramSettings, WithoutATableEveryGetterAnswersItsDefault)
         EXPECT_EQ(Optional(text), database + u"DownloadCache/");
         kSelfTest(text);
         EXPECT_EQ(Optional(text), database + u"SelfTest/Stock/");
+        CZorPtr<IZorString> exeFolder;
+        XZorSystem::GetExeFolder(exeFolder);
+        const std::u16string helpFolder = u"file://" + std::u16string(XZorString::View(exeFolder)) + u"Velmora/";
+        kForum(text);
+        EXPECT_EQ(Optional(text), helpFolder + u"forum.htm");
+        kContact(text);
+        EXPECT_EQ(Optional(text), helpFolder + u"contact.htm");
     }
     EXPECT_TRUE(boxes_.empty());
 }
@@ -124,6 +133,10 @@ TEST_F(ProgramSettings, TextGettersAnswerAConfiguredTextUnchangedAndElseTheirDef
          u"127.0.0.1:8080", false},
         {"the economic server's default", u"EconomicDataServer", Text(u""), kEconomicServer, u"api.stlouisfed.org",
          false},
+        {"a forum page", u"ForumPageAddress", Text(u"https://forum.example/q"), kForum, u"https://forum.example/q",
+         false},
+        {"a contact page", u"ContactPageAddress", Text(u"https://example.org/contact"), kContact,
+         u"https://example.org/contact", false},
         {"a price server", u"StockPriceServer", Text(u"quotes.example"), kPriceServer, u"quotes.example", false},
         {"the price server's default", u"StockPriceServer", Int(1), kPriceServer, u"ichart.finance.yahoo.com",
          false},

@@ -1,0 +1,154 @@
+// CQmdeProjectCallback: the controller of one open project. The explorer
+// reaches it as the project's callback (commands, their states, the window
+// timer's tick, posted calls), as the tree's edit rules and as the feed of
+// the progress bar; it holds the project control, the undo/redo stack, the
+// storage, the class registry and the processes of a run and of a broker
+// calculation.
+#pragma once
+
+#include "client/runtime/Execution/MessageBox.h"
+#include "core/common/Object/Object.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
+#include "explorer/Commands/CommandInterfaces.h"
+#include "explorer/MainWindow/MainWindowInterfaces.h"
+#include "explorer/Project/ProjectInterfaces.h"
+#include "explorer/TreeView/TreeNodeInterfaces.h"
+#include "project/storage/Storage/StorageInterfaces.h"
+#include "ui/Frame/Control/Drawing/ProgressBar/ProgressBarCallback.h"
+
+#include <cstdint>
+
+class CQmdeProjectCallback final
+    : public CZorBaseImpl<CZorObject, IZorUiExpProjectCallback, IZorUiExpTreeViewCallback, IZorUiProgressBarCallback> {
+public:
+    static constexpr uint64_t kClassId = 0x27c1bf1440ccf488;
+
+    // The first background step is due this long after the project opened;
+    // each later one this long after the last step or the last tick that
+    // polled a run, in microseconds as deadlines are given.
+    static constexpr uint64_t kFirstBackgroundDelay = 120000000;
+    static constexpr uint64_t kBackgroundInterval = 60000000;
+
+    // Each argument is asked for its interface; the callback keeps one
+    // reference to each.
+    CQmdeProjectCallback(IZorBase* control, IZorBase* commands, IZorBase* storage, IZorBase* classFactory);
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    // IZorUiExpProjectCallback
+    bool Activate() override { return true; }
+    void OnOpened() override {}
+    // The project tree's top node.
+    void GetTopNodeKey(CZorPtr<IZorStnKey>& out) override;
+    void GetTreeViewCallback(CZorPtr<IZorUiExpTreeViewCallback>& out) override;
+    uint64_t GetMenuId() override;
+    void GetCommandState(IZorStnKey* selected, uint64_t command, ZorUiCommandState& state) override;
+    bool OnCommand(uint64_t command, IZorStnKey* selected) override;
+    void OnNodeChanged(IZorStnKey* /*key*/) override {}
+    bool OnNodeAdded(IZorStnKey* /*key*/) override { return true; }
+    // Asks a held run process to stop; never waits.
+    void StopRun() override;
+    void OnSaving(IZorString* /*path*/) override {}
+    void OnCommandDone(IZorUiExpCommand* command, uint64_t code) override;
+    void OnPostedCall(uint64_t code, IZorBase* object) override;
+    void GetLayoutSetting(CZorPtr<IZorCompatibleParams>& out) override { out = nullptr; }
+    void StoreLayoutSetting(IZorCompatibleParams* /*settings*/) override {}
+
+    // IZorUiExpTreeViewCallback: no edit of the project's tree is allowed
+    // until its rules are in place.
+    void ReservedRule1() override {}
+    bool CanDelete(IZorStnKey* /*key*/) override { return false; }
+    void ReservedRule2() override {}
+    bool CanCopy(IZorStnKey* /*key*/) override { return false; }
+    void ReservedRule3() override {}
+    bool CanMove(IZorStnKey* /*key*/, uint64_t /*mode*/, IZorStnKey* /*target*/) override { return false; }
+    void ReservedRule4() override {}
+    bool CanPlace(IZorStnKey* /*key*/, uint64_t /*mode*/, IZorStnKey* /*target*/) override { return false; }
+    void ReservedRule5() override {}
+    bool CanLink(IZorStnKey* /*key*/, uint64_t /*mode*/, IZorStnKey* /*target*/) override { return false; }
+    void CreateLink(CZorPtr<IZorUiExpTreeNode>& out, IZorStnKey* /*target*/) override { out = nullptr; }
+    void ReservedRule6() override {}
+    bool CanRename(IZorStnKey* /*key*/) override { return false; }
+    bool Rename(IZorStnKey* /*key*/, const char16_t* /*text*/, CZorPtr<IZorRc>& outRc) override
+    {
+        outRc = nullptr;
+        return false;
+    }
+    uint64_t GetContextMenu(IZorStnKey* /*key*/) override { return 0; }
+    void GetContextCommandState(IZorStnKey* key, uint64_t command, ZorUiCommandState& state) override
+    {
+        GetCommandState(key, command, state);
+    }
+    bool OnContextCommand(IZorStnKey* /*key*/, uint64_t /*command*/) override { return false; }
+    bool GetHelpTopic(IZorUiHelp* /*help*/, IZorStnKey* /*key*/) override { return false; }
+
+    // IZorUiProgressBarCallback
+    double GetProgress() override { return progress_; }
+    void GetProgressCaption(CZorPtr<IZorString>& out) override;
+    bool IsIdle() override { return !runProcess_; }
+
+    // Shows a run's failure in an error box over the main window; a null
+    // code shows nothing.
+    void ReportRunError(IZorRc* rc);
+
+    // The project settings' flag; off without settings.
+    bool IsBackgroundExecutionOn();
+    void SetBackgroundExecution(bool on);
+
+    // Tells every model and strategy node of the project tree whether a run
+    // is going on and redraws their rows.
+    void RefreshRunState();
+    // Redraws the project, the strategy and the models with their shown
+    // tabs, after results reached the tree.
+    void RefreshResultNodes();
+    // F4: shows the stored error of the first model in tree order that has one.
+    void GotoFirstCompileError();
+
+    // The processes run control and the broker commands start; null lets
+    // the held one go without stopping it.
+    void SetRunProcess(IQmrtMessageBox* process);
+    void SetBrokerProcess(IQmrtMessageBox* process);
+    bool HoldsRunProcess() const { return bool(runProcess_); }
+    bool HoldsBrokerProcess() const { return bool(brokerProcess_); }
+
+    // Tick count (of the window layer's clock) at which the next background
+    // step is due.
+    uint64_t GetBackgroundDeadline() const { return backgroundDeadline_; }
+
+private:
+    ~CQmdeProjectCallback() override;
+
+    // Command 40015, every 73 ms while the project is open.
+    bool OnTimerTick();
+    // One step of background execution; it acts only where "Optimize Now"
+    // or the broker calculation could.
+    void RunBackgroundOptimization();
+    // Each fetches at most one message of its process and lets the process
+    // go once it reports finished with no message left.
+    void PollRun();
+    void PollBrokerRun();
+    // What a running procedure sends; nothing acts on it before the results
+    // are applied to the tree.
+    void ApplyRunMessage(IZorBase* message);
+    void ApplyBrokerMessage(IZorBase* message);
+    // The enable rules of the run and broker commands.
+    bool CanOptimize() { return false; }
+    bool CanCalculateBrokerInstructions() { return false; }
+    bool CanDeleteOptimizationResults() { return false; }
+    // Copy, Paste and Tab go to the shown node's single panel, if any.
+    bool PassToPanel(uint64_t command);
+    bool CanCutCopyDelete(IZorStnKey* selected);
+
+    CZorPtr<IZorUiExpProjectControl> control_;
+    CZorPtr<IZorUiExpCommands> commands_;
+    CZorPtr<IZorStnStorage> storage_;
+    CZorPtr<IQmrtMessageBox> runProcess_;
+    CZorPtr<IQmrtMessageBox> brokerProcess_;
+    CZorPtr<IZorIntegerMap> classFactory_;
+    uint64_t backgroundDeadline_ = 0;
+    double progress_ = 0.0;
+    // Tick count of the last periodic save while results arrive.
+    uint64_t lastSaveTime_ = 0;
+};

@@ -1,0 +1,14 @@
+// The open project's main menu (203) and the desktop's keys of the
+// program's accelerator table, which hold beside the explorer's own.
+#pragma once
+
+#include "platform/ui/Accelerator.h"
+#include "platform/ui/Types.h"
+
+#include <vector>
+
+// F4 goes to the first compile error, Ctrl+N opens a new project.
+std::vector<zor::platform::ui::ACCEL> QmdeAcceleratorEntries();
+
+// Registers menu 203 once per process.
+void QmdeAddProjectResources(zor::platform::ui::HINSTANCE instance);

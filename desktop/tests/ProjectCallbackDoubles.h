@@ -1,0 +1,133 @@
+// Doubles for the project callback's tests: a project control that records
+// what the callback asks of it, a runtime process whose finish the test
+// decides, and a model node that records its run mark and error requests.
+#pragma once
+
+#include "client/runtime/Execution/MessageBox.h"
+#include "core/common/Object/Object.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "explorer/Project/ProjectInterfaces.h"
+#include "explorer/TreeView/TreeNodeInterfaces.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "testing/Strings.h"
+#include "ui/Frame/Window/Window.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmde_test {
+
+class CCallbackControlRecorder final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
+public:
+    // (key id, reshow) of every RefreshNode, in order.
+    std::vector<std::pair<uint64_t, bool>> refreshed;
+    std::vector<uint64_t> selected;
+    std::vector<std::pair<std::u16string, std::u16string>> errorBoxes;
+    // What ShowProgressBar got: true for a callback, false for removal.
+    std::vector<bool> progressBars;
+    CZorPtr<IZorUiExpProperty> shownProperty;
+
+    void RefreshNode(IZorStnKey* key, bool reshow) override { refreshed.emplace_back(key ? key->GetId() : 0, reshow); }
+    bool RemoveNode(IZorStnKey*, CZorPtr<IZorArray>*) override { return false; }
+    bool InsertNode(IZorStnKey*, IZorStnKey*, IZorStnKey*, IZorStnKey*) override { return false; }
+    void ExpandNode(IZorStnKey*, bool) override {}
+    bool IsNodeExpanded(IZorStnKey*) override { return false; }
+    void ShowProperties(IZorBase*) override {}
+    void SelectNode(IZorBase* key) override
+    {
+        const auto stored = CZorPtr<IZorStnKey>::Query(key);
+        selected.push_back(stored ? stored->GetId() : 0);
+    }
+    bool CommitEdits() override { return true; }
+    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
+    bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
+    void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
+    bool CommitAndSave() override { return false; }
+    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
+    void ShowErrorBox(IZorString* caption, IZorString* text) override
+    {
+        errorBoxes.emplace_back(std::u16string(XZorString::View(caption)), std::u16string(XZorString::View(text)));
+    }
+    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
+    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
+    void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = shownProperty; }
+    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
+    void ShowProgressBar(IZorBase* callback) override { progressBars.push_back(callback != nullptr); }
+    void SetTitle(IZorString*) override {}
+    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
+
+private:
+    ~CCallbackControlRecorder() override = default;
+};
+
+// Never sends a message; reports finished once the test says so.
+class CHeldRunProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
+public:
+    bool finished = false;
+    int fetches = 0;
+    int stops = 0;
+
+    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase*) override { return nullptr; }
+    void FetchMessage(CZorPtr<IZorBase>& message, bool& done) override
+    {
+        ++fetches;
+        message = nullptr;
+        done = finished;
+    }
+    void Stop() override { ++stops; }
+
+private:
+    ~CHeldRunProcess() override = default;
+};
+
+class CRunMarkModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
+public:
+    static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
+
+    explicit CRunMarkModel(std::u16string_view label) : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
+    {
+    }
+
+    uint64_t GetClassId() override { return kClassId; }
+
+    uint64_t runActive = 0;
+    CZorPtr<IZorRc> resultsError;
+    int errorsShown = 0;
+
+    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { GetNodeId(out); }
+    bool GetGeneralFlag() override { return true; }
+    bool GetShowIndexPerformance() override { return true; }
+    bool AreResultsCurrent(uint8_t, bool*) override { return false; }
+    void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>&, CZorPtr<IQmrtPerformanceInfo>&) override {}
+    [[nodiscard]] CZorPtr<IZorRc> BuildModelInput(uint8_t, CZorPtr<IQmrtAtomicInput>&) override { return nullptr; }
+    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
+    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out = nullptr;
+        return nullptr;
+    }
+    [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override
+    {
+        out = nullptr;
+        return nullptr;
+    }
+    void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) override { out = nullptr; }
+    void SetRunActive(uint64_t active) override { runActive = active; }
+    double GetSelfTestVolatility() override { return 0.2; }
+    void GetSelfTestValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
+    void GetGraphValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
+    void GetGraphSymbol(CZorPtr<IZorString>& out) override { out = nullptr; }
+    void GetResultsError(CZorPtr<IZorRc>& out) override { out = resultsError; }
+    void ShowModelErrors() override { ++errorsShown; }
+    void SetSelectedTab(uint64_t) override {}
+    uint64_t GetSelectedTab() override { return 0; }
+
+private:
+    ~CRunMarkModel() override = default;
+};
+
+} // namespace qmde_test
