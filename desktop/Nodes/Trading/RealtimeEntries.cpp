@@ -4,17 +4,16 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
+#include "desktop/Nodes/Trading/Input/TradingInputBuilder.h"
 #include "ui/Frame/Window/Window.h"
 
 #include <utility>
 
 namespace {
 
-CZorPtr<IZorRc> NoTradingInput(IZorStnKey*, CZorPtr<IQmrtTradingInput>& out)
+CZorPtr<IZorRc> BuildFromTree(IZorStnKey* rootKey, CZorPtr<IQmrtTradingInput>& out)
 {
-    out = nullptr;
-    ZOR_TRACE();
-    return nullptr;
+    return XQmdeTradingInput::BuildTradingInput(rootKey, out);
 }
 
 CZorPtr<IZorRc> StartFromRuntime(CZorPtr<IQmrtMessageBox>& out)
@@ -44,7 +43,7 @@ CZorPtr<IZorRc> DrawChart(IZorUiWindow* panel, IZorUiRectangle* rect, uint64_t i
 
 QmdeTradingInputEntry& TradingInputEntry()
 {
-    static QmdeTradingInputEntry entry = NoTradingInput;
+    static QmdeTradingInputEntry entry = BuildFromTree;
     return entry;
 }
 
@@ -70,7 +69,7 @@ Entry Replace(Entry& slot, Entry entry, Entry fallback)
 
 QmdeTradingInputEntry QmdeSetTradingInputEntry(QmdeTradingInputEntry entry)
 {
-    return Replace<QmdeTradingInputEntry>(TradingInputEntry(), std::move(entry), NoTradingInput);
+    return Replace<QmdeTradingInputEntry>(TradingInputEntry(), std::move(entry), BuildFromTree);
 }
 
 QmdeRealtimeStartEntry QmdeSetRealtimeStartEntry(QmdeRealtimeStartEntry entry)

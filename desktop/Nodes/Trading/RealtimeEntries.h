@@ -19,8 +19,7 @@ struct IQmrtPerformanceInfo;
 struct IQmrtTradingInput;
 
 // The trading input of the project whose root node is under rootKey; on
-// failure a code and out empty. The default answers no input (traced) and
-// no code, so the tabs start nothing, as for a project without results.
+// failure a code and out empty. The default builds it from the tree.
 using QmdeTradingInputEntry = std::function<CZorPtr<IZorRc>(IZorStnKey* rootKey, CZorPtr<IQmrtTradingInput>& out)>;
 
 // A running realtime-utility procedure; requests follow through PostRequest.

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Broker/NodeBroker.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Trading/NodeTrading.h"
 
 #include <cstdint>
 
@@ -15,9 +17,6 @@ struct IZorStnKey;
 struct IZorString;
 
 inline constexpr uint64_t kQmdeNodeSpecialClassId = 0x1ed01a5afae5bc61;
-inline constexpr uint64_t kQmdeNodeTradingClassId = 0xafd7b7f6450dfbc8;
-inline constexpr uint64_t kQmdeNodeBrokerClassId = 0xd3e0208f1534bf5a;
-inline constexpr uint64_t kQmdeNodePortClassId = 0x09ea94454a45558d;
 
 // What callers show in place of a text whose collection failed.
 inline constexpr const char16_t* kQmdeCircularSourceText = u"// *** ERROR: reference onto itself ***\r\n";
