@@ -8,6 +8,7 @@
 #include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
+#include "desktop/Nodes/Instruction/NodeManualInstruction.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/Project/NodeProject.h"
 #include "explorer/MainWindow/CommandIds.h"
@@ -184,7 +185,7 @@ bool CQmdeProjectCallback::PassToPanel(uint64_t command)
     return panel && panel->OnCommand(command);
 }
 
-bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* /*selected*/)
+bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
 {
     // The explorer may let the callback go while a command runs (a project
     // opened in place of this one); it lives until the command returns.
@@ -199,6 +200,12 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* /*selected*/)
         if (runProcess_)
             runProcess_->Stop();
         break;
+    case kQmdeCmdCalculateInstructions:
+        CalculateBrokerInstructions();
+        return true;
+    case kQmdeCmdInstructionDone:
+        CompleteManualInstruction(selected);
+        return true;
     default:
         break;
     }
@@ -273,19 +280,5 @@ void CQmdeProjectCallback::PollRun()
     }
 }
 
-void CQmdeProjectCallback::PollBrokerRun()
-{
-    CZorPtr<IZorBase> message;
-    bool finished = false;
-    brokerProcess_->FetchMessage(message, finished);
-    if (message) {
-        ApplyBrokerMessage(message.Get());
-        return;
-    }
-    if (finished)
-        brokerProcess_.Reset();
-}
 
 void CQmdeProjectCallback::ApplyRunMessage(IZorBase* /*message*/) {}
-
-void CQmdeProjectCallback::ApplyBrokerMessage(IZorBase* /*message*/) {}

@@ -125,21 +125,35 @@ private:
     // One step of background execution; it acts only where "Optimize Now"
     // or the broker calculation could.
     void RunBackgroundOptimization();
-    // Each fetches at most one message of its process and lets the process
-    // go once it reports finished with no message left.
+    // Fetches at most one message of its process and lets the process go
+    // once it reports finished with no message left.
     void PollRun();
-    void PollBrokerRun();
     // What a running procedure sends; nothing acts on it before the results
     // are applied to the tree.
     void ApplyRunMessage(IZorBase* message);
-    void ApplyBrokerMessage(IZorBase* message);
-    // The enable rules of the run and broker commands.
+    // The enable rules of the run commands.
     bool CanOptimize() { return false; }
-    bool CanCalculateBrokerInstructions() { return false; }
     bool CanDeleteOptimizationResults() { return false; }
     // Copy, Paste and Tab go to the shown node's single panel, if any.
     bool PassToPanel(uint64_t command);
     bool CanCutCopyDelete(IZorStnKey* selected);
+
+    // Broker instructions
+    // Enabled while no calculation runs and the strategy's results are
+    // current.
+    bool CanCalculateBrokerInstructions();
+    // Starts the runtime's calculation on the project's trading input;
+    // failures are shown as a run's are.
+    void CalculateBrokerInstructions();
+    // One message per tick; a finished process is let go before its last
+    // message is handled.
+    void PollBrokerRun();
+    // Replaces every manual instruction under the broker by these, as one
+    // undoable command.
+    void ApplyBrokerInstructions(IZorArray* instructions);
+    // Books an executed instruction into the portfolio's cash and stock and
+    // removes it, as one undoable command.
+    void CompleteManualInstruction(IZorStnKey* key);
 
     CZorPtr<IZorUiExpProjectControl> control_;
     CZorPtr<IZorUiExpCommands> commands_;

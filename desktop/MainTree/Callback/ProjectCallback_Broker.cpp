@@ -1,0 +1,261 @@
+// The broker commands: computing the instructions a broker should carry out
+// and booking an executed one into the portfolio. Both change the tree only
+// through undoable commands, each application as one step.
+#include "desktop/MainTree/Callback/ProjectCallback.h"
+
+#include "client/runtime/Interface/RuntimeInterface.h"
+#include "client/runtime/Port/PortInstruction.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Values/String.h"
+#include "desktop/Nodes/Instruction/ManualInstructionNode.h"
+#include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
+#include "desktop/Nodes/Trading/Input/TradingInputBuilder.h"
+#include "desktop/Nodes/Trading/NodeStock.h"
+#include "desktop/Nodes/Trading/StockNode.h"
+#include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
+#include "desktop/Nodes/TreeViewNode/NodeId.h"
+#include "explorer/Commands/CmdArray/CmdArray.h"
+#include "explorer/Commands/CmdDeleteChildren/CmdDeleteChildren.h"
+#include "explorer/Commands/CmdDeleteNode/CmdDeleteNode.h"
+#include "explorer/Commands/CmdInsertArray/CmdInsertArray.h"
+#include "explorer/Commands/CmdInsertNode/CmdInsertNode.h"
+#include "explorer/Commands/CmdModifyNode/CmdModifyNode.h"
+#include "explorer/TreeView/TreeControl/NodeLinks.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "project/storage/Key/KeyInterfaces.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+// Below this many shares a position counts as sold out.
+constexpr double kNoShares = 0.00001;
+
+constexpr int32_t kSideSell = 2;
+
+CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
+{
+    CZorPtr<IZorBlockInteger> id;
+    if (const auto ided = CZorPtr<IQmdeNodeId>::Query(node))
+        ided->GetNodeId(id);
+    return id;
+}
+
+// Exactly, letter case included.
+bool HasSymbol(IQmdeNodeStock* stock, std::u16string_view wanted)
+{
+    CZorPtr<IZorString> symbol;
+    stock->GetSymbol(symbol);
+    return (symbol ? XZorString::View(symbol.Get()) : std::u16string_view()) == wanted;
+}
+
+} // namespace
+
+bool CQmdeProjectCallback::CanCalculateBrokerInstructions()
+{
+    if (brokerProcess_)
+        return false;
+    CZorPtr<IZorStnKey> top;
+    GetTopNodeKey(top);
+    if (!top) {
+        ZOR_TRACE();
+        return false;
+    }
+    return XQmdeProjectInput::HasRunnableModels(top.Get(), nullptr);
+}
+
+void CQmdeProjectCallback::CalculateBrokerInstructions()
+{
+    if (brokerProcess_) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorStnKey> top;
+    GetTopNodeKey(top);
+    CZorPtr<IQmrtTradingInput> input;
+    if (auto rc = XQmdeTradingInput::BuildTradingInput(top.Get(), input)) {
+        ReportRunError(rc.Get());
+        return;
+    }
+    if (!input)
+        return;
+    // No environment of ours: the calculation gets one, and a stop level,
+    // of its own.
+    CZorPtr<IQmxxInterface> environment;
+    CZorPtr<IQmrtInterface> runtime;
+    if (auto rc = QmrtGetInterface(environment, runtime)) {
+        ReportRunError(rc.Get());
+        return;
+    }
+    CZorPtr<IQmrtMessageBox> process;
+    if (auto rc = runtime->StartTradingInstructions(input.Get(), process)) {
+        ReportRunError(rc.Get());
+        return;
+    }
+    brokerProcess_ = process;
+}
+
+void CQmdeProjectCallback::PollBrokerRun()
+{
+    CZorPtr<IZorBase> message;
+    bool finished = false;
+    brokerProcess_->FetchMessage(message, finished);
+    if (finished)
+        brokerProcess_.Reset();
+    if (!message)
+        return;
+    if (const auto rc = CZorPtr<IZorRc>::Query(message)) {
+        ReportRunError(rc.Get());
+        return;
+    }
+    if (const auto instructions = CZorPtr<IZorArray>::Query(message)) {
+        ApplyBrokerInstructions(instructions.Get());
+        return;
+    }
+    ZOR_TRACE();
+}
+
+void CQmdeProjectCallback::ApplyBrokerInstructions(IZorArray* instructions)
+{
+    CZorPtr<IZorStnKey> top;
+    GetTopNodeKey(top);
+    const CZorPtr<IZorStnKey> brokerKey = top ? XQmdeTreeNodeControl::FindBrokerKey(top.Get()) : nullptr;
+    if (!brokerKey || !storage_ || !commands_) {
+        ZOR_TRACE();
+        return;
+    }
+    const auto removal = ZorNew<CZorUiExpCmdDeleteChildren>(control_.Get(), storage_.Get(), brokerKey.Get(),
+                                                            kQmdeNodeManualInstructionClassId);
+    XZorArray::Builder keys;
+    XZorArray::New(keys);
+    for (uint64_t i = 0; instructions && i < instructions->GetCount(); ++i) {
+        CZorPtr<IZorBase> element;
+        instructions->Get(element, i);
+        const auto node = ZorNew<CQmdeNodeManualInstruction>(nullptr, element.Get());
+        CZorPtr<IZorStnKey> key;
+        if (storage_->NewKey(key) || !key || key->SetObject(static_cast<IZorUiExpTreeNode*>(node.Get()))) {
+            ZOR_TRACE();
+            return;
+        }
+        XZorArray::Append(keys, key.Get());
+    }
+    CZorPtr<IZorArray> frozen;
+    XZorArray::Freeze(keys, frozen);
+    const auto insertion = ZorNew<CZorUiExpCmdInsertArray>(control_.Get(), storage_.Get(), frozen.Get(),
+                                                           brokerKey.Get());
+    CZorPtr<IZorUiExpCommand> both;
+    CZorUiExpCmdArray::CreatePair(control_.Get(), storage_.Get(), static_cast<IZorUiExpCommand*>(removal.Get()),
+                                  static_cast<IZorUiExpCommand*>(insertion.Get()), both);
+    commands_->Execute(both.Get());
+}
+
+void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
+{
+    const auto manual = CZorPtr<IQmdeNodeManualInstruction>::Query(ZorUiExpNodeOf(key));
+    CZorPtr<IQmrtPortInstruction> instruction;
+    if (manual)
+        manual->GetInstruction(instruction);
+    if (!instruction || !storage_ || !commands_) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorString> symbol;
+    instruction->GetSymbol(symbol);
+    const std::u16string_view wanted = symbol ? XZorString::View(symbol.Get()) : std::u16string_view();
+    const double cashChange = instruction->GetProceeds();
+    double shareChange = static_cast<double>(instruction->GetShares());
+    if (instruction->GetSide() == kSideSell)
+        shareChange = -shareChange;
+
+    CZorPtr<IZorStnKey> top;
+    GetTopNodeKey(top);
+    const CZorPtr<IZorStnKey> portKey = top ? XQmdeTreeNodeControl::FindPortKey(top.Get()) : nullptr;
+    if (!portKey) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorArray> children;
+    XZorUiExpTreeControl::GetChildren(0, portKey.Get(), children);
+    CZorPtr<IZorStnKey> stockKey, cashKey, insertAfter;
+    for (uint64_t i = 0; children && i < children->GetCount(); ++i) {
+        CZorPtr<IZorBase> element;
+        children->Get(element, i);
+        auto child = CZorPtr<IZorStnKey>::Query(element);
+        const CZorPtr<IZorUiExpTreeNode> node = ZorUiExpNodeOf(child.Get());
+        if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node)) {
+            if (HasSymbol(stock.Get(), wanted))
+                stockKey = child;
+            insertAfter = child;
+        } else if (CZorPtr<IQmdeNodeCash>::Query(node)) {
+            cashKey = child;
+            insertAfter = child;
+        }
+    }
+
+    CZorPtr<IZorUiExpCommand> cashCommand;
+    if (cashKey) {
+        const CZorPtr<IZorUiExpTreeNode> old = ZorUiExpNodeOf(cashKey.Get());
+        const double amount = CZorPtr<IQmdeNodeCash>::Query(old)->GetAmount() + cashChange;
+        const auto cash = ZorNew<CQmdeNodeCash>(NodeIdOf(old.Get()).Get(), amount);
+        cashCommand.Assign(static_cast<IZorUiExpCommand*>(
+            ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), cashKey.Get(),
+                                           static_cast<IZorUiExpTreeNode*>(cash.Get()), true)
+                .Get()));
+    } else {
+        // A portfolio always holds its cash item; without one the proceeds
+        // start a new one.
+        ZOR_TRACE();
+        const auto cash = ZorNew<CQmdeNodeCash>(nullptr, cashChange);
+        CZorPtr<IZorStnKey> newKey;
+        if (storage_->NewKey(newKey) || !newKey || newKey->SetObject(static_cast<IZorUiExpTreeNode*>(cash.Get()))) {
+            ZOR_TRACE();
+            return;
+        }
+        cashCommand.Assign(static_cast<IZorUiExpCommand*>(
+            ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newKey.Get(), portKey.Get(), nullptr,
+                                           nullptr)
+                .Get()));
+        if (!insertAfter)
+            insertAfter = newKey;
+    }
+
+    CZorPtr<IZorUiExpCommand> stockCommand;
+    if (stockKey) {
+        const CZorPtr<IZorUiExpTreeNode> old = ZorUiExpNodeOf(stockKey.Get());
+        const double shares = CZorPtr<IQmdeNodeStock>::Query(old)->GetShares() + shareChange;
+        if (std::fabs(shares) > kNoShares) {
+            const auto stock = ZorNew<CQmdeNodeStock>(NodeIdOf(old.Get()).Get(), symbol.Get(), shares, false);
+            stockCommand.Assign(static_cast<IZorUiExpCommand*>(
+                ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), stockKey.Get(),
+                                               static_cast<IZorUiExpTreeNode*>(stock.Get()), true)
+                    .Get()));
+        } else {
+            stockCommand.Assign(static_cast<IZorUiExpCommand*>(
+                ZorNew<CZorUiExpCmdDeleteNode>(control_.Get(), storage_.Get(), stockKey.Get()).Get()));
+        }
+    } else {
+        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, symbol.Get(), shareChange, false);
+        CZorPtr<IZorStnKey> newKey;
+        if (storage_->NewKey(newKey) || !newKey || newKey->SetObject(static_cast<IZorUiExpTreeNode*>(stock.Get()))) {
+            ZOR_TRACE();
+            return;
+        }
+        stockCommand.Assign(static_cast<IZorUiExpCommand*>(
+            ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newKey.Get(), portKey.Get(),
+                                           insertAfter.Get(), nullptr)
+                .Get()));
+    }
+
+    const auto removal = ZorNew<CZorUiExpCmdDeleteNode>(control_.Get(), storage_.Get(), key);
+    XZorArray::Builder list;
+    XZorArray::New(list);
+    XZorArray::Append(list, cashCommand.Get());
+    XZorArray::Append(list, stockCommand.Get());
+    XZorArray::Append(list, static_cast<IZorUiExpCommand*>(removal.Get()));
+    CZorPtr<IZorArray> frozen;
+    XZorArray::Freeze(list, frozen);
+    const auto all = ZorNew<CZorUiExpCmdArray>(control_.Get(), storage_.Get(), frozen.Get());
+    commands_->Execute(static_cast<IZorUiExpCommand*>(all.Get()));
+}
