@@ -397,7 +397,7 @@ TEST_F(ProjectCallbackRulesTest, AModelInsertIsUndoneAndRedone)
     EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{u"Model1"});
 }
 
-TEST_F(ProjectCallbackRulesTest, ACancelledNewStockDialogInsertsNothing)
+TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
 {
     // The dialog's template is looked up through the window session.
     CZorPtr<IZorUiWinSession> session = ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr));
@@ -409,6 +409,16 @@ TEST_F(ProjectCallbackRulesTest, ACancelledNewStockDialogInsertsNothing)
     EXPECT_EQ(ChildLabels(port_.Get()), (std::vector<std::u16string>{u"$", u"A"}));
     EXPECT_FALSE(commands_->CanUndo());
 
+    pui::SetModalDialogHook([](pui::HWND window) {
+        // The symbol's edit is the first Tab stop.
+        uitest::WhenIdle([window] { uitest::TypeText(window, u"XYZ"); });
+        uitest::WhenIdle([window] { uitest::PressKey(window, pui::VK_TAB); });
+        uitest::WhenIdle([window] { uitest::TypeText(window, u"10"); });
+        uitest::WhenIdle([window] { uitest::PressKey(window, pui::VK_RETURN); });
+    });
+    EXPECT_TRUE(callback_->OnContextCommand(port_.Get(), kQmdeCmdInsertStock));
+    EXPECT_EQ(ChildLabels(port_.Get()), (std::vector<std::u16string>{u"$", u"A", u"XYZ"}));
+    EXPECT_DOUBLE_EQ(LastChildAs<IQmdeNodeStock>(port_.Get())->GetShares(), 10.0);
     pui::SetModalDialogHook(nullptr);
     session.Reset();
     ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
