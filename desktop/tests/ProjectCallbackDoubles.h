@@ -10,6 +10,8 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 #include "explorer/Project/ProjectInterfaces.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "testing/Strings.h"
@@ -32,8 +34,22 @@ public:
     CZorPtr<IZorUiExpProperty> shownProperty;
 
     void RefreshNode(IZorStnKey* key, bool reshow) override { refreshed.emplace_back(key ? key->GetId() : 0, reshow); }
-    bool RemoveNode(IZorStnKey*, CZorPtr<IZorArray>*) override { return false; }
-    bool InsertNode(IZorStnKey*, IZorStnKey*, IZorStnKey*, IZorStnKey*) override { return false; }
+    // With linksNodes, inserts and removals change the stored tree as the
+    // explorer's control does (there are no rows); without, they fail.
+    bool linksNodes = false;
+    bool RemoveNode(IZorStnKey* key, CZorPtr<IZorArray>* outKeys) override
+    {
+        CZorPtr<IZorArray> keys;
+        if (!linksNodes || !XZorUiExpTreeControl::Unlink(key, true, keys))
+            return false;
+        if (outKeys)
+            *outKeys = keys;
+        return true;
+    }
+    bool InsertNode(IZorStnKey* key, IZorStnKey* parent, IZorStnKey* previous, IZorStnKey* next) override
+    {
+        return linksNodes && XZorUiExpTreeControlInsert::Insert(key, parent, previous, next);
+    }
     void ExpandNode(IZorStnKey*, bool) override {}
     bool IsNodeExpanded(IZorStnKey*) override { return false; }
     void ShowProperties(IZorBase*) override {}

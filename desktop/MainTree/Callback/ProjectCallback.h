@@ -46,8 +46,10 @@ public:
     uint64_t GetMenuId() override;
     void GetCommandState(IZorStnKey* selected, uint64_t command, ZorUiCommandState& state) override;
     bool OnCommand(uint64_t command, IZorStnKey* selected) override;
-    void OnNodeChanged(IZorStnKey* /*key*/) override {}
-    bool OnNodeAdded(IZorStnKey* /*key*/) override { return true; }
+    // Redraws the link nodes that point to the changed node.
+    void OnNodeChanged(IZorStnKey* key) override;
+    // Gives the node a fresh node id; never refuses.
+    bool OnNodeAdded(IZorStnKey* key) override;
     // Asks a held run process to stop; never waits.
     void StopRun() override;
     void OnSaving(IZorString* /*path*/) override {}
@@ -56,33 +58,39 @@ public:
     void GetLayoutSetting(CZorPtr<IZorCompatibleParams>& out) override { out = nullptr; }
     void StoreLayoutSetting(IZorCompatibleParams* /*settings*/) override {}
 
-    // IZorUiExpTreeViewCallback: no edit of the project's tree is allowed
-    // until its rules are in place.
+    // IZorUiExpTreeViewCallback: the project's structure, which node kinds
+    // may stand where, is enforced here and nowhere else.
     void ReservedRule1() override {}
-    bool CanDelete(IZorStnKey* /*key*/) override { return false; }
+    bool CanDelete(IZorStnKey* key) override;
     void ReservedRule2() override {}
-    bool CanCopy(IZorStnKey* /*key*/) override { return false; }
+    bool CanCopy(IZorStnKey* key) override;
     void ReservedRule3() override {}
-    bool CanMove(IZorStnKey* /*key*/, uint64_t /*mode*/, IZorStnKey* /*target*/) override { return false; }
+    bool CanMove(IZorStnKey* key, uint64_t mode, IZorStnKey* target) override;
     void ReservedRule4() override {}
-    bool CanPlace(IZorStnKey* /*key*/, uint64_t /*mode*/, IZorStnKey* /*target*/) override { return false; }
+    bool CanPlace(IZorStnKey* key, uint64_t mode, IZorStnKey* target) override;
     void ReservedRule5() override {}
-    bool CanLink(IZorStnKey* /*key*/, uint64_t /*mode*/, IZorStnKey* /*target*/) override { return false; }
-    void CreateLink(CZorPtr<IZorUiExpTreeNode>& out, IZorStnKey* /*target*/) override { out = nullptr; }
+    bool CanLink(IZorStnKey* key, uint64_t mode, IZorStnKey* target) override;
+    void CreateLink(CZorPtr<IZorUiExpTreeNode>& out, IZorStnKey* target) override;
     void ReservedRule6() override {}
-    bool CanRename(IZorStnKey* /*key*/) override { return false; }
-    bool Rename(IZorStnKey* /*key*/, const char16_t* /*text*/, CZorPtr<IZorRc>& outRc) override
-    {
-        outRc = nullptr;
-        return false;
-    }
-    uint64_t GetContextMenu(IZorStnKey* /*key*/) override { return 0; }
+    bool CanRename(IZorStnKey* key) override;
+    bool Rename(IZorStnKey* key, const char16_t* text, CZorPtr<IZorRc>& outRc) override;
+    uint64_t GetContextMenu(IZorStnKey* key) override;
     void GetContextCommandState(IZorStnKey* key, uint64_t command, ZorUiCommandState& state) override
     {
         GetCommandState(key, command, state);
     }
-    bool OnContextCommand(IZorStnKey* /*key*/, uint64_t /*command*/) override { return false; }
-    bool GetHelpTopic(IZorUiHelp* /*help*/, IZorStnKey* /*key*/) override { return false; }
+    bool OnContextCommand(IZorStnKey* key, uint64_t command) override;
+    bool GetHelpTopic(IZorUiHelp* help, IZorStnKey* key) override;
+
+    // Tree inserts: each appends one new node as the target's last child
+    // through one undoable command; false when nothing was inserted.
+    bool InsertFolder(IZorStnKey* target);
+    bool InsertSource(IZorStnKey* target);
+    bool InsertModel(IZorStnKey* target);
+    // Commands 40082 to 40087.
+    bool InsertSpecial(IZorStnKey* target, uint64_t command);
+    // Asks for the symbol and shares in the new-stock dialog first.
+    bool InsertStock(IZorStnKey* target);
 
     // IZorUiProgressBarCallback
     double GetProgress() override { return progress_; }
@@ -137,6 +145,9 @@ private:
     // Copy, Paste and Tab go to the shown node's single panel, if any.
     bool PassToPanel(uint64_t command);
     bool CanCutCopyDelete(IZorStnKey* selected);
+    // Stores the node under a new key and inserts it after the target's last
+    // child through the command stack.
+    bool InsertLastChild(IZorStnKey* target, IZorUiExpTreeNode* node);
 
     // Broker instructions
     // Enabled while no calculation runs and the strategy's results are

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
+#include "desktop/MainTree/Callback/ContextMenus.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "platform/ui/Keyboard.h"
@@ -74,4 +75,5 @@ void QmdeAddProjectResources(pui::HINSTANCE instance)
                               ProjectMenu()))
             ZOR_TRACE();
     }
+    QmdeAddContextMenus(instance);
 }

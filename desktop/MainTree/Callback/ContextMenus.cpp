@@ -1,0 +1,95 @@
+#include "desktop/MainTree/Callback/ContextMenus.h"
+
+#include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Broker/NodeBroker.h"
+#include "desktop/Nodes/Instruction/NodeManualInstruction.h"
+#include "explorer/MainWindow/CommandIds.h"
+#include "platform/ui/Resource.h"
+
+#include <memory>
+#include <vector>
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+using Items = std::vector<pui::MenuTemplateItem>;
+
+pui::MenuTemplateItem Item(const char16_t* text, uint64_t id)
+{
+    return {text, static_cast<pui::UINT>(id), 0, {}};
+}
+
+pui::MenuTemplateItem Popup(const char16_t* text, Items items)
+{
+    return {text, 0, 0, std::move(items)};
+}
+
+const pui::MenuTemplateItem kSeparator{};
+
+const pui::MenuTemplateItem kCut = Item(u"Cu&t      Ctrl+X", ZorUiExpCmdCut);
+const pui::MenuTemplateItem kCopy = Item(u"&Copy     Ctrl+C", ZorUiExpCmdCopy);
+const pui::MenuTemplateItem kPaste = Item(u"&Paste    Ctrl+V", ZorUiExpCmdPaste);
+const pui::MenuTemplateItem kPasteLink = Item(u"Paste &Link", ZorUiExpCmdPasteLink);
+const pui::MenuTemplateItem kDelete = Item(u"Delete", ZorUiExpCmdDelete);
+const pui::MenuTemplateItem kRename = Item(u"Rename", ZorUiExpCmdRename);
+const pui::MenuTemplateItem kFolder = Item(u"&Folder", kQmdeCmdInsertFolder);
+const pui::MenuTemplateItem kSource = Item(u"&Source", kQmdeCmdInsertSource);
+const pui::MenuTemplateItem kModel = Item(u"&Model", kQmdeCmdInsertModel);
+
+pui::MenuTemplateItem AllSpecials()
+{
+    return Popup(u"Special Source", {Item(u"&Stock Symbols", 40082), Item(u"&Historical Dates", 40083),
+                                     Item(u"&Interest Rate", 40084), Item(u"&Historical Prices Source", 40085),
+                                     Item(u"&Volatility", 40087)});
+}
+
+struct Menu {
+    uint64_t id;
+    Items items;
+};
+
+std::vector<Menu> Menus()
+{
+    return {
+        {kQmdeMenuSourceFolder,
+         {kCut, kCopy, kSeparator, kPaste, kPasteLink, kSeparator,
+          Popup(u"Insert", {kSource, kFolder, AllSpecials()}), kDelete, kRename}},
+        {kQmdeMenuModelsFolder,
+         {kCut, kCopy, kSeparator, kPaste, kSeparator, Popup(u"Insert", {kModel, kFolder}), kDelete, kRename}},
+        {kQmdeMenuSource, {kCut, kCopy, kSeparator, kDelete, kRename}},
+        {kQmdeMenuProject,
+         {kRename, kSeparator, kPaste, kPasteLink, kSeparator, Popup(u"Insert", {kFolder, kSource, AllSpecials()})}},
+        {kQmdeMenuLink, {kCut, kCopy, kSeparator, kPaste, kPasteLink, kSeparator, kDelete}},
+        {kQmdeMenuManualInstruction, {Item(u"&Done", kQmdeCmdInstructionDone), kSeparator, kDelete}},
+        {kQmdeMenuBroker, {Item(u"Claculate &Instructions", kQmdeCmdCalculateInstructions)}},
+        {kQmdeMenuSpecial, {kCut, kCopy, kSeparator, kDelete, kRename}},
+        {kQmdeMenuModel,
+         {kCopy, kSeparator, kPaste, kPasteLink, kSeparator, Popup(u"Insert", {kFolder, kSource, AllSpecials()}),
+          kDelete, kRename}},
+        {kQmdeMenuModelling, {kPaste, kSeparator, Popup(u"Insert", {kModel, kFolder}), kRename}},
+        {kQmdeMenuTrading,
+         {kPaste, kPasteLink, kSeparator,
+          Popup(u"Insert", {kSource, kFolder,
+                            Popup(u"Special Source", {Item(u"&Stock Symbols", 40082), Item(u"&Interest Rate", 40084),
+                                                      Item(u"&Historical Prices Source", 40085)})})}},
+        {kQmdeMenuPort, {Item(u"Insert &Stock", kQmdeCmdInsertStock)}},
+        {kQmdeMenuStock, {Item(u"Change &Symbol", ZorUiExpCmdRename), kDelete}},
+    };
+}
+
+} // namespace
+
+void QmdeAddContextMenus(pui::HINSTANCE instance)
+{
+    for (Menu& menu : Menus()) {
+        const auto id = static_cast<uint32_t>(menu.id);
+        if (pui::FindResourceData(instance, pui::ResourceKind::Menu, id))
+            continue;
+        auto resource = std::make_shared<pui::MenuResource>();
+        // The menu's one pop-up holds the items the context menu shows.
+        resource->items = {Popup(u"", std::move(menu.items))};
+        if (!pui::AddResource(instance, pui::ResourceKind::Menu, id, resource))
+            ZOR_TRACE();
+    }
+}
