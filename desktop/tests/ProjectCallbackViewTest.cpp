@@ -1,7 +1,13 @@
-// The project callback's view state: the title, the expanded and selected
-// nodes carried through the project settings, and the layout bag.
+// The project callback's view state (the title, the expanded and selected
+// nodes carried through the project settings, the layout bag) and its
+// opening of the new-project template.
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/MessageBox.h"
 #include "core/common/Values/CompatibleParams/CompatibleParams.h"
+#include "desktop/Examples/Examples.h"
+#include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/ProjectSettings/ProjectSettingsInterface.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
@@ -16,6 +22,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qmde_test;
@@ -31,6 +38,8 @@ public:
     std::vector<uint64_t> expandCalls;
     std::vector<uint64_t> selectCalls;
     std::u16string title;
+    std::vector<std::u16string> opened;
+    CZorPtr<IZorRc> openResult;
 
     void RefreshNode(IZorStnKey*, bool) override {}
     bool RemoveNode(IZorStnKey*, CZorPtr<IZorArray>*) override { return false; }
@@ -52,7 +61,11 @@ public:
     bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
     void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
     bool CommitAndSave() override { return false; }
-    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
+    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t* path) override
+    {
+        opened.emplace_back(path);
+        return openResult;
+    }
     void ShowErrorBox(IZorString*, IZorString*) override {}
     void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
     void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
@@ -163,6 +176,26 @@ TEST_F(ViewStateTest, SavingWithoutSettingsStillSetsTheTitle)
     CZorPtr<IZorArray> stored;
     Settings()->GetOpenItems(stored);
     EXPECT_FALSE(stored);
+}
+
+TEST_F(ViewStateTest, NewProjectCommandOpensTheTemplateAndReportsAFailure)
+{
+    XQmdeExamples::SetTestFolder(ZorTestString(u"/opt/v/").Get());
+    std::vector<std::u16string> captions;
+    ZorUiMessageBoxHandler previous = ZorUiSetMessageBoxHandler([&](const ZorUiMessageBoxParams& params) {
+        captions.emplace_back(XZorString::View(params.caption));
+        return ZorUiMbAnswerOk;
+    });
+    const auto control = ZorNew<CViewControl>();
+    const auto callback = Callback(control.Get(), tree_.Storage());
+    EXPECT_TRUE(callback->OnCommand(kQmdeCmdNewProject, nullptr));
+    EXPECT_TRUE(captions.empty());
+    control->openResult = ZorRcNew(0x1, ZorErrFileNotFound, 2, u"/opt/v/ZXmpls/_New.zex");
+    EXPECT_TRUE(callback->OnCommand(kQmdeCmdNewProject, nullptr));
+    EXPECT_EQ(control->opened, (std::vector<std::u16string>(2, u"/opt/v/ZXmpls/_New.zex")));
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"Failed to Open an Example"}));
+    ZorUiSetMessageBoxHandler(std::move(previous));
+    XQmdeExamples::SetTestFolder(nullptr);
 }
 
 } // namespace
