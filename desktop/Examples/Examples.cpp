@@ -3,6 +3,10 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/System.h"
 #include "core/common/Values/String.h"
+#include "desktop/Examples/ExamplePages.h"
+#include "desktop/Examples/ExampleWizard.h"
+#include "platform/ui/Resource.h"
+#include "ui/Frame/Control/Wizard/WizardControl.h"
 #include "project/storage/ErrorReporting/FormatSituation.h"
 #include "project/storage/Settings/ProgramSettings.h"
 
@@ -77,4 +81,17 @@ void XQmdeExamples::ReportOpenFailure(IZorRc* rc)
 {
     if (rc && !QmxxReportSettingsSaveFailure(QmxxSituationOpenExample, rc))
         ZOR_TRACE();
+}
+
+void XQmdeExamples::OpenExample(IZorBase* owner, CZorPtr<IZorString>& out)
+{
+    out = nullptr;
+    QmdeAddExamplePages(zor::platform::ui::GetModuleHandleW(nullptr));
+    const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    ZorUiWizardRecord record;
+    record.owner.QueryFrom(owner);
+    record.callback.Assign(static_cast<IZorUiWizardCallback*>(wizard.Get()));
+    if (!ZorUiRunWizard(record) || wizard->GetChosenExample() == 0)
+        return;
+    GetExamplePath(wizard->GetChosenExample(), out);
 }

@@ -5,6 +5,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Values/String.h"
+#include "ui/Frame/Window/Window.h"
 
 #include <cstdint>
 
@@ -18,6 +19,11 @@ struct XQmdeExamples {
     // ".zex"; an unknown id is traced and leaves out null.
     static void GetExamplePath(uint64_t exampleId, CZorPtr<IZorString>& out);
 
+    // Runs the examples wizard modally over the owner window; out is the
+    // chosen example's path, null when the wizard was cancelled, could not
+    // run or ended with nothing chosen.
+    static void OpenExample(IZorBase* owner, CZorPtr<IZorString>& out);
+
     // Opens the template or example through the explorer's open (of the
     // empty pane or of the project control); a failure is shown as the
     // situation of a failed example open. An unknown id opens nothing.
@@ -26,6 +32,18 @@ struct XQmdeExamples {
     {
         CZorPtr<IZorString> path;
         GetExamplePath(exampleId, path);
+        if (path)
+            ReportOpenFailure(control->OpenPath(path->GetText()).Get());
+    }
+    // Runs the wizard over the control's window and opens the chosen example
+    // through the control the same way.
+    template <class Control>
+    static void OpenChosenWith(Control* control)
+    {
+        CZorPtr<IZorUiWindow> window;
+        control->GetWindow(window);
+        CZorPtr<IZorString> path;
+        OpenExample(window.Get(), path);
         if (path)
             ReportOpenFailure(control->OpenPath(path->GetText()).Get());
     }

@@ -217,6 +217,9 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* /*selected*/)
     case kQmdeCmdNewProject:
         OpenNewProjectTemplate();
         return true;
+    case kQmdeCmdExamples:
+        OpenExampleFromWizard();
+        return true;
     case kQmdeCmdForumPage:
     case kQmdeCmdContactPage:
         QmdeOpenWebPage(command);

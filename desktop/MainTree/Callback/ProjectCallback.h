@@ -120,8 +120,10 @@ public:
 private:
     ~CQmdeProjectCallback() override;
 
-    // Examples: 40077 opens the new-project template in place of this project.
+    // Examples: 40077 opens the new-project template, 49699 the example the
+    // wizard gives, in place of this project.
     void OpenNewProjectTemplate();
+    void OpenExampleFromWizard();
 
     // Command 40015, every 73 ms while the project is open.
     bool OnTimerTick();

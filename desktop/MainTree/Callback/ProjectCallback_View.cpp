@@ -9,6 +9,7 @@
 #include "desktop/MainTree/ProjectSettings/ProjectSettingsInterface.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "explorer/TreeView/TreeControl/TreeControlEnum.h"
+#include "ui/Frame/Window/Window.h"
 
 #include <string>
 
@@ -132,4 +133,13 @@ void CQmdeProjectCallback::OpenNewProjectTemplate()
     // of it is touched once the open returns.
     const CZorPtr<IZorUiExpProjectControl> control = control_;
     XQmdeExamples::OpenWith(control.Get(), kQmdeExampleNewProject);
+}
+
+void CQmdeProjectCallback::OpenExampleFromWizard()
+{
+    if (!control_)
+        return;
+    // As for the template: nothing of this callback after the open.
+    const CZorPtr<IZorUiExpProjectControl> control = control_;
+    XQmdeExamples::OpenChosenWith(control.Get());
 }

@@ -22,7 +22,9 @@ public:
     uint64_t GetMenuId() override;
     // Answers no command: the explorer's state stands.
     void GetCommandState(uint64_t /*command*/, ZorUiCommandState& /*state*/) override {}
-    void OnActivated() override {}
+    // Posts the examples command once per process while the start-up
+    // setting is on.
+    void OnActivated() override;
     bool OnCommand(uint64_t command) override;
     void OnPostedCall(uint64_t /*code*/, IZorBase* /*object*/) override {}
 
@@ -31,6 +33,13 @@ private:
 
     // Opens the new-project template; a failure shows the example-open box.
     bool OpenNewProject();
+    // Runs the examples wizard and opens what was chosen.
+    void OpenExample();
 
     CZorPtr<IZorUiExpEmptyControl> control_;
 };
+
+// Tests only: whether a controller has started the examples wizard in this
+// process, and forgetting it.
+bool QmdeExamplesWizardStarted();
+void QmdeResetExamplesWizardStarted();
