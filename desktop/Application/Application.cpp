@@ -9,6 +9,7 @@
 #include "desktop/Application/ApplicationResources.h"
 #include "desktop/Application/ClassFactory.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "desktop/MainTree/Empty/EmptyCallback.h"
 #include "desktop/MainTree/NewProject/NewProject.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
@@ -102,10 +103,9 @@ void CQmdeApplication::OnExit()
         ZOR_TRACE();
 }
 
-void CQmdeApplication::CreateEmptyCallback(IZorUiExpEmptyControl* /*control*/, CZorPtr<IZorUiExpEmptyCallback>& out)
+void CQmdeApplication::CreateEmptyCallback(IZorUiExpEmptyControl* control, CZorPtr<IZorUiExpEmptyCallback>& out)
 {
-    ZOR_TRACE(); // no controller for the empty window yet
-    out = nullptr;
+    out = ZorNew<CQmdeEmptyCallback>(control);
 }
 
 bool CQmdeApplication::InitNewProject(IZorStnStorage* storage, const char16_t* name)

@@ -221,6 +221,12 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
     case kQmdeCmdFirstCompileError:
         GotoFirstCompileError();
         return false;
+    case kQmdeCmdNewProject:
+        OpenNewProjectTemplate();
+        return true;
+    case kQmdeCmdExamples:
+        OpenExampleFromWizard();
+        return true;
     case kQmdeCmdForumPage:
     case kQmdeCmdContactPage:
         QmdeOpenWebPage(command);

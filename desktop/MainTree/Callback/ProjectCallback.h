@@ -39,7 +39,7 @@ public:
 
     // IZorUiExpProjectCallback
     bool Activate() override { return true; }
-    void OnOpened() override {}
+    void OnOpened() override;
     // The project tree's top node.
     void GetTopNodeKey(CZorPtr<IZorStnKey>& out) override;
     void GetTreeViewCallback(CZorPtr<IZorUiExpTreeViewCallback>& out) override;
@@ -52,11 +52,11 @@ public:
     bool OnNodeAdded(IZorStnKey* key) override;
     // Asks a held run process to stop; never waits.
     void StopRun() override;
-    void OnSaving(IZorString* /*path*/) override {}
+    void OnSaving(IZorString* path) override;
     void OnCommandDone(IZorUiExpCommand* command, uint64_t code) override;
     void OnPostedCall(uint64_t code, IZorBase* object) override;
-    void GetLayoutSetting(CZorPtr<IZorCompatibleParams>& out) override { out = nullptr; }
-    void StoreLayoutSetting(IZorCompatibleParams* /*settings*/) override {}
+    void GetLayoutSetting(CZorPtr<IZorCompatibleParams>& out) override;
+    void StoreLayoutSetting(IZorCompatibleParams* layout) override;
 
     // IZorUiExpTreeViewCallback: the project's structure, which node kinds
     // may stand where, is enforced here and nowhere else.
@@ -127,6 +127,11 @@ public:
 
 private:
     ~CQmdeProjectCallback() override;
+
+    // Examples: 40077 opens the new-project template, 49699 the example the
+    // wizard gives, in place of this project.
+    void OpenNewProjectTemplate();
+    void OpenExampleFromWizard();
 
     // Command 40015, every 73 ms while the project is open.
     bool OnTimerTick();

@@ -1,0 +1,97 @@
+#include "desktop/Examples/Examples.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/System/System.h"
+#include "core/common/Values/String.h"
+#include "desktop/Examples/ExamplePages.h"
+#include "desktop/Examples/ExampleWizard.h"
+#include "platform/ui/Resource.h"
+#include "ui/Frame/Control/Wizard/WizardControl.h"
+#include "project/storage/ErrorReporting/FormatSituation.h"
+#include "project/storage/Settings/ProgramSettings.h"
+
+namespace {
+
+struct ExampleFile {
+    uint64_t id;
+    const char16_t* name;
+};
+
+constexpr ExampleFile kExampleFiles[] = {
+    {63001, u"SelfTest_Generic"},
+    {63002, u"Simple_ConstValue"},
+    {63004, u"Simple_StandardModel"},
+    {63006, u"Features_DisplayingGraphs"},
+    {63008, u"Macd_Fixed"},
+    {63009, u"Macd_Optimized_Generic"},
+    {63010, u"Macd_Optimized_Nonlinear"},
+    {63011, u"Externals_MultiFirmUpgrades"},
+    {63012, u"Functional_Decomposition"},
+    {63013, u"Functional_Recreate"},
+    {63014, u"Externals_SingleFirmUpgrades"},
+    {63015, u"Externals_Observations"},
+    {63016, u"Technical_GenericExtrapolation"},
+    {63018, u"Technical_UsingVix"},
+    {63019, u"Technical_PeriodicPriceChanges"},
+    {63020, u"Fred_GdpReports"},
+    {63022, u"Fred_InterestRate"},
+    {63023, u"Fred_ArtificialIntelligence"},
+    {63025, u"Features_DiscreteOptimization"},
+    {kQmdeExampleNewProject, u"_New"},
+};
+
+CZorPtr<IZorString>& TestFolder()
+{
+    static CZorPtr<IZorString> folder;
+    return folder;
+}
+
+} // namespace
+
+void XQmdeExamples::SetTestFolder(IZorString* folder)
+{
+    TestFolder().Assign(folder);
+}
+
+void XQmdeExamples::GetExamplePath(uint64_t exampleId, CZorPtr<IZorString>& out)
+{
+    out = nullptr;
+    const char16_t* name = nullptr;
+    for (const ExampleFile& file : kExampleFiles) {
+        if (file.id == exampleId)
+            name = file.name;
+    }
+    if (!name) {
+        ZOR_TRACE();
+        return;
+    }
+    CZorPtr<IZorString> folder = TestFolder();
+    if (!folder)
+        XZorSystem::GetExeFolder(folder);
+    XZorString::Builder b;
+    XZorString::FromText(b, u"");
+    XZorString::AppendLength(b, XZorString::View(folder).data(), XZorString::View(folder).size());
+    XZorString::Append(b, u"ZXmpls/");
+    XZorString::Append(b, name);
+    XZorString::Append(b, u".zex");
+    XZorString::Freeze(b, out);
+}
+
+void XQmdeExamples::ReportOpenFailure(IZorRc* rc)
+{
+    if (rc && !QmxxReportSettingsSaveFailure(QmxxSituationOpenExample, rc))
+        ZOR_TRACE();
+}
+
+void XQmdeExamples::OpenExample(IZorBase* owner, CZorPtr<IZorString>& out)
+{
+    out = nullptr;
+    QmdeAddExamplePages(zor::platform::ui::GetModuleHandleW(nullptr));
+    const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    ZorUiWizardRecord record;
+    record.owner.QueryFrom(owner);
+    record.callback.Assign(static_cast<IZorUiWizardCallback*>(wizard.Get()));
+    if (!ZorUiRunWizard(record) || wizard->GetChosenExample() == 0)
+        return;
+    GetExamplePath(wizard->GetChosenExample(), out);
+}

@@ -1,0 +1,145 @@
+// The project's view state (window title, expanded and selected nodes,
+// layout) and the commands that open an example in place of the project.
+#include "desktop/MainTree/Callback/ProjectCallback.h"
+
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Values/String.h"
+#include "desktop/Examples/Examples.h"
+#include "desktop/MainTree/ProjectSettings/ProjectSettingsInterface.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "explorer/TreeView/TreeControl/TreeControlEnum.h"
+#include "ui/Frame/Window/Window.h"
+
+#include <string>
+
+// Gathers, in depth-first order, the keys of the nodes whose tree item is
+// expanded; a parent always comes before its descendants.
+class XQmdeGetOpenItemKeys final : public XZorUiExpTreeControlEnum {
+public:
+    explicit XQmdeGetOpenItemKeys(IZorUiExpProjectControl* control) : control_(control) {}
+
+    bool Visit(IZorStnKey* key) override
+    {
+        if (control_->IsNodeExpanded(key))
+            keys_.Append(key);
+        return true;
+    }
+    void Freeze(CZorPtr<IZorArray>& out) { keys_.Freeze(out); }
+
+private:
+    IZorUiExpProjectControl* control_;
+    XZorUiExpObjectList keys_;
+};
+
+void CQmdeProjectCallback::OnSaving(IZorString* path)
+{
+    if (!control_) {
+        ZOR_TRACE();
+        return;
+    }
+    std::u16string title = path ? std::u16string(XZorString::View(path)) + u" - Velmora" : u"Velmora";
+    XZorString::Builder b;
+    XZorString::FromText(b, title.c_str());
+    CZorPtr<IZorString> text;
+    XZorString::Freeze(b, text);
+    control_->SetTitle(text.Get());
+
+    const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(storage_.Get());
+    if (!top) {
+        ZOR_TRACE();
+        return;
+    }
+    XQmdeGetOpenItemKeys walk(control_.Get());
+    walk.WithSiblings = false;
+    walk.Enumerate(top.Get());
+    CZorPtr<IZorArray> keys;
+    walk.Freeze(keys);
+
+    const CZorPtr<IQmdeProjectSettings> settings = XQmdeStorageRoot::GetProjectSettings(storage_.Get());
+    if (!settings) {
+        ZOR_TRACE();
+        return;
+    }
+    settings->SetOpenItems(keys.Get());
+    CZorPtr<IZorStnKey> selected;
+    control_->GetSelectedKey(selected);
+    settings->SetSelectedKey(selected.Get());
+}
+
+void CQmdeProjectCallback::OnOpened()
+{
+    const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(storage_.Get());
+    if (!top || !control_) {
+        ZOR_TRACE();
+        return;
+    }
+    const CZorPtr<IQmdeProjectSettings> settings = XQmdeStorageRoot::GetProjectSettings(storage_.Get());
+    if (!settings) {
+        control_->ExpandNode(top.Get(), true);
+        return;
+    }
+    CZorPtr<IZorArray> openItems;
+    settings->GetOpenItems(openItems);
+    if (openItems) {
+        const uint64_t count = openItems->GetCount();
+        for (uint64_t i = 0; i < count; ++i) {
+            CZorPtr<IZorBase> element;
+            openItems->Get(element, i);
+            const auto key = CZorPtr<IZorStnKey>::Query(element);
+            if (!key) {
+                ZOR_TRACE();
+                continue;
+            }
+            control_->ExpandNode(key.Get(), true);
+        }
+    }
+    CZorPtr<IZorStnKey> selected;
+    settings->GetSelectedKey(selected);
+    if (selected)
+        control_->SelectNode(selected.Get());
+    // A project never saved by this program holds no array; an empty one
+    // means the user left everything collapsed.
+    if (!openItems)
+        control_->ExpandNode(top.Get(), true);
+}
+
+void CQmdeProjectCallback::GetLayoutSetting(CZorPtr<IZorCompatibleParams>& out)
+{
+    out = nullptr;
+    const CZorPtr<IQmdeProjectSettings> settings = XQmdeStorageRoot::GetProjectSettings(storage_.Get());
+    if (!settings) {
+        ZOR_TRACE();
+        return;
+    }
+    settings->GetLayout(out);
+}
+
+void CQmdeProjectCallback::StoreLayoutSetting(IZorCompatibleParams* layout)
+{
+    const CZorPtr<IQmdeProjectSettings> settings = XQmdeStorageRoot::GetProjectSettings(storage_.Get());
+    if (!settings) {
+        ZOR_TRACE();
+        return;
+    }
+    settings->SetLayout(layout);
+}
+
+void CQmdeProjectCallback::OpenNewProjectTemplate()
+{
+    if (!control_)
+        return;
+    // The open replaces this project and may let this callback go: nothing
+    // of it is touched once the open returns.
+    const CZorPtr<IZorUiExpProjectControl> control = control_;
+    XQmdeExamples::OpenWith(control.Get(), kQmdeExampleNewProject);
+}
+
+void CQmdeProjectCallback::OpenExampleFromWizard()
+{
+    if (!control_)
+        return;
+    // As for the template: nothing of this callback after the open.
+    const CZorPtr<IZorUiExpProjectControl> control = control_;
+    XQmdeExamples::OpenChosenWith(control.Get());
+}

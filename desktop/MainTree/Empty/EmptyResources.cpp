@@ -1,0 +1,50 @@
+#include "desktop/MainTree/Empty/EmptyResources.h"
+
+#include "core/common/Object/Tracer.h"
+#include "desktop/MainTree/Callback/CommandIds.h"
+#include "explorer/MainWindow/CommandIds.h"
+#include "platform/ui/Resource.h"
+
+#include <memory>
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+pui::MenuTemplateItem Item(const char16_t* text, uint64_t id)
+{
+    return {text, static_cast<pui::UINT>(id), 0, {}};
+}
+
+std::shared_ptr<pui::MenuResource> EmptyMenu()
+{
+    const pui::MenuTemplateItem separator{};
+    auto menu = std::make_shared<pui::MenuResource>();
+    menu->items = {
+        {u"&File",
+         0,
+         0,
+         {Item(u"&Examples ...", kQmdeCmdExamples),
+          {u"New",
+           0,
+           0,
+           {Item(u"&New Project      Ctrl+N", kQmdeCmdNewProject), Item(u"New Empty Project", ZorUiExpCmdNew)}},
+          Item(u"&Open     Ctrl+O", ZorUiExpCmdOpen), separator, Item(u"E&xit", ZorUiExpCmdExit)}},
+        {u"&Help",
+         0,
+         0,
+         {Item(u"&Contents ", ZorUiExpCmdHelp), separator, Item(u"Forum ...", kQmdeCmdForumPage),
+          Item(u"Contact Us ...", kQmdeCmdContactPage)}},
+    };
+    return menu;
+}
+
+} // namespace
+
+void QmdeAddEmptyResources(pui::HINSTANCE instance)
+{
+    if (!pui::FindResourceData(instance, pui::ResourceKind::Menu, static_cast<uint32_t>(kQmdeEmptyMenu))) {
+        if (!pui::AddResource(instance, pui::ResourceKind::Menu, static_cast<uint32_t>(kQmdeEmptyMenu), EmptyMenu()))
+            ZOR_TRACE();
+    }
+}

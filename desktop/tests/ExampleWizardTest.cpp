@@ -1,0 +1,168 @@
+// The examples wizard driven offscreen: the way through the pages, the
+// buttons each choice allows, Back, and the start-up box.
+#include "desktop/Examples/Examples.h"
+#include "desktop/Examples/ExamplePages.h"
+#include "desktop/Examples/ExampleWizard.h"
+#include "desktop/tests/TabFixture.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
+#include "testing/Strings.h"
+#include "testing/ui/UiTesting.h"
+#include "ui/Frame/Control/Wizard/WizardControl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
+
+namespace {
+
+struct Search {
+    int id;
+    pui::HWND found;
+};
+
+// The shown control of that id anywhere under the sheet: ids repeat on
+// pages that are hidden.
+pui::HWND Shown(pui::HWND sheet, int id)
+{
+    Search search{id, nullptr};
+    pui::EnumChildWindows(
+        sheet,
+        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            if (pui::GetDlgCtrlID(window) == s->id && pui::IsWindowVisible(window) && !s->found)
+                s->found = window;
+            return 1;
+        },
+        reinterpret_cast<pui::LPARAM>(&search));
+    return search.found;
+}
+
+class ExampleWizardTest : public qmde_test::TabTest {
+protected:
+    ExampleWizardTest() { QmdeAddExamplePages(pui::GetModuleHandleW(nullptr)); }
+    ~ExampleWizardTest() override
+    {
+        pui::SetModalDialogHook(nullptr);
+        XQmdeExamples::SetTestFolder(nullptr);
+    }
+
+    // Runs the steps one per idle turn while the sheet is up.
+    bool Run(IZorUiWizardCallback* wizard, std::vector<std::function<void(pui::HWND)>> steps)
+    {
+        pui::SetModalDialogHook([steps](pui::HWND sheet) {
+            for (const auto& step : steps)
+                uitest::WhenIdle([step, sheet] { step(sheet); });
+        });
+        ZorUiWizardRecord record;
+        record.owner = window_;
+        record.callback.Assign(wizard);
+        const bool ran = ZorUiRunWizard(record);
+        pui::SetModalDialogHook(nullptr);
+        uitest::ResetLoopScript();
+        return ran;
+    }
+
+    static std::function<void(pui::HWND)> Press(int id)
+    {
+        return [id](pui::HWND sheet) {
+            const pui::HWND control = Shown(sheet, id);
+            ASSERT_TRUE(control) << id;
+            uitest::Click(control, pui::POINT{5, 5});
+        };
+    }
+    // Back, Next and Finish: E enabled, d disabled.
+    static std::string Buttons(pui::HWND sheet)
+    {
+        std::string state;
+        for (const int id : {pui::ID_WIZBACK, pui::ID_WIZNEXT, pui::ID_WIZFINISH}) {
+            const pui::HWND button = pui::GetDlgItem(sheet, id);
+            state += pui::IsWindowEnabled(button) ? 'E' : 'd';
+        }
+        return state;
+    }
+};
+
+TEST_F(ExampleWizardTest, TheWayToAnExampleAndBack)
+{
+    const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    std::vector<uint64_t> history;
+    std::vector<std::string> buttons;
+    const auto record = [&](pui::HWND sheet) { buttons.push_back(Buttons(sheet)); };
+    EXPECT_TRUE(Run(wizard.Get(), {Press(pui::ID_WIZNEXT), record, Press(63026), record, Press(pui::ID_WIZNEXT),
+                                   Press(63017), Press(pui::ID_WIZNEXT), record, Press(63008), record,
+                                   [&](pui::HWND) { history = wizard->GetBackHistory(); },
+                                   Press(pui::ID_WIZFINISH)}));
+    EXPECT_EQ(history, (std::vector<uint64_t>{29011, 29012, 29013}));
+    // Nothing chosen, a category, nothing chosen on the next page, an example.
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Edd", "EEd", "Edd", "EdE"}));
+    EXPECT_EQ(wizard->GetChosenExample(), 63008u);
+
+    XQmdeExamples::SetTestFolder(ZorTestString(u"/opt/v/").Get());
+    CZorPtr<IZorString> path;
+    XQmdeExamples::GetExamplePath(wizard->GetChosenExample(), path);
+    EXPECT_EQ(ZorTestText(path), u"/opt/v/ZXmpls/Macd_Fixed.zex");
+}
+
+TEST_F(ExampleWizardTest, BackReturnsAlongTheWayTaken)
+{
+    const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    std::vector<bool> shown;
+    const auto heading = [&](int id) { return [&, id](pui::HWND sheet) { shown.push_back(Shown(sheet, id)); }; };
+    EXPECT_TRUE(Run(wizard.Get(), {Press(pui::ID_WIZNEXT), Press(63026), Press(pui::ID_WIZNEXT),
+                                   Press(pui::ID_WIZBACK), heading(63026), Press(pui::ID_WIZBACK), heading(1046),
+                                   Press(pui::ID_WIZCANCEL)}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(wizard->GetBackHistory().empty());
+    EXPECT_EQ(wizard->GetChosenExample(), 0u);
+}
+
+TEST_F(ExampleWizardTest, DisabledChoicesAndTheMissingMacdButton)
+{
+    const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    std::vector<bool> enabled;
+    const auto probe = [&](int id) {
+        return [&, id](pui::HWND sheet) {
+            const pui::HWND control = Shown(sheet, id);
+            enabled.push_back(control && pui::IsWindowEnabled(control));
+        };
+    };
+    uint64_t chosen = 1;
+    EXPECT_TRUE(Run(wizard.Get(), {Press(pui::ID_WIZNEXT), probe(63028), probe(63030), probe(63026),
+                                   Press(63026), Press(pui::ID_WIZNEXT), Press(63017), Press(pui::ID_WIZNEXT),
+                                   [&](pui::HWND) {
+                                       CZorPtr<IZorUiPanelCallback> page;
+                                       wizard->GetPage(29026, page);
+                                       page->OnCommand(63010);
+                                       chosen = CZorPtr<IQmdePageQueryNext>::Query(page)->GetChosenExample();
+                                   },
+                                   Press(pui::ID_WIZCANCEL)}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(chosen, 0u);
+}
+
+TEST_F(ExampleWizardTest, CancelOrFinishingWithNothingChosenGivesNoPath)
+{
+    CZorPtr<IZorString> path = ZorTestString(u"stale");
+    pui::SetModalDialogHook([](pui::HWND sheet) {
+        uitest::WhenIdle([sheet] { Press(pui::ID_WIZCANCEL)(sheet); });
+    });
+    XQmdeExamples::OpenExample(window_.Get(), path);
+    uitest::ResetLoopScript();
+    EXPECT_FALSE(path);
+
+    const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    wizard->OnFinish(nullptr, 29012);
+    EXPECT_EQ(wizard->GetChosenExample(), 0u);
+}
+
+} // namespace
