@@ -11,6 +11,7 @@
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 #include "desktop/Nodes/Instruction/ManualInstructionTab.h"
 #include "desktop/Nodes/Link/LinkProperty.h"
+#include "desktop/Nodes/Model/Property/ModelProperty.h"
 #include "desktop/Nodes/Model/Tabs/ModelTabResources.h"
 #include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
 #include "desktop/Nodes/Project/DescriptionTab.h"
@@ -38,6 +39,7 @@ void AddNodeTemplates(pui::HINSTANCE instance)
     QmdeAddSpecialResources(instance);
     QmdeAddModellingTabResources(instance);
     QmdeAddModelTabResources(instance);
+    QmdeAddModelPropertyResources(instance);
     CQmdeTradingExposureCallback::AddResources(instance);
     CQmdeNodeCashCallback::AddResources(instance);
     CQmdeNewSymbolDialog::AddResources(instance);

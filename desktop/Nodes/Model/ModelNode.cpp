@@ -6,6 +6,8 @@
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "desktop/Nodes/Model/AtomicConfig.h"
+#include "desktop/Nodes/Model/Property/ModelProperty.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
 
 static_assert(CZorClassLoader<CQmdeNodeModel>::kClassId == kQmdeNodeModelLoaderId);
 
@@ -62,6 +64,11 @@ CQmdeNodeModel::CQmdeNodeModel(IZorBase* nodeId, IZorBase* label, IZorBase* resu
     graphSymbol_.QueryFrom(graphSymbol);
     if (!config_)
         config_ = DefaultConfig();
+}
+
+void CQmdeNodeModel::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
+{
+    out = ZorNew<CQmdeNodeModelProperty>(XZorUiExpTreeControl::FindNodeKey(static_cast<IQmdeNodeModel*>(this)).Get());
 }
 
 uint64_t CQmdeNodeModel::GetImage(uint64_t stateWord)

@@ -48,6 +48,7 @@ public:
     uint64_t GetClassId() override { return kClassId; }
     uint64_t GetImage(uint64_t stateWord) override;
     uint64_t GetOverlayImage(uint64_t stateWord) override;
+    void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override;
 
     // IQmdeNodeModel
     void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { out = nodeId_; }

@@ -1,0 +1,215 @@
+#include "desktop/Nodes/Model/Property/ModelProperty.h"
+
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "desktop/Dialogs/Symbol/SymbolDialog.h"
+#include "desktop/Nodes/Model/ModelNode.h"
+#include "desktop/Nodes/Model/Tabs/GraphTab.h"
+#include "desktop/Nodes/Model/Tabs/PerformanceTab.h"
+#include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "desktop/Nodes/Model/Tabs/SettingsTab.h"
+#include "desktop/Nodes/Model/Tabs/SourceCodeTab.h"
+#include "desktop/Nodes/Model/Tabs/VariablesTab.h"
+#include "desktop/Nodes/TreeViewNode/NodeId.h"
+#include "project/storage/Key/KeyPointer.h"
+#include "ui/Frame/Control/Tab/TabItem.h"
+
+#include <cmath>
+
+namespace {
+
+enum TabPosition : uint64_t {
+    kPerformanceTab = 0,
+    kVariablesTab = 1,
+    kSelfTestTab = 2,
+    kSourceCodeTab = 3,
+    kGraphTab = 4,
+    kSettingsTab = 5
+};
+
+CZorPtr<IZorArray> NewTabs(IZorStnKey* key)
+{
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    const auto append = [&b](IZorUiPanelCallback* callback, const char16_t* title, uint64_t id) {
+        XZorArray::Append(b, static_cast<IZorUiTabItem*>(ZorNew<CZorUiTabItem>(callback, title, id).Get()));
+    };
+    append(ZorNew<CQmdeModelPerformanceCallback>(key).Get(), u"Performance", 0);
+    append(ZorNew<CQmdeModelVariablesCallback>(key).Get(), u"Variables", CQmdeNodeModelProperty::kVariablesTabId);
+    append(ZorNew<CQmdeModelTestCallback>(key).Get(), u"Self Test", 0);
+    append(ZorNew<CQmdeModelGeneralCallback>(key).Get(), u"Source Code", 3);
+    append(ZorNew<CQmdeModelGraphCallback>(key).Get(), u"Graph", 4);
+    append(ZorNew<CQmdeModelConfigCallback>(key).Get(), u"Settings", 5);
+    CZorPtr<IZorArray> tabs;
+    XZorArray::Freeze(b, tabs);
+    return tabs;
+}
+
+CZorPtr<IZorUiTabItem> TabAt(IZorArray* tabs, uint64_t position)
+{
+    return tabs && position < tabs->GetCount() ? ZorArrayGetAs<IZorUiTabItem>(tabs, position) : nullptr;
+}
+
+template <class I>
+CZorPtr<I> TabCallback(IZorArray* tabs, uint64_t position)
+{
+    CZorPtr<IZorUiPanelCallback> callback;
+    if (const auto item = TabAt(tabs, position))
+        item->GetPanelCallback(callback);
+    return CZorPtr<I>::Query(callback);
+}
+
+bool Differs(IZorBase* a, IZorBase* b)
+{
+    return ZorComparable::Compare(a, b) != 0;
+}
+
+} // namespace
+
+CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key)
+    : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, NewTabs(key))
+{
+}
+
+CZorPtr<IQmdeNodeModel> CQmdeNodeModelProperty::GetModel()
+{
+    CZorPtr<IQmdeNodeModel> model;
+    if (const auto key = CZorPtr<IZorStnKey>::Query(node_))
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(key.Get(), model);
+    return model;
+}
+
+bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
+{
+    outReplacement.Reset();
+    const auto model = GetModel();
+    const auto node = CZorPtr<IZorUiExpTreeNode>::Query(model);
+    const auto id = CZorPtr<IQmdeNodeId>::Query(model);
+    if (!model || !node || !id) {
+        ZOR_TRACE();
+        return false;
+    }
+    CZorPtr<IZorArray> tabs;
+    GetTabs(tabs);
+    bool changed = false;
+
+    bool showIndex = model->GetShowIndexPerformance();
+    if (const auto performance = TabCallback<IQmdeModelPerformance>(tabs.Get(), kPerformanceTab)) {
+        const bool shown = performance->GetShowIndexPerformance();
+        changed = changed || shown != showIndex;
+        showIndex = shown;
+    }
+
+    double volatility = model->GetSelfTestVolatility();
+    CZorPtr<IZorObjectMap> testDiscrete;
+    CZorPtr<IZorObjectMap> testReal;
+    model->GetSelfTestValues(testDiscrete, testReal);
+    if (const auto test = TabCallback<IQmdeModelTest>(tabs.Get(), kSelfTestTab)) {
+        const double edited = test->GetVolatility();
+        // Any comparison with a NaN counts as a change.
+        if (!(edited == volatility)) {
+            volatility = edited;
+            changed = true;
+        }
+        CZorPtr<IZorObjectMap> discrete;
+        CZorPtr<IZorObjectMap> real;
+        // A tab whose model does not compile keeps the stored values.
+        if (!test->GetTestValues(discrete, real)) {
+            if (Differs(discrete.Get(), testDiscrete.Get())) {
+                testDiscrete = discrete;
+                changed = true;
+            }
+            if (Differs(real.Get(), testReal.Get())) {
+                testReal = real;
+                changed = true;
+            }
+        }
+    }
+
+    CZorPtr<IZorObjectMap> graphDiscrete;
+    CZorPtr<IZorObjectMap> graphReal;
+    model->GetGraphValues(graphDiscrete, graphReal);
+    CZorPtr<IZorString> symbol;
+    model->GetGraphSymbol(symbol);
+    if (const auto graph = TabCallback<IQmdeModelGraph>(tabs.Get(), kGraphTab)) {
+        CZorPtr<IZorObjectMap> discrete;
+        CZorPtr<IZorObjectMap> real;
+        // The Graph tab can replace its stored values but never clear them.
+        if (!graph->GetTestValues(discrete, real)) {
+            if (discrete && Differs(discrete.Get(), graphDiscrete.Get())) {
+                graphDiscrete = discrete;
+                changed = true;
+            }
+            if (real && Differs(real.Get(), graphReal.Get())) {
+                graphReal = real;
+                changed = true;
+            }
+        }
+        CZorPtr<IZorString> edited;
+        graph->GetSymbol(edited);
+        if (edited && Differs(edited.Get(), symbol.Get())) {
+            symbol = edited;
+            changed = true;
+        }
+    }
+
+    CZorPtr<IQmrtAtomicConfig> config;
+    model->GetConfig(config);
+    if (const auto settings = TabCallback<IQmdeModelConfig>(tabs.Get(), kSettingsTab)) {
+        CZorPtr<IQmrtAtomicConfig> edited;
+        settings->GetConfig(edited);
+        if (edited && Differs(edited.Get(), config.Get())) {
+            config = edited;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true;
+
+    CZorPtr<IZorBlockInteger> nodeId;
+    id->GetNodeId(nodeId);
+    CZorPtr<IZorString> label;
+    node->GetText(label);
+    CZorPtr<IQmrtAtomicResults> results;
+    (void)model->GetResults(results);
+    const auto replacement = ZorNew<CQmdeNodeModel>(
+        nodeId.Get(), label.Get(), results.Get(), volatility, testDiscrete.Get(), testReal.Get(), graphDiscrete.Get(),
+        graphReal.Get(), config.Get(), showIndex, symbol.Get(), model->GetSelectedTab());
+    outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
+    return true;
+}
+
+uint64_t CQmdeNodeModelProperty::GetSelectedTab()
+{
+    const auto model = GetModel();
+    if (!model)
+        return 0;
+    const uint64_t selected = model->GetSelectedTab();
+    CZorPtr<IZorArray> tabs;
+    GetTabs(tabs);
+    for (uint64_t i = 0; tabs && i < tabs->GetCount(); ++i)
+        if (const auto item = TabAt(tabs.Get(), i); item && item->GetImageId() == selected)
+            return i;
+    return 0;
+}
+
+void CQmdeNodeModelProperty::SetSelectedTab(uint64_t index)
+{
+    CZorPtr<IZorArray> tabs;
+    GetTabs(tabs);
+    const auto item = TabAt(tabs.Get(), index);
+    const auto model = GetModel();
+    if (!item || !model) {
+        ZOR_TRACE();
+        return;
+    }
+    model->SetSelectedTab(item->GetImageId());
+}
+
+void QmdeAddModelPropertyResources(zor::platform::ui::HINSTANCE instance)
+{
+    CQmdeModelVariablesCallback::AddResources(instance);
+    CQmdeModelGraphCallback::AddResources(instance);
+    CQmdeUtSymbolDialog::AddResources(instance);
+}

@@ -1,0 +1,41 @@
+// CQmdeNodeModelProperty: the model's pane, reached through the node's key:
+// the tabs "Performance", "Variables", "Self Test", "Source Code", "Graph"
+// and "Settings", the selected tab kept in the node, and the commit that
+// hands out a new model node when a tab holds other values than the node.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "platform/ui/Types.h"
+#include "project/storage/Key/KeyInterfaces.h"
+
+#include <cstdint>
+
+struct IQmdeNodeModel;
+
+class CQmdeNodeModelProperty final : public CQmdeNodeProperty {
+public:
+    static constexpr uint64_t kClassId = 0x6b6dcff77e633b98;
+    static constexpr uint64_t kVariablesTabId = 0x5ba171dca1be91ea;
+
+    explicit CQmdeNodeModelProperty(IZorStnKey* key);
+
+    uint64_t GetClassId() override { return kClassId; }
+    // A model node with the old node's id, label, results object and
+    // selected tab and the tabs' values when any of them differs; nothing
+    // when none does. False (traced) when the key holds no model node.
+    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
+    // The explorer counts tabs by position, the node keeps their ids: the
+    // position of the first tab with the node's id, 0 when none has it.
+    uint64_t GetSelectedTab() override;
+    // Stores the id of the tab at that position; no undo step.
+    void SetSelectedTab(uint64_t index) override;
+
+    CZorPtr<IQmdeNodeModel> GetModel();
+
+private:
+    ~CQmdeNodeModelProperty() override = default;
+};
+
+// The templates of the Variables and Graph tabs and of the symbol dialog.
+void QmdeAddModelPropertyResources(zor::platform::ui::HINSTANCE instance);

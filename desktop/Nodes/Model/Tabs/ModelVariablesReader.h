@@ -1,0 +1,23 @@
+// What the Variables and Graph tabs read of a model through the runtime: its
+// optimization variables, compiled on the calling thread, and the best
+// values of the results its current sources hold.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/Sets/Arrays/Array.h"
+#include "core/common/Sets/Map/ObjectMapInterfaces.h"
+
+struct IQmdeNodeModel;
+
+// The model's discrete and real variables (arrays of IQmcxDiscreteVariable
+// and IQmcxRealVariable); linear may be null. A model input without sources
+// is traced and gives no error and no arrays.
+[[nodiscard]] CZorPtr<IZorRc> QmdeReadModelVariables(IQmdeNodeModel* model, CZorPtr<IZorArray>& discrete,
+                                                     CZorPtr<IZorArray>& real, bool* linear);
+
+// The best values of the results an optimization input carries, else those
+// a self-test input carries; found is false when neither carries results or
+// the results have no valid first solution.
+[[nodiscard]] CZorPtr<IZorRc> QmdeReadBestValues(IQmdeNodeModel* model, CZorPtr<IZorObjectMap>& discrete,
+                                                 CZorPtr<IZorObjectMap>& real, bool& found);

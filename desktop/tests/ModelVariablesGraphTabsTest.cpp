@@ -1,0 +1,335 @@
+#include "desktop/Dialogs/Symbol/SymbolDialog.h"
+#include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
+#include "desktop/Nodes/Model/ModelNode.h"
+#include "desktop/Nodes/Model/Property/ModelProperty.h"
+#include "desktop/Nodes/Model/Tabs/GraphTab.h"
+#include "desktop/Nodes/Model/Tabs/VariablesTab.h"
+#include "desktop/tests/ModelTabsDouble.h"
+#include "desktop/tests/TabFixture.h"
+
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/ReturnCode/SiteId.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/Window.h"
+#include "testing/Strings.h"
+#include "testing/runtime/FakeModel.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Control/ListView/ListViewInterfaces.h"
+#include "ui/Frame/Control/Text/TextControl.h"
+#include "ui/Frame/Control/Tab/TabInterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace qmde_test;
+namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
+
+namespace {
+
+constexpr const char16_t* kNoGraphs =
+    u"\r\n*** No Graphs defined. ***\r\n\r\nTo draw a graph, please define symbols\r\n\r\n\tGraph1( Symbol ),\r\n"
+    u"\tGraph2( Symbol ),\r\n\t...\r\n\r\nfor example:\r\n\r\nGraph1( Symbol ) =\r\n{\r\n\tGraph.LineTo\r\n\t(\r\n"
+    u"\t\tValue: PriceChangeRate( Symbol )\r\n\t);\r\n};\r\n";
+
+class ModelVariablesGraphTabsTest : public TabTest {
+protected:
+    ModelVariablesGraphTabsTest()
+    {
+        QmdeAddModelPropertyResources(Instance());
+        ZorStnCreateStorage(storage_);
+        EXPECT_FALSE(storage_->NewKey(key_));
+        EXPECT_FALSE(key_->SetObject(static_cast<IZorUiExpTreeNode*>(model_.Get())));
+    }
+    ~ModelVariablesGraphTabsTest() override
+    {
+        pui::SetModalDialogHook(nullptr);
+        ClosePanel();
+        key_.Reset();
+        storage_->Clear();
+    }
+
+    CQmrtFakeModel& Script() { return fake_.Model(); }
+    std::u16string TextOf(uint64_t id) const
+    {
+        CZorPtr<IZorString> text;
+        if (const auto edit = Control<IZorUiEditControl>(id))
+            edit->GetText(text);
+        else if (const auto label = Control<IZorUiTextControl>(id))
+            label->GetText(text);
+        return ZorTestText(text);
+    }
+    bool Enabled(uint64_t id) const
+    {
+        const auto frame = Control<IZorUiWinFrame>(id);
+        return frame && (pui::GetWindowLongPtrW(frame->GetHwnd(), pui::GWL_STYLE) & pui::WS_DISABLED) == 0;
+    }
+    CZorPtr<IZorRc> CircularReference()
+    {
+        return ZorRcNew(ZOR_SITE("ModelVariablesGraphTabsTest.cpp:Error"), 0x20001);
+    }
+
+    QmrtFakeModelEntry fake_;
+    CZorPtr<IZorStnStorage> storage_;
+    CZorPtr<IZorStnKey> key_;
+    CZorPtr<CModelTabsDouble> model_ = ZorNew<CModelTabsDouble>();
+};
+
+std::u16string RowText(IZorUiListViewCallback* tab, uint64_t row, uint64_t column)
+{
+    CZorPtr<IZorUiListViewItem> item;
+    tab->GetRow(row, item);
+    CZorPtr<IZorString> text;
+    if (item)
+        item->GetText(column, text);
+    return text ? ZorTestText(text) : u"(none)";
+}
+
+} // namespace
+
+TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
+{
+    Script().AddGenericVariable(u"b", 3);
+    Script().AddGenericVariable(u"a", 4);
+    Script().AddRealVariable(u"x", 0.0, 1.0);
+    Script().SetLinear(false);
+    const auto tab = ZorNew<CQmdeModelVariablesCallback>(key_.Get());
+    EXPECT_EQ(tab->GetTemplateId(), CQmdeModelVariablesCallback::kTemplateId);
+    ASSERT_EQ(tab->GetRowCount(), 3u);
+    EXPECT_EQ(RowText(tab.Get(), 0, CQmdeUtVariablesDialog::kNameColumn), u"b");
+    EXPECT_EQ(RowText(tab.Get(), 1, CQmdeUtVariablesDialog::kNameColumn), u"a");
+    EXPECT_EQ(RowText(tab.Get(), 2, CQmdeUtVariablesDialog::kNameColumn), u"x");
+    EXPECT_EQ(RowText(tab.Get(), 0, CQmdeUtVariablesDialog::kValueColumn), u"(none)");
+
+    OpenPanel(tab.Get());
+    EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kLinearity), u"model is non-linear");
+    const auto list = Control<IZorUiListViewControl>(CQmdeModelVariablesCallback::kList);
+    ASSERT_TRUE(list);
+    CZorPtr<IZorArray> columns;
+    list->GetColumns(columns);
+    ASSERT_TRUE(columns);
+    ASSERT_EQ(columns->GetCount(), 1u);
+    // The list is stretched to 2 pixels inside the panel.
+    CZorPtr<IZorUiRectangle> at;
+    Control<IZorUiFrame>(CQmdeModelVariablesCallback::kList)->GetRectangle(at);
+    CZorPtr<IZorUiPoint> size;
+    panel_->GetClientSize(size);
+    EXPECT_EQ(at->GetLeft(), 2);
+    EXPECT_EQ(at->GetRight(), size->GetX() - 2);
+    EXPECT_EQ(at->GetBottom(), size->GetY() - 2);
+
+    CHelpRecorder help;
+    EXPECT_TRUE(tab->GetHelpTopic(&help));
+    EXPECT_EQ(help.topics, std::vector<std::u16string>{u"Node.Model.Variables.htm"});
+}
+
+TEST_F(ModelVariablesGraphTabsTest, VariablesShowTheCompileErrorInItsOwnTemplate)
+{
+    Script().SetLinear(true);
+    fake_.FailCompile(CircularReference());
+    const auto tab = ZorNew<CQmdeModelVariablesCallback>(key_.Get());
+    EXPECT_EQ(tab->GetTemplateId(), CQmdeModelVariablesCallback::kErrorTemplateId);
+    EXPECT_FALSE(tab->IsLinear());
+    EXPECT_EQ(tab->GetRowCount(), 0u);
+    OpenPanel(tab.Get());
+    EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kErrorEdit),
+              u"*** Error compiling the model: ***\r\n\r\nSource structure error.\r\nCircular reference.");
+    EXPECT_FALSE(Control<IZorUiFrame>(CQmdeModelVariablesCallback::kLinearity));
+    CHelpRecorder help;
+    EXPECT_TRUE(tab->GetHelpTopic(&help));
+    EXPECT_EQ(help.topics.size(), 1u);
+}
+
+TEST_F(ModelVariablesGraphTabsTest, GraphDefaultsFromTheVariables)
+{
+    struct DiscreteRow {
+        double mean;
+        uint64_t count;
+        int64_t index;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const DiscreteRow& row : {DiscreteRow{7.9, 5, 4}, DiscreteRow{-0.5, 5, 0}, DiscreteRow{2.7, 5, 2},
+                                   DiscreteRow{nan, 5, 0}, DiscreteRow{1e300, 5, 4}, DiscreteRow{3.0, 0, 0}})
+        EXPECT_EQ(QmdeDefaultDiscreteIndex(row.mean, row.count), row.index) << row.mean;
+    struct RealRow {
+        bool hasMin;
+        double min;
+        bool hasMax;
+        double max;
+        double value;
+    };
+    for (const RealRow& row : {RealRow{true, 2.0, false, 0.0, 2.5}, RealRow{false, 0.0, true, 2.0, 1.5},
+                               RealRow{true, 1.0, true, 3.0, 2.0}, RealRow{false, 0.0, false, 0.0, 0.0}})
+        EXPECT_EQ(QmdeDefaultRealValue(row.hasMin, row.min, row.hasMax, row.max), row.value);
+}
+
+TEST_F(ModelVariablesGraphTabsTest, GraphWithoutDefinitionsShowsTheHelpTextAndDisablesItsButtons)
+{
+    XZorArray::Builder none;
+    XZorArray::New(none);
+    CZorPtr<IZorArray> lines;
+    XZorArray::Freeze(none, lines);
+    Script().SetGraphLines(lines);
+    const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
+    OpenPanel(tab.Get());
+    EXPECT_FALSE(tab->GraphControl());
+    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea), kNoGraphs);
+    // A model without a stored symbol is evaluated for the index.
+    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
+    EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kZoomIn));
+    EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kZoomOut));
+    EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kVariablesButton));
+    EXPECT_TRUE(Enabled(CQmdeModelGraphCallback::kSymbolButton));
+    EXPECT_FALSE(tab->OnCommand(CQmdeModelGraphCallback::kZoomIn));
+    EXPECT_FALSE(tab->OnCommand(CQmdeModelGraphCallback::kZoomOut));
+}
+
+TEST_F(ModelVariablesGraphTabsTest, GraphShowsTheCompileError)
+{
+    fake_.FailCompile(CircularReference());
+    const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
+    OpenPanel(tab.Get());
+    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea),
+              u"*** Error compiling the graph sources: ***\r\n\r\nSource structure error.\r\nCircular reference.");
+}
+
+TEST_F(ModelVariablesGraphTabsTest, SymbolDialogShowsTheSymbolAndStoresWhatWasTyped)
+{
+    const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
+    OpenPanel(tab.Get());
+    struct Row {
+        const char16_t* typed;
+        int key;
+        const char16_t* stored;
+    };
+    for (const Row& row : {Row{u"  msft ", pui::VK_ESCAPE, u"^GSPC"}, Row{u"  msft ", pui::VK_RETURN, u"  msft "},
+                           Row{u"", pui::VK_RETURN, u""}}) {
+        CZorPtr<IZorString> before;
+        tab->GetSymbol(before);
+        std::u16string shown;
+        pui::SetModalDialogHook([&](pui::HWND dialog) {
+            const pui::HWND edit = pui::GetDlgItem(dialog, CQmdeUtSymbolDialog::kSymbolEdit);
+            shown.resize(pui::GetWindowTextLengthW(edit));
+            pui::GetWindowTextW(edit, shown.data(), static_cast<int>(shown.size()) + 1);
+            pui::SetWindowTextW(edit, row.typed);
+            uitest::WhenIdle([dialog, &row] { uitest::PressKey(dialog, row.key); });
+        });
+        const auto message = tab->MessageControl();
+        panel_->SendCommand(CQmdeModelGraphCallback::kSymbolButton, 0);
+        EXPECT_EQ(shown, ZorTestText(before));
+        CZorPtr<IZorString> symbol;
+        tab->GetSymbol(symbol);
+        EXPECT_EQ(ZorTestText(symbol), row.stored);
+        EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), row.stored);
+        // Cancel does not rebuild; OK does, whatever the symbol meets.
+        EXPECT_EQ(tab->MessageControl() == message, row.key == pui::VK_ESCAPE);
+    }
+}
+
+TEST_F(ModelVariablesGraphTabsTest, GraphTestValuesFollowTheModelsVariables)
+{
+    Script().AddGenericVariable(u"a", 5, 7.9);
+    Script().AddGenericVariable(u"b", 5, 1.0);
+    Script().AddRealVariable(u"x", 2.0);
+    const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
+    tab->SetTestValues(IndexMap({{u"b", 3}, {u"gone", 1}}).Get(), RealMap({{u"x", 9.0}}).Get());
+    tab->UpdateTestValues();
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    EXPECT_FALSE(tab->GetTestValues(discrete, real));
+    EXPECT_EQ(Entry(discrete.Get(), u"a"), 4.0);
+    EXPECT_EQ(Entry(discrete.Get(), u"b"), 3.0);
+    EXPECT_FALSE(Entry(discrete.Get(), u"gone"));
+    EXPECT_EQ(Entry(real.Get(), u"x"), 9.0);
+    // An index outside the variable's values counts as absent.
+    tab->SetTestValues(IndexMap({{u"a", 5}, {u"b", -1}}).Get(), nullptr);
+    tab->UpdateTestValues();
+    EXPECT_FALSE(tab->GetTestValues(discrete, real));
+    EXPECT_EQ(Entry(discrete.Get(), u"a"), 4.0);
+    EXPECT_EQ(Entry(discrete.Get(), u"b"), 1.0);
+    EXPECT_EQ(Entry(real.Get(), u"x"), 2.5);
+}
+
+namespace {
+
+class ModelPropertyTest : public TabTest {
+protected:
+    ModelPropertyTest()
+    {
+        ZorStnCreateStorage(storage_);
+        EXPECT_FALSE(storage_->NewKey(key_));
+        EXPECT_FALSE(key_->SetObject(static_cast<IZorUiExpTreeNode*>(model_.Get())));
+    }
+    ~ModelPropertyTest() override
+    {
+        key_.Reset();
+        storage_->Clear();
+    }
+
+    QmrtFakeModelEntry fake_;
+    CZorPtr<IZorStnStorage> storage_;
+    CZorPtr<IZorStnKey> key_;
+    CZorPtr<CQmdeNodeModel> model_ = ZorNew<CQmdeNodeModel>(nullptr, ZorTestString(u"M").Get(), nullptr, 0.2, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr, true, nullptr, 0);
+};
+
+} // namespace
+
+TEST_F(ModelPropertyTest, SixTabsInOrderAndNothingChangedMeansNoNode)
+{
+    const auto property = ZorNew<CQmdeNodeModelProperty>(key_.Get());
+    CZorPtr<IZorArray> tabs;
+    property->GetTabs(tabs);
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->GetCount(), 6u);
+    const std::pair<const char16_t*, uint64_t> expected[] = {
+        {u"Performance", 0}, {u"Variables", 0x5ba171dca1be91ea}, {u"Self Test", 0}, {u"Source Code", 3},
+        {u"Graph", 4},       {u"Settings", 5}};
+    for (uint64_t i = 0; i < 6; ++i) {
+        const auto item = ZorArrayGetAs<IZorUiTabItem>(tabs.Get(), i);
+        CZorPtr<IZorString> title;
+        item->GetTitle(title);
+        EXPECT_EQ(ZorTestText(title), expected[i].first);
+        EXPECT_EQ(item->GetImageId(), expected[i].second);
+    }
+    CZorPtr<IZorBase> replacement;
+    EXPECT_TRUE(property->Apply(replacement));
+    EXPECT_FALSE(replacement);
+}
+
+TEST_F(ModelPropertyTest, SelectedTabTravelsAsTheTabsId)
+{
+    const auto property = ZorNew<CQmdeNodeModelProperty>(key_.Get());
+    struct Row {
+        uint64_t selected;
+        uint64_t stored;
+        uint64_t reopened;
+    };
+    for (const Row& row : {Row{1, 0x5ba171dca1be91ea, 1}, Row{2, 0, 0}, Row{4, 4, 4}, Row{0, 0, 0}}) {
+        property->SetSelectedTab(row.selected);
+        EXPECT_EQ(model_->GetSelectedTab(), row.stored);
+        EXPECT_EQ(ZorNew<CQmdeNodeModelProperty>(key_.Get())->GetSelectedTab(), row.reopened);
+    }
+    // An index past the tabs changes nothing; an id no tab has reopens the first.
+    property->SetSelectedTab(9);
+    EXPECT_EQ(model_->GetSelectedTab(), 0u);
+    model_->SetSelectedTab(77);
+    EXPECT_EQ(property->GetSelectedTab(), 0u);
+}
+
+TEST_F(ModelPropertyTest, ApplyWithoutAModelNodeFails)
+{
+    CZorPtr<IZorStnKey> empty;
+    EXPECT_FALSE(storage_->NewKey(empty));
+    const auto property = ZorNew<CQmdeNodeModelProperty>(empty.Get());
+    CZorPtr<IZorBase> replacement;
+    EXPECT_FALSE(property->Apply(replacement));
+    EXPECT_FALSE(replacement);
+}
