@@ -199,6 +199,9 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* /*selected*/)
         if (runProcess_)
             runProcess_->Stop();
         break;
+    case kQmdeCmdDeleteResults:
+        DeleteOptimizationResults();
+        break;
     default:
         break;
     }
