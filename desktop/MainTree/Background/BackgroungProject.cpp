@@ -112,13 +112,17 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     if (!strategy)
         return Failure(kNoStrategyNodeSite);
 
+    // A project tree that can no longer build its input (a model whose
+    // sources now run in a circle) no longer describes the run: its results
+    // are carried all the same and the change is reported, so the user
+    // keeps what the run computed.
     CZorPtr<IQmrtProjectInput> projectInput;
-    if (auto rc = XQmdeProjectInput::BuildModellingInput(projectTop.Get(), Mode, projectInput)) {
+    if (XQmdeProjectInput::BuildModellingInput(projectTop.Get(), Mode, projectInput)) {
         ZOR_TRACE();
-        return rc;
-    }
-    if (ZorComparable::Compare(backgroundIdentity.Get(), IdentityOf(projectInput.Get()).Get()) != 0)
         Changed = true;
+    } else if (ZorComparable::Compare(backgroundIdentity.Get(), IdentityOf(projectInput.Get()).Get()) != 0) {
+        Changed = true;
+    }
     strategy->SwapProjectResults(projectResults.Get(), nullptr);
 
     const CZorPtr<IZorArray> backgroundModels = ModelKeys(backgroundTop.Get());
