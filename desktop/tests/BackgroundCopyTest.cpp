@@ -1,4 +1,5 @@
 #include "core/common/ReturnCode/ErrorIds.h"
+#include "desktop/MainTree/Background/ProjectVisitors.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/tests/BackgroundProject.h"
 #include "testing/RcCheck.h"
@@ -154,6 +155,26 @@ TEST_F(BackgroundCopyTest, ProjectInputKinds)
     EXPECT_TRUE(FailedWith(rc, 0x40681940cbaeec9a, ZorErrBadData, 0));
     EXPECT_FALSE(callback_->BuildProjectInput(2, 0, &rc));
     EXPECT_TRUE(FailedWith(rc, 0xeab3f254e9f99798, ZorErrBadData, 0));
+}
+
+TEST_F(BackgroundCopyTest, VisitorsCountATreeAndGatherItsExpandedKeys)
+{
+    XQmdeTestProjectCounter counter;
+    XZorUiExpTreeControlEnum::EnumerateDescendants(counter, p.project.Get());
+    EXPECT_EQ(counter.GetCount(), 7u);
+
+    control_->expanded = {p.strategy->GetId(), p.sources->GetId()};
+    XQmdeGetOpenItemKeys open(control_.Get());
+    XZorUiExpTreeControlEnum::EnumerateDescendants(open, p.project.Get());
+    CZorPtr<IZorArray> keys;
+    open.Freeze(keys);
+    std::set<uint64_t> found;
+    for (uint64_t i = 0; i < keys->GetCount(); ++i) {
+        CZorPtr<IZorBase> key;
+        keys->Get(key, i);
+        found.insert(CZorPtr<IZorStnKey>::Query(key)->GetId());
+    }
+    EXPECT_EQ(found, control_->expanded);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace qmde_test {
@@ -27,6 +28,8 @@ class CHistoryControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectCo
 public:
     std::vector<uint64_t> refreshed;
     CZorPtr<IZorUiExpCommand> last;
+    // Ids of the keys shown expanded.
+    std::set<uint64_t> expanded;
 
     bool ExecuteCommand(IZorUiExpCommand* command) override
     {
@@ -41,7 +44,7 @@ public:
     bool RemoveNode(IZorStnKey*, CZorPtr<IZorArray>*) override { return false; }
     bool InsertNode(IZorStnKey*, IZorStnKey*, IZorStnKey*, IZorStnKey*) override { return false; }
     void ExpandNode(IZorStnKey*, bool) override {}
-    bool IsNodeExpanded(IZorStnKey*) override { return false; }
+    bool IsNodeExpanded(IZorStnKey* key) override { return key && expanded.count(key->GetId()) != 0; }
     void ShowProperties(IZorBase*) override {}
     void SelectNode(IZorBase*) override {}
     bool CommitEdits() override { return true; }
