@@ -206,6 +206,9 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
     case kQmdeCmdInstructionDone:
         CompleteManualInstruction(selected);
         return true;
+    case kQmdeCmdDeleteResults:
+        DeleteOptimizationResults();
+        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/IntegerMap.h"
@@ -125,6 +126,29 @@ public:
     // step is due.
     uint64_t GetBackgroundDeadline() const { return backgroundDeadline_; }
 
+    // Run input, background copy and result commands
+    IZorStnStorage* GetStorage() const { return storage_.Get(); }
+    // The project input of a run. kind 1 builds it from the project tree,
+    // kind 2 from a fresh background copy; outRc (may be null) receives the
+    // failure. A strategy that builds no input gives null without a failure.
+    CZorPtr<IQmrtProjectInput> BuildProjectInput(uint32_t kind, uint8_t mode, CZorPtr<IZorRc>* outRc);
+    // Replaces the background copy with a fresh clone of the project tree,
+    // carrying the old copy's results wherever they still fit, and hands
+    // back the new copy's top key. On failure the old copy stays.
+    [[nodiscard]] CZorPtr<IZorRc> CopyProjectForRun(uint8_t mode, CZorPtr<IZorStnKey>& top);
+    // The input of the first strategy under the key; null when it builds none.
+    CZorPtr<IQmrtProjectInput> BuildStrategyInput(IZorBase* key, uint8_t mode);
+    // Whether the storage holds nothing but its root, the four root elements
+    // and the nodes of the three trees, each tree's project input buildable.
+    // Only traces: callers go on whatever it answers.
+    static bool CheckProjectTrees(IZorBase* storage);
+    // Unlinks the tree at top and detaches every key of it, each emptied.
+    static void RemoveTree(IZorStnStorage* storage, IZorStnKey* top);
+    // Command 1045: removes every result of the three trees as one undoable
+    // command; nothing while a run is held.
+    void DeleteOptimizationResults();
+    bool CanDeleteOptimizationResults();
+
 private:
     ~CQmdeProjectCallback() override;
 
@@ -146,7 +170,6 @@ private:
     void ApplyRunMessage(IZorBase* message);
     // The enable rules of the run commands.
     bool CanOptimize() { return false; }
-    bool CanDeleteOptimizationResults() { return false; }
     // Copy, Paste and Tab go to the shown node's single panel, if any.
     bool PassToPanel(uint64_t command);
     bool CanCutCopyDelete(IZorStnKey* selected);
