@@ -184,7 +184,7 @@ bool CQmdeProjectCallback::PassToPanel(uint64_t command)
     return panel && panel->OnCommand(command);
 }
 
-bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* /*selected*/)
+bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
 {
     // The explorer may let the callback go while a command runs (a project
     // opened in place of this one); it lives until the command returns.
@@ -196,8 +196,10 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* /*selected*/)
         SetBackgroundExecution(!IsBackgroundExecutionOn());
         break;
     case kQmdeCmdCancelOptimization:
-        if (runProcess_)
-            runProcess_->Stop();
+        StopRun();
+        break;
+    case kQmdeCmdGenerateHistory:
+        GenerateHistoricalData(selected);
         break;
     default:
         break;
@@ -252,27 +254,6 @@ bool CQmdeProjectCallback::OnTimerTick()
     return false;
 }
 
-void CQmdeProjectCallback::RunBackgroundOptimization()
-{
-    if (!CanOptimize() && !CanCalculateBrokerInstructions())
-        return;
-}
-
-void CQmdeProjectCallback::PollRun()
-{
-    CZorPtr<IZorBase> message;
-    bool finished = false;
-    runProcess_->FetchMessage(message, finished);
-    if (message) {
-        ApplyRunMessage(message.Get());
-        return;
-    }
-    if (finished) {
-        runProcess_.Reset();
-        RefreshRunState();
-    }
-}
-
 void CQmdeProjectCallback::PollBrokerRun()
 {
     CZorPtr<IZorBase> message;
@@ -285,7 +266,5 @@ void CQmdeProjectCallback::PollBrokerRun()
     if (finished)
         brokerProcess_.Reset();
 }
-
-void CQmdeProjectCallback::ApplyRunMessage(IZorBase* /*message*/) {}
 
 void CQmdeProjectCallback::ApplyBrokerMessage(IZorBase* /*message*/) {}
