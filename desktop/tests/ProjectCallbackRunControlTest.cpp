@@ -8,6 +8,10 @@
 #include "desktop/tests/ProjectCallbackDoubles.h"
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Execution/ProcessReaper.h"
+#include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "explorer/TreeView/TreeNodeInterfaces.h"
+#include "ui/Frame/Control/Tab/TabInterfaces.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Integers.h"
@@ -85,10 +89,67 @@ CZorPtr<IZorBase> Progress(double value)
     return Array({Int(static_cast<int64_t>(QmrtMsgOptimizationProgress)), Real(value)});
 }
 
+
+// A Self Test tab that records the ratios it is shown.
+class CRatioTab final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelTest> {
+public:
+    std::vector<double> ratios;
+    uint64_t GetTemplateId() override { return 134; }
+    [[nodiscard]] CZorPtr<IZorRc> GetTestValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override
+    {
+        return nullptr;
+    }
+    void SetTestValues(IZorBase*, IZorBase*) override {}
+    void GetDiscreteCounts(CZorPtr<IZorObjectMap>& out) override { out = nullptr; }
+    double GetVolatility() override { return 0.2; }
+    void SetDailySignalToNoise(double value) override { ratios.push_back(value); }
+};
+
+class CTabItem final : public CZorBaseImpl<CZorObject, IZorUiTabItem> {
+public:
+    explicit CTabItem(IZorUiPanelCallback* panel) { panel_.Assign(panel); }
+    void GetPanelCallback(CZorPtr<IZorUiPanelCallback>& out) override { out = panel_; }
+    void GetTitle(CZorPtr<IZorString>& out) override { out = nullptr; }
+    uint64_t GetImageId() override { return 0; }
+
+private:
+    CZorPtr<IZorUiPanelCallback> panel_;
+};
+
+// A shown property with the given number of tabs, the third of them the
+// ratio tab.
+class CTabbedProperty final : public CZorBaseImpl<CZorObject, IZorUiExpProperty> {
+public:
+    CTabbedProperty(uint64_t count, CRatioTab* third)
+    {
+        XZorArray::Builder b;
+        XZorArray::New(b);
+        for (uint64_t k = 0; k < count; ++k) {
+            const auto item = ZorNew<CTabItem>(k == 2 ? static_cast<IZorUiPanelCallback*>(third) : nullptr);
+            XZorArray::Append(b, static_cast<IZorUiTabItem*>(item.Get()));
+        }
+        XZorArray::Freeze(b, tabs_);
+    }
+    bool Apply(CZorPtr<IZorBase>& out) override
+    {
+        out = nullptr;
+        return true;
+    }
+    void GetPanel(CZorPtr<IZorUiPanelCallback>& out) override { out = nullptr; }
+    void GetTabs(CZorPtr<IZorArray>& out) override { out = tabs_; }
+    uint64_t GetSelectedTab() override { return 2; }
+    void SetSelectedTab(uint64_t) override {}
+
+private:
+    CZorPtr<IZorArray> tabs_;
+};
+
 class ProjectCallbackRunControlTest : public ZorLeakChecked<SeriesLockMade> {
 protected:
     ProjectCallbackRunControlTest()
     {
+        EXPECT_FALSE(XQmdeStorageRoot::Init(project_.tree.Storage()));
+        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(project_.tree.Storage())->SetObject(project_.project.Get()));
         callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
                                                  project_.tree.Storage(), nullptr);
     }
@@ -207,6 +268,53 @@ TEST_F(ProjectCallbackRunControlTest, HistoryGenerationIsRefusedWhileARunIsHeldO
         callback_->SetRunProcess(nullptr);
     }
     EXPECT_EQ(process->fetches, 0);
+}
+
+TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSelfTestTab)
+{
+    // A refused save starts nothing.
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, project_.model.Get()));
+    EXPECT_EQ(control_->saves, 1);
+    EXPECT_FALSE(callback_->HoldsRunProcess());
+
+    control_->saveAnswer = true;
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, project_.model.Get()));
+    EXPECT_TRUE(control_->errorBoxes.empty());
+    ASSERT_TRUE(callback_->HoldsRunProcess());
+    EXPECT_EQ(control_->progressBars, std::vector<bool>{true});
+    EXPECT_EQ(callback_->GetProgress(), 0.0);
+    // The history's own messages are not waited for: its process is stopped
+    // and the ratio comes from a scripted one in its place.
+    callback_->StopRun();
+    const auto ratio = Array({Int(static_cast<int64_t>(QmrtMsgHistoryResult)), Real(0.123456)});
+    const auto process = ZorNew<CScriptedProcess>();
+    callback_->SetRunProcess(process.Get());
+
+    const auto other = ModelProject::NewModelNode(u"Other");
+    const auto otherKey = project_.tree.Add(other, project_.strategy.Get());
+    struct Case {
+        const char* name;
+        CZorPtr<IZorStnKey> shown;
+        uint64_t tabs;
+        std::vector<double> shownRatios;
+    };
+    const std::vector<Case> cases = {
+        {"the strategy, three tabs", project_.strategy, 3, {}},
+        {"another model", otherKey, 4, {}},
+        {"the tested model", project_.model, 4, {0.123456}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tab = ZorNew<CRatioTab>();
+        control_->shownKey = c.shown;
+        control_->shownProperty = ZorNew<CTabbedProperty>(c.tabs, tab.Get());
+        process->steps.push_back({ratio});
+        EXPECT_TRUE(Tick());
+        EXPECT_EQ(tab->ratios, c.shownRatios);
+    }
+    control_->shownProperty.Reset();
+    control_->shownKey.Reset();
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(60000));
 }
 
 } // namespace
