@@ -317,4 +317,12 @@ TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSe
     EXPECT_TRUE(QmrtWaitForReleasedProcesses(60000));
 }
 
+TEST_F(ProjectCallbackRunControlTest, ACancelledSaveStartsNothingAndMakesNoBackgroundCopy)
+{
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_EQ(control_->saves, 1);
+    EXPECT_FALSE(callback_->HoldsRunProcess());
+    EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(project_.tree.Storage())) << "no copy without a save";
+}
+
 } // namespace

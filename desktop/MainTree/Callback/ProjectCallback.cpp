@@ -201,6 +201,12 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
     case kQmdeCmdGenerateHistory:
         GenerateHistoricalData(selected);
         break;
+    case kQmdeCmdOptimizeNow:
+        OptimizeNow();
+        break;
+    case kQmdeCmdDeleteResults:
+        DeleteOptimizationResults();
+        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/IntegerMap.h"
@@ -121,6 +122,9 @@ public:
     // "Optimize Now" is enabled: no run held and the strategy's results are
     // missing or outdated.
     bool CanOptimize();
+    // "Optimize Now": saves (asking a name when there is no file), makes a
+    // fresh background copy and starts the optimization on its input.
+    void OptimizeNow();
     // "Generate Historical Data" of the model selected in the tree; refused
     // (traced) while a run is held or when the node is no model.
     void GenerateHistoricalData(IZorStnKey* selected);
@@ -136,6 +140,29 @@ public:
     void OnProgress(IZorArray* message);
     void OnHistoryResult(IZorArray* message);
 
+    // Run input, background copy and result commands
+    IZorStnStorage* GetStorage() const { return storage_.Get(); }
+    // The project input of a run. kind 1 builds it from the project tree,
+    // kind 2 from a fresh background copy; outRc (may be null) receives the
+    // failure. A strategy that builds no input gives null without a failure.
+    CZorPtr<IQmrtProjectInput> BuildProjectInput(uint32_t kind, uint8_t mode, CZorPtr<IZorRc>* outRc);
+    // Replaces the background copy with a fresh clone of the project tree,
+    // carrying the old copy's results wherever they still fit, and hands
+    // back the new copy's top key. On failure the old copy stays.
+    [[nodiscard]] CZorPtr<IZorRc> CopyProjectForRun(uint8_t mode, CZorPtr<IZorStnKey>& top);
+    // The input of the first strategy under the key; null when it builds none.
+    CZorPtr<IQmrtProjectInput> BuildStrategyInput(IZorBase* key, uint8_t mode);
+    // Whether the storage holds nothing but its root, the four root elements
+    // and the nodes of the three trees, each tree's project input buildable.
+    // Only traces: callers go on whatever it answers.
+    static bool CheckProjectTrees(IZorBase* storage);
+    // Unlinks the tree at top and detaches every key of it, each emptied.
+    static void RemoveTree(IZorStnStorage* storage, IZorStnKey* top);
+    // Command 1045: removes every result of the three trees as one undoable
+    // command; nothing while a run is held.
+    void DeleteOptimizationResults();
+    bool CanDeleteOptimizationResults();
+
 private:
     ~CQmdeProjectCallback() override;
 
@@ -147,7 +174,6 @@ private:
     void ApplyBrokerMessage(IZorBase* message);
     // The enable rules of the broker commands.
     bool CanCalculateBrokerInstructions() { return false; }
-    bool CanDeleteOptimizationResults() { return false; }
     // Copy, Paste and Tab go to the shown node's single panel, if any.
     bool PassToPanel(uint64_t command);
     bool CanCutCopyDelete(IZorStnKey* selected);

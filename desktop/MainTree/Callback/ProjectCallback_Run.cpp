@@ -68,6 +68,43 @@ bool CQmdeProjectCallback::CanOptimize()
     return somethingToRun;
 }
 
+void CQmdeProjectCallback::OptimizeNow()
+{
+    if (runProcess_ || !control_) {
+        ZOR_TRACE();
+        return;
+    }
+    if (!control_->CommitAndSave())
+        return;
+    CZorPtr<IZorRc> rc;
+    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(2, 0, &rc);
+    if (rc) {
+        ReportRunError(rc.Get());
+        return;
+    }
+    if (!input)
+        return;
+    CZorPtr<IQmxxInterface> environment;
+    CZorPtr<IQmrtInterface> runtime;
+    if ((rc = QmrtGetInterface(environment, runtime))) {
+        ReportRunError(rc.Get());
+        return;
+    }
+    if ((rc = runtime->StartOptimization(runProcess_))) {
+        runProcess_.Reset();
+        ReportRunError(rc.Get());
+        return;
+    }
+    if ((rc = runProcess_->PostRequest(input.Get()))) {
+        runProcess_.Reset();
+        ReportRunError(rc.Get());
+        return;
+    }
+    RefreshRunState();
+    progress_ = 0.0;
+    control_->ShowProgressBar(static_cast<IZorUiProgressBarCallback*>(this));
+}
+
 void CQmdeProjectCallback::GenerateHistoricalData(IZorStnKey* selected)
 {
     // Checked before the save: a refused command leaves the file alone.
@@ -80,10 +117,10 @@ void CQmdeProjectCallback::GenerateHistoricalData(IZorStnKey* selected)
         return;
     // The history is generated from the project tree itself: no background
     // copy is made for it.
-    CZorPtr<IQmrtProjectInput> input;
-    if (CZorPtr<IZorRc> rc =
-            XQmdeProjectInput::BuildModellingInput(XQmdeStorageRoot::GetProjectTop(storage_.Get()).Get(), 1, input)) {
-        ReportRunError(rc.Get());
+    CZorPtr<IZorRc> buildRc;
+    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(1, 1, &buildRc);
+    if (buildRc) {
+        ReportRunError(buildRc.Get());
         return;
     }
     if (!input)
@@ -135,6 +172,8 @@ void CQmdeProjectCallback::RunBackgroundOptimization()
         if (!ZorUiRunModalDialog(record))
             return;
     }
+    if (CanOptimize())
+        OptimizeNow();
 }
 
 void CQmdeProjectCallback::PollRun()

@@ -1,0 +1,178 @@
+#include "desktop/MainTree/Background/BackgroungProject.h"
+
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/Project.h"
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Project/NodeProject.h"
+#include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "project/storage/Key/KeyInterfaces.h"
+
+namespace {
+
+CZorPtr<IZorBase> ObjectOf(IZorBase* key)
+{
+    const auto stored = CZorPtr<IZorStnKey>::Query(key);
+    CZorPtr<IZorBase> object;
+    if (!stored || stored->GetObject(object))
+        return nullptr;
+    return object;
+}
+
+CZorPtr<IZorRc> Failure(uint64_t site)
+{
+    ZOR_TRACE();
+    return ZorRcNew(site, ZorErrBadData);
+}
+
+CZorPtr<IZorBlockInteger> IdentityOf(IQmrtProjectInput* input)
+{
+    CZorPtr<IZorBlockInteger> id;
+    if (input)
+        input->GetIdentity(id);
+    return id;
+}
+
+CZorPtr<IZorArray> ModelKeys(IZorStnKey* top)
+{
+    CZorPtr<IZorArray> keys;
+    XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, true, top, keys);
+    return keys;
+}
+
+CZorPtr<IQmdeNodeModel> ModelAt(IZorArray* keys, uint64_t i)
+{
+    if (!keys || i >= keys->GetCount())
+        return nullptr;
+    CZorPtr<IZorBase> key;
+    keys->Get(key, i);
+    return CZorPtr<IQmdeNodeModel>::Query(ObjectOf(key.Get()));
+}
+
+} // namespace
+
+XQmdeBackgroungProject::XQmdeBackgroungProject(CQmdeProjectCallback* callback)
+{
+    callback_.Assign(callback);
+    if (callback)
+        storage_.Assign(callback->GetStorage());
+}
+
+CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
+{
+    Changed = false;
+    (void)CQmdeProjectCallback::CheckProjectTrees(storage_.Get());
+
+    const CZorPtr<IZorStnKey> element = XQmdeStorageRoot::GetBackgroundRootKey(storage_.Get());
+    if (!element)
+        return Failure(kNoBackgroundElementSite);
+    const auto backgroundTop = CZorPtr<IZorStnKey>::Query(ObjectOf(element.Get()));
+    if (!backgroundTop)
+        return Failure(kNoBackgroundTopSite);
+    if (!CZorPtr<IQmdeNodeProject>::Query(ObjectOf(backgroundTop.Get())))
+        return Failure(kNoBackgroundProjectSite);
+
+    CZorPtr<IQmrtProjectResults> projectResults;
+    if (const CZorPtr<IZorStnKey> key = XQmdeTreeNodeControl::FindModellingKey(backgroundTop.Get())) {
+        if (const auto strategy = CZorPtr<IQmdeNodeModelling>::Query(ObjectOf(key.Get())))
+            strategy->GetProjectResults(projectResults);
+    }
+    CZorPtr<IZorBlockInteger> backgroundIdentity;
+    if (projectResults) {
+        const auto resultsMode = static_cast<uint8_t>(projectResults->GetRunFlag());
+        if (resultsMode != Mode)
+            ZOR_TRACE();
+        Mode = resultsMode;
+        projectResults->GetIdentity(backgroundIdentity);
+    } else {
+        CZorPtr<IQmrtProjectInput> input;
+        if (auto rc = XQmdeProjectInput::BuildModellingInput(backgroundTop.Get(), Mode, input)) {
+            ZOR_TRACE();
+            return rc;
+        }
+        backgroundIdentity = IdentityOf(input.Get());
+    }
+
+    const CZorPtr<IZorStnKey> projectTop = XQmdeStorageRoot::GetProjectTop(storage_.Get());
+    if (!projectTop)
+        return Failure(kNoProjectTopSite);
+    const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(projectTop.Get());
+    if (!strategyKey)
+        return Failure(kNoStrategyKeySite);
+    const auto strategy = CZorPtr<IQmdeNodeModelling>::Query(ObjectOf(strategyKey.Get()));
+    if (!strategy)
+        return Failure(kNoStrategyNodeSite);
+
+    // A project tree that can no longer build its input (a model whose
+    // sources now run in a circle) no longer describes the run: its results
+    // are carried all the same and the change is reported, so the user
+    // keeps what the run computed.
+    CZorPtr<IQmrtProjectInput> projectInput;
+    if (XQmdeProjectInput::BuildModellingInput(projectTop.Get(), Mode, projectInput)) {
+        ZOR_TRACE();
+        Changed = true;
+    } else if (ZorComparable::Compare(backgroundIdentity.Get(), IdentityOf(projectInput.Get()).Get()) != 0) {
+        Changed = true;
+    }
+    strategy->SwapProjectResults(projectResults.Get(), nullptr);
+
+    const CZorPtr<IZorArray> backgroundModels = ModelKeys(backgroundTop.Get());
+    const CZorPtr<IZorArray> projectModels = ModelKeys(projectTop.Get());
+    const uint64_t count = backgroundModels ? backgroundModels->GetCount() : 0;
+    if (count != (projectModels ? projectModels->GetCount() : 0))
+        Changed = true;
+    for (uint64_t i = 0; i < count; ++i) {
+        const auto from = ModelAt(backgroundModels.Get(), i);
+        if (!from) {
+            ZOR_TRACE();
+            continue;
+        }
+        CZorPtr<IQmrtAtomicResults> results;
+        if (auto rc = from->GetResults(results)) {
+            ZOR_TRACE();
+            return rc;
+        }
+        if (!results)
+            continue;
+        CZorPtr<IZorBlockInteger> resultsIdentity;
+        results->GetSourceIdentity(resultsIdentity);
+        const auto to = ModelAt(projectModels.Get(), i);
+        if (!to) {
+            ZOR_TRACE();
+            continue;
+        }
+        CZorPtr<IZorBlockInteger> fromKey, toKey;
+        from->GetModelKey(fromKey);
+        to->GetModelKey(toKey);
+        // Models are matched by position: a position whose keys differ
+        // carries nothing.
+        if (ZorComparable::Compare(fromKey.Get(), toKey.Get()) != 0) {
+            ZOR_TRACE();
+            continue;
+        }
+        CZorPtr<IQmrtAtomicInput> input;
+        CZorPtr<IZorBlockInteger> freshIdentity;
+        if (!to->BuildModelInput(Mode, input) && input)
+            input->GetSourceIdentity(freshIdentity);
+        if (ZorComparable::Compare(freshIdentity.Get(), resultsIdentity.Get()) != 0)
+            Changed = true;
+        to->SwapResults(results.Get(), nullptr);
+    }
+
+    CQmdeProjectCallback::RemoveTree(storage_.Get(), backgroundTop.Get());
+    if (element->SetObject(nullptr))
+        ZOR_TRACE();
+    (void)CQmdeProjectCallback::CheckProjectTrees(storage_.Get());
+    if (callback_)
+        callback_->RefreshResultNodes();
+    return nullptr;
+}
