@@ -3,6 +3,7 @@
 #include "client/runtime/Input/Config/PortParams.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Application/ApplicationBitmaps.h"
+#include "desktop/Dialogs/BackgroundSaveAs/BackgroundSaveAsDialog.h"
 #include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/Nodes/Broker/BrokerNode.h"
 #include "desktop/Nodes/Broker/CostsTab.h"
@@ -43,6 +44,7 @@ void AddNodeTemplates(pui::HINSTANCE instance)
     CQmdeTradingExposureCallback::AddResources(instance);
     CQmdeNodeCashCallback::AddResources(instance);
     CQmdeNewSymbolDialog::AddResources(instance);
+    CQmdeBackgroundSaveAsDialog::AddResources(instance);
     QmdeAddRealtimeTabResources(instance);
     CQmdeNodeBroker::AddResources(instance);
     CQmdeBrokerInterfaceCallback::AddResources(instance);

@@ -32,6 +32,10 @@ public:
     // What ShowProgressBar got: true for a callback, false for removal.
     std::vector<bool> progressBars;
     CZorPtr<IZorUiExpProperty> shownProperty;
+    CZorPtr<IZorStnKey> shownKey;
+    // What CommitAndSave answers, and how often it was asked.
+    bool saveAnswer = false;
+    int saves = 0;
 
     void RefreshNode(IZorStnKey* key, bool reshow) override { refreshed.emplace_back(key ? key->GetId() : 0, reshow); }
     // With linksNodes, inserts and removals change the stored tree as the
@@ -62,14 +66,18 @@ public:
     void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
     bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
     void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
-    bool CommitAndSave() override { return false; }
+    bool CommitAndSave() override
+    {
+        ++saves;
+        return saveAnswer;
+    }
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
     void ShowErrorBox(IZorString* caption, IZorString* text) override
     {
         errorBoxes.emplace_back(std::u16string(XZorString::View(caption)), std::u16string(XZorString::View(text)));
     }
     void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
-    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
+    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = shownKey; }
     void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = shownProperty; }
     void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
     void ShowProgressBar(IZorBase* callback) override { progressBars.push_back(callback != nullptr); }

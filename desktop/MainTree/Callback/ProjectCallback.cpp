@@ -197,8 +197,13 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
         SetBackgroundExecution(!IsBackgroundExecutionOn());
         break;
     case kQmdeCmdCancelOptimization:
-        if (runProcess_)
-            runProcess_->Stop();
+        StopRun();
+        break;
+    case kQmdeCmdGenerateHistory:
+        GenerateHistoricalData(selected);
+        break;
+    case kQmdeCmdOptimizeNow:
+        OptimizeNow();
         break;
     case kQmdeCmdCalculateInstructions:
         CalculateBrokerInstructions();
@@ -268,26 +273,3 @@ bool CQmdeProjectCallback::OnTimerTick()
     return false;
 }
 
-void CQmdeProjectCallback::RunBackgroundOptimization()
-{
-    if (!CanOptimize() && !CanCalculateBrokerInstructions())
-        return;
-}
-
-void CQmdeProjectCallback::PollRun()
-{
-    CZorPtr<IZorBase> message;
-    bool finished = false;
-    runProcess_->FetchMessage(message, finished);
-    if (message) {
-        ApplyRunMessage(message.Get());
-        return;
-    }
-    if (finished) {
-        runProcess_.Reset();
-        RefreshRunState();
-    }
-}
-
-
-void CQmdeProjectCallback::ApplyRunMessage(IZorBase* /*message*/) {}

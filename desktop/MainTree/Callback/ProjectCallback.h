@@ -126,6 +126,28 @@ public:
     // step is due.
     uint64_t GetBackgroundDeadline() const { return backgroundDeadline_; }
 
+    // Run control
+    // "Optimize Now" is enabled: no run held and the strategy's results are
+    // missing or outdated.
+    bool CanOptimize();
+    // "Optimize Now": saves (asking a name when there is no file), makes a
+    // fresh background copy and starts the optimization on its input.
+    void OptimizeNow();
+    // "Generate Historical Data" of the model selected in the tree; refused
+    // (traced) while a run is held or when the node is no model.
+    void GenerateHistoricalData(IZorStnKey* selected);
+    // One step of background execution; it acts only where "Optimize Now"
+    // or the broker calculation could, and asks a project without a file
+    // whether to save it first.
+    void RunBackgroundOptimization();
+    // Fetches at most one message of the run process and lets the process
+    // go on the first poll that finds it finished with no message left.
+    void PollRun();
+    // The two-element array messages: progress and a history's ratio.
+    void OnRunArray(IZorArray* message);
+    void OnProgress(IZorArray* message);
+    void OnHistoryResult(IZorArray* message);
+
     // Run input, background copy and result commands
     IZorStnStorage* GetStorage() const { return storage_.Get(); }
     // The project input of a run. kind 1 builds it from the project tree,
@@ -159,17 +181,6 @@ private:
 
     // Command 40015, every 73 ms while the project is open.
     bool OnTimerTick();
-    // One step of background execution; it acts only where "Optimize Now"
-    // or the broker calculation could.
-    void RunBackgroundOptimization();
-    // Fetches at most one message of its process and lets the process go
-    // once it reports finished with no message left.
-    void PollRun();
-    // What a running procedure sends; nothing acts on it before the results
-    // are applied to the tree.
-    void ApplyRunMessage(IZorBase* message);
-    // The enable rules of the run commands.
-    bool CanOptimize() { return false; }
     // Copy, Paste and Tab go to the shown node's single panel, if any.
     bool PassToPanel(uint64_t command);
     bool CanCutCopyDelete(IZorStnKey* selected);
@@ -204,4 +215,7 @@ private:
     double progress_ = 0.0;
     // Tick count of the last periodic save while results arrive.
     uint64_t lastSaveTime_ = 0;
+    // Run control: the model a history run was started for; its ratio goes
+    // only to that model's Self Test tab.
+    CZorPtr<IZorBase> historyModelKey_;
 };
