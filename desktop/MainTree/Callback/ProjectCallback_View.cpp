@@ -6,31 +6,12 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/String.h"
 #include "desktop/Examples/Examples.h"
+#include "desktop/MainTree/Background/ProjectVisitors.h"
 #include "desktop/MainTree/ProjectSettings/ProjectSettingsInterface.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
-#include "explorer/TreeView/TreeControl/TreeControlEnum.h"
 #include "ui/Frame/Window/Window.h"
 
 #include <string>
-
-// Gathers, in depth-first order, the keys of the nodes whose tree item is
-// expanded; a parent always comes before its descendants.
-class XQmdeGetOpenItemKeys final : public XZorUiExpTreeControlEnum {
-public:
-    explicit XQmdeGetOpenItemKeys(IZorUiExpProjectControl* control) : control_(control) {}
-
-    bool Visit(IZorStnKey* key) override
-    {
-        if (control_->IsNodeExpanded(key))
-            keys_.Append(key);
-        return true;
-    }
-    void Freeze(CZorPtr<IZorArray>& out) { keys_.Freeze(out); }
-
-private:
-    IZorUiExpProjectControl* control_;
-    XZorUiExpObjectList keys_;
-};
 
 void CQmdeProjectCallback::OnSaving(IZorString* path)
 {
