@@ -245,20 +245,12 @@ CZorPtr<IZorRc> CQmdeModelGraphCallback::BuildGraphs(CZorPtr<IZorArray>& series)
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<IQmrtAtomicInput> input;
-    if (CZorPtr<IZorRc> rc = model->BuildModelInput(0, input))
-        return rc;
     CZorPtr<IZorAcStdSourceFactory> sources;
-    if (input)
-        input->GetSources(sources);
-    if (!sources) {
-        ZOR_TRACE();
-        return nullptr;
-    }
-    CZorPtr<IQmxxInterface> environment;
     CZorPtr<IQmrtInterface> runtime;
-    if (CZorPtr<IZorRc> rc = QmrtGetInterface(environment, runtime))
+    if (CZorPtr<IZorRc> rc = QmdeGetModelSources(model.Get(), sources, runtime))
         return rc;
+    if (!sources)
+        return nullptr;
     if (!symbol_)
         symbol_ = Text(kDefaultSymbol);
     return runtime->BuildModelGraph(sources.Get(), symbol_.Get(), discrete_.Get(), real_.Get(), series);

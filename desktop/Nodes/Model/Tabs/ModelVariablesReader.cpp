@@ -6,13 +6,11 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 
-CZorPtr<IZorRc> QmdeReadModelVariables(IQmdeNodeModel* model, CZorPtr<IZorArray>& discrete, CZorPtr<IZorArray>& real,
-                                       bool* linear)
+CZorPtr<IZorRc> QmdeGetModelSources(IQmdeNodeModel* model, CZorPtr<IZorAcStdSourceFactory>& sources,
+                                    CZorPtr<IQmrtInterface>& runtime)
 {
-    discrete.Reset();
-    real.Reset();
-    if (linear)
-        *linear = false;
+    sources.Reset();
+    runtime.Reset();
     if (!model) {
         ZOR_TRACE();
         return nullptr;
@@ -20,17 +18,33 @@ CZorPtr<IZorRc> QmdeReadModelVariables(IQmdeNodeModel* model, CZorPtr<IZorArray>
     CZorPtr<IQmrtAtomicInput> input;
     if (CZorPtr<IZorRc> rc = model->BuildModelInput(0, input))
         return rc;
-    CZorPtr<IZorAcStdSourceFactory> sources;
+    CZorPtr<IZorAcStdSourceFactory> found;
     if (input)
-        input->GetSources(sources);
-    if (!sources) {
+        input->GetSources(found);
+    if (!found) {
         ZOR_TRACE();
         return nullptr;
     }
     CZorPtr<IQmxxInterface> environment;
-    CZorPtr<IQmrtInterface> runtime;
     if (CZorPtr<IZorRc> rc = QmrtGetInterface(environment, runtime))
         return rc;
+    sources = found;
+    return nullptr;
+}
+
+CZorPtr<IZorRc> QmdeReadModelVariables(IQmdeNodeModel* model, CZorPtr<IZorArray>& discrete, CZorPtr<IZorArray>& real,
+                                       bool* linear)
+{
+    discrete.Reset();
+    real.Reset();
+    if (linear)
+        *linear = false;
+    CZorPtr<IZorAcStdSourceFactory> sources;
+    CZorPtr<IQmrtInterface> runtime;
+    if (CZorPtr<IZorRc> rc = QmdeGetModelSources(model, sources, runtime))
+        return rc;
+    if (!sources)
+        return nullptr;
     return runtime->GetModelVariables(sources.Get(), discrete, real, linear);
 }
 

@@ -9,6 +9,14 @@
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 
 struct IQmdeNodeModel;
+struct IQmrtInterface;
+struct IZorAcStdSourceFactory;
+
+// The sources of the model's optimization input and the runtime that
+// compiles them. A missing model or an input without sources is traced and
+// gives no error with both left null.
+[[nodiscard]] CZorPtr<IZorRc> QmdeGetModelSources(IQmdeNodeModel* model, CZorPtr<IZorAcStdSourceFactory>& sources,
+                                                  CZorPtr<IQmrtInterface>& runtime);
 
 // The model's discrete and real variables (arrays of IQmcxDiscreteVariable
 // and IQmcxRealVariable); linear may be null. A model input without sources

@@ -1,4 +1,5 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/Object/Tracer.h"
@@ -205,20 +206,12 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZ
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<IQmrtAtomicInput> input;
-    if (CZorPtr<IZorRc> rc = model->BuildModelInput(0, input))
-        return rc;
     CZorPtr<IZorAcStdSourceFactory> sources;
-    if (input)
-        input->GetSources(sources);
-    if (!sources) {
-        ZOR_TRACE();
-        return nullptr;
-    }
-    CZorPtr<IQmxxInterface> environment;
     CZorPtr<IQmrtInterface> runtime;
-    if (CZorPtr<IZorRc> rc = QmrtGetInterface(environment, runtime))
+    if (CZorPtr<IZorRc> rc = QmdeGetModelSources(model, sources, runtime))
         return rc;
+    if (!sources)
+        return nullptr;
     CZorPtr<IZorArray> discreteVariables;
     CZorPtr<IZorArray> realVariables;
     if (CZorPtr<IZorRc> rc = runtime->GetModelVariables(sources.Get(), discreteVariables, realVariables, nullptr))
