@@ -5,19 +5,28 @@
 #include "desktop/Examples/ExampleWizard.h"
 #include "desktop/tests/TabFixture.h"
 #include "desktop/tests/WizardSteps.h"
+#include "core/common/Serialization/Media/FileInput.h"
+#include "core/common/System/MessageBox.h"
+#include "core/common/System/System.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/Strings.h"
+#include "testing/TestFolder.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Wizard/WizardControl.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -135,6 +144,102 @@ TEST_F(ExampleWizardTest, CancelOrFinishingWithNothingChosenGivesNoPath)
     const auto wizard = ZorNew<CQmdeWizardOpenExample>();
     wizard->OnFinish(nullptr, 29012);
     EXPECT_EQ(wizard->GetChosenExample(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The settings table of the test process, emptied around each test.
+class ExampleWizardSettingsTest : public ExampleWizardTest {
+protected:
+    ExampleWizardSettingsTest()
+    {
+        Forget();
+        previous_ = ZorUiSetMessageBoxHandler([this](const ZorUiMessageBoxParams&) {
+            ++boxes_;
+            return ZorUiMbAnswerOk;
+        });
+    }
+    ~ExampleWizardSettingsTest() override
+    {
+        ZorUiSetMessageBoxHandler(std::move(previous_));
+        Forget();
+    }
+    static std::u16string TablePath()
+    {
+        CZorPtr<IZorString> folder;
+        XZorSystem::GetAppDataFolder(folder);
+        return std::u16string(XZorString::View(folder)) + u"Configuration.csv";
+    }
+    static void Forget()
+    {
+        ZorDbCsvReleaseStdConfiguration();
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(TablePath()), ignored);
+    }
+
+    int boxes_ = 0;
+
+private:
+    ZorUiMessageBoxHandler previous_;
+};
+
+TEST_F(ExampleWizardSettingsTest, TheStartupBoxWritesTheSettingAtOnceAndStaysWhenTheSaveFails)
+{
+    std::vector<bool> ticks;
+    std::vector<std::string> tables;
+    const auto note = [&](pui::HWND sheet) {
+        const pui::HWND box = qmde_test::ShownControl(sheet, static_cast<int>(kQmdeExamplesStartupCheck));
+        ticks.push_back(pui::SendMessageW(box, pui::BM_GETCHECK, 0, 0) == pui::BST_CHECKED);
+        tables.push_back(ZorTestReadFile(std::filesystem::path(TablePath())));
+    };
+    CZorPtr<IZorBinaryStreamO> holder;
+    const auto lock = [&](pui::HWND) {
+        ASSERT_FALSE(ZorWinOpenFileForWriting(true, TablePath().c_str(), holder));
+    };
+    const int box = static_cast<int>(kQmdeExamplesStartupCheck);
+    EXPECT_TRUE(Run(ZorNew<CQmdeWizardOpenExample>().Get(),
+                    {note, Press(box), note, Press(box), note, lock, Press(box), note, Press(pui::ID_WIZCANCEL)}));
+    // Unset shows ticked; each click is saved at once; a failed save shows
+    // its box and leaves the check as stored.
+    EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(tables, (std::vector<std::string>{"", "ShowExamplesWizardAtStartup,i,0\r\n",
+                                                "ShowExamplesWizardAtStartup,i,1\r\n",
+                                                "ShowExamplesWizardAtStartup,i,1\r\n"}));
+    EXPECT_EQ(boxes_, 1);
+}
+
+// Pictures of the introduction and of a choice page for a person to look
+// at, and a probe of what must stand out on them.
+TEST_F(ExampleWizardTest, SnapshotsShowTheHeadingDarkAndTheDisabledFinishLighter)
+{
+    const auto area = [](pui::HWND sheet, pui::HWND control) {
+        pui::RECT rect{};
+        pui::GetWindowRect(control, &rect);
+        pui::POINT topLeft{rect.left, rect.top};
+        pui::ScreenToClient(sheet, &topLeft);
+        return pui::RECT{topLeft.x, topLeft.y, topLeft.x + (rect.right - rect.left),
+                         topLeft.y + (rect.bottom - rect.top)};
+    };
+    int heading = 0, next = 0, finish = 0;
+    std::string saved[2];
+    EXPECT_TRUE(Run(ZorNew<CQmdeWizardOpenExample>().Get(),
+                    {[&](pui::HWND sheet) { saved[0] = uitest::Snapshot(sheet).Save("ExampleWizardIntroduction"); },
+                     Press(pui::ID_WIZNEXT), Press(63026),
+                     [&](pui::HWND sheet) {
+                         const uitest::Snapshot shot(sheet);
+                         saved[1] = shot.Save("ExampleWizardCategories");
+                         heading = shot.CountDark(area(sheet, qmde_test::ShownControl(sheet, 62000)));
+                         next = shot.CountDark(area(sheet, pui::GetDlgItem(sheet, pui::ID_WIZNEXT)));
+                         finish = shot.CountDark(area(sheet, pui::GetDlgItem(sheet, pui::ID_WIZFINISH)));
+                     },
+                     Press(pui::ID_WIZCANCEL)}));
+    EXPECT_GT(heading, 20);
+    EXPECT_GT(next, 10);
+    EXPECT_LT(finish, next / 2);
+    for (const auto& path : saved)
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 
 } // namespace
