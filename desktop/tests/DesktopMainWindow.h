@@ -47,6 +47,22 @@
 
 namespace qmde_test {
 
+// The program's settings table in the test process's data folder.
+inline std::u16string SettingsTablePath()
+{
+    CZorPtr<IZorString> folder;
+    XZorSystem::GetAppDataFolder(folder);
+    return std::u16string(XZorString::View(folder)) + u"Configuration.csv";
+}
+
+// Back to no settings at all, the cached table let go.
+inline void ForgetSettings()
+{
+    ZorDbCsvReleaseStdConfiguration();
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(SettingsTablePath()), ignored);
+}
+
 class DesktopMainWindowTest : public ZorTestFolder<ZorLeakChecked<SeriesLockMade>> {
 protected:
     using Step = std::function<void(zor::platform::ui::HWND)>;
@@ -222,19 +238,7 @@ protected:
         storage->Clear();
     }
 
-    static std::u16string SettingsTablePath()
-    {
-        CZorPtr<IZorString> folder;
-        XZorSystem::GetAppDataFolder(folder);
-        return std::u16string(XZorString::View(folder)) + u"Configuration.csv";
-    }
     static std::string SettingsTable() { return ZorTestReadFile(std::filesystem::path(SettingsTablePath())); }
-    static void ForgetSettings()
-    {
-        ZorDbCsvReleaseStdConfiguration();
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(SettingsTablePath()), ignored);
-    }
 
     // Steps for the modal dialogs to come, one list per dialog, in order.
     std::vector<std::vector<Step>> dialogSteps;

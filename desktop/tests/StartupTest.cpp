@@ -5,13 +5,17 @@
 #include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/WizardSteps.h"
 #include "project/storage/Settings/ProgramSettings.h"
+#include "testing/Strings.h"
+#include "ui/WinMain/WinMain.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
@@ -102,6 +106,98 @@ TEST_F(StartupTest, NewProjectAsksBeforeUnsavedChangesGo)
     EXPECT_TRUE(ProjectShown());
     Command(kQmdeCmdNewProject);
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The program in the entry routine's own loop, so that typed keys go through
+// the accelerator table as they do for a user.
+class StartupKeysTest : public ZorTestFolder<ZorLeakChecked<qmde_test::SeriesLockMade>> {
+protected:
+    StartupKeysTest()
+    {
+        qmde_test::ForgetSettings();
+        EXPECT_TRUE(QmxxSetShowExamplesWizardAtStartup(false));
+        pui::SetMessageBoxHook([this](pui::HWND, std::u16string_view caption, std::u16string_view, pui::UINT) {
+            boxes.emplace_back(caption);
+            return pui::IDOK;
+        });
+    }
+    void SetUp() override
+    {
+        ZorTestFolder::SetUp();
+        XQmdeExamples::SetTestFolder(ZorTestString(std::u16string(Path("")) + u"/").Get());
+    }
+    ~StartupKeysTest() override
+    {
+        XQmdeExamples::SetTestFolder(nullptr);
+        pui::ClearTestHooks();
+        qmde_test::ForgetSettings();
+    }
+
+    int32_t Run()
+    {
+        ZorUiWinMainHooks hooks;
+        hooks.createMainCallback = [] {
+            CZorPtr<IZorUiExpApplication> application;
+            CQmdeApplication::Create(application);
+            return CreateExpMainCallback(application.Get());
+        };
+        hooks.onExit = [] { ZorDbCsvReleaseStdConfiguration(); };
+        return ZorUiWinMain(pui::GetModuleHandleW(nullptr), hooks);
+    }
+    static pui::HWND MainHandle()
+    {
+        auto frame = CZorPtr<IZorUiWinFrame>::Query(ZorUiGetMainWindow());
+        return frame ? frame->GetHwnd() : nullptr;
+    }
+    static bool ProjectShown()
+    {
+        CZorPtr<IZorUiFrame> tree;
+        ZorUiGetMainWindow()->GetControl(ZorUiExpTreeId, tree);
+        return static_cast<bool>(tree);
+    }
+
+    std::vector<std::u16string> boxes;
+};
+
+TEST_F(StartupKeysTest, CtrlNOpensTheTemplateWithAndWithoutAProject)
+{
+    const std::u16string failed = u"Failed to Open an Example";
+    std::vector<bool> shown;
+    const auto ctrlN = [] { uitest::PressKey(MainHandle(), 'N', uitest::kControlKey); };
+    // Without a project, the template missing.
+    uitest::WhenIdle(ctrlN);
+    uitest::WhenIdle([&] {
+        shown.push_back(ProjectShown());
+        CZorPtr<IZorUiExpApplication> application;
+        CQmdeApplication::Create(application);
+        CZorPtr<IZorStnStorage> storage;
+        ZorStnCreateStorage(storage);
+        ASSERT_TRUE(application->InitNewProject(storage.Get(), u"Template"));
+        std::filesystem::create_directories(Native("ZXmpls"));
+        EXPECT_FALSE(ZorUiExpWriteProjectFile(Path("ZXmpls/_New.zex").c_str(), application->GetFileVersion(),
+                                              storage.Get(), [] {}));
+        storage->Clear();
+    });
+    // Without a project, the template there; then with a project, missing.
+    uitest::WhenIdle(ctrlN);
+    uitest::WhenIdle([&] {
+        shown.push_back(ProjectShown());
+        std::filesystem::remove(Native("ZXmpls/_New.zex"));
+    });
+    uitest::WhenIdle(ctrlN);
+    uitest::WhenIdle([&] {
+        shown.push_back(ProjectShown());
+        pui::PostMessageW(MainHandle(), pui::WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Run(), 0);
+    // The explorer closes the project before it reads the file, so the
+    // failed open with a project ends in the empty pane too.
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{failed, failed}));
 }
 
 } // namespace
