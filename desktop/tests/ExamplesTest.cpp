@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,12 @@
 namespace pui = zor::platform::ui;
 
 namespace {
+
+std::u16string Number(uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 class ExamplesTest : public ZorLeakCheckTest {
 protected:
@@ -92,7 +99,23 @@ TEST_F(ExamplesTest, EmptyControllerMenuAndUnhandledCommands)
 {
     const auto callback = ZorNew<CQmdeEmptyCallback>(static_cast<IZorUiExpEmptyControl*>(ZorNew<CEmptyControl>().Get()));
     EXPECT_EQ(callback->GetMenuId(), 202u);
-    EXPECT_TRUE(pui::FindResourceData(pui::GetModuleHandleW(nullptr), pui::ResourceKind::Menu, 202));
+    const auto menu = pui::FindResourceOf<pui::MenuResource>(pui::GetModuleHandleW(nullptr), pui::ResourceKind::Menu, 202);
+    ASSERT_TRUE(menu);
+    // Every item as its text and command, nested items after their pop-up.
+    std::vector<std::u16string> items;
+    const std::function<void(const std::vector<pui::MenuTemplateItem>&, const std::u16string&)> walk =
+        [&](const std::vector<pui::MenuTemplateItem>& level, const std::u16string& indent) {
+            for (const auto& item : level) {
+                items.push_back(indent + (item.text.empty() && item.items.empty() ? u"-" : item.text) +
+                                (item.id ? u" " + Number(item.id) : u""));
+                walk(item.items, indent + u"  ");
+            }
+        };
+    walk(menu->items, u"");
+    EXPECT_EQ(items, (std::vector<std::u16string>{
+                         u"&File", u"  &Examples ... 49699", u"  New", u"    &New Project      Ctrl+N 40077",
+                         u"    New Empty Project 40001", u"  &Open     Ctrl+O 40002", u"  -", u"  E&xit 40005",
+                         u"&Help", u"  &Contents  40016", u"  -", u"  Forum ... 40089", u"  Contact Us ... 40090"}));
     for (const uint64_t command : {uint64_t{ZorUiExpCmdNew}, uint64_t{ZorUiExpCmdOpen}, uint64_t{ZorUiExpCmdSave},
                                    uint64_t{ZorUiExpCmdExit}, uint64_t{40078}})
         EXPECT_FALSE(callback->OnCommand(command)) << command;
