@@ -14,6 +14,7 @@
 #include "desktop/Examples/Examples.h"
 #include "desktop/MainTree/Empty/EmptyCallback.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/SettingsFile.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "project/storage/Storage/Storage.h"
 #include "testing/LeakCheck.h"
 #include "testing/TestFolder.h"
@@ -41,27 +41,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace qmde_test {
-
-// The program's settings table in the test process's data folder.
-inline std::u16string SettingsTablePath()
-{
-    CZorPtr<IZorString> folder;
-    XZorSystem::GetAppDataFolder(folder);
-    return std::u16string(XZorString::View(folder)) + u"Configuration.csv";
-}
-
-// Back to no settings at all, the cached table let go.
-inline void ForgetSettings()
-{
-    ZorDbCsvReleaseStdConfiguration();
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(SettingsTablePath()), ignored);
-}
 
 class DesktopMainWindowTest : public ZorTestFolder<ZorLeakChecked<SeriesLockMade>> {
 protected:
@@ -237,8 +220,6 @@ protected:
         EXPECT_FALSE(ZorUiExpWriteProjectFile(path.c_str(), application->GetFileVersion(), storage.Get(), [] {}));
         storage->Clear();
     }
-
-    static std::string SettingsTable() { return ZorTestReadFile(std::filesystem::path(SettingsTablePath())); }
 
     // Steps for the modal dialogs to come, one list per dialog, in order.
     std::vector<std::vector<Step>> dialogSteps;

@@ -3,11 +3,11 @@
 #include "desktop/Examples/Examples.h"
 #include "desktop/Examples/ExamplePages.h"
 #include "desktop/Examples/ExampleWizard.h"
+#include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TabFixture.h"
 #include "desktop/tests/WizardSteps.h"
 #include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/System/MessageBox.h"
-#include "core/common/System/System.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageQueue.h"
@@ -15,9 +15,7 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/Strings.h"
-#include "testing/TestFolder.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Wizard/WizardControl.h"
 
@@ -26,7 +24,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -155,7 +152,7 @@ class ExampleWizardSettingsTest : public ExampleWizardTest {
 protected:
     ExampleWizardSettingsTest()
     {
-        Forget();
+        qmde_test::ForgetSettings();
         previous_ = ZorUiSetMessageBoxHandler([this](const ZorUiMessageBoxParams&) {
             ++boxes_;
             return ZorUiMbAnswerOk;
@@ -164,21 +161,8 @@ protected:
     ~ExampleWizardSettingsTest() override
     {
         ZorUiSetMessageBoxHandler(std::move(previous_));
-        Forget();
+        qmde_test::ForgetSettings();
     }
-    static std::u16string TablePath()
-    {
-        CZorPtr<IZorString> folder;
-        XZorSystem::GetAppDataFolder(folder);
-        return std::u16string(XZorString::View(folder)) + u"Configuration.csv";
-    }
-    static void Forget()
-    {
-        ZorDbCsvReleaseStdConfiguration();
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(TablePath()), ignored);
-    }
-
     int boxes_ = 0;
 
 private:
@@ -192,11 +176,11 @@ TEST_F(ExampleWizardSettingsTest, TheStartupBoxWritesTheSettingAtOnceAndStaysWhe
     const auto note = [&](pui::HWND sheet) {
         const pui::HWND box = qmde_test::ShownControl(sheet, static_cast<int>(kQmdeExamplesStartupCheck));
         ticks.push_back(pui::SendMessageW(box, pui::BM_GETCHECK, 0, 0) == pui::BST_CHECKED);
-        tables.push_back(ZorTestReadFile(std::filesystem::path(TablePath())));
+        tables.push_back(qmde_test::SettingsTable());
     };
     CZorPtr<IZorBinaryStreamO> holder;
     const auto lock = [&](pui::HWND) {
-        ASSERT_FALSE(ZorWinOpenFileForWriting(true, TablePath().c_str(), holder));
+        ASSERT_FALSE(ZorWinOpenFileForWriting(true, qmde_test::SettingsTablePath().c_str(), holder));
     };
     const int box = static_cast<int>(kQmdeExamplesStartupCheck);
     EXPECT_TRUE(Run(ZorNew<CQmdeWizardOpenExample>().Get(),

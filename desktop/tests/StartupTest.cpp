@@ -45,13 +45,13 @@ TEST_F(StartupTest, WithTheSettingUnsetTheWizardOpensOnceByItself)
     EXPECT_EQ(boxes[0].text, FailedExampleText(Path("ZXmpls/_New.zex")));
     EXPECT_FALSE(ProjectShown());
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(SettingsTable(), "") << "nothing of this touches the settings";
+    EXPECT_EQ(qmde_test::SettingsTable(), "") << "nothing of this touches the settings";
 }
 
 TEST_F(StartupTest, WithTheSettingOffOnlyTheMenuRunsTheWizard)
 {
     ASSERT_TRUE(QmxxSetShowExamplesWizardAtStartup(false));
-    const std::string stored = SettingsTable();
+    const std::string stored = qmde_test::SettingsTable();
     Start();
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QmdeExamplesWizardStarted());
@@ -59,7 +59,7 @@ TEST_F(StartupTest, WithTheSettingOffOnlyTheMenuRunsTheWizard)
     Command(kQmdeCmdExamples);
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(ProjectShown());
-    EXPECT_EQ(SettingsTable(), stored);
+    EXPECT_EQ(qmde_test::SettingsTable(), stored);
 }
 
 TEST_F(StartupTest, AChosenExampleOpensWithoutAPathSoSaveAsksForAName)
