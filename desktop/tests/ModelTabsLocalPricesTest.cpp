@@ -21,7 +21,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
-#include "project/storage/Settings/ProgramSettings.h"
 #include "testing/RcCheck.h"
 #include "testing/runtime/LinearModelSource.h"
 #include "testing/runtime/SelfTestPrices.h"
@@ -50,16 +49,6 @@ constexpr double kDrift = 0.5;
 constexpr const char16_t* kPriceGraph =
     u"Graph1( Symbol ) = { Graph.LineTo( Value: Stocks.Stock( Symbol ).HP( 0 ) ); };\n";
 
-std::filesystem::path SelfTestFolder()
-{
-    CZorPtr<IZorString> path;
-    QmxxGetHistoricalSelfTestCsvPath(path, false);
-    std::string bytes;
-    for (const char16_t unit : XZorString::View(path))
-        bytes += static_cast<char>(unit); // the test homes are ASCII
-    return std::filesystem::path(bytes);
-}
-
 class ModelTabsLocalPricesTest : public TabTest {
 protected:
     void SetUp() override
@@ -67,7 +56,7 @@ protected:
         TabTest::SetUp();
         QmdeAddModelTabResources(Instance());
         QmdeAddModelPropertyResources(Instance());
-        std::filesystem::remove_all(SelfTestFolder());
+        std::filesystem::remove_all(QmrtSelfTestTablesFolder());
         // The graph's default symbol has a table of its own, so nothing is
         // downloaded.
         QmrtSelfTestPrices prices;
@@ -107,44 +96,16 @@ protected:
         const auto win = CZorPtr<IZorUiWinFrame>::Query(frame);
         return win ? win->GetHwnd() : nullptr;
     }
-    std::u16string TextOf(uint64_t id) const
-    {
-        CZorPtr<IZorString> text;
-        if (const auto edit = Control<IZorUiEditControl>(id))
-            edit->GetText(text);
-        else if (const auto label = Control<IZorUiTextControl>(id))
-            label->GetText(text);
-        return ZorTestText(text);
-    }
-    static void QueueClick(pui::HWND dialog, int id)
-    {
-        uitest::WhenIdle([dialog, id] {
-            const pui::HWND button = pui::GetDlgItem(dialog, id);
-            pui::RECT rect{};
-            pui::GetClientRect(button, &rect);
-            uitest::Click(button, pui::POINT{rect.right / 2, rect.bottom / 2});
-        });
-    }
 
     QmrtLinearModel model_;
     ModelProject project_{false};
 };
 
-std::u16string RowText(IZorUiListViewCallback* tab, uint64_t row, uint64_t column)
-{
-    CZorPtr<IZorUiListViewItem> item;
-    tab->GetRow(row, item);
-    CZorPtr<IZorString> text;
-    if (item)
-        item->GetText(column, text);
-    return text ? ZorTestText(text) : u"(none)";
-}
-
 std::vector<std::u16string> RowTexts(IZorUiListViewCallback* tab, uint64_t column)
 {
     std::vector<std::u16string> texts;
     for (uint64_t row = 0; row < tab->GetRowCount(); ++row)
-        texts.push_back(RowText(tab, row, column));
+        texts.push_back(ListRowText(tab, row, column));
     return texts;
 }
 
@@ -165,11 +126,11 @@ TEST_F(ModelTabsLocalPricesTest, GraphOfALocalSeriesIsDrawnInRedOnADateAxisAndZo
     const auto tab = ZorNew<CQmdeModelGraphCallback>(project_.model.Get());
     OpenPanel(tab.Get());
     if (!tab->GraphControl()) {
-        const std::u16string message = TextOf(CQmdeModelGraphCallback::kGraphArea);
+        const std::u16string message = ControlText(CQmdeModelGraphCallback::kGraphArea);
         FAIL() << std::string(message.begin(), message.end());
     }
     EXPECT_FALSE(tab->MessageControl());
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
     // The variables' defaults: the middle of a's range, g's mean index.
     CZorPtr<IZorObjectMap> discrete;
     CZorPtr<IZorObjectMap> real;
@@ -224,7 +185,7 @@ TEST_F(ModelTabsLocalPricesTest, GraphOfAModelWithoutGraphsShowsHowToDefineOne)
     const auto tab = ZorNew<CQmdeModelGraphCallback>(project_.model.Get());
     OpenPanel(tab.Get());
     EXPECT_FALSE(tab->GraphControl());
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea).substr(0, 30), u"\r\n*** No Graphs defined. ***\r\n");
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kGraphArea).substr(0, 30), u"\r\n*** No Graphs defined. ***\r\n");
 }
 
 TEST_F(ModelTabsLocalPricesTest, VariablesDialogOfTheGraphAssignsTheOptimalValues)
@@ -239,8 +200,8 @@ TEST_F(ModelTabsLocalPricesTest, VariablesDialogOfTheGraphAssignsTheOptimalValue
     pui::SetModalDialogHook([&](pui::HWND dialog) {
         const pui::HWND assign = pui::GetDlgItem(dialog, static_cast<int>(CQmdeUtVariablesDialog::kAssignId));
         enabled = assign && pui::IsWindowEnabled(assign);
-        QueueClick(dialog, static_cast<int>(CQmdeUtVariablesDialog::kAssignId));
-        QueueClick(dialog, pui::IDOK);
+        QueueButtonClick(dialog, static_cast<int>(CQmdeUtVariablesDialog::kAssignId));
+        QueueButtonClick(dialog, pui::IDOK);
     });
     panel_->SendCommand(CQmdeModelGraphCallback::kVariablesButton, 0);
     EXPECT_TRUE(enabled);
@@ -284,7 +245,7 @@ TEST_F(ModelTabsLocalPricesTest, VariablesShowTheOptimalValuesOfCurrentResultsOn
         EXPECT_EQ(values, row.values.empty() ? none : row.values);
 
         OpenPanel(tab.Get());
-        EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kLinearity), u"model is linear");
+        EXPECT_EQ(ControlText(CQmdeModelVariablesCallback::kLinearity), u"model is linear");
         const auto list = Control<IZorUiListViewControl>(CQmdeModelVariablesCallback::kList);
         ASSERT_TRUE(list);
         CZorPtr<IZorArray> columns;

@@ -63,15 +63,6 @@ protected:
     }
 
     CQmrtFakeModel& Script() { return fake_.Model(); }
-    std::u16string TextOf(uint64_t id) const
-    {
-        CZorPtr<IZorString> text;
-        if (const auto edit = Control<IZorUiEditControl>(id))
-            edit->GetText(text);
-        else if (const auto label = Control<IZorUiTextControl>(id))
-            label->GetText(text);
-        return ZorTestText(text);
-    }
     bool Enabled(uint64_t id) const
     {
         const auto frame = Control<IZorUiWinFrame>(id);
@@ -88,16 +79,6 @@ protected:
     CZorPtr<CModelTabsDouble> model_ = ZorNew<CModelTabsDouble>();
 };
 
-std::u16string RowText(IZorUiListViewCallback* tab, uint64_t row, uint64_t column)
-{
-    CZorPtr<IZorUiListViewItem> item;
-    tab->GetRow(row, item);
-    CZorPtr<IZorString> text;
-    if (item)
-        item->GetText(column, text);
-    return text ? ZorTestText(text) : u"(none)";
-}
-
 } // namespace
 
 TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
@@ -109,13 +90,13 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
     const auto tab = ZorNew<CQmdeModelVariablesCallback>(key_.Get());
     EXPECT_EQ(tab->GetTemplateId(), CQmdeModelVariablesCallback::kTemplateId);
     ASSERT_EQ(tab->GetRowCount(), 3u);
-    EXPECT_EQ(RowText(tab.Get(), 0, CQmdeUtVariablesDialog::kNameColumn), u"b");
-    EXPECT_EQ(RowText(tab.Get(), 1, CQmdeUtVariablesDialog::kNameColumn), u"a");
-    EXPECT_EQ(RowText(tab.Get(), 2, CQmdeUtVariablesDialog::kNameColumn), u"x");
-    EXPECT_EQ(RowText(tab.Get(), 0, CQmdeUtVariablesDialog::kValueColumn), u"(none)");
+    EXPECT_EQ(ListRowText(tab.Get(), 0, CQmdeUtVariablesDialog::kNameColumn), u"b");
+    EXPECT_EQ(ListRowText(tab.Get(), 1, CQmdeUtVariablesDialog::kNameColumn), u"a");
+    EXPECT_EQ(ListRowText(tab.Get(), 2, CQmdeUtVariablesDialog::kNameColumn), u"x");
+    EXPECT_EQ(ListRowText(tab.Get(), 0, CQmdeUtVariablesDialog::kValueColumn), u"(none)");
 
     OpenPanel(tab.Get());
-    EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kLinearity), u"model is non-linear");
+    EXPECT_EQ(ControlText(CQmdeModelVariablesCallback::kLinearity), u"model is non-linear");
     const auto list = Control<IZorUiListViewControl>(CQmdeModelVariablesCallback::kList);
     ASSERT_TRUE(list);
     CZorPtr<IZorArray> columns;
@@ -145,7 +126,7 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesShowTheCompileErrorInItsOwnTemplate
     EXPECT_FALSE(tab->IsLinear());
     EXPECT_EQ(tab->GetRowCount(), 0u);
     OpenPanel(tab.Get());
-    EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kErrorEdit),
+    EXPECT_EQ(ControlText(CQmdeModelVariablesCallback::kErrorEdit),
               u"*** Error compiling the model: ***\r\n\r\nSource structure error.\r\nCircular reference.");
     EXPECT_FALSE(Control<IZorUiFrame>(CQmdeModelVariablesCallback::kLinearity));
     CHelpRecorder help;
@@ -186,9 +167,9 @@ TEST_F(ModelVariablesGraphTabsTest, GraphWithoutDefinitionsShowsTheHelpTextAndDi
     const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
     OpenPanel(tab.Get());
     EXPECT_FALSE(tab->GraphControl());
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea), kNoGraphs);
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kGraphArea), kNoGraphs);
     // A model without a stored symbol is evaluated for the index.
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
     EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kZoomIn));
     EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kZoomOut));
     EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kVariablesButton));
@@ -202,7 +183,7 @@ TEST_F(ModelVariablesGraphTabsTest, GraphShowsTheCompileError)
     fake_.FailCompile(CircularReference());
     const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
     OpenPanel(tab.Get());
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea),
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kGraphArea),
               u"*** Error compiling the graph sources: ***\r\n\r\nSource structure error.\r\nCircular reference.");
 }
 
@@ -233,7 +214,7 @@ TEST_F(ModelVariablesGraphTabsTest, SymbolDialogShowsTheSymbolAndStoresWhatWasTy
         CZorPtr<IZorString> symbol;
         tab->GetSymbol(symbol);
         EXPECT_EQ(ZorTestText(symbol), row.stored);
-        EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), row.stored);
+        EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kSymbolEdit), row.stored);
         // Cancel does not rebuild; OK does, whatever the symbol meets.
         EXPECT_EQ(tab->MessageControl() == message, row.key == pui::VK_ESCAPE);
     }

@@ -45,17 +45,8 @@ bool Differs(IZorBase* a, IZorBase* b)
 
 } // namespace
 
-CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, NewTabs(key))
+CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
 {
-}
-
-CZorPtr<IQmdeNodeModel> CQmdeNodeModelProperty::GetModel()
-{
-    CZorPtr<IQmdeNodeModel> model;
-    if (const auto key = CZorPtr<IZorStnKey>::Query(node_))
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key.Get(), model);
-    return model;
 }
 
 bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
@@ -156,28 +147,6 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         graphReal.Get(), config.Get(), showIndex, symbol.Get(), model->GetSelectedTab());
     outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     return true;
-}
-
-uint64_t CQmdeNodeModelProperty::GetSelectedTab()
-{
-    const auto model = GetModel();
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    return model ? QmdeTabPositionOf(tabs.Get(), model->GetSelectedTab()) : 0;
-}
-
-void CQmdeNodeModelProperty::SetSelectedTab(uint64_t index)
-{
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    const auto model = GetModel();
-    uint64_t id = 0;
-    if (!model) {
-        ZOR_TRACE();
-        return;
-    }
-    if (QmdeTabIdAt(tabs.Get(), index, id))
-        model->SetSelectedTab(id);
 }
 
 void QmdeAddModelPropertyResources(zor::platform::ui::HINSTANCE instance)

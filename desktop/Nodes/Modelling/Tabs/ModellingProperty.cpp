@@ -42,17 +42,14 @@ bool ParamsDiffer(IQmrtPortParams* edited, IQmrtPortParams* held)
 
 } // namespace
 
-CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, NewTabs(key))
+CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
 {
 }
 
 bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto key = CZorPtr<IZorStnKey>::Query(node_);
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key.Get(), strategy);
+    const CZorPtr<IQmdeNodeModelling> strategy = GetNode();
     const auto node = CZorPtr<IZorUiExpTreeNode>::Query(strategy);
     const auto id = CZorPtr<IQmdeNodeId>::Query(strategy);
     if (!strategy || !node || !id) {
@@ -95,30 +92,6 @@ bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
                                    optimizationTime, results.Get(), showIndex, seed);
     outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     return true;
-}
-
-uint64_t CQmdeNodeModellingProperty::GetSelectedTab()
-{
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(CZorPtr<IZorStnKey>::Query(node_).Get(), strategy);
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    return strategy ? QmdeTabPositionOf(tabs.Get(), strategy->GetSelectedTab()) : 0;
-}
-
-void CQmdeNodeModellingProperty::SetSelectedTab(uint64_t index)
-{
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(CZorPtr<IZorStnKey>::Query(node_).Get(), strategy);
-    uint64_t id = 0;
-    if (!strategy) {
-        ZOR_TRACE();
-        return;
-    }
-    if (QmdeTabIdAt(tabs.Get(), index, id))
-        strategy->SetSelectedTab(id);
 }
 
 void QmdeAddModellingTabResources(zor::platform::ui::HINSTANCE instance)
