@@ -28,6 +28,7 @@
 #include "ui/Frame/Control/Drawing/XyGraph/GraphWindowCallback.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
+#include "ui/Frame/Control/ListView/StdLvColumn.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 
 #include <gtest/gtest.h>
@@ -228,14 +229,18 @@ TEST_F(ModelTabsLocalPricesTest, VariablesShowTheOptimalValuesOfCurrentResultsOn
     const Row rows[] = {
         {"no results", false, 0, false, {}},
         {"an optimization", true, 0, true, {u"1", u"0.25"}},
-        {"a self test", true, 1, true, {u"1", u"0.25"}},
         {"an interrupted optimization", true, 0, false, {}},
+        {"a self test", true, 1, true, {u"1", u"0.25"}},
     };
+    CZorPtr<CQmdeModelVariablesCallback> tab;
+    // Column widths by row: one Name column w - 15 wide, or Name and Value
+    // (w - 10) / 2 each, for the one list width w.
+    std::vector<std::vector<int64_t>> widths;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         if (row.store)
             project_.Store(project_.RunResults(row.mode, row.complete, {u"g", 0, u"a", 0.25}));
-        const auto tab = ZorNew<CQmdeModelVariablesCallback>(project_.model.Get());
+        tab = ZorNew<CQmdeModelVariablesCallback>(project_.model.Get());
         EXPECT_TRUE(tab->IsLinear());
         // Discrete variables first; the names follow the model's order
         // without values and the results' with them.
@@ -252,6 +257,9 @@ TEST_F(ModelTabsLocalPricesTest, VariablesShowTheOptimalValuesOfCurrentResultsOn
         list->GetColumns(columns);
         ASSERT_TRUE(columns);
         EXPECT_EQ(columns->GetCount(), row.values.empty() ? 1u : 2u);
+        widths.emplace_back();
+        for (uint64_t k = 0; k < columns->GetCount(); ++k)
+            widths.back().push_back(ZorArrayGetAs<IZorUiListViewColumn>(columns.Get(), k)->GetWidth());
         const pui::DWORD extended =
             static_cast<pui::DWORD>(pui::SendMessageW(Handle(list.Get()), pui::LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
         EXPECT_EQ((extended & pui::LVS_EX_GRIDLINES) != 0, !row.values.empty());
@@ -261,10 +269,19 @@ TEST_F(ModelTabsLocalPricesTest, VariablesShowTheOptimalValuesOfCurrentResultsOn
         }
     }
 
-    // Other sources: the stored results no longer belong to the model.
+    ASSERT_EQ(widths.size(), 4u);
+    const int64_t w = widths[0].at(0) + 15;
+    EXPECT_GE(w, 100);
+    EXPECT_EQ(widths[1], (std::vector<int64_t>{(w - 10) / 2, (w - 10) / 2}));
+    EXPECT_EQ(widths[2], (std::vector<int64_t>{w - 15}));
+
+    // Other sources: the stored results no longer belong to the model. A
+    // tab made before keeps what it read.
     model_.scale = 3.0;
     WriteModel(u"");
-    const auto tab = ZorNew<CQmdeModelVariablesCallback>(project_.model.Get());
-    EXPECT_EQ(RowTexts(tab.Get(), CQmdeUtVariablesDialog::kValueColumn),
+    const auto fresh = ZorNew<CQmdeModelVariablesCallback>(project_.model.Get());
+    EXPECT_EQ(RowTexts(fresh.Get(), CQmdeUtVariablesDialog::kValueColumn),
               (std::vector<std::u16string>{u"(none)", u"(none)"}));
+    EXPECT_EQ(RowTexts(tab.Get(), CQmdeUtVariablesDialog::kValueColumn),
+              (std::vector<std::u16string>{u"1", u"0.25"}));
 }

@@ -117,6 +117,20 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
     EXPECT_EQ(help.topics, std::vector<std::u16string>{u"Node.Model.Variables.htm"});
 }
 
+TEST(VariableColumnsTest, HalfTheListEachOrFixedWidthsBeforeTheListIsLaidOut)
+{
+    struct Row {
+        int64_t list;
+        int64_t name;
+        int64_t value;
+    };
+    for (const Row& row : {Row{0, 155, 150}, Row{99, 155, 150}, Row{100, 45, 45}, Row{331, 160, 160}}) {
+        const QmdeVariableColumnWidths widths = QmdeVariableColumnsFor(row.list);
+        EXPECT_EQ(widths.name, row.name) << row.list;
+        EXPECT_EQ(widths.value, row.value) << row.list;
+    }
+}
+
 TEST_F(ModelVariablesGraphTabsTest, VariablesShowTheCompileErrorInItsOwnTemplate)
 {
     Script().SetLinear(true);

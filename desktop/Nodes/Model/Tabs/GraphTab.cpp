@@ -330,7 +330,8 @@ CZorPtr<IZorRc> CQmdeModelGraphCallback::ReadModelVariables(CZorPtr<IZorObjectMa
             break;
         }
         const uint64_t count = variable->GetCount();
-        defaults->Set(name.Get(), ZorNew<CZorInteger>(QmdeDefaultDiscreteIndex(variable->GetIndexMean(), count))->AsBase());
+        const int64_t index = QmdeDefaultDiscreteIndex(variable->GetIndexMean(), count);
+        defaults->Set(name.Get(), ZorNew<CZorInteger>(index)->AsBase());
         numbers->Set(name.Get(), ZorNew<CZorInteger>(static_cast<int64_t>(count))->AsBase());
     }
     XZorObjectMap::Freeze(defaults, discrete);

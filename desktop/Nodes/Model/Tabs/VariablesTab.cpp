@@ -120,7 +120,8 @@ bool AppendValues(XZorArray::Builder& b, IZorObjectMap* values, uint64_t icon, F
             ZOR_TRACE();
             return false;
         }
-        XZorArray::Append(b, static_cast<IZorUiListViewItem*>(NewRow(icon, name.Get(), format(typed.Get()).Get()).Get()));
+        const auto row = NewRow(icon, name.Get(), format(typed.Get()).Get());
+        XZorArray::Append(b, static_cast<IZorUiListViewItem*>(row.Get()));
     }
     return true;
 }
