@@ -164,6 +164,13 @@ TEST_F(ModelTabsLocalPricesTest, GraphOfALocalSeriesIsDrawnInRedOnADateAxisAndZo
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front(), u"2009-03-05T22:00");
     EXPECT_NE(std::find(labels.begin(), labels.end(), u"2009-03-06"), labels.end());
+    // The plot spans the model's year from July 2009: the new year is a tick.
+    double first = 0;
+    double last = 0;
+    window->Transformation()->ScreenToWorld(plot->GetLeft(), low, &first, nullptr);
+    window->Transformation()->ScreenToWorld(plot->GetRight(), low, &last, nullptr);
+    const std::vector<std::u16string> shown = Labels(tab->GetXTicks(first, last, 10).Get());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), u"2010"), shown.end());
 
     // Zoom In lets the user drag the part to show; Zoom Out takes it back.
     IZorUiGraphTransformation* const t = window->Transformation();

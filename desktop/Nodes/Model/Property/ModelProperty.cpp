@@ -12,7 +12,6 @@
 #include "desktop/Nodes/Model/Tabs/VariablesTab.h"
 #include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
-#include "project/storage/Key/KeyPointer.h"
 
 #include <cmath>
 

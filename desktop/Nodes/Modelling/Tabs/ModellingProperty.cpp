@@ -8,7 +8,6 @@
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativeSettingsTab.h"
 #include "desktop/Nodes/Tabs/TabArray.h"
-#include "project/storage/Key/KeyPointer.h"
 
 namespace {
 
