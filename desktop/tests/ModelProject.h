@@ -39,6 +39,14 @@ struct StrategySettings {
     CZorPtr<IQmrtPortParams> portParams = nullptr;
 };
 
+// The variable values of the points RunResults makes.
+struct PointValues {
+    std::u16string_view genericId = u"g";
+    int64_t genericIndex = 1;
+    std::u16string_view realId = u"r";
+    double real = 0.5;
+};
+
 // A fixed now, in microseconds since 2000; points are due a day later.
 inline constexpr int64_t kModelTestNow = 800'000'000'000'000;
 inline constexpr int64_t kModelTestDue = kModelTestNow + 86'400'000'000;
@@ -117,7 +125,7 @@ struct ModelProject {
     // What a run of the model's current input in the mode hands back: two
     // solutions of one point each, due a day from now, both completed unless
     // the run was interrupted.
-    CZorPtr<CQmrtAtomicData> RunResults(uint8_t mode, bool complete = true)
+    CZorPtr<CQmrtAtomicData> RunResults(uint8_t mode, bool complete = true, const PointValues& values = {})
     {
         CZorPtr<IQmrtAtomicInput> input;
         EXPECT_FALSE(Model()->BuildModelInput(mode, input));
@@ -135,7 +143,7 @@ struct ModelProject {
         for (uint64_t i = 0; i < 2; ++i) {
             CZorPtr<IQmrtAtomicSolution> solution;
             data->GetSolution(i, solution);
-            solution->AddPoint(Point(key.Get(), i).Get(), nullptr);
+            solution->AddPoint(Point(key.Get(), i, values).Get(), nullptr);
             if (complete)
                 data->CompleteSolution(i);
         }
@@ -147,21 +155,21 @@ struct ModelProject {
     }
 
 private:
-    static CZorPtr<CQmrtAtomicPoint> Point(IZorBlockInteger* modelKey, uint64_t solution)
+    static CZorPtr<CQmrtAtomicPoint> Point(IZorBlockInteger* modelKey, uint64_t solution, const PointValues& values)
     {
         XZorObjectMap::Builder generic;
         XZorObjectMap::New(generic);
-        generic->Set(ZorTestString(u"g").Get(), ZorNew<CZorInteger>(1)->AsBase());
+        generic->Set(ZorTestString(values.genericId).Get(), ZorNew<CZorInteger>(values.genericIndex)->AsBase());
         CZorPtr<IZorObjectMap> assignment;
         XZorObjectMap::Freeze(generic, assignment);
         XZorObjectMap::Builder reals;
         XZorObjectMap::New(reals);
-        reals->Set(ZorTestString(u"r").Get(), ZorNew<CZorReal>(0.5)->AsBase());
-        CZorPtr<IZorObjectMap> values;
-        XZorObjectMap::Freeze(reals, values);
+        reals->Set(ZorTestString(values.realId).Get(), ZorNew<CZorReal>(values.real)->AsBase());
+        CZorPtr<IZorObjectMap> realValues;
+        XZorObjectMap::Freeze(reals, realValues);
         // Mean, deviation, growth, rate deviation, index growth and deviation, years.
         const QmrtPointStatistics statistics{0.1, 0.3, 1.21, 0.25, 1.08, 0.12, 2};
-        return ZorNew<CQmrtAtomicPoint>(modelKey, solution, assignment.Get(), values.Get(), 1, kModelTestDue,
+        return ZorNew<CQmrtAtomicPoint>(modelKey, solution, assignment.Get(), realValues.Get(), 1, kModelTestDue,
                                         statistics);
     }
 };

@@ -16,6 +16,7 @@
 #include "project/storage/Storage/Storage.h"
 #include "testing/Strings.h"
 #include "testing/runtime/InputRecords.h"
+#include "ui/Frame/Control/ListView/ListViewInterfaces.h"
 
 #include <cstdint>
 #include <optional>
@@ -137,6 +138,17 @@ inline std::optional<double> Entry(IZorObjectMap* map, std::u16string_view name)
     if (const auto real = CZorPtr<IZorReal>::Query(value))
         return real->GetValue();
     return std::nullopt;
+}
+
+// The text of a list row's column; "(none)" when the row has no such text.
+inline std::u16string ListRowText(IZorUiListViewCallback* list, uint64_t row, uint64_t column)
+{
+    CZorPtr<IZorUiListViewItem> item;
+    list->GetRow(row, item);
+    CZorPtr<IZorString> text;
+    if (item)
+        item->GetText(column, text);
+    return text ? ZorTestText(text) : u"(none)";
 }
 
 } // namespace qmde_test

@@ -76,15 +76,6 @@ protected:
         EXPECT_FALSE(tab_->GetTestValues(discrete, real));
         return {discrete, real};
     }
-    std::u16string TextOf(uint64_t id) const
-    {
-        CZorPtr<IZorString> text;
-        if (const auto edit = Control<IZorUiEditControl>(id))
-            edit->GetText(text);
-        else if (const auto label = Control<IZorUiTextControl>(id))
-            label->GetText(text);
-        return ZorTestText(text);
-    }
     pui::HWND HandleOf(uint64_t id) const
     {
         const auto frame = Control<IZorUiWinFrame>(id);
@@ -213,17 +204,17 @@ TEST_F(ModelTabsSelfTestTest, BeforeItsPanelTheTabAnswersTheStoredValues)
 TEST_F(ModelTabsSelfTestTest, TheControlsShowVolatilityLocationAndRatio)
 {
     Open();
-    EXPECT_EQ(TextOf(CQmdeModelTestCallback::kVolatilityEdit), u"0.2");
-    EXPECT_EQ(TextOf(CQmdeModelTestCallback::kRatioText), u"(will be calculated after data generation)");
+    EXPECT_EQ(ControlText(CQmdeModelTestCallback::kVolatilityEdit), u"0.2");
+    EXPECT_EQ(ControlText(CQmdeModelTestCallback::kRatioText), u"(will be calculated after data generation)");
     CZorPtr<IZorString> folder;
     QmxxGetHistoricalSelfTestCsvPath(folder, true);
-    const std::u16string location = TextOf(CQmdeModelTestCallback::kLocationEdit);
+    const std::u16string location = ControlText(CQmdeModelTestCallback::kLocationEdit);
     EXPECT_EQ(location, ZorTestText(folder));
     EXPECT_EQ(location.back(), u'/');
     EXPECT_EQ(location.find(u'\\'), std::u16string::npos);
 
     tab_->SetDailySignalToNoise(0.123456);
-    EXPECT_EQ(TextOf(CQmdeModelTestCallback::kRatioText), u"0.12");
+    EXPECT_EQ(ControlText(CQmdeModelTestCallback::kRatioText), u"0.12");
     uitest::RunUntilIdle();
     const uitest::Snapshot shot(CZorPtr<IZorUiWinFrame>::Query(panel_)->GetHwnd());
     shot.Save("ModelSelfTestTab");
@@ -314,8 +305,8 @@ TEST_F(ModelTabsSelfTestTest, ACompileErrorLeavesValuesAndControlsAlone)
         CZorPtr<IZorObjectMap> real;
         EXPECT_EQ(tab_->GetTestValues(discrete, real).Get(), error.Get());
         EXPECT_EQ(discrete.Get(), model_->selfTestDiscrete.Get());
-        EXPECT_EQ(TextOf(CQmdeModelTestCallback::kVolatilityEdit), u"");
-        EXPECT_EQ(TextOf(CQmdeModelTestCallback::kLocationEdit), u"");
+        EXPECT_EQ(ControlText(CQmdeModelTestCallback::kVolatilityEdit), u"");
+        EXPECT_EQ(ControlText(CQmdeModelTestCallback::kLocationEdit), u"");
         EXPECT_EQ(tab_->GetVolatility(), 0.3);
     }
 }

@@ -3,7 +3,12 @@
 #include "desktop/Nodes/Model/ModelNode.h"
 #include "desktop/Nodes/Model/Property/ModelProperty.h"
 #include "desktop/Nodes/Model/Tabs/GraphTab.h"
+#include "desktop/Nodes/Model/Tabs/ModelTabResources.h"
+#include "desktop/Nodes/Model/Tabs/PerformanceTab.h"
+#include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Model/Tabs/VariablesTab.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
+#include "desktop/tests/ModelProject.h"
 #include "desktop/tests/ModelTabsDouble.h"
 #include "desktop/tests/TabFixture.h"
 
@@ -17,6 +22,7 @@
 #include "platform/ui/Window.h"
 #include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
+#include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
@@ -57,15 +63,6 @@ protected:
     }
 
     CQmrtFakeModel& Script() { return fake_.Model(); }
-    std::u16string TextOf(uint64_t id) const
-    {
-        CZorPtr<IZorString> text;
-        if (const auto edit = Control<IZorUiEditControl>(id))
-            edit->GetText(text);
-        else if (const auto label = Control<IZorUiTextControl>(id))
-            label->GetText(text);
-        return ZorTestText(text);
-    }
     bool Enabled(uint64_t id) const
     {
         const auto frame = Control<IZorUiWinFrame>(id);
@@ -82,16 +79,6 @@ protected:
     CZorPtr<CModelTabsDouble> model_ = ZorNew<CModelTabsDouble>();
 };
 
-std::u16string RowText(IZorUiListViewCallback* tab, uint64_t row, uint64_t column)
-{
-    CZorPtr<IZorUiListViewItem> item;
-    tab->GetRow(row, item);
-    CZorPtr<IZorString> text;
-    if (item)
-        item->GetText(column, text);
-    return text ? ZorTestText(text) : u"(none)";
-}
-
 } // namespace
 
 TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
@@ -103,13 +90,13 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
     const auto tab = ZorNew<CQmdeModelVariablesCallback>(key_.Get());
     EXPECT_EQ(tab->GetTemplateId(), CQmdeModelVariablesCallback::kTemplateId);
     ASSERT_EQ(tab->GetRowCount(), 3u);
-    EXPECT_EQ(RowText(tab.Get(), 0, CQmdeUtVariablesDialog::kNameColumn), u"b");
-    EXPECT_EQ(RowText(tab.Get(), 1, CQmdeUtVariablesDialog::kNameColumn), u"a");
-    EXPECT_EQ(RowText(tab.Get(), 2, CQmdeUtVariablesDialog::kNameColumn), u"x");
-    EXPECT_EQ(RowText(tab.Get(), 0, CQmdeUtVariablesDialog::kValueColumn), u"(none)");
+    EXPECT_EQ(ListRowText(tab.Get(), 0, CQmdeUtVariablesDialog::kNameColumn), u"b");
+    EXPECT_EQ(ListRowText(tab.Get(), 1, CQmdeUtVariablesDialog::kNameColumn), u"a");
+    EXPECT_EQ(ListRowText(tab.Get(), 2, CQmdeUtVariablesDialog::kNameColumn), u"x");
+    EXPECT_EQ(ListRowText(tab.Get(), 0, CQmdeUtVariablesDialog::kValueColumn), u"(none)");
 
     OpenPanel(tab.Get());
-    EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kLinearity), u"model is non-linear");
+    EXPECT_EQ(ControlText(CQmdeModelVariablesCallback::kLinearity), u"model is non-linear");
     const auto list = Control<IZorUiListViewControl>(CQmdeModelVariablesCallback::kList);
     ASSERT_TRUE(list);
     CZorPtr<IZorArray> columns;
@@ -130,6 +117,20 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
     EXPECT_EQ(help.topics, std::vector<std::u16string>{u"Node.Model.Variables.htm"});
 }
 
+TEST(VariableColumnsTest, HalfTheListEachOrFixedWidthsBeforeTheListIsLaidOut)
+{
+    struct Row {
+        int64_t list;
+        int64_t name;
+        int64_t value;
+    };
+    for (const Row& row : {Row{0, 155, 150}, Row{99, 155, 150}, Row{100, 45, 45}, Row{331, 160, 160}}) {
+        const QmdeVariableColumnWidths widths = QmdeVariableColumnsFor(row.list);
+        EXPECT_EQ(widths.name, row.name) << row.list;
+        EXPECT_EQ(widths.value, row.value) << row.list;
+    }
+}
+
 TEST_F(ModelVariablesGraphTabsTest, VariablesShowTheCompileErrorInItsOwnTemplate)
 {
     Script().SetLinear(true);
@@ -139,7 +140,7 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesShowTheCompileErrorInItsOwnTemplate
     EXPECT_FALSE(tab->IsLinear());
     EXPECT_EQ(tab->GetRowCount(), 0u);
     OpenPanel(tab.Get());
-    EXPECT_EQ(TextOf(CQmdeModelVariablesCallback::kErrorEdit),
+    EXPECT_EQ(ControlText(CQmdeModelVariablesCallback::kErrorEdit),
               u"*** Error compiling the model: ***\r\n\r\nSource structure error.\r\nCircular reference.");
     EXPECT_FALSE(Control<IZorUiFrame>(CQmdeModelVariablesCallback::kLinearity));
     CHelpRecorder help;
@@ -180,9 +181,9 @@ TEST_F(ModelVariablesGraphTabsTest, GraphWithoutDefinitionsShowsTheHelpTextAndDi
     const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
     OpenPanel(tab.Get());
     EXPECT_FALSE(tab->GraphControl());
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea), kNoGraphs);
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kGraphArea), kNoGraphs);
     // A model without a stored symbol is evaluated for the index.
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kSymbolEdit), u"^GSPC");
     EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kZoomIn));
     EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kZoomOut));
     EXPECT_FALSE(Enabled(CQmdeModelGraphCallback::kVariablesButton));
@@ -196,7 +197,7 @@ TEST_F(ModelVariablesGraphTabsTest, GraphShowsTheCompileError)
     fake_.FailCompile(CircularReference());
     const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
     OpenPanel(tab.Get());
-    EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kGraphArea),
+    EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kGraphArea),
               u"*** Error compiling the graph sources: ***\r\n\r\nSource structure error.\r\nCircular reference.");
 }
 
@@ -227,7 +228,7 @@ TEST_F(ModelVariablesGraphTabsTest, SymbolDialogShowsTheSymbolAndStoresWhatWasTy
         CZorPtr<IZorString> symbol;
         tab->GetSymbol(symbol);
         EXPECT_EQ(ZorTestText(symbol), row.stored);
-        EXPECT_EQ(TextOf(CQmdeModelGraphCallback::kSymbolEdit), row.stored);
+        EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kSymbolEdit), row.stored);
         // Cancel does not rebuild; OK does, whatever the symbol meets.
         EXPECT_EQ(tab->MessageControl() == message, row.key == pui::VK_ESCAPE);
     }
@@ -332,4 +333,179 @@ TEST_F(ModelPropertyTest, ApplyWithoutAModelNodeFails)
     CZorPtr<IZorBase> replacement;
     EXPECT_FALSE(property->Apply(replacement));
     EXPECT_FALSE(replacement);
+}
+
+namespace {
+
+// The property of a model in a project, its tabs compiling through the
+// scripted runtime: one discrete and one real variable.
+class ModelPropertyApplyTest : public TabTest {
+protected:
+    ModelPropertyApplyTest()
+    {
+        QmdeAddModelTabResources(Instance());
+        QmdeAddModelPropertyResources(Instance());
+        fake_.Model().AddGenericVariable(u"a", 4, 1.0);
+        fake_.Model().AddRealVariable(u"x", 0.0, 1.0);
+        fake_.Model().SetGraphLines(XZorArray::NewEmpty());
+    }
+    ~ModelPropertyApplyTest() override { ClosePanel(); }
+
+    CZorPtr<CQmdeNodeModelProperty> NewProperty() const
+    {
+        return ZorNew<CQmdeNodeModelProperty>(project_.model.Get());
+    }
+    template <class I>
+    static CZorPtr<I> Tab(CQmdeNodeModelProperty* property, uint64_t position)
+    {
+        CZorPtr<IZorArray> tabs;
+        property->GetTabs(tabs);
+        return QmdeTabPanel<I>(tabs.Get(), position);
+    }
+    // Shows every tab once, as a user leafing through them does.
+    void LeafThrough(CQmdeNodeModelProperty* property)
+    {
+        for (uint64_t position = 0; position < 6; ++position)
+            OpenPanel(Tab<IZorUiPanelCallback>(property, position).Get());
+        ClosePanel();
+    }
+    // The replacement Apply hands out, put in the model's place as the
+    // explorer does; null when there is none.
+    CZorPtr<IQmdeNodeModel> Commit(CQmdeNodeModelProperty* property)
+    {
+        CZorPtr<IZorBase> replacement;
+        EXPECT_TRUE(property->Apply(replacement));
+        if (replacement)
+            project_.Replace(project_.model.Get(), replacement.Get());
+        return CZorPtr<IQmdeNodeModel>::Query(replacement);
+    }
+    // The node holds what its tabs show after a first look.
+    void Settle()
+    {
+        const auto property = NewProperty();
+        LeafThrough(property.Get());
+        ASSERT_TRUE(Commit(property.Get()));
+    }
+
+    static constexpr uint64_t kPerformance = 0;
+    static constexpr uint64_t kSelfTest = 2;
+    static constexpr uint64_t kGraph = 4;
+
+    QmrtFakeModelEntry fake_;
+    ModelProject project_;
+};
+
+} // namespace
+
+TEST_F(ModelPropertyApplyTest, LeafingThroughTheTabsAgainChangesNothing)
+{
+    // The first look gives the new node its graph symbol and self-test values.
+    const auto first = NewProperty();
+    LeafThrough(first.Get());
+    const auto settled = Commit(first.Get());
+    ASSERT_TRUE(settled);
+    CZorPtr<IZorString> symbol;
+    settled->GetGraphSymbol(symbol);
+    EXPECT_EQ(ZorTestText(symbol), u"^GSPC");
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    settled->GetSelfTestValues(discrete, real);
+    EXPECT_TRUE(Entry(discrete.Get(), u"a"));
+    EXPECT_TRUE(Entry(real.Get(), u"x"));
+
+    const auto second = NewProperty();
+    LeafThrough(second.Get());
+    EXPECT_FALSE(Commit(second.Get()));
+}
+
+TEST_F(ModelPropertyApplyTest, OnlyTheCheckBoxChangedKeepsTheVeryResultsObject)
+{
+    project_.Store(project_.RunResults(0));
+    Settle();
+    CZorPtr<IQmrtAtomicResults> before;
+    EXPECT_FALSE(project_.Model()->GetResults(before));
+    ASSERT_TRUE(before);
+    const auto property = NewProperty();
+    OpenPanel(Tab<IZorUiPanelCallback>(property.Get(), kPerformance).Get());
+    const auto check = Control<IZorUiButtonControl>(CQmdeModelPerformanceCallback::kShowIndexCheck);
+    ASSERT_TRUE(check);
+    check->SetChecked(ZorUiCheckUnchecked);
+    const auto replacement = Commit(property.Get());
+    ASSERT_TRUE(replacement);
+    EXPECT_FALSE(replacement->GetShowIndexPerformance());
+    CZorPtr<IQmrtAtomicResults> after;
+    EXPECT_FALSE(replacement->GetResults(after));
+    EXPECT_EQ(after.Get(), before.Get());
+    EXPECT_EQ(replacement->GetSelfTestVolatility(), 0.2);
+}
+
+TEST_F(ModelPropertyApplyTest, AVolatilityThatDoesNotParseReadsAsZero)
+{
+    Settle();
+    struct Row {
+        const char16_t* typed;
+        bool changed;
+        double stored;
+    };
+    // In turn: each replacement becomes the node the next row edits.
+    for (const Row& row : {Row{u"abc", true, 0.0}, Row{u"abc", false, 0.0}, Row{u"0.3", true, 0.3},
+                           Row{u" 0.3", false, 0.3}}) {
+        SCOPED_TRACE(std::string(row.typed, row.typed + std::char_traits<char16_t>::length(row.typed)));
+        const auto property = NewProperty();
+        OpenPanel(Tab<IZorUiPanelCallback>(property.Get(), kSelfTest).Get());
+        const auto edit = Control<IZorUiEditControl>(CQmdeModelTestCallback::kVolatilityEdit);
+        ASSERT_TRUE(edit);
+        edit->SetText(row.typed);
+        const auto replacement = Commit(property.Get());
+        EXPECT_EQ(static_cast<bool>(replacement), row.changed);
+        EXPECT_EQ(project_.Model()->GetSelfTestVolatility(), row.stored);
+    }
+}
+
+TEST_F(ModelPropertyApplyTest, SelfTestValuesCanBeClearedGraphValuesOnlyReplaced)
+{
+    Settle();
+    auto property = NewProperty();
+    Tab<IQmdeModelGraph>(property.Get(), kGraph)
+        ->SetTestValues(IndexMap({{u"a", 2}}).Get(), RealMap({{u"x", 0.5}}).Get());
+    ASSERT_TRUE(Commit(property.Get()));
+
+    property = NewProperty();
+    Tab<IQmdeModelTest>(property.Get(), kSelfTest)->SetTestValues(nullptr, nullptr);
+    Tab<IQmdeModelGraph>(property.Get(), kGraph)->SetTestValues(nullptr, nullptr);
+    const auto replacement = Commit(property.Get());
+    ASSERT_TRUE(replacement);
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    replacement->GetSelfTestValues(discrete, real);
+    EXPECT_FALSE(discrete);
+    EXPECT_FALSE(real);
+    replacement->GetGraphValues(discrete, real);
+    EXPECT_EQ(Entry(discrete.Get(), u"a"), 2.0);
+    EXPECT_EQ(Entry(real.Get(), u"x"), 0.5);
+}
+
+TEST_F(ModelPropertyApplyTest, TabsThatCannotCompileTheModelKeepTheStoredValues)
+{
+    Settle();
+    CZorPtr<IZorObjectMap> storedDiscrete;
+    CZorPtr<IZorObjectMap> storedReal;
+    project_.Model()->GetSelfTestValues(storedDiscrete, storedReal);
+    fake_.FailCompile(ZorRcNew(ZOR_SITE("ModelVariablesGraphTabsTest.cpp:Apply"), 0x20001));
+    const auto property = NewProperty();
+    const auto test = Tab<IQmdeModelTest>(property.Get(), kSelfTest);
+    OpenPanel(Tab<IZorUiPanelCallback>(property.Get(), kSelfTest).Get());
+    test->SetTestValues(nullptr, nullptr);
+    auto* const graph = dynamic_cast<CQmdeModelGraphCallback*>(Tab<IQmdeModelGraph>(property.Get(), kGraph).Get());
+    ASSERT_TRUE(graph);
+    graph->UpdateTestValues();
+    graph->SetTestValues(IndexMap({{u"a", 3}}).Get(), RealMap({{u"x", 0.75}}).Get());
+    EXPECT_FALSE(Commit(property.Get()));
+    CZorPtr<IZorObjectMap> discrete;
+    CZorPtr<IZorObjectMap> real;
+    project_.Model()->GetSelfTestValues(discrete, real);
+    EXPECT_EQ(discrete.Get(), storedDiscrete.Get());
+    EXPECT_EQ(real.Get(), storedReal.Get());
+    project_.Model()->GetGraphValues(discrete, real);
+    EXPECT_FALSE(Entry(discrete.Get(), u"a"));
 }

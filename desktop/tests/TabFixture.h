@@ -4,11 +4,16 @@
 #pragma once
 
 #include "core/common/System/ProcessReferences.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/WindowPlacement.h"
+#include "testing/Strings.h"
 #include "testing/LeakCheck.h"
 #include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Panel/PanelControl.h"
+#include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
@@ -30,6 +35,17 @@ public:
     std::vector<std::u16string> topics;
     void ShowTopic(const char16_t* topic) override { topics.emplace_back(topic ? topic : u"(null)"); }
 };
+
+// Clicks the middle of the dialog's button once the loop is idle.
+inline void QueueButtonClick(zor::platform::ui::HWND dialog, int id)
+{
+    zor::platform::ui::testing::WhenIdle([dialog, id] {
+        const zor::platform::ui::HWND button = zor::platform::ui::GetDlgItem(dialog, id);
+        zor::platform::ui::RECT rect{};
+        zor::platform::ui::GetClientRect(button, &rect);
+        zor::platform::ui::testing::Click(button, zor::platform::ui::POINT{rect.right / 2, rect.bottom / 2});
+    });
+}
 
 class TabTest : public ZorLeakChecked<UiLockMade> {
 protected:
@@ -85,6 +101,18 @@ protected:
         if (panel_)
             panel_->GetControl(id, frame);
         return CZorPtr<Interface>::Query(frame);
+    }
+
+    // The text of the panel's edit or static text of that id; empty when
+    // there is neither.
+    std::u16string ControlText(uint64_t id) const
+    {
+        CZorPtr<IZorString> text;
+        if (const auto edit = Control<IZorUiEditControl>(id))
+            edit->GetText(text);
+        else if (const auto label = Control<IZorUiTextControl>(id))
+            label->GetText(text);
+        return ZorTestText(text);
     }
 
     zor::platform::ui::HINSTANCE Instance() const { return session_->GetInstance(); }

@@ -101,15 +101,6 @@ protected:
         uitest::WhenIdle([dialog, text] { uitest::TypeText(dialog, text); });
         uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
     }
-    static void QueueClick(pui::HWND dialog, int id)
-    {
-        uitest::WhenIdle([dialog, id] {
-            const pui::HWND button = pui::GetDlgItem(dialog, id);
-            pui::RECT rect{};
-            pui::GetClientRect(button, &rect);
-            uitest::Click(button, pui::POINT{rect.right / 2, rect.bottom / 2});
-        });
-    }
 
     // The row of the variable, found by its name.
     static uint64_t RowOf(Dialog* dialog, std::u16string_view name)
@@ -191,7 +182,7 @@ TEST_F(TestValuesDialogTest, EditedValuesAreHandedBackHeldToTheVariablesValues)
             EXPECT_GT(shot.CountDark(pui::RECT{row.left, row.top, label.left, row.bottom}, 200), 3);
             uitest::Snapshot(window).Save("TestValuesDialog");
         });
-        QueueClick(window, pui::IDOK);
+        QueueButtonClick(window, pui::IDOK);
     });
     EXPECT_TRUE(ok);
     ASSERT_EQ(owner_->handedBack, 1);
@@ -211,7 +202,7 @@ TEST_F(TestValuesDialogTest, WithoutKnownCountsADiscreteValueIsOnlyKeptFromBelow
     EXPECT_TRUE(Run(dialog.Get(), Dialog::kTemplateId, [&](pui::HWND window) {
         QueueEdit(window, [&] { return RowOf(dialog.Get(), u"Low"); }, u"-3");
         QueueEdit(window, [&] { return RowOf(dialog.Get(), u"High"); }, u"40");
-        QueueClick(window, pui::IDOK);
+        QueueButtonClick(window, pui::IDOK);
     }));
     EXPECT_EQ(Entry(owner_->discrete.Get(), u"Low"), 0.0);
     EXPECT_EQ(Entry(owner_->discrete.Get(), u"High"), 39.0);
@@ -237,7 +228,7 @@ TEST_F(TestValuesDialogTest, TheListShowsOnlyWithARealMap)
         Run(dialog.Get(), Dialog::kTemplateId, [&](pui::HWND window) {
             shown = pui::IsWindowVisible(List(window)) != 0;
             errorShown = pui::IsWindowVisible(pui::GetDlgItem(window, Dialog::kErrorEditId)) != 0;
-            QueueClick(window, pui::IDOK);
+            QueueButtonClick(window, pui::IDOK);
         });
         EXPECT_EQ(shown, row.listShown);
         EXPECT_FALSE(errorShown);
@@ -258,7 +249,7 @@ TEST_F(TestValuesDialogTest, ACompileErrorIsShownInPlaceOfTheList)
         pui::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()) + 1);
         listShown = pui::IsWindowVisible(List(window)) != 0;
         errorShown = pui::IsWindowVisible(edit) != 0;
-        QueueClick(window, pui::IDOK);
+        QueueButtonClick(window, pui::IDOK);
     }));
     EXPECT_EQ(text, u"*** Error compiling the model: ***\r\n\r\nSource structure error.\r\nCircular reference.");
     EXPECT_FALSE(listShown);
@@ -277,7 +268,7 @@ TEST_F(TestValuesDialogTest, CancelAndTheCloseBoxLeaveTheOwnerAlone)
             if (closeBox)
                 uitest::WhenIdle([window] { pui::SendMessageW(window, pui::WM_CLOSE, 0, 0); });
             else
-                QueueClick(window, pui::IDCANCEL);
+                QueueButtonClick(window, pui::IDCANCEL);
         });
         EXPECT_FALSE(ok);
         EXPECT_EQ(owner_->handedBack, 0);
@@ -310,13 +301,13 @@ TEST_F(TestValuesDialogTest, AssignToOptimalShowsTheOptimizationValuesAtEveryPre
             present = assign != nullptr;
             enabled = assign && pui::IsWindowEnabled(assign);
             if (row.enabled) {
-                QueueClick(window, Dialog::kAssignId);
+                QueueButtonClick(window, Dialog::kAssignId);
                 QueueEdit(window, [&] { return RowOf(dialog.Get(), u"G"); }, u"2");
                 uitest::WhenIdle([&] { shown.push_back(Text(dialog.Get(), RowOf(dialog.Get(), u"G"), Dialog::kValueColumn)); });
-                QueueClick(window, Dialog::kAssignId);
+                QueueButtonClick(window, Dialog::kAssignId);
                 uitest::WhenIdle([&] { shown.push_back(Text(dialog.Get(), RowOf(dialog.Get(), u"G"), Dialog::kValueColumn)); });
             }
-            QueueClick(window, pui::IDOK);
+            QueueButtonClick(window, pui::IDOK);
         });
         EXPECT_EQ(present, row.present);
         EXPECT_EQ(enabled, row.enabled);

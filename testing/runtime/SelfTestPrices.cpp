@@ -7,6 +7,7 @@
 #include "network/TimeSeries/CsvStorage.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "project/storage/Settings/ProgramSettings.h"
 
 #include <cmath>
 
@@ -133,4 +134,14 @@ CZorPtr<IZorRc> QmrtSaveCoreSize(int64_t workers)
     CZorPtr<IZorObjectMap> pairs;
     XZorObjectMap::Freeze(b, pairs);
     return ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable);
+}
+
+std::filesystem::path QmrtSelfTestTablesFolder()
+{
+    CZorPtr<IZorString> path;
+    QmxxGetHistoricalSelfTestCsvPath(path, false);
+    std::string bytes;
+    for (const char16_t unit : XZorString::View(path))
+        bytes += static_cast<char>(unit); // the test homes are ASCII
+    return std::filesystem::path(bytes);
 }

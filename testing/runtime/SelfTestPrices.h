@@ -12,6 +12,7 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,6 @@ double QmrtSelfTestDriftLine(IQmxxInterface& environment, const QmrtSelfTestPric
 // Saves "CoreSize" in the program's settings table: the worker count of the
 // clusters built after it.
 [[nodiscard]] CZorPtr<IZorRc> QmrtSaveCoreSize(int64_t workers);
+
+// The self-test folder of the settings, where the tables are written.
+std::filesystem::path QmrtSelfTestTablesFolder();

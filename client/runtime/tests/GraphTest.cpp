@@ -11,6 +11,7 @@
 #include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
+#include "testing/runtime/LinearModelSource.h"
 #include "testing/runtime/RuntimeTest.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,27 @@ TEST_F(GraphTest, FailuresComeBackUnchangedAndHandOutNothing)
     fake_.FailCompile(compileFailure);
     EXPECT_EQ(Build(u"A", curves).Get(), compileFailure.Get());
     EXPECT_FALSE(curves);
+}
+
+// The model library itself: with the graph lines resolved it always hands an
+// array, so a model without Graph procedures draws nothing and fails nothing.
+class RealModelGraphTest : public QmrtRuntimeTest {};
+
+TEST_F(RealModelGraphTest, AModelWithoutGraphProceduresAnswersNoCurves)
+{
+    QmrtLinearModel model;
+    model.symbols = {u"AAA"};
+    model.start = {2010, 1, 4};
+    model.end = {2011, 12, 30};
+    CZorPtr<IQmxxInterface> environment;
+    CZorPtr<IQmrtInterface> entry;
+    ASSERT_FALSE(QmrtGetInterface(environment, entry));
+    CZorPtr<IZorArray> curves;
+    const CZorPtr<IZorRc> rc = entry->BuildModelGraph(QmrtLinearModelSources(model, u"Linear").Get(),
+                                                      ZorTestString(u"^GSPC").Get(), nullptr, nullptr, curves);
+    EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
+    ASSERT_TRUE(curves);
+    EXPECT_EQ(curves->GetCount(), 0u);
 }
 
 } // namespace

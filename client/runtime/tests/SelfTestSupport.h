@@ -9,6 +9,7 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "testing/TestFolder.h"
+#include "testing/runtime/SelfTestPrices.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +54,6 @@ inline XZorDateFields QmrtTestLocalFields(IQmxxInterface& environment, double se
     return fields;
 }
 
-// The self-test folder of the settings, as the tables are written there.
-inline std::filesystem::path QmrtTestSelfTestFolder()
-{
-    CZorPtr<IZorString> path;
-    QmxxGetHistoricalSelfTestCsvPath(path, false);
-    std::string bytes;
-    for (const char16_t unit : XZorString::View(path))
-        bytes += static_cast<char>(unit);  // the test homes are ASCII
-    return std::filesystem::path(bytes);
-}
-
 // The lines of a table file, without line ends.
 inline std::vector<std::string> QmrtTestTableLines(const std::filesystem::path& file)
 {
@@ -85,7 +75,7 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        folder_ = QmrtTestSelfTestFolder();
+        folder_ = QmrtSelfTestTablesFolder();
         std::filesystem::remove_all(folder_);
     }
 

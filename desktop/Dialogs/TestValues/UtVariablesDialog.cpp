@@ -8,8 +8,8 @@
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "desktop/Application/Application.h"
-#include "desktop/Application/ErrorMessages.h"
 #include "project/storage/Storage/Storage.h"
+#include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "platform/ui/Controls.h"
@@ -36,9 +36,6 @@ constexpr pui::DWORD kListStyle = pui::WS_VISIBLE | pui::WS_BORDER | pui::WS_TAB
 // Hidden until there is an error to show.
 constexpr pui::DWORD kErrorStyle =
     pui::WS_BORDER | pui::WS_VSCROLL | pui::ES_MULTILINE | pui::ES_READONLY;
-// A list narrower than this has not been laid out yet.
-constexpr int64_t kNarrowList = 100;
-
 pui::DialogItemTemplate Item(const char16_t* className, const char16_t* text, uint64_t id, int x, int y, int cx,
                              int cy, pui::DWORD style)
 {
@@ -74,24 +71,14 @@ CZorPtr<IZorBase> TreeImages()
     return CZorPtr<IZorBase>::Query(CQmdeApplication::GetTreeImageList());
 }
 
-// "*** Error compiling the model: ***", then the error's caption and message.
-CZorPtr<IZorString> ErrorText(IZorRc* error)
-{
-    QmdeErrorMessage message;
-    message.lineBreaks = true;
-    QmdeBuildErrorMessage(message, error);
-    XZorString::Builder b;
-    XZorString::FromText(b, u"*** Error compiling the model: ***\r\n\r\n");
-    XZorString::Append(b, message.caption ? message.caption->GetText() : u"");
-    XZorString::Append(b, u".\r\n");
-    XZorString::Append(b, message.text ? message.text->GetText() : u"");
-    XZorString::Append(b, u".");
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 } // namespace
+
+QmdeVariableColumnWidths QmdeVariableColumnsFor(int64_t listWidth)
+{
+    if (listWidth < 100)
+        return {155, 150};
+    return {(listWidth - 10) / 2, (listWidth - 10) / 2};
+}
 
 CQmdeUtVariablesDialog::CQmdeUtVariablesDialog(IZorBase* owner)
 {
@@ -226,13 +213,11 @@ void CQmdeUtVariablesDialog::ShowList()
     }
     CZorPtr<IZorUiRectangle> rectangle;
     list_->GetRectangle(rectangle);
-    const int64_t width = rectangle ? rectangle->GetWidth() : 0;
-    const int64_t valueWidth = width < kNarrowList ? 150 : (width - 10) / 2;
-    const int64_t nameWidth = width < kNarrowList ? 155 : (width - 10) / 2;
+    const QmdeVariableColumnWidths widths = QmdeVariableColumnsFor(rectangle ? rectangle->GetWidth() : 0);
     // The value comes first: it is the column the list edits in place.
     auto columns = ZorNew<CZorArrayV>();
-    columns->Append(ZorNew<CZorUiStdLvColumn>(kValueColumn, u"Value", 0, valueWidth)->AsBase());
-    columns->Append(ZorNew<CZorUiStdLvColumn>(kNameColumn, u"Name", 0, nameWidth)->AsBase());
+    columns->Append(ZorNew<CZorUiStdLvColumn>(kValueColumn, u"Value", 0, widths.value)->AsBase());
+    columns->Append(ZorNew<CZorUiStdLvColumn>(kNameColumn, u"Name", 0, widths.name)->AsBase());
     list_->SetColumns(columns.Get());
     list_->Hide(false);
 }
@@ -262,7 +247,7 @@ void CQmdeUtVariablesDialog::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiF
         params.controlId = static_cast<int32_t>(kErrorEditId);
         params.readOnly = true;
         if (compileError_)
-            params.text = ErrorText(compileError_.Get());
+            params.text = QmdeCompileErrorText(u"*** Error compiling the model: ***", compileError_.Get(), true);
         CZorPtr<IZorUiEditControl> edit;
         XZorUiEditControl::Attach(params, edit);
         if (!edit)

@@ -88,3 +88,12 @@ private:
     CZorPtr<IZorRc> compileError_;
     CZorPtr<IZorUiListViewControl> list_;
 };
+
+// The widths of the name and the value column of a variables list that
+// many pixels wide: half of it each, less a margin, or fixed widths for a
+// list narrower than 100 pixels, which has not been laid out yet.
+struct QmdeVariableColumnWidths {
+    int64_t name = 0;
+    int64_t value = 0;
+};
+QmdeVariableColumnWidths QmdeVariableColumnsFor(int64_t listWidth);

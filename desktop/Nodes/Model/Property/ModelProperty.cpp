@@ -2,7 +2,6 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "desktop/Dialogs/Symbol/SymbolDialog.h"
 #include "desktop/Nodes/Model/ModelNode.h"
 #include "desktop/Nodes/Model/Tabs/GraphTab.h"
@@ -11,9 +10,8 @@
 #include "desktop/Nodes/Model/Tabs/SettingsTab.h"
 #include "desktop/Nodes/Model/Tabs/SourceCodeTab.h"
 #include "desktop/Nodes/Model/Tabs/VariablesTab.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
-#include "project/storage/Key/KeyPointer.h"
-#include "ui/Frame/Control/Tab/TabItem.h"
 
 #include <cmath>
 
@@ -30,34 +28,13 @@ enum TabPosition : uint64_t {
 
 CZorPtr<IZorArray> NewTabs(IZorStnKey* key)
 {
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    const auto append = [&b](IZorUiPanelCallback* callback, const char16_t* title, uint64_t id) {
-        XZorArray::Append(b, static_cast<IZorUiTabItem*>(ZorNew<CZorUiTabItem>(callback, title, id).Get()));
-    };
-    append(ZorNew<CQmdeModelPerformanceCallback>(key).Get(), u"Performance", 0);
-    append(ZorNew<CQmdeModelVariablesCallback>(key).Get(), u"Variables", CQmdeNodeModelProperty::kVariablesTabId);
-    append(ZorNew<CQmdeModelTestCallback>(key).Get(), u"Self Test", 0);
-    append(ZorNew<CQmdeModelGeneralCallback>(key).Get(), u"Source Code", 3);
-    append(ZorNew<CQmdeModelGraphCallback>(key).Get(), u"Graph", 4);
-    append(ZorNew<CQmdeModelConfigCallback>(key).Get(), u"Settings", 5);
-    CZorPtr<IZorArray> tabs;
-    XZorArray::Freeze(b, tabs);
-    return tabs;
-}
-
-CZorPtr<IZorUiTabItem> TabAt(IZorArray* tabs, uint64_t position)
-{
-    return tabs && position < tabs->GetCount() ? ZorArrayGetAs<IZorUiTabItem>(tabs, position) : nullptr;
-}
-
-template <class I>
-CZorPtr<I> TabCallback(IZorArray* tabs, uint64_t position)
-{
-    CZorPtr<IZorUiPanelCallback> callback;
-    if (const auto item = TabAt(tabs, position))
-        item->GetPanelCallback(callback);
-    return CZorPtr<I>::Query(callback);
+    return QmdeNewTabs({{ZorNew<CQmdeModelPerformanceCallback>(key).Get(), u"Performance", 0},
+                        {ZorNew<CQmdeModelVariablesCallback>(key).Get(), u"Variables",
+                         CQmdeNodeModelProperty::kVariablesTabId},
+                        {ZorNew<CQmdeModelTestCallback>(key).Get(), u"Self Test", 0},
+                        {ZorNew<CQmdeModelGeneralCallback>(key).Get(), u"Source Code", 3},
+                        {ZorNew<CQmdeModelGraphCallback>(key).Get(), u"Graph", 4},
+                        {ZorNew<CQmdeModelConfigCallback>(key).Get(), u"Settings", 5}});
 }
 
 bool Differs(IZorBase* a, IZorBase* b)
@@ -67,17 +44,8 @@ bool Differs(IZorBase* a, IZorBase* b)
 
 } // namespace
 
-CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, NewTabs(key))
+CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
 {
-}
-
-CZorPtr<IQmdeNodeModel> CQmdeNodeModelProperty::GetModel()
-{
-    CZorPtr<IQmdeNodeModel> model;
-    if (const auto key = CZorPtr<IZorStnKey>::Query(node_))
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key.Get(), model);
-    return model;
 }
 
 bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
@@ -95,7 +63,7 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     bool changed = false;
 
     bool showIndex = model->GetShowIndexPerformance();
-    if (const auto performance = TabCallback<IQmdeModelPerformance>(tabs.Get(), kPerformanceTab)) {
+    if (const auto performance = QmdeTabPanel<IQmdeModelPerformance>(tabs.Get(), kPerformanceTab)) {
         const bool shown = performance->GetShowIndexPerformance();
         changed = changed || shown != showIndex;
         showIndex = shown;
@@ -105,7 +73,7 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     CZorPtr<IZorObjectMap> testDiscrete;
     CZorPtr<IZorObjectMap> testReal;
     model->GetSelfTestValues(testDiscrete, testReal);
-    if (const auto test = TabCallback<IQmdeModelTest>(tabs.Get(), kSelfTestTab)) {
+    if (const auto test = QmdeTabPanel<IQmdeModelTest>(tabs.Get(), kSelfTestTab)) {
         const double edited = test->GetVolatility();
         // Any comparison with a NaN counts as a change.
         if (!(edited == volatility)) {
@@ -132,7 +100,7 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     model->GetGraphValues(graphDiscrete, graphReal);
     CZorPtr<IZorString> symbol;
     model->GetGraphSymbol(symbol);
-    if (const auto graph = TabCallback<IQmdeModelGraph>(tabs.Get(), kGraphTab)) {
+    if (const auto graph = QmdeTabPanel<IQmdeModelGraph>(tabs.Get(), kGraphTab)) {
         CZorPtr<IZorObjectMap> discrete;
         CZorPtr<IZorObjectMap> real;
         // The Graph tab can replace its stored values but never clear them.
@@ -156,7 +124,7 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 
     CZorPtr<IQmrtAtomicConfig> config;
     model->GetConfig(config);
-    if (const auto settings = TabCallback<IQmdeModelConfig>(tabs.Get(), kSettingsTab)) {
+    if (const auto settings = QmdeTabPanel<IQmdeModelConfig>(tabs.Get(), kSettingsTab)) {
         CZorPtr<IQmrtAtomicConfig> edited;
         settings->GetConfig(edited);
         if (edited && Differs(edited.Get(), config.Get())) {
@@ -178,33 +146,6 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         graphReal.Get(), config.Get(), showIndex, symbol.Get(), model->GetSelectedTab());
     outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     return true;
-}
-
-uint64_t CQmdeNodeModelProperty::GetSelectedTab()
-{
-    const auto model = GetModel();
-    if (!model)
-        return 0;
-    const uint64_t selected = model->GetSelectedTab();
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    for (uint64_t i = 0; tabs && i < tabs->GetCount(); ++i)
-        if (const auto item = TabAt(tabs.Get(), i); item && item->GetImageId() == selected)
-            return i;
-    return 0;
-}
-
-void CQmdeNodeModelProperty::SetSelectedTab(uint64_t index)
-{
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    const auto item = TabAt(tabs.Get(), index);
-    const auto model = GetModel();
-    if (!item || !model) {
-        ZOR_TRACE();
-        return;
-    }
-    model->SetSelectedTab(item->GetImageId());
 }
 
 void QmdeAddModelPropertyResources(zor::platform::ui::HINSTANCE instance)

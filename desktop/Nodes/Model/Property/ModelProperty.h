@@ -5,15 +5,14 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/TabbedProperty.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
 #include <cstdint>
 
-struct IQmdeNodeModel;
-
-class CQmdeNodeModelProperty final : public CQmdeNodeProperty {
+class CQmdeNodeModelProperty final : public CQmdeTabbedProperty<IQmdeNodeModel> {
 public:
     static constexpr uint64_t kClassId = 0x6b6dcff77e633b98;
     static constexpr uint64_t kVariablesTabId = 0x5ba171dca1be91ea;
@@ -25,13 +24,7 @@ public:
     // selected tab and the tabs' values when any of them differs; nothing
     // when none does. False (traced) when the key holds no model node.
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;
-    // The explorer counts tabs by position, the node keeps their ids: the
-    // position of the first tab with the node's id, 0 when none has it.
-    uint64_t GetSelectedTab() override;
-    // Stores the id of the tab at that position; no undo step.
-    void SetSelectedTab(uint64_t index) override;
-
-    CZorPtr<IQmdeNodeModel> GetModel();
+    CZorPtr<IQmdeNodeModel> GetModel() { return GetNode(); }
 
 private:
     ~CQmdeNodeModelProperty() override = default;

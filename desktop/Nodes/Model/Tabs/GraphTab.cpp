@@ -9,11 +9,11 @@
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
-#include "desktop/Application/ErrorMessages.h"
 #include "desktop/Dialogs/Symbol/SymbolDialog.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
+#include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
@@ -50,22 +50,6 @@ CZorPtr<IZorString> Text(const char16_t* text)
 {
     XZorString::Builder b;
     XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
-CZorPtr<IZorString> ErrorText(IZorRc* error)
-{
-    QmdeErrorMessage message;
-    QmdeBuildErrorMessage(message, error);
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Append(b, u"*** Error compiling the graph sources: ***\r\n\r\n");
-    XZorString::Append(b, message.caption ? message.caption->GetText() : u"");
-    XZorString::Append(b, u".\r\n");
-    XZorString::Append(b, message.text ? message.text->GetText() : u"");
-    XZorString::Append(b, u".");
     CZorPtr<IZorString> out;
     XZorString::Freeze(b, out);
     return out;
@@ -280,7 +264,8 @@ void CQmdeModelGraphCallback::ShowMessage(IZorUiRectangle* area, IZorRc* error)
     ZorUiTextControlParams params;
     params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
     params.rectangle.Assign(area);
-    params.text = error ? ErrorText(error) : Text(kNoGraphsText);
+    params.text =
+        error ? QmdeCompileErrorText(u"*** Error compiling the graph sources: ***", error) : Text(kNoGraphsText);
     params.controlId = static_cast<int32_t>(kGraphArea);
     params.multiLine = true;
     params.readOnly = true;
@@ -345,7 +330,8 @@ CZorPtr<IZorRc> CQmdeModelGraphCallback::ReadModelVariables(CZorPtr<IZorObjectMa
             break;
         }
         const uint64_t count = variable->GetCount();
-        defaults->Set(name.Get(), ZorNew<CZorInteger>(QmdeDefaultDiscreteIndex(variable->GetIndexMean(), count))->AsBase());
+        const int64_t index = QmdeDefaultDiscreteIndex(variable->GetIndexMean(), count);
+        defaults->Set(name.Get(), ZorNew<CZorInteger>(index)->AsBase());
         numbers->Set(name.Get(), ZorNew<CZorInteger>(static_cast<int64_t>(count))->AsBase());
     }
     XZorObjectMap::Freeze(defaults, discrete);

@@ -8,10 +8,10 @@
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "desktop/Application/Application.h"
-#include "desktop/Application/ErrorMessages.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
+#include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
@@ -120,7 +120,8 @@ bool AppendValues(XZorArray::Builder& b, IZorObjectMap* values, uint64_t icon, F
             ZOR_TRACE();
             return false;
         }
-        XZorArray::Append(b, static_cast<IZorUiListViewItem*>(NewRow(icon, name.Get(), format(typed.Get()).Get()).Get()));
+        const auto row = NewRow(icon, name.Get(), format(typed.Get()).Get());
+        XZorArray::Append(b, static_cast<IZorUiListViewItem*>(row.Get()));
     }
     return true;
 }
@@ -149,22 +150,6 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
     if (rows && rows->GetCount() == 0)
         rows.Reset();
     return nullptr;
-}
-
-CZorPtr<IZorString> ErrorText(IZorRc* error)
-{
-    QmdeErrorMessage message;
-    QmdeBuildErrorMessage(message, error);
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Append(b, u"*** Error compiling the model: ***\r\n\r\n");
-    XZorString::Append(b, message.caption ? message.caption->GetText() : u"");
-    XZorString::Append(b, u".\r\n");
-    XZorString::Append(b, message.text ? message.text->GetText() : u"");
-    XZorString::Append(b, u".");
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
 }
 
 } // namespace
@@ -260,15 +245,15 @@ void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZ
         CZorPtr<IZorUiRectangle> at;
         frame->GetRectangle(at);
         const int64_t w = at ? at->GetWidth() : 0;
-        int64_t nameWidth = w < 100 ? 155 : (w - 10) / 2;
-        const int64_t valueWidth = w < 100 ? 150 : (w - 10) / 2;
-        if (!values && nameWidth + 15 < w)
-            nameWidth = w - 15;
+        QmdeVariableColumnWidths widths = QmdeVariableColumnsFor(w);
+        // Without values the one column takes the whole list.
+        if (!values && widths.name + 15 < w)
+            widths.name = w - 15;
         XZorArray::Builder columns;
         XZorArray::New(columns);
-        XZorArray::Append(columns, ZorNew<CZorUiStdLvColumn>(kNameColumn, u"Name", 0, nameWidth)->AsBase());
+        XZorArray::Append(columns, ZorNew<CZorUiStdLvColumn>(kNameColumn, u"Name", 0, widths.name)->AsBase());
         if (values)
-            XZorArray::Append(columns, ZorNew<CZorUiStdLvColumn>(kValueColumn, u"Value", 0, valueWidth)->AsBase());
+            XZorArray::Append(columns, ZorNew<CZorUiStdLvColumn>(kValueColumn, u"Value", 0, widths.value)->AsBase());
         CZorPtr<IZorArray> frozen;
         XZorArray::Freeze(columns, frozen);
         control->SetColumns(frozen.Get());
@@ -283,7 +268,7 @@ void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZ
         params.controlId = static_cast<int32_t>(kErrorEdit);
         params.readOnly = true;
         if (compileError_)
-            params.text = ErrorText(compileError_.Get());
+            params.text = QmdeCompileErrorText(u"*** Error compiling the model: ***", compileError_.Get());
         CZorPtr<IZorUiEditControl> edit;
         XZorUiEditControl::Attach(params, edit);
         out = CZorPtr<IZorUiFrame>::Query(edit);

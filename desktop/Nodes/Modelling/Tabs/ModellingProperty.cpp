@@ -3,13 +3,11 @@
 #include "client/runtime/Input/Config/PortParams.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Modelling/StrategyExposureTab.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativeSettingsTab.h"
-#include "project/storage/Key/KeyPointer.h"
-#include "ui/Frame/Control/Tab/TabItem.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
 
 namespace {
 
@@ -17,34 +15,10 @@ enum TabPosition : uint64_t { kPerformanceTab = 0, kExposureTab = 1, kSettingsTa
 
 CZorPtr<IZorArray> NewTabs(IZorStnKey* key)
 {
-    const auto performance = ZorNew<CQmdeCumulativePerformanceCallback>(key);
-    const auto exposure = ZorNew<CQmdeStrategyExposureCallback>(key);
-    const auto settings = ZorNew<CQmdeCumulativeSettingsCallback>(key);
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    const auto append = [&b](IZorUiPanelCallback* callback, const char16_t* title, uint64_t id) {
-        XZorArray::Append(b, static_cast<IZorUiTabItem*>(ZorNew<CZorUiTabItem>(callback, title, id).Get()));
-    };
-    append(performance.Get(), u"Performance", CQmdeNodeModellingProperty::kPerformanceTabId);
-    append(exposure.Get(), u"Exposure", 0);
-    append(settings.Get(), u"Settings", 0);
-    CZorPtr<IZorArray> tabs;
-    XZorArray::Freeze(b, tabs);
-    return tabs;
-}
-
-CZorPtr<IZorUiTabItem> TabAt(IZorArray* tabs, uint64_t position)
-{
-    return tabs && position < tabs->GetCount() ? ZorArrayGetAs<IZorUiTabItem>(tabs, position) : nullptr;
-}
-
-template <class I>
-CZorPtr<I> TabCallback(IZorArray* tabs, uint64_t position)
-{
-    CZorPtr<IZorUiPanelCallback> callback;
-    if (const auto item = TabAt(tabs, position))
-        item->GetPanelCallback(callback);
-    return CZorPtr<I>::Query(callback);
+    return QmdeNewTabs({{ZorNew<CQmdeCumulativePerformanceCallback>(key).Get(), u"Performance",
+                         CQmdeNodeModellingProperty::kPerformanceTabId},
+                        {ZorNew<CQmdeStrategyExposureCallback>(key).Get(), u"Exposure", 0},
+                        {ZorNew<CQmdeCumulativeSettingsCallback>(key).Get(), u"Settings", 0}});
 }
 
 // Any comparison with a NaN counts as a change.
@@ -67,17 +41,14 @@ bool ParamsDiffer(IQmrtPortParams* edited, IQmrtPortParams* held)
 
 } // namespace
 
-CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, NewTabs(key))
+CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
 {
 }
 
 bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto key = CZorPtr<IZorStnKey>::Query(node_);
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key.Get(), strategy);
+    const CZorPtr<IQmdeNodeModelling> strategy = GetNode();
     const auto node = CZorPtr<IZorUiExpTreeNode>::Query(strategy);
     const auto id = CZorPtr<IQmdeNodeId>::Query(strategy);
     if (!strategy || !node || !id) {
@@ -86,9 +57,9 @@ bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     }
     CZorPtr<IZorArray> tabs;
     GetTabs(tabs);
-    const auto performance = TabCallback<IQmdeCumulativePerformance>(tabs.Get(), kPerformanceTab);
-    const auto exposure = TabCallback<IQmdeStrategyExposureCallback>(tabs.Get(), kExposureTab);
-    const auto settings = TabCallback<IQmdeCumulativeSettings>(tabs.Get(), kSettingsTab);
+    const auto performance = QmdeTabPanel<IQmdeCumulativePerformance>(tabs.Get(), kPerformanceTab);
+    const auto exposure = QmdeTabPanel<IQmdeStrategyExposureCallback>(tabs.Get(), kExposureTab);
+    const auto settings = QmdeTabPanel<IQmdeCumulativeSettings>(tabs.Get(), kSettingsTab);
     if (!performance || !exposure || !settings) {
         ZOR_TRACE();
         return true;
@@ -120,35 +91,6 @@ bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
                                    optimizationTime, results.Get(), showIndex, seed);
     outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     return true;
-}
-
-uint64_t CQmdeNodeModellingProperty::GetSelectedTab()
-{
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(CZorPtr<IZorStnKey>::Query(node_).Get(), strategy);
-    if (!strategy)
-        return 0;
-    const uint64_t selected = strategy->GetSelectedTab();
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    for (uint64_t i = 0; tabs && i < tabs->GetCount(); ++i)
-        if (const auto item = TabAt(tabs.Get(), i); item && item->GetImageId() == selected)
-            return i;
-    return 0;
-}
-
-void CQmdeNodeModellingProperty::SetSelectedTab(uint64_t index)
-{
-    CZorPtr<IZorArray> tabs;
-    GetTabs(tabs);
-    const auto item = TabAt(tabs.Get(), index);
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(CZorPtr<IZorStnKey>::Query(node_).Get(), strategy);
-    if (!item || !strategy) {
-        ZOR_TRACE();
-        return;
-    }
-    strategy->SetSelectedTab(item->GetImageId());
 }
 
 void QmdeAddModellingTabResources(zor::platform::ui::HINSTANCE instance)

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Tabs/TabbedProperty.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
 #include <cstdint>
 
-class CQmdeNodeModellingProperty final : public CQmdeNodeProperty {
+class CQmdeNodeModellingProperty final : public CQmdeTabbedProperty<IQmdeNodeModelling> {
 public:
     static constexpr uint64_t kClassId = 0xdd6649229f056372;
     static constexpr uint64_t kPerformanceTabId = 0x89cbb97853cf20e7;
@@ -23,11 +24,6 @@ public:
     // tabs' values when any of them differs (a NaN always does); nothing
     // otherwise. Always true.
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;
-    // The explorer counts tabs by position, the node keeps their ids: the
-    // position of the first tab with the node's id, 0 when none has it.
-    uint64_t GetSelectedTab() override;
-    // Stores the id of the tab at that position; no undo step.
-    void SetSelectedTab(uint64_t index) override;
 
 private:
     ~CQmdeNodeModellingProperty() override = default;

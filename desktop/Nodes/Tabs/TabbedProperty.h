@@ -1,0 +1,61 @@
+// CQmdeTabbedProperty: a property with tabs over a node reached through its
+// storage key, the node keeping the id of the selected tab. The explorer
+// counts tabs by position, so the property translates between the two.
+#pragma once
+
+#include "core/common/Object/Ptr.h"
+#include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
+#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "project/storage/Key/KeyInterfaces.h"
+#include "project/storage/Key/KeyPointer.h"
+
+#include <cstdint>
+#include <utility>
+
+// Node: the node's interface, with GetSelectedTab () -> id and
+// SetSelectedTab (id).
+template <class Node>
+class CQmdeTabbedProperty : public CQmdeNodeProperty {
+public:
+    CQmdeTabbedProperty(IZorStnKey* key, CZorPtr<IZorArray> tabs)
+        : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, std::move(tabs))
+    {
+    }
+
+    // The position of the first tab with the node's id, 0 when none has it.
+    uint64_t GetSelectedTab() override
+    {
+        const CZorPtr<Node> node = GetNode();
+        CZorPtr<IZorArray> tabs;
+        GetTabs(tabs);
+        return node ? QmdeTabPositionOf(tabs.Get(), node->GetSelectedTab()) : 0;
+    }
+    // Stores the id of the tab at that position in the node at once, with
+    // no undo step; a position without a tab is traced and changes nothing.
+    void SetSelectedTab(uint64_t position) override
+    {
+        const CZorPtr<Node> node = GetNode();
+        if (!node) {
+            ZOR_TRACE();
+            return;
+        }
+        CZorPtr<IZorArray> tabs;
+        GetTabs(tabs);
+        uint64_t id = 0;
+        if (QmdeTabIdAt(tabs.Get(), position, id))
+            node->SetSelectedTab(id);
+    }
+
+    // The node under the key, or null when it holds none of that kind.
+    CZorPtr<Node> GetNode()
+    {
+        CZorPtr<Node> node;
+        if (const auto key = CZorPtr<IZorStnKey>::Query(node_))
+            CZorStxKeyPointer<Node>::Get(key.Get(), node);
+        return node;
+    }
+
+protected:
+    ~CQmdeTabbedProperty() override = default;
+};
