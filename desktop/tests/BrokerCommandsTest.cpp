@@ -6,14 +6,15 @@
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
+#include "desktop/tests/StrategyModels.h"
 #include "desktop/tests/TradingNodes.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "explorer/Commands/Commands.h"
 #include "explorer/MainWindow/CommandIds.h"
-#include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "testing/LeakCheck.h"
+#include "testing/explorer/LinkingControl.h"
 #include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 
@@ -25,48 +26,6 @@
 using namespace qmde_test;
 
 namespace {
-
-// Carries the commands' inserts and removals out on the stored tree and
-// records the error boxes the callback shows.
-class CTreeControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
-public:
-    std::vector<std::u16string> errorTexts;
-
-    void RefreshNode(IZorStnKey*, bool) override {}
-    bool RemoveNode(IZorStnKey* key, CZorPtr<IZorArray>* outKeys) override
-    {
-        CZorPtr<IZorArray> keys;
-        const bool unlinked = key && XZorUiExpTreeControl::Unlink(key, outKeys != nullptr, keys);
-        if (outKeys)
-            *outKeys = keys;
-        return unlinked;
-    }
-    bool InsertNode(IZorStnKey* key, IZorStnKey* parent, IZorStnKey* previous, IZorStnKey* next) override
-    {
-        return key && XZorUiExpTreeControlInsert::Insert(key, parent, previous, next);
-    }
-    void ExpandNode(IZorStnKey*, bool) override {}
-    bool IsNodeExpanded(IZorStnKey*) override { return false; }
-    void ShowProperties(IZorBase*) override {}
-    void SelectNode(IZorBase*) override {}
-    bool CommitEdits() override { return true; }
-    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
-    bool CommitAndSave() override { return false; }
-    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
-    void ShowErrorBox(IZorString*, IZorString* text) override { errorTexts.emplace_back(XZorString::View(text)); }
-    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
-    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
-    void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
-    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
-    void ShowProgressBar(IZorBase*) override {}
-    void SetTitle(IZorString*) override {}
-    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
-
-private:
-    ~CTreeControl() override = default;
-};
 
 // Hands out the messages the test queued, one per fetch, the last one
 // together with the finished flag.
@@ -177,7 +136,7 @@ struct BrokerProject {
 
     ModelProject p;
     CZorPtr<IZorStnKey> trading, broker, port;
-    const CZorPtr<CTreeControl> control = ZorNew<CTreeControl>();
+    const CZorPtr<CLinkingControl> control = ZorNew<CLinkingControl>();
     const CZorPtr<CZorUiExpCommands> commands = ZorNew<CZorUiExpCommands>();
     CZorPtr<CQmdeProjectCallback> callback;
 };
@@ -244,10 +203,36 @@ TEST_F(BrokerCommandsTest, ARunningOptimizationDelaysTheBrokerPoll)
     EXPECT_EQ(broker->fetches, 1);
 }
 
-TEST_F(BrokerCommandsTest, CalculationNeedsCurrentResultsAndReportsBuildErrors)
+TEST_F(BrokerCommandsTest, CalculationIsOfferedOnlyWhileTheStrategysResultsAreCurrent)
+{
+    BrokerProject w;
+    EXPECT_FALSE(w.Enabled()) << "nothing was run";
+
+    // The model's and the strategy's results as a finished run leaves them.
+    w.p.Store(w.p.RunResults(0));
+    const auto strategy = CZorPtr<IQmdeNodeModelling>::Query(w.p.Node(w.p.strategy.Get()));
+    CZorPtr<IQmrtProjectInput> input;
+    ASSERT_FALSE(strategy->BuildProjectInput(0, input));
+    CZorPtr<IZorBlockInteger> identity;
+    input->GetIdentity(identity);
+    strategy->SwapProjectResults(CompleteResults(identity.Get(), false, u"Strategy")->AsBase(), nullptr);
+    EXPECT_TRUE(w.Enabled());
+
+    const auto process = ZorNew<CScriptedProcess>();
+    process->messages.push_back(InstructionArray({}));
+    w.callback->SetBrokerProcess(process.Get());
+    EXPECT_FALSE(w.Enabled()) << "while a calculation runs";
+    w.Tick();
+    EXPECT_TRUE(w.Enabled()) << "once it ended";
+
+    // A changed source makes the stored results another project's.
+    w.p.EditSource(w.p.main.Get(), u"x = 2;\r\n");
+    EXPECT_FALSE(w.Enabled());
+}
+
+TEST_F(BrokerCommandsTest, CalculationReportsBuildErrorsAndStartsNothing)
 {
     BrokerProject w(false);
-    EXPECT_FALSE(w.Enabled()) << "the model holds no results";
     // Without a portfolio no trading input can be built: one error box,
     // nothing started, the tree as it was.
     w.Manual(u"OLD", 1, 5, -50);
