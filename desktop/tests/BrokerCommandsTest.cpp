@@ -62,37 +62,7 @@ CZorPtr<IZorBase> InstructionArray(std::initializer_list<CZorPtr<IQmrtPortInstru
     return CZorPtr<IZorBase>(out.Get());
 }
 
-// Each child as its label, stocks and cash as "label=amount".
-std::vector<std::u16string> Children(IZorStnKey* parent)
-{
-    std::vector<std::u16string> out;
-    CZorPtr<IZorArray> keys;
-    XZorUiExpTreeControl::GetChildren(0, parent, keys);
-    for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        keys->Get(element, i);
-        const auto node = ZorUiExpNodeOf(CZorPtr<IZorStnKey>::Query(element).Get());
-        std::u16string text = LabelOf(node.Get());
-        double amount = 0;
-        if (const auto cash = CZorPtr<IQmdeNodeCash>::Query(node))
-            amount = cash->GetAmount();
-        else if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node))
-            amount = stock->GetShares();
-        else {
-            out.push_back(text);
-            continue;
-        }
-        const std::string number = std::to_string(amount);
-        out.push_back(text + u"=" + std::u16string(number.begin(), number.end()));
-    }
-    return out;
-}
 
-std::u16string Held(std::u16string label, double amount)
-{
-    const std::string number = std::to_string(amount);
-    return label + u"=" + std::u16string(number.begin(), number.end());
-}
 
 } // namespace
 
@@ -149,7 +119,7 @@ TEST_F(BrokerCommandsTest, ResultsReplaceTheManualInstructionsInOneUndoableStep)
     w.Manual(u"OLD", 1, 5, -50);
     w.p.tree.Source(u"Note", u"n = 1;\r\n", w.broker.Get());
     w.Manual(u"OLDER", 2, 7, 70);
-    const std::vector<std::u16string> before = Children(w.broker.Get());
+    const std::vector<std::u16string> before = HeldChildren(w.broker.Get());
 
     const auto process = ZorNew<CScriptedProcess>();
     process->messages.push_back(InstructionArray({Instruction(u"A", 1, 25), Instruction(u"B", 2, 10)}));
@@ -158,34 +128,34 @@ TEST_F(BrokerCommandsTest, ResultsReplaceTheManualInstructionsInOneUndoableStep)
     w.Tick();
     EXPECT_FALSE(w.callback->HoldsBrokerProcess()) << "finished with its last message";
     const std::vector<std::u16string> after{u"A + 25", u"B - 10", u"Note"};
-    EXPECT_EQ(Children(w.broker.Get()), after);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), after);
 
     w.commands->Undo();
-    EXPECT_EQ(Children(w.broker.Get()), before);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), before);
     w.commands->Redo();
-    EXPECT_EQ(Children(w.broker.Get()), after);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), after);
 }
 
 TEST_F(BrokerCommandsTest, AnEmptyResultOnlyRemovesAndAnErrorLeavesTheTree)
 {
     BrokerProject w;
     w.Manual(u"OLD", 1, 5, -50);
-    const std::vector<std::u16string> before = Children(w.broker.Get());
+    const std::vector<std::u16string> before = HeldChildren(w.broker.Get());
     const auto failing = ZorNew<CScriptedProcess>();
     const CZorPtr<IZorRc> rc = ZorRcNew(ZOR_SITE("BrokerCommandsTest.cpp:Failed"), ZorErrBadData);
     failing->messages.push_back(CZorPtr<IZorBase>(rc.Get()));
     w.callback->SetBrokerProcess(failing.Get());
     w.Tick();
     EXPECT_EQ(w.control->errorTexts.size(), 1u);
-    EXPECT_EQ(Children(w.broker.Get()), before);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), before);
 
     const auto empty = ZorNew<CScriptedProcess>();
     empty->messages.push_back(InstructionArray({}));
     w.callback->SetBrokerProcess(empty.Get());
     w.Tick();
-    EXPECT_TRUE(Children(w.broker.Get()).empty());
+    EXPECT_TRUE(HeldChildren(w.broker.Get()).empty());
     w.commands->Undo();
-    EXPECT_EQ(Children(w.broker.Get()), before);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), before);
 }
 
 TEST_F(BrokerCommandsTest, ARunningOptimizationDelaysTheBrokerPoll)
@@ -240,7 +210,7 @@ TEST_F(BrokerCommandsTest, CalculationReportsBuildErrorsAndStartsNothing)
     EXPECT_TRUE(w.callback->OnCommand(kQmdeCmdCalculateInstructions, nullptr));
     EXPECT_EQ(w.control->errorTexts.size(), 1u);
     EXPECT_FALSE(w.callback->HoldsBrokerProcess());
-    EXPECT_EQ(Children(w.broker.Get()).size(), 1u);
+    EXPECT_EQ(HeldChildren(w.broker.Get()).size(), 1u);
 }
 
 TEST_F(BrokerCommandsTest, DoneBooksTheInstructionIntoThePortfolio)
@@ -278,15 +248,15 @@ TEST_F(BrokerCommandsTest, DoneBooksTheInstructionIntoThePortfolio)
         w.p.tree.Source(u"Note", u"n = 1;\r\n", w.port.Get());
         std::vector<std::u16string> expected = c.expected;
         expected.push_back(u"Note");
-        const std::vector<std::u16string> before = Children(w.port.Get());
+        const std::vector<std::u16string> before = HeldChildren(w.port.Get());
         const auto instruction = w.Manual(c.symbol, c.side, c.shares, c.proceeds);
         ZorTraceCapture trace;
         EXPECT_TRUE(w.callback->OnCommand(kQmdeCmdInstructionDone, instruction.Get()));
-        EXPECT_EQ(Children(w.port.Get()), expected);
-        EXPECT_TRUE(Children(w.broker.Get()).empty());
+        EXPECT_EQ(HeldChildren(w.port.Get()), expected);
+        EXPECT_TRUE(HeldChildren(w.broker.Get()).empty());
 
         w.commands->Undo();
-        EXPECT_EQ(Children(w.port.Get()), before);
-        EXPECT_EQ(Children(w.broker.Get()).size(), 1u);
+        EXPECT_EQ(HeldChildren(w.port.Get()), before);
+        EXPECT_EQ(HeldChildren(w.broker.Get()).size(), 1u);
     }
 }
