@@ -20,6 +20,7 @@
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/TabFixture.h"
+#include "desktop/tests/TradingNodes.h"
 #include "explorer/Commands/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Keyboard.h"
@@ -95,18 +96,6 @@ protected:
     }
     ~ProjectCallbackRulesTest() override { callback_.Reset(); }
 
-    std::vector<std::u16string> ChildLabels(IZorStnKey* parent)
-    {
-        std::vector<std::u16string> labels;
-        CZorPtr<IZorArray> children;
-        XZorUiExpTreeControl::GetChildren(0, parent, children);
-        for (uint64_t i = 0; children && i < children->GetCount(); ++i) {
-            CZorPtr<IZorBase> element;
-            children->Get(element, i);
-            labels.push_back(TextOf(CZorPtr<IZorStnKey>::Query(element).Get()));
-        }
-        return labels;
-    }
     void ExpectAnswers(EditRule rule, std::initializer_list<EditCase> cases)
     {
         for (const EditCase& c : cases)
@@ -326,7 +315,7 @@ TEST_F(ProjectCallbackRulesTest, InsertsTakeTheFirstFreeNumberAsTheLastChild)
     tree_.Source(u"source1", u"", sub_.Get());
     EXPECT_TRUE(callback_->OnContextCommand(sub_.Get(), kQmdeCmdInsertFolder));
     EXPECT_TRUE(callback_->OnContextCommand(sub_.Get(), kQmdeCmdInsertSource));
-    EXPECT_EQ(ChildLabels(sub_.Get()),
+    EXPECT_EQ(HeldChildren(sub_.Get()),
               (std::vector<std::u16string>{u"S3", u"Folder1", u"Folder3", u"source1", u"Folder2", u"Source2"}));
     CZorPtr<IZorString> text;
     LastChildAs<IQmdeNodeSource>(sub_.Get())->GetSourceText(text);
@@ -334,7 +323,7 @@ TEST_F(ProjectCallbackRulesTest, InsertsTakeTheFirstFreeNumberAsTheLastChild)
 
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(callback_->OnContextCommand(m1_.Get(), kQmdeCmdInsertSpecialFirst));
-    EXPECT_EQ(ChildLabels(m1_.Get()), (std::vector<std::u16string>{u"MS", u"S1", u"StockSymbols", u"StockSymbols"}));
+    EXPECT_EQ(HeldChildren(m1_.Get()), (std::vector<std::u16string>{u"MS", u"S1", u"StockSymbols", u"StockSymbols"}));
 }
 
 TEST_F(ProjectCallbackRulesTest, FoldersTakeTheKindOfWhereTheyStand)
@@ -357,7 +346,7 @@ TEST_F(ProjectCallbackRulesTest, FoldersTakeTheKindOfWhereTheyStand)
             EXPECT_EQ(LastChildAs<IQmdeNodeFolder>(r.target)->GetKind(), r.kind);
         }
     }
-    EXPECT_EQ(ChildLabels(s1_.Get()), std::vector<std::u16string>{});
+    EXPECT_EQ(HeldChildren(s1_.Get()), std::vector<std::u16string>{});
     EXPECT_FALSE(callback_->InsertModel(m1_.Get()));
     EXPECT_FALSE(callback_->InsertSpecial(m1_.Get(), 40088));
     EXPECT_FALSE(callback_->InsertStock(m1_.Get()));
@@ -369,7 +358,7 @@ TEST_F(ProjectCallbackRulesTest, AModelInsertIsUndoneAndRedone)
     ASSERT_TRUE(callback_->InsertModel(strategy.Get()));
     const auto model = LastChildAs<IQmdeNodeModel>(strategy.Get());
     ASSERT_TRUE(model);
-    EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{u"Model1"});
+    EXPECT_EQ(HeldChildren(strategy.Get()), std::vector<std::u16string>{u"Model1"});
     EXPECT_DOUBLE_EQ(model->GetSelfTestVolatility(), 0.2);
     EXPECT_TRUE(model->GetShowIndexPerformance());
     CZorPtr<IQmrtAtomicConfig> config;
@@ -377,9 +366,9 @@ TEST_F(ProjectCallbackRulesTest, AModelInsertIsUndoneAndRedone)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->GetMaxDiscreteIterations(), 100u);
     commands_->Undo();
-    EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{});
+    EXPECT_EQ(HeldChildren(strategy.Get()), std::vector<std::u16string>{});
     commands_->Redo();
-    EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{u"Model1"});
+    EXPECT_EQ(HeldChildren(strategy.Get()), std::vector<std::u16string>{u"Model1"});
 }
 
 TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
@@ -391,7 +380,7 @@ TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
         uitest::WhenIdle([window] { pui::SendMessageW(window, pui::WM_COMMAND, pui::IDCANCEL, 0); });
     });
     EXPECT_FALSE(callback_->OnContextCommand(port_.Get(), kQmdeCmdInsertStock));
-    EXPECT_EQ(ChildLabels(port_.Get()), (std::vector<std::u16string>{u"$", u"A"}));
+    EXPECT_EQ(HeldChildren(port_.Get()), (std::vector<std::u16string>{u"$", Held(u"A", 100)}));
     EXPECT_FALSE(commands_->CanUndo());
 
     pui::SetModalDialogHook([](pui::HWND window) {
@@ -402,8 +391,7 @@ TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
         uitest::WhenIdle([window] { uitest::PressKey(window, pui::VK_RETURN); });
     });
     EXPECT_TRUE(callback_->OnContextCommand(port_.Get(), kQmdeCmdInsertStock));
-    EXPECT_EQ(ChildLabels(port_.Get()), (std::vector<std::u16string>{u"$", u"A", u"XYZ"}));
-    EXPECT_DOUBLE_EQ(LastChildAs<IQmdeNodeStock>(port_.Get())->GetShares(), 10.0);
+    EXPECT_EQ(HeldChildren(port_.Get()), (std::vector<std::u16string>{u"$", Held(u"A", 100), Held(u"XYZ", 10)}));
     pui::SetModalDialogHook(nullptr);
     session.Reset();
     ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);

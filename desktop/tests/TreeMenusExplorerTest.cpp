@@ -10,6 +10,7 @@
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/TradingNodes.h"
 
 #include "core/common/System/ProcessReferences.h"
 #include "core/common/System/System.h"
@@ -44,6 +45,7 @@
 
 namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
+using namespace qmde_test;
 
 namespace {
 
@@ -134,7 +136,7 @@ std::u16string Offered(const std::vector<pui::MenuItemView>& items)
     return text;
 }
 
-class TreeMenusExplorerTest : public ZorLeakChecked<qmde_test::SeriesLockMade> {
+class TreeMenusExplorerTest : public ZorLeakChecked<SeriesLockMade> {
 protected:
     TreeMenusExplorerTest()
         : session_(ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr))), previousBox_(XZorUiMessageBox::Install())
@@ -235,26 +237,23 @@ protected:
         Command(ZorUiExpCmdHelp);
         return pages_;
     }
+    // The new-stock dialog answered as a user types into it; the symbol's
+    // edit is the first Tab stop.
+    static void AnswerNewStock(std::u16string symbol, std::u16string shares)
+    {
+        pui::SetModalDialogHook([symbol, shares](pui::HWND dialog) {
+            uitest::WhenIdle([dialog, symbol] { uitest::TypeText(dialog, symbol); });
+            uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_TAB); });
+            uitest::WhenIdle([dialog, shares] { uitest::TypeText(dialog, shares); });
+            uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
+        });
+    }
     // Where the help viewer's pages lie: the help file's folder.
     static std::u16string HelpPage(std::u16string_view topic)
     {
         CZorPtr<IZorString> folder;
         XZorSystem::GetExeFolder(folder);
         return std::u16string(XZorString::View(folder)) + u"Velmora/" + std::u16string(topic);
-    }
-    static std::vector<std::u16string> Labels(IZorStnKey* parent)
-    {
-        std::vector<std::u16string> labels;
-        CZorPtr<IZorArray> children;
-        XZorUiExpTreeControl::GetChildren(0, parent, children);
-        for (uint64_t i = 0; children && i < children->GetCount(); ++i) {
-            CZorPtr<IZorBase> element;
-            children->Get(element, i);
-            CZorPtr<IZorString> label;
-            ZorUiExpNodeOf(CZorPtr<IZorStnKey>::Query(element).Get())->GetText(label);
-            labels.push_back(ZorTestText(label));
-        }
-        return labels;
     }
 
     CZorPtr<IZorUiWinSession> session_;
@@ -284,47 +283,35 @@ TEST_F(TreeMenusExplorerTest, EachRowOpensTheMenuOfItsKind)
 
 TEST_F(TreeMenusExplorerTest, MenuInsertsAreUndoableAndTheStockComesFromTheDialog)
 {
+    const std::u16string cash = HeldChildren(port_.Get()).front();
     EXPECT_TRUE(RightClick(strategy_.Get(), kQmdeCmdInsertFolder));
-    EXPECT_EQ(Labels(strategy_.Get()), (std::vector<std::u16string>{u"Model1", u"Folder1"}));
-    const auto folder = CZorPtr<IQmdeNodeFolder>::Query(ZorUiExpNodeOf(XZorUiExpTreeControl::GetLastChild(strategy_.Get()).Get()));
+    EXPECT_EQ(HeldChildren(strategy_.Get()), (std::vector<std::u16string>{u"Model1", u"Folder1"}));
+    const auto folder =
+        CZorPtr<IQmdeNodeFolder>::Query(ZorUiExpNodeOf(XZorUiExpTreeControl::GetLastChild(strategy_.Get()).Get()));
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->GetKind(), kQmdeFolderKindModels);
     EXPECT_TRUE(Main().RowOf(XZorUiExpTreeControl::GetLastChild(strategy_.Get()).Get())) << "the new node has a row";
     Command(ZorUiExpCmdUndo);
-    EXPECT_EQ(Labels(strategy_.Get()), std::vector<std::u16string>{u"Model1"});
+    EXPECT_EQ(HeldChildren(strategy_.Get()), std::vector<std::u16string>{u"Model1"});
 
     pui::SetModalDialogHook([](pui::HWND dialog) {
         uitest::WhenIdle([dialog] { pui::SendMessageW(dialog, pui::WM_COMMAND, pui::IDCANCEL, 0); });
     });
     EXPECT_TRUE(RightClick(port_.Get(), kQmdeCmdInsertStock));
-    EXPECT_EQ(Labels(port_.Get()), std::vector<std::u16string>{u"$"});
+    EXPECT_EQ(HeldChildren(port_.Get()), std::vector<std::u16string>{cash});
 
-    pui::SetModalDialogHook([](pui::HWND dialog) {
-        // The symbol's edit is the first Tab stop.
-        uitest::WhenIdle([dialog] { uitest::TypeText(dialog, u"XYZ"); });
-        uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_TAB); });
-        uitest::WhenIdle([dialog] { uitest::TypeText(dialog, u"10"); });
-        uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
-    });
+    AnswerNewStock(u"XYZ", u"10");
     EXPECT_TRUE(RightClick(port_.Get(), kQmdeCmdInsertStock));
-    EXPECT_EQ(Labels(port_.Get()), (std::vector<std::u16string>{u"$", u"XYZ"}));
-    const auto stock = CZorPtr<IQmdeNodeStock>::Query(ZorUiExpNodeOf(XZorUiExpTreeControl::GetLastChild(port_.Get()).Get()));
-    ASSERT_TRUE(stock);
-    EXPECT_DOUBLE_EQ(stock->GetShares(), 10.0);
+    EXPECT_EQ(HeldChildren(port_.Get()), (std::vector<std::u16string>{cash, Held(u"XYZ", 10)}));
     Command(ZorUiExpCmdUndo);
-    EXPECT_EQ(Labels(port_.Get()), std::vector<std::u16string>{u"$"});
+    EXPECT_EQ(HeldChildren(port_.Get()), std::vector<std::u16string>{cash});
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(TreeMenusExplorerTest, F1ShowsTheTopicOfTheSelectedNodeOrTheContents)
 {
     // A stock and a source folder to ask about, inserted as a user would.
-    pui::SetModalDialogHook([](pui::HWND dialog) {
-        uitest::WhenIdle([dialog] { uitest::TypeText(dialog, u"A"); });
-        uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_TAB); });
-        uitest::WhenIdle([dialog] { uitest::TypeText(dialog, u"1"); });
-        uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
-    });
+    AnswerNewStock(u"A", u"1");
     ASSERT_TRUE(RightClick(port_.Get(), kQmdeCmdInsertStock));
     ASSERT_TRUE(RightClick(top_.Get(), kQmdeCmdInsertFolder));
     const auto stock = XZorUiExpTreeControl::GetLastChild(port_.Get());
