@@ -113,7 +113,7 @@ TEST_F(ApplicationTest, EveryExtraListIsANewEmptyArray)
 
 TEST_F(ApplicationTest, TitlesNameTheOpenFileOrTheProgram)
 {
-    const auto control = ZorNew<CTitleControl>();
+    const auto control = ZorNew<CLinkingControl>();
     struct {
         const char16_t* path;
         std::u16string title;
@@ -221,7 +221,7 @@ TEST_F(ApplicationTest, OpeningRelinksEveryStoredTree)
             EXPECT_FALSE(XQmdeStorageRoot::GetRootKey(storage.Storage(), 2)->SetObject(spare.keys[0].Get()));
         }
 
-        const auto control = ZorNew<CTitleControl>();
+        const auto control = ZorNew<CLinkingControl>();
         CZorPtr<IZorUiExpProjectCallback> callback;
         ZorTraceCapture traces;
         EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, storage.Storage(), callback));
@@ -248,7 +248,7 @@ TEST_F(ApplicationTest, OpeningLetsGoOfThePreviousProjectsCallback)
     CZorPtr<IZorUiExpProjectCallback> callback;
     fake->OpenProject(nullptr, nullptr, nullptr, nullptr, callback);
     ASSERT_TRUE(callback);
-    const auto control = ZorNew<CTitleControl>();
+    const auto control = ZorNew<CLinkingControl>();
     EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, nullptr, callback));
     EXPECT_NE(control->titles.size(), 0u);
 }

@@ -6,14 +6,15 @@
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
+#include "desktop/tests/StrategyModels.h"
 #include "desktop/tests/TradingNodes.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "explorer/Commands/Commands.h"
 #include "explorer/MainWindow/CommandIds.h"
-#include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "testing/LeakCheck.h"
+#include "testing/explorer/LinkingControl.h"
 #include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 
@@ -25,48 +26,6 @@
 using namespace qmde_test;
 
 namespace {
-
-// Carries the commands' inserts and removals out on the stored tree and
-// records the error boxes the callback shows.
-class CTreeControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
-public:
-    std::vector<std::u16string> errorTexts;
-
-    void RefreshNode(IZorStnKey*, bool) override {}
-    bool RemoveNode(IZorStnKey* key, CZorPtr<IZorArray>* outKeys) override
-    {
-        CZorPtr<IZorArray> keys;
-        const bool unlinked = key && XZorUiExpTreeControl::Unlink(key, outKeys != nullptr, keys);
-        if (outKeys)
-            *outKeys = keys;
-        return unlinked;
-    }
-    bool InsertNode(IZorStnKey* key, IZorStnKey* parent, IZorStnKey* previous, IZorStnKey* next) override
-    {
-        return key && XZorUiExpTreeControlInsert::Insert(key, parent, previous, next);
-    }
-    void ExpandNode(IZorStnKey*, bool) override {}
-    bool IsNodeExpanded(IZorStnKey*) override { return false; }
-    void ShowProperties(IZorBase*) override {}
-    void SelectNode(IZorBase*) override {}
-    bool CommitEdits() override { return true; }
-    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
-    bool CommitAndSave() override { return false; }
-    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
-    void ShowErrorBox(IZorString*, IZorString* text) override { errorTexts.emplace_back(XZorString::View(text)); }
-    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
-    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
-    void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
-    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
-    void ShowProgressBar(IZorBase*) override {}
-    void SetTitle(IZorString*) override {}
-    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
-
-private:
-    ~CTreeControl() override = default;
-};
 
 // Hands out the messages the test queued, one per fetch, the last one
 // together with the finished flag.
@@ -103,37 +62,7 @@ CZorPtr<IZorBase> InstructionArray(std::initializer_list<CZorPtr<IQmrtPortInstru
     return CZorPtr<IZorBase>(out.Get());
 }
 
-// Each child as its label, stocks and cash as "label=amount".
-std::vector<std::u16string> Children(IZorStnKey* parent)
-{
-    std::vector<std::u16string> out;
-    CZorPtr<IZorArray> keys;
-    XZorUiExpTreeControl::GetChildren(0, parent, keys);
-    for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        keys->Get(element, i);
-        const auto node = ZorUiExpNodeOf(CZorPtr<IZorStnKey>::Query(element).Get());
-        std::u16string text = LabelOf(node.Get());
-        double amount = 0;
-        if (const auto cash = CZorPtr<IQmdeNodeCash>::Query(node))
-            amount = cash->GetAmount();
-        else if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node))
-            amount = stock->GetShares();
-        else {
-            out.push_back(text);
-            continue;
-        }
-        const std::string number = std::to_string(amount);
-        out.push_back(text + u"=" + std::u16string(number.begin(), number.end()));
-    }
-    return out;
-}
 
-std::u16string Held(std::u16string label, double amount)
-{
-    const std::string number = std::to_string(amount);
-    return label + u"=" + std::u16string(number.begin(), number.end());
-}
 
 } // namespace
 
@@ -177,7 +106,7 @@ struct BrokerProject {
 
     ModelProject p;
     CZorPtr<IZorStnKey> trading, broker, port;
-    const CZorPtr<CTreeControl> control = ZorNew<CTreeControl>();
+    const CZorPtr<CLinkingControl> control = ZorNew<CLinkingControl>();
     const CZorPtr<CZorUiExpCommands> commands = ZorNew<CZorUiExpCommands>();
     CZorPtr<CQmdeProjectCallback> callback;
 };
@@ -190,7 +119,7 @@ TEST_F(BrokerCommandsTest, ResultsReplaceTheManualInstructionsInOneUndoableStep)
     w.Manual(u"OLD", 1, 5, -50);
     w.p.tree.Source(u"Note", u"n = 1;\r\n", w.broker.Get());
     w.Manual(u"OLDER", 2, 7, 70);
-    const std::vector<std::u16string> before = Children(w.broker.Get());
+    const std::vector<std::u16string> before = HeldChildren(w.broker.Get());
 
     const auto process = ZorNew<CScriptedProcess>();
     process->messages.push_back(InstructionArray({Instruction(u"A", 1, 25), Instruction(u"B", 2, 10)}));
@@ -199,34 +128,34 @@ TEST_F(BrokerCommandsTest, ResultsReplaceTheManualInstructionsInOneUndoableStep)
     w.Tick();
     EXPECT_FALSE(w.callback->HoldsBrokerProcess()) << "finished with its last message";
     const std::vector<std::u16string> after{u"A + 25", u"B - 10", u"Note"};
-    EXPECT_EQ(Children(w.broker.Get()), after);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), after);
 
     w.commands->Undo();
-    EXPECT_EQ(Children(w.broker.Get()), before);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), before);
     w.commands->Redo();
-    EXPECT_EQ(Children(w.broker.Get()), after);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), after);
 }
 
 TEST_F(BrokerCommandsTest, AnEmptyResultOnlyRemovesAndAnErrorLeavesTheTree)
 {
     BrokerProject w;
     w.Manual(u"OLD", 1, 5, -50);
-    const std::vector<std::u16string> before = Children(w.broker.Get());
+    const std::vector<std::u16string> before = HeldChildren(w.broker.Get());
     const auto failing = ZorNew<CScriptedProcess>();
     const CZorPtr<IZorRc> rc = ZorRcNew(ZOR_SITE("BrokerCommandsTest.cpp:Failed"), ZorErrBadData);
     failing->messages.push_back(CZorPtr<IZorBase>(rc.Get()));
     w.callback->SetBrokerProcess(failing.Get());
     w.Tick();
     EXPECT_EQ(w.control->errorTexts.size(), 1u);
-    EXPECT_EQ(Children(w.broker.Get()), before);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), before);
 
     const auto empty = ZorNew<CScriptedProcess>();
     empty->messages.push_back(InstructionArray({}));
     w.callback->SetBrokerProcess(empty.Get());
     w.Tick();
-    EXPECT_TRUE(Children(w.broker.Get()).empty());
+    EXPECT_TRUE(HeldChildren(w.broker.Get()).empty());
     w.commands->Undo();
-    EXPECT_EQ(Children(w.broker.Get()), before);
+    EXPECT_EQ(HeldChildren(w.broker.Get()), before);
 }
 
 TEST_F(BrokerCommandsTest, ARunningOptimizationDelaysTheBrokerPoll)
@@ -244,10 +173,36 @@ TEST_F(BrokerCommandsTest, ARunningOptimizationDelaysTheBrokerPoll)
     EXPECT_EQ(broker->fetches, 1);
 }
 
-TEST_F(BrokerCommandsTest, CalculationNeedsCurrentResultsAndReportsBuildErrors)
+TEST_F(BrokerCommandsTest, CalculationIsOfferedOnlyWhileTheStrategysResultsAreCurrent)
+{
+    BrokerProject w;
+    EXPECT_FALSE(w.Enabled()) << "nothing was run";
+
+    // The model's and the strategy's results as a finished run leaves them.
+    w.p.Store(w.p.RunResults(0));
+    const auto strategy = CZorPtr<IQmdeNodeModelling>::Query(w.p.Node(w.p.strategy.Get()));
+    CZorPtr<IQmrtProjectInput> input;
+    ASSERT_FALSE(strategy->BuildProjectInput(0, input));
+    CZorPtr<IZorBlockInteger> identity;
+    input->GetIdentity(identity);
+    strategy->SwapProjectResults(CompleteResults(identity.Get(), false, u"Strategy")->AsBase(), nullptr);
+    EXPECT_TRUE(w.Enabled());
+
+    const auto process = ZorNew<CScriptedProcess>();
+    process->messages.push_back(InstructionArray({}));
+    w.callback->SetBrokerProcess(process.Get());
+    EXPECT_FALSE(w.Enabled()) << "while a calculation runs";
+    w.Tick();
+    EXPECT_TRUE(w.Enabled()) << "once it ended";
+
+    // A changed source makes the stored results another project's.
+    w.p.EditSource(w.p.main.Get(), u"x = 2;\r\n");
+    EXPECT_FALSE(w.Enabled());
+}
+
+TEST_F(BrokerCommandsTest, CalculationReportsBuildErrorsAndStartsNothing)
 {
     BrokerProject w(false);
-    EXPECT_FALSE(w.Enabled()) << "the model holds no results";
     // Without a portfolio no trading input can be built: one error box,
     // nothing started, the tree as it was.
     w.Manual(u"OLD", 1, 5, -50);
@@ -255,7 +210,7 @@ TEST_F(BrokerCommandsTest, CalculationNeedsCurrentResultsAndReportsBuildErrors)
     EXPECT_TRUE(w.callback->OnCommand(kQmdeCmdCalculateInstructions, nullptr));
     EXPECT_EQ(w.control->errorTexts.size(), 1u);
     EXPECT_FALSE(w.callback->HoldsBrokerProcess());
-    EXPECT_EQ(Children(w.broker.Get()).size(), 1u);
+    EXPECT_EQ(HeldChildren(w.broker.Get()).size(), 1u);
 }
 
 TEST_F(BrokerCommandsTest, DoneBooksTheInstructionIntoThePortfolio)
@@ -293,15 +248,15 @@ TEST_F(BrokerCommandsTest, DoneBooksTheInstructionIntoThePortfolio)
         w.p.tree.Source(u"Note", u"n = 1;\r\n", w.port.Get());
         std::vector<std::u16string> expected = c.expected;
         expected.push_back(u"Note");
-        const std::vector<std::u16string> before = Children(w.port.Get());
+        const std::vector<std::u16string> before = HeldChildren(w.port.Get());
         const auto instruction = w.Manual(c.symbol, c.side, c.shares, c.proceeds);
         ZorTraceCapture trace;
         EXPECT_TRUE(w.callback->OnCommand(kQmdeCmdInstructionDone, instruction.Get()));
-        EXPECT_EQ(Children(w.port.Get()), expected);
-        EXPECT_TRUE(Children(w.broker.Get()).empty());
+        EXPECT_EQ(HeldChildren(w.port.Get()), expected);
+        EXPECT_TRUE(HeldChildren(w.broker.Get()).empty());
 
         w.commands->Undo();
-        EXPECT_EQ(Children(w.port.Get()), before);
-        EXPECT_EQ(Children(w.broker.Get()).size(), 1u);
+        EXPECT_EQ(HeldChildren(w.port.Get()), before);
+        EXPECT_EQ(HeldChildren(w.broker.Get()).size(), 1u);
     }
 }

@@ -94,7 +94,7 @@ protected:
     // and after a read.
     void Open(IZorStnStorage* storage)
     {
-        const auto control = ZorNew<CTitleControl>();
+        const auto control = ZorNew<CLinkingControl>();
         CZorPtr<IZorUiExpProjectCallback> callback;
         EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, storage, callback));
     }

@@ -20,6 +20,7 @@
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/TabFixture.h"
+#include "desktop/tests/TradingNodes.h"
 #include "explorer/Commands/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Keyboard.h"
@@ -47,6 +48,16 @@ namespace {
 constexpr uint64_t kAfter = 1;
 constexpr uint64_t kBefore = 2;
 constexpr uint64_t kInto = 4;
+
+// One question about placing, moving or linking the node at the target.
+struct EditCase {
+    const char* name;
+    IZorStnKey* node;
+    uint64_t mode;
+    IZorStnKey* target;
+    bool allowed;
+};
+using EditRule = bool (CQmdeProjectCallback::*)(IZorStnKey*, uint64_t, IZorStnKey*);
 
 // project
 //   Sources (source folder): S1, S2, Sub (source folder): S3
@@ -85,17 +96,10 @@ protected:
     }
     ~ProjectCallbackRulesTest() override { callback_.Reset(); }
 
-    std::vector<std::u16string> ChildLabels(IZorStnKey* parent)
+    void ExpectAnswers(EditRule rule, std::initializer_list<EditCase> cases)
     {
-        std::vector<std::u16string> labels;
-        CZorPtr<IZorArray> children;
-        XZorUiExpTreeControl::GetChildren(0, parent, children);
-        for (uint64_t i = 0; children && i < children->GetCount(); ++i) {
-            CZorPtr<IZorBase> element;
-            children->Get(element, i);
-            labels.push_back(TextOf(CZorPtr<IZorStnKey>::Query(element).Get()));
-        }
-        return labels;
+        for (const EditCase& c : cases)
+            EXPECT_EQ((callback_.Get()->*rule)(c.node, c.mode, c.target), c.allowed) << c.name;
     }
     template <class I>
     CZorPtr<I> LastChildAs(IZorStnKey* parent)
@@ -121,16 +125,16 @@ TEST_F(ProjectCallbackRulesTest, DeleteCopyAndRenameFollowTheNodeKind)
         bool del, copy, rename;
     };
     for (const Row& r : {Row{"project", project_.Get(), false, false, true},
-                         Row{"folder", sources_.Get(), true, true, true},
-                         Row{"models folder", models_.Get(), true, true, true},
-                         Row{"link", l1_.Get(), true, true, false}, Row{"source", s1_.Get(), true, true, true},
-                         Row{"model", m1_.Get(), true, true, true},
-                         Row{"strategy", strategy_.Get(), false, false, true},
-                         Row{"trading", trading_.Get(), false, false, false},
-                         Row{"portfolio", port_.Get(), false, false, false},
-                         Row{"stock", stock_.Get(), true, false, true}, Row{"cash", cash_.Get(), false, false, false},
-                         Row{"broker", broker_.Get(), false, false, false},
-                         Row{"instruction", instr_.Get(), true, false, false}, Row{"no key", nullptr, false, false, false}}) {
+                    {"folder", sources_.Get(), true, true, true},
+                    {"models folder", models_.Get(), true, true, true},
+                    {"link", l1_.Get(), true, true, false}, Row{"source", s1_.Get(), true, true, true},
+                    {"model", m1_.Get(), true, true, true},
+                    {"strategy", strategy_.Get(), false, false, true},
+                    {"trading", trading_.Get(), false, false, false},
+                    {"portfolio", port_.Get(), false, false, false},
+                    {"stock", stock_.Get(), true, false, true}, Row{"cash", cash_.Get(), false, false, false},
+                    {"broker", broker_.Get(), false, false, false},
+                    {"instruction", instr_.Get(), true, false, false}, Row{"no key", nullptr, false, false, false}}) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(callback_->CanDelete(r.key), r.del);
         EXPECT_EQ(callback_->CanCopy(r.key), r.copy);
@@ -140,104 +144,74 @@ TEST_F(ProjectCallbackRulesTest, DeleteCopyAndRenameFollowTheNodeKind)
 
 TEST_F(ProjectCallbackRulesTest, PlacingFollowsWhatEachTargetAdmits)
 {
-    struct Row {
-        const char* name;
-        IZorStnKey* node;
-        uint64_t mode;
-        IZorStnKey* target;
-        bool allowed;
-    };
-    for (const Row& r : {
-             Row{"source into source folder", s1_.Get(), kInto, sub_.Get(), true},
-             Row{"source into model", s1_.Get(), kInto, m1_.Get(), true},
-             Row{"source into trading", s1_.Get(), kInto, trading_.Get(), true},
-             Row{"source into project", s1_.Get(), kInto, project_.Get(), true},
-             Row{"source into strategy", s1_.Get(), kInto, strategy_.Get(), false},
-             Row{"source into models folder", s1_.Get(), kInto, models_.Get(), false},
-             Row{"source into source", s1_.Get(), kInto, s2_.Get(), false},
-             Row{"model into strategy", m1_.Get(), kInto, strategy_.Get(), true},
-             Row{"model into models folder", m1_.Get(), kInto, models_.Get(), true},
-             Row{"model into source folder", m1_.Get(), kInto, sources_.Get(), false},
-             Row{"model into project", m1_.Get(), kInto, project_.Get(), false},
-             Row{"source folder into model", sub_.Get(), kInto, m1_.Get(), true},
-             Row{"source folder into models folder", sub_.Get(), kInto, models_.Get(), false},
-             Row{"source folder into strategy", sub_.Get(), kInto, strategy_.Get(), false},
-             Row{"models folder into strategy", models_.Get(), kInto, strategy_.Get(), true},
-             Row{"models folder into source folder", models_.Get(), kInto, sources_.Get(), false},
-             Row{"models folder into project", models_.Get(), kInto, project_.Get(), false},
-             Row{"source beside a model's source", s1_.Get(), kAfter, ms_.Get(), true},
-             Row{"source beside a model", s1_.Get(), kBefore, m1_.Get(), false},
-             Row{"model beside a model", m1_.Get(), kBefore, models_.Get(), true},
-             Row{"source beside the project", s1_.Get(), kAfter, project_.Get(), false},
-             Row{"unknown mode", s1_.Get(), 3, sub_.Get(), false},
-             Row{"stock into portfolio", stock_.Get(), kInto, port_.Get(), false},
-             Row{"cash into portfolio", cash_.Get(), kInto, port_.Get(), false},
-             Row{"portfolio into trading", port_.Get(), kInto, trading_.Get(), false},
-             Row{"broker into trading", broker_.Get(), kInto, trading_.Get(), false},
-             Row{"instruction into broker", instr_.Get(), kInto, broker_.Get(), false},
-             Row{"strategy into project", strategy_.Get(), kInto, project_.Get(), false},
-             Row{"trading into project", trading_.Get(), kInto, project_.Get(), false},
-             Row{"project beside strategy", project_.Get(), kAfter, strategy_.Get(), false},
-         }) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(callback_->CanPlace(r.node, r.mode, r.target), r.allowed);
-    }
+    ExpectAnswers(&CQmdeProjectCallback::CanPlace, {
+        {"source into source folder", s1_.Get(), kInto, sub_.Get(), true},
+        {"source into model", s1_.Get(), kInto, m1_.Get(), true},
+        {"source into trading", s1_.Get(), kInto, trading_.Get(), true},
+        {"source into project", s1_.Get(), kInto, project_.Get(), true},
+        {"source into strategy", s1_.Get(), kInto, strategy_.Get(), false},
+        {"source into models folder", s1_.Get(), kInto, models_.Get(), false},
+        {"source into source", s1_.Get(), kInto, s2_.Get(), false},
+        {"model into strategy", m1_.Get(), kInto, strategy_.Get(), true},
+        {"model into models folder", m1_.Get(), kInto, models_.Get(), true},
+        {"model into source folder", m1_.Get(), kInto, sources_.Get(), false},
+        {"model into project", m1_.Get(), kInto, project_.Get(), false},
+        {"source folder into model", sub_.Get(), kInto, m1_.Get(), true},
+        {"source folder into models folder", sub_.Get(), kInto, models_.Get(), false},
+        {"source folder into strategy", sub_.Get(), kInto, strategy_.Get(), false},
+        {"models folder into strategy", models_.Get(), kInto, strategy_.Get(), true},
+        {"models folder into source folder", models_.Get(), kInto, sources_.Get(), false},
+        {"models folder into project", models_.Get(), kInto, project_.Get(), false},
+        {"source beside a model's source", s1_.Get(), kAfter, ms_.Get(), true},
+        {"source beside a model", s1_.Get(), kBefore, m1_.Get(), false},
+        {"model beside a model", m1_.Get(), kBefore, models_.Get(), true},
+        {"source beside the project", s1_.Get(), kAfter, project_.Get(), false},
+        {"unknown mode", s1_.Get(), 3, sub_.Get(), false},
+        {"stock into portfolio", stock_.Get(), kInto, port_.Get(), false},
+        {"cash into portfolio", cash_.Get(), kInto, port_.Get(), false},
+        {"portfolio into trading", port_.Get(), kInto, trading_.Get(), false},
+        {"broker into trading", broker_.Get(), kInto, trading_.Get(), false},
+        {"instruction into broker", instr_.Get(), kInto, broker_.Get(), false},
+        {"strategy into project", strategy_.Get(), kInto, project_.Get(), false},
+        {"trading into project", trading_.Get(), kInto, project_.Get(), false},
+        {"project beside strategy", project_.Get(), kAfter, strategy_.Get(), false},
+    });
 }
 
 TEST_F(ProjectCallbackRulesTest, MovesThatChangeNothingOrEnterTheOwnSubtreeAreRefused)
 {
-    struct Row {
-        const char* name;
-        IZorStnKey* node;
-        uint64_t mode;
-        IZorStnKey* target;
-        bool allowed;
-    };
-    for (const Row& r : {
-             Row{"before its own next sibling", s1_.Get(), kBefore, s2_.Get(), false},
-             Row{"after its own previous sibling", s2_.Get(), kAfter, s1_.Get(), false},
-             Row{"after its next sibling", s1_.Get(), kAfter, s2_.Get(), true},
-             Row{"folder into its descendant", sources_.Get(), kInto, sub_.Get(), false},
-             Row{"folder into itself", sub_.Get(), kInto, sub_.Get(), false},
-             Row{"source into a sub folder", s1_.Get(), kInto, sub_.Get(), true},
-             Row{"source into a model", s3_.Get(), kInto, m1_.Get(), true},
-             Row{"stock within its portfolio", stock_.Get(), kBefore, cash_.Get(), false},
-             Row{"instruction", instr_.Get(), kInto, broker_.Get(), false},
-         }) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(callback_->CanMove(r.node, r.mode, r.target), r.allowed);
-    }
+    ExpectAnswers(&CQmdeProjectCallback::CanMove, {
+        {"before its own next sibling", s1_.Get(), kBefore, s2_.Get(), false},
+        {"after its own previous sibling", s2_.Get(), kAfter, s1_.Get(), false},
+        {"after its next sibling", s1_.Get(), kAfter, s2_.Get(), true},
+        {"folder into its descendant", sources_.Get(), kInto, sub_.Get(), false},
+        {"folder into itself", sub_.Get(), kInto, sub_.Get(), false},
+        {"source into a sub folder", s1_.Get(), kInto, sub_.Get(), true},
+        {"source into a model", s3_.Get(), kInto, m1_.Get(), true},
+        {"stock within its portfolio", stock_.Get(), kBefore, cash_.Get(), false},
+        {"instruction", instr_.Get(), kInto, broker_.Get(), false},
+    });
 }
 
 TEST_F(ProjectCallbackRulesTest, LinksResolveLinksAndStayOutOfModelsAndTheirOwnTarget)
 {
-    struct Row {
-        const char* name;
-        IZorStnKey* node;
-        uint64_t mode;
-        IZorStnKey* target;
-        bool allowed;
-    };
-    for (const Row& r : {
-             Row{"source into model", s1_.Get(), kInto, m1_.Get(), true},
-             Row{"link to link judged by its target", ll_.Get(), kInto, m1_.Get(), true},
-             Row{"folder into project", sub_.Get(), kInto, project_.Get(), true},
-             Row{"folder into itself", sub_.Get(), kInto, sub_.Get(), false},
-             Row{"folder into its subtree", sources_.Get(), kInto, sub_.Get(), false},
-             Row{"folder beside a child of its own", sources_.Get(), kAfter, s3_.Get(), false},
-             Row{"link of a folder into it", l1_.Get(), kInto, s1_.Get(), false},
-             Row{"model", m1_.Get(), kInto, strategy_.Get(), false},
-             Row{"models folder", models_.Get(), kInto, strategy_.Get(), false},
-             Row{"into strategy", s1_.Get(), kInto, strategy_.Get(), false},
-             Row{"into models folder", s1_.Get(), kInto, models_.Get(), false},
-             Row{"beside a strategy child", s1_.Get(), kAfter, m1_.Get(), false},
-             Row{"beside a models-folder child", models_.Get(), kBefore, m1_.Get(), false},
-             Row{"beside a source in a model", s1_.Get(), kAfter, ms_.Get(), true},
-             Row{"beside the project", s1_.Get(), kAfter, project_.Get(), false},
-         }) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(callback_->CanLink(r.node, r.mode, r.target), r.allowed);
-    }
+    ExpectAnswers(&CQmdeProjectCallback::CanLink, {
+        {"source into model", s1_.Get(), kInto, m1_.Get(), true},
+        {"link to link judged by its target", ll_.Get(), kInto, m1_.Get(), true},
+        {"folder into project", sub_.Get(), kInto, project_.Get(), true},
+        {"folder into itself", sub_.Get(), kInto, sub_.Get(), false},
+        {"folder into its subtree", sources_.Get(), kInto, sub_.Get(), false},
+        {"folder beside a child of its own", sources_.Get(), kAfter, s3_.Get(), false},
+        {"link of a folder into it", l1_.Get(), kInto, s1_.Get(), false},
+        {"model", m1_.Get(), kInto, strategy_.Get(), false},
+        {"models folder", models_.Get(), kInto, strategy_.Get(), false},
+        {"into strategy", s1_.Get(), kInto, strategy_.Get(), false},
+        {"into models folder", s1_.Get(), kInto, models_.Get(), false},
+        {"beside a strategy child", s1_.Get(), kAfter, m1_.Get(), false},
+        {"beside a models-folder child", models_.Get(), kBefore, m1_.Get(), false},
+        {"beside a source in a model", s1_.Get(), kAfter, ms_.Get(), true},
+        {"beside the project", s1_.Get(), kAfter, project_.Get(), false},
+    });
     CZorPtr<IZorUiExpTreeNode> link;
     callback_->CreateLink(link, s1_.Get());
     const auto asLink = CZorPtr<IQmdeNodeLink>::Query(link);
@@ -305,15 +279,15 @@ TEST_F(ProjectCallbackRulesTest, ContextMenusAndHelpTopicsByNodeKind)
         const char16_t* topic;
     };
     for (const Row& r : {Row{"source folder", sources_.Get(), 204, nullptr}, Row{"models folder", models_.Get(), 7607, nullptr},
-                         Row{"source", s1_.Get(), 205, nullptr}, Row{"project", project_.Get(), 206, u"home.htm"},
-                         Row{"link", l1_.Get(), 207, nullptr}, Row{"instruction", instr_.Get(), 208, u"Node.Broker.htm"},
-                         Row{"broker", broker_.Get(), 210, u"Node.Broker.htm"},
-                         Row{"model", m1_.Get(), 7602, u"Node.Model.htm"},
-                         Row{"strategy", strategy_.Get(), 7603, u"Node.Modelling.htm"},
-                         Row{"trading", trading_.Get(), 7604, u"Node.Trading.htm"},
-                         Row{"portfolio", port_.Get(), 7605, u"Node.Trading.htm"},
-                         Row{"stock", stock_.Get(), 7606, u"Node.Trading.htm"},
-                         Row{"cash", cash_.Get(), 0, u"Node.Trading.htm"}}) {
+                    {"source", s1_.Get(), 205, nullptr}, Row{"project", project_.Get(), 206, u"home.htm"},
+                    {"link", l1_.Get(), 207, nullptr}, Row{"instruction", instr_.Get(), 208, u"Node.Broker.htm"},
+                    {"broker", broker_.Get(), 210, u"Node.Broker.htm"},
+                    {"model", m1_.Get(), 7602, u"Node.Model.htm"},
+                    {"strategy", strategy_.Get(), 7603, u"Node.Modelling.htm"},
+                    {"trading", trading_.Get(), 7604, u"Node.Trading.htm"},
+                    {"portfolio", port_.Get(), 7605, u"Node.Trading.htm"},
+                    {"stock", stock_.Get(), 7606, u"Node.Trading.htm"},
+                    {"cash", cash_.Get(), 0, u"Node.Trading.htm"}}) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(callback_->GetContextMenu(r.key), r.menu);
         const auto help = ZorNew<CHelpRecorder>();
@@ -341,7 +315,7 @@ TEST_F(ProjectCallbackRulesTest, InsertsTakeTheFirstFreeNumberAsTheLastChild)
     tree_.Source(u"source1", u"", sub_.Get());
     EXPECT_TRUE(callback_->OnContextCommand(sub_.Get(), kQmdeCmdInsertFolder));
     EXPECT_TRUE(callback_->OnContextCommand(sub_.Get(), kQmdeCmdInsertSource));
-    EXPECT_EQ(ChildLabels(sub_.Get()),
+    EXPECT_EQ(HeldChildren(sub_.Get()),
               (std::vector<std::u16string>{u"S3", u"Folder1", u"Folder3", u"source1", u"Folder2", u"Source2"}));
     CZorPtr<IZorString> text;
     LastChildAs<IQmdeNodeSource>(sub_.Get())->GetSourceText(text);
@@ -349,7 +323,7 @@ TEST_F(ProjectCallbackRulesTest, InsertsTakeTheFirstFreeNumberAsTheLastChild)
 
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(callback_->OnContextCommand(m1_.Get(), kQmdeCmdInsertSpecialFirst));
-    EXPECT_EQ(ChildLabels(m1_.Get()), (std::vector<std::u16string>{u"MS", u"S1", u"StockSymbols", u"StockSymbols"}));
+    EXPECT_EQ(HeldChildren(m1_.Get()), (std::vector<std::u16string>{u"MS", u"S1", u"StockSymbols", u"StockSymbols"}));
 }
 
 TEST_F(ProjectCallbackRulesTest, FoldersTakeTheKindOfWhereTheyStand)
@@ -361,18 +335,18 @@ TEST_F(ProjectCallbackRulesTest, FoldersTakeTheKindOfWhereTheyStand)
         uint32_t kind;
     };
     for (const Row& r : {Row{"model", m1_.Get(), true, kQmdeFolderKindSource},
-                         Row{"strategy", strategy_.Get(), true, kQmdeFolderKindModels},
-                         Row{"models folder", models_.Get(), true, kQmdeFolderKindModels},
-                         Row{"trading", trading_.Get(), true, kQmdeFolderKindSource},
-                         Row{"project", project_.Get(), true, kQmdeFolderKindSource},
-                         Row{"source", s1_.Get(), false, 0}, Row{"portfolio", port_.Get(), false, 0}}) {
+                    {"strategy", strategy_.Get(), true, kQmdeFolderKindModels},
+                    {"models folder", models_.Get(), true, kQmdeFolderKindModels},
+                    {"trading", trading_.Get(), true, kQmdeFolderKindSource},
+                    {"project", project_.Get(), true, kQmdeFolderKindSource},
+                    {"source", s1_.Get(), false, 0}, Row{"portfolio", port_.Get(), false, 0}}) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(callback_->InsertFolder(r.target), r.inserted);
         if (r.inserted) {
             EXPECT_EQ(LastChildAs<IQmdeNodeFolder>(r.target)->GetKind(), r.kind);
         }
     }
-    EXPECT_EQ(ChildLabels(s1_.Get()), std::vector<std::u16string>{});
+    EXPECT_EQ(HeldChildren(s1_.Get()), std::vector<std::u16string>{});
     EXPECT_FALSE(callback_->InsertModel(m1_.Get()));
     EXPECT_FALSE(callback_->InsertSpecial(m1_.Get(), 40088));
     EXPECT_FALSE(callback_->InsertStock(m1_.Get()));
@@ -384,7 +358,7 @@ TEST_F(ProjectCallbackRulesTest, AModelInsertIsUndoneAndRedone)
     ASSERT_TRUE(callback_->InsertModel(strategy.Get()));
     const auto model = LastChildAs<IQmdeNodeModel>(strategy.Get());
     ASSERT_TRUE(model);
-    EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{u"Model1"});
+    EXPECT_EQ(HeldChildren(strategy.Get()), std::vector<std::u16string>{u"Model1"});
     EXPECT_DOUBLE_EQ(model->GetSelfTestVolatility(), 0.2);
     EXPECT_TRUE(model->GetShowIndexPerformance());
     CZorPtr<IQmrtAtomicConfig> config;
@@ -392,9 +366,9 @@ TEST_F(ProjectCallbackRulesTest, AModelInsertIsUndoneAndRedone)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->GetMaxDiscreteIterations(), 100u);
     commands_->Undo();
-    EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{});
+    EXPECT_EQ(HeldChildren(strategy.Get()), std::vector<std::u16string>{});
     commands_->Redo();
-    EXPECT_EQ(ChildLabels(strategy.Get()), std::vector<std::u16string>{u"Model1"});
+    EXPECT_EQ(HeldChildren(strategy.Get()), std::vector<std::u16string>{u"Model1"});
 }
 
 TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
@@ -406,7 +380,7 @@ TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
         uitest::WhenIdle([window] { pui::SendMessageW(window, pui::WM_COMMAND, pui::IDCANCEL, 0); });
     });
     EXPECT_FALSE(callback_->OnContextCommand(port_.Get(), kQmdeCmdInsertStock));
-    EXPECT_EQ(ChildLabels(port_.Get()), (std::vector<std::u16string>{u"$", u"A"}));
+    EXPECT_EQ(HeldChildren(port_.Get()), (std::vector<std::u16string>{u"$", Held(u"A", 100)}));
     EXPECT_FALSE(commands_->CanUndo());
 
     pui::SetModalDialogHook([](pui::HWND window) {
@@ -417,8 +391,7 @@ TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
         uitest::WhenIdle([window] { uitest::PressKey(window, pui::VK_RETURN); });
     });
     EXPECT_TRUE(callback_->OnContextCommand(port_.Get(), kQmdeCmdInsertStock));
-    EXPECT_EQ(ChildLabels(port_.Get()), (std::vector<std::u16string>{u"$", u"A", u"XYZ"}));
-    EXPECT_DOUBLE_EQ(LastChildAs<IQmdeNodeStock>(port_.Get())->GetShares(), 10.0);
+    EXPECT_EQ(HeldChildren(port_.Get()), (std::vector<std::u16string>{u"$", Held(u"A", 100), Held(u"XYZ", 10)}));
     pui::SetModalDialogHook(nullptr);
     session.Reset();
     ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);

@@ -1,6 +1,6 @@
 // What the broker and instruction tests share: instructions, standard
-// parameters and brokers made as the application makes them, and tables of
-// rows built value by value.
+// parameters and brokers made as the application makes them, tables of
+// rows built value by value, and what a portfolio or broker node holds.
 #pragma once
 
 #include "client/runtime/Port/PortInstruction.h"
@@ -11,6 +11,9 @@
 #include "desktop/Nodes/Broker/BrokerNode.h"
 #include "desktop/Nodes/Broker/StdBrokerParams.h"
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
+#include "desktop/Nodes/Trading/NodeStock.h"
+#include "explorer/TreeView/TreeControl/NodeLinks.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "testing/Strings.h"
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qmde_test {
 
@@ -77,6 +81,33 @@ inline std::u16string LabelOf(IZorUiExpTreeNode* node)
 inline bool SameValue(IZorBase* a, IZorBase* b)
 {
     return ZorComparable::Compare(a, b) == 0;
+}
+
+inline std::u16string Held(std::u16string_view label, double amount)
+{
+    const std::string number = std::to_string(amount);
+    return std::u16string(label) + u"=" + std::u16string(number.begin(), number.end());
+}
+
+// Each child as its label, cash and stock items as Held writes them.
+inline std::vector<std::u16string> HeldChildren(IZorStnKey* parent)
+{
+    std::vector<std::u16string> out;
+    CZorPtr<IZorArray> keys;
+    XZorUiExpTreeControl::GetChildren(0, parent, keys);
+    for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
+        CZorPtr<IZorBase> element;
+        keys->Get(element, i);
+        const auto node = ZorUiExpNodeOf(CZorPtr<IZorStnKey>::Query(element).Get());
+        const std::u16string label = LabelOf(node.Get());
+        if (const auto cash = CZorPtr<IQmdeNodeCash>::Query(node))
+            out.push_back(Held(label, cash->GetAmount()));
+        else if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node))
+            out.push_back(Held(label, stock->GetShares()));
+        else
+            out.push_back(label);
+    }
+    return out;
 }
 
 inline CZorPtr<IQmdeStdBrokerParams> StdParamsOf(IQmdeNodeBroker* broker)

@@ -4,7 +4,7 @@
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeViewControl/KeyRow.h"
-#include "explorer/tests/LinkingControl.h"
+#include "testing/explorer/LinkingControl.h"
 #include "explorer/tests/RecordingProjectCallback.h"
 #include "explorer/tests/TestTreeNode.h"
 #include "project/storage/Storage/Storage.h"

@@ -9,7 +9,7 @@
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
-#include "explorer/tests/LinkingControl.h"
+#include "testing/explorer/LinkingControl.h"
 #include "explorer/tests/TestTreeNode.h"
 
 #include "core/common/Object/Comparable.h"

@@ -5,7 +5,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/CRC/Crc.h"
 #include "desktop/Nodes/Model/AtomicInput.h"
-#include "desktop/Nodes/Source/NodeSource.h"
+#include "desktop/Nodes/Source/SourceCollection.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
@@ -47,29 +47,7 @@ CZorPtr<IZorRc> CQmdeNodeModel::CollectSources(CZorPtr<IZorAcStdSourceFactory>& 
 {
     CZorPtr<IZorStnKey> firstChild;
     GetFirstChildKey(firstChild);
-    CZorPtr<IZorArray> keys;
-    if (!XQmdeTreeNodeControl::CollectSources(firstChild.Get(), true, &keys))
-        return ZorRcNew(0x9655a8311183d908, QmdeErrSourceStructure);
-    // A source's node id is what a compile error names as its place.
-    const auto sources = ZorNew<CZorAcStdSourceFactory>(label_.Get());
-    for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        keys->Get(element, i);
-        const CZorPtr<IZorUiExpTreeNode> node = ZorUiExpNodeOf(CZorPtr<IZorStnKey>::Query(element).Get());
-        const auto source = CZorPtr<IQmdeNodeSource>::Query(node);
-        const auto ided = CZorPtr<IQmdeNodeId>::Query(node);
-        if (!source || !ided) {
-            ZOR_TRACE();
-            continue;
-        }
-        CZorPtr<IZorBlockInteger> nodeId;
-        ided->GetNodeId(nodeId);
-        CZorPtr<IZorString> text;
-        source->GetSourceText(text);
-        sources->Add(nodeId.Get(), text.Get());
-    }
-    out.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));
-    return nullptr;
+    return XQmdeSourceCollection::Build(firstChild.Get(), label_.Get(), 0x9655a8311183d908, out);
 }
 
 CZorPtr<IZorRc> CQmdeNodeModel::FindStrategy(CZorPtr<IQmdeNodeModelling>& out)

@@ -8,12 +8,11 @@
 #include "desktop/Nodes/Broker/NodeBroker.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
-#include "desktop/Nodes/Source/NodeSource.h"
+#include "desktop/Nodes/Source/SourceCollection.h"
 #include "desktop/Nodes/Trading/Input/TradingInput.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
-#include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
@@ -151,28 +150,7 @@ CZorPtr<IZorRc> XQmdeTradingInput::BuildSources(IZorStnKey* top, CZorPtr<IZorAcS
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<IZorArray> keys;
     const CZorPtr<IZorUiExpTreeNode> folder = ZorUiExpNodeOf(tradingKey.Get());
     const CZorPtr<IZorStnKey> first = folder ? ZorUiExpFirstChildKey(folder.Get()) : nullptr;
-    if (first && !XQmdeTreeNodeControl::CollectSources(first.Get(), true, &keys))
-        return ZorRcNew(0x4d160b365dc11262, QmdeErrSourceStructure);
-    const auto sources = ZorNew<CZorAcStdSourceFactory>(u"RealtimeTrading");
-    for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        keys->Get(element, i);
-        const CZorPtr<IZorUiExpTreeNode> node = ZorUiExpNodeOf(CZorPtr<IZorStnKey>::Query(element).Get());
-        const auto source = CZorPtr<IQmdeNodeSource>::Query(node);
-        const auto ided = CZorPtr<IQmdeNodeId>::Query(node);
-        if (!source || !ided) {
-            ZOR_TRACE();
-            continue;
-        }
-        CZorPtr<IZorBlockInteger> nodeId;
-        ided->GetNodeId(nodeId);
-        CZorPtr<IZorString> text;
-        source->GetSourceText(text);
-        sources->Add(nodeId.Get(), text.Get());
-    }
-    out.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));
-    return nullptr;
+    return XQmdeSourceCollection::Build(first.Get(), Text(u"RealtimeTrading").Get(), 0x4d160b365dc11262, out);
 }
