@@ -15,6 +15,7 @@
 #include "platform/ui/Opener.h"
 #include "platform/ui/TreeView.h"
 #include "project/storage/Settings/ProgramSettings.h"
+#include "testing/explorer/LinkingControl.h"
 #include "ui/Help/Help.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(HelpTopicsTest, EveryTopicTheProgramNamesIsAPage)
     CZorPtr<IZorStnStorage> storage;
     ZorStnCreateStorage(storage);
     ASSERT_TRUE(application->InitNewProject(storage.Get(), u"Project1"));
-    const auto control = ZorNew<qmde_test::CTitleControl>();
+    const auto control = ZorNew<CLinkingControl>();
     CZorPtr<IZorUiExpProjectCallback> callback;
     ASSERT_TRUE(application->OpenProject(nullptr, control.Get(), nullptr, storage.Get(), callback));
     CZorPtr<IZorUiExpTreeViewCallback> rules;
