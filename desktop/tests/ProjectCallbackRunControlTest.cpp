@@ -1,5 +1,6 @@
 // The run poll against a scripted process: what each message does, when the
 // run ends, and the refusals of the run commands.
+#include "desktop/Application/ClassFactory.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
@@ -118,8 +119,10 @@ protected:
     {
         EXPECT_FALSE(XQmdeStorageRoot::Init(project_.tree.Storage()));
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(project_.tree.Storage())->SetObject(project_.project.Get()));
+        // Without the class factory no background copy could be cloned.
+        QmdeBuildClassFactory(factory_);
         callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 project_.tree.Storage(), nullptr);
+                                                 project_.tree.Storage(), factory_.Get());
     }
     ~ProjectCallbackRunControlTest() override { callback_.Reset(); }
 
@@ -133,6 +136,7 @@ protected:
     }
 
     ModelProject project_;
+    CZorPtr<IZorIntegerMap> factory_;
     const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
     CZorPtr<CQmdeProjectCallback> callback_;
 };
