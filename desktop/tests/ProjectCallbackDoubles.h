@@ -82,7 +82,8 @@ public:
     {
         errorBoxes.emplace_back(std::u16string(XZorString::View(caption)), std::u16string(XZorString::View(text)));
     }
-    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
+    CZorPtr<IZorUiWindow> window;
+    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = window; }
     void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = shownKey; }
     void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = shownProperty; }
     void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }

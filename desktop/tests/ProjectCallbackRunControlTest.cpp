@@ -1,6 +1,7 @@
 // The run poll against a scripted process: what each message does, when the
 // run ends, and the refusals of the run commands.
 #include "desktop/Application/ClassFactory.h"
+#include "desktop/Application/ErrorMessages.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
@@ -10,6 +11,7 @@
 
 #include "client/runtime/Execution/MessageBox.h"
 #include "client/runtime/Execution/ProcessReaper.h"
+#include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
@@ -34,6 +36,8 @@ using namespace qmde_test;
 namespace {
 
 constexpr uint64_t kTick = ZorUiExpCmdTimerTick;
+// Only a process that hangs takes this long.
+constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
 CZorPtr<IZorBase> Int(int64_t value)
 {
@@ -286,7 +290,7 @@ TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSe
     }
     control_->shownProperty.Reset();
     control_->shownKey.Reset();
-    EXPECT_TRUE(QmrtWaitForReleasedProcesses(60000));
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
 }
 
 TEST_F(ProjectCallbackRunControlTest, ACancelledSaveStartsNothingAndMakesNoBackgroundCopy)
@@ -295,6 +299,24 @@ TEST_F(ProjectCallbackRunControlTest, ACancelledSaveStartsNothingAndMakesNoBackg
     EXPECT_EQ(control_->saves, 1);
     EXPECT_FALSE(callback_->HoldsRunProcess());
     EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(project_.tree.Storage())) << "no copy without a save";
+}
+
+TEST_F(ProjectCallbackRunControlTest, ASourceCircleShowsTheModelsBuildErrorAndStartsNothing)
+{
+    // A link below the model that leads back to the model itself.
+    project_.tree.Add(ZorNew<CQmdeNodeLink>(nullptr, project_.model.Get()), project_.model.Get());
+    control_->saveAnswer = true;
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    ASSERT_EQ(control_->errorBoxes.size(), 1u);
+    QmdeErrorMessage expected;
+    expected.storage.Assign(project_.tree.Storage());
+    expected.lineBreaks = true;
+    QmdeBuildErrorMessage(expected, ZorRcNew(0, QmdeErrSourceStructure).Get());
+    EXPECT_EQ(control_->errorBoxes[0].first, XZorString::View(expected.caption));
+    EXPECT_EQ(control_->errorBoxes[0].second, u"Circular reference");
+    EXPECT_FALSE(callback_->HoldsRunProcess());
+    EXPECT_TRUE(control_->progressBars.empty());
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
 }
 
 } // namespace

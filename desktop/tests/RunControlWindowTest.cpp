@@ -1,0 +1,173 @@
+// Run control where it meets windows: the background step's dialog
+// 29017 and a history run's ratio on the model's real Self Test tab.
+#include "client/runtime/Execution/ProcessReaper.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Values/Integers.h"
+#include "core/common/Values/Reals.h"
+#include "desktop/Application/ClassFactory.h"
+#include "desktop/Dialogs/BackgroundSaveAs/BackgroundSaveAsDialog.h"
+#include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
+#include "desktop/MainTree/Callback/CommandIds.h"
+#include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/ModelProject.h"
+#include "desktop/tests/ProjectCallbackDoubles.h"
+#include "desktop/tests/TabFixture.h"
+#include "explorer/MainWindow/CommandIds.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "ui/Frame/Control/Tab/TabInterfaces.h"
+#include "ui/Frame/Control/Text/TextControl.h"
+
+#include <gtest/gtest.h>
+
+using namespace qmde_test;
+namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
+
+namespace {
+
+constexpr int64_t kReleasedProcessesTimeout = 30000000;
+
+class RunControlWindowTest : public TabTest {
+protected:
+    // The series family's lock outlives every test; made before the first
+    // one counts its live objects.
+    static void SetUpTestSuite() { (void)QmfeCreateTimeSeriesDriver(); }
+
+    RunControlWindowTest()
+    {
+        CQmdeBackgroundSaveAsDialog::AddResources(Instance());
+        CQmdeModelTestCallback::AddResources(Instance());
+        CQmdeUtVariablesDialog::AddResources(Instance());
+        EXPECT_FALSE(XQmdeStorageRoot::Init(p.tree.Storage()));
+        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(p.tree.Storage())->SetObject(p.project.Get()));
+        QmdeBuildClassFactory(factory_);
+        control_->window = window_;
+        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
+                                                 p.tree.Storage(), factory_.Get());
+    }
+    ~RunControlWindowTest() override
+    {
+        pui::SetModalDialogHook(nullptr);
+        control_->shownProperty.Reset();
+        control_->window.Reset();
+        ClosePanel();
+        callback_.Reset();
+        EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+        // A started run reads the program's settings, whose cache is no
+        // object of the test's.
+        ZorDbCsvReleaseStdConfiguration();
+    }
+
+    bool Tick() { return callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr); }
+    // Stops a started run and ticks until the poll lets it go.
+    void EndRun()
+    {
+        callback_->StopRun();
+        for (int i = 0; i < 3 && callback_->HoldsRunProcess(); ++i)
+            Tick();
+        EXPECT_FALSE(callback_->HoldsRunProcess());
+    }
+    // Answers every dialog 29017 with a click on the button.
+    void AnswerDialogs(int button)
+    {
+        pui::SetModalDialogHook([this, button](pui::HWND dialog) {
+            ++dialogs_;
+            uitest::WhenIdle([dialog, button] {
+                const pui::HWND item = pui::GetDlgItem(dialog, button);
+                pui::RECT rect{};
+                pui::GetClientRect(item, &rect);
+                uitest::Click(item, pui::POINT{rect.right / 2, rect.bottom / 2});
+            });
+        });
+    }
+
+    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
+    CZorPtr<IZorIntegerMap> factory_;
+    ModelProject p;
+    CZorPtr<CQmdeProjectCallback> callback_;
+    int dialogs_ = 0;
+};
+
+TEST_F(RunControlWindowTest, WithoutAFileTheBackgroundStepAsksToSaveFirst)
+{
+    control_->saveAnswer = true;
+    XQmdeStorageRoot::GetProjectSettings(p.tree.Storage())->SetBackgroundExecution(true);
+    const uint64_t opened = pui::GetTickCount64();
+
+    AnswerDialogs(pui::IDCANCEL);
+    uitest::AdvanceClock(119999);
+    EXPECT_FALSE(Tick());
+    EXPECT_EQ(dialogs_, 0);
+    uitest::AdvanceClock(1);
+    EXPECT_FALSE(Tick());
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_EQ(control_->saves, 0);
+    EXPECT_FALSE(callback_->HoldsRunProcess()) << "\"Do not save\" starts nothing";
+    EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(p.tree.Storage()));
+    EXPECT_EQ(callback_->GetBackgroundDeadline(), opened + 180000);
+
+    AnswerDialogs(pui::IDOK);
+    uitest::AdvanceClock(59999);
+    EXPECT_FALSE(Tick());
+    EXPECT_EQ(dialogs_, 1);
+    uitest::AdvanceClock(1);
+    Tick();
+    EXPECT_EQ(dialogs_, 2);
+    EXPECT_EQ(control_->saves, 1) << "the optimization's save asks for the name";
+    EXPECT_TRUE(callback_->HoldsRunProcess());
+    EXPECT_EQ(control_->progressBars, std::vector<bool>{true});
+    EXPECT_TRUE(control_->errorBoxes.empty());
+    EndRun();
+}
+
+TEST_F(RunControlWindowTest, AHistorysRatioShowsOnTheTestedModelsOpenSelfTestTab)
+{
+    CZorPtr<IZorUiExpProperty> property;
+    p.Node(p.model.Get())->CreateProperty(property);
+    ASSERT_TRUE(property);
+    CZorPtr<IZorArray> tabs;
+    property->GetTabs(tabs);
+    ASSERT_TRUE(tabs && tabs->GetCount() > 3);
+    CZorPtr<IZorBase> third;
+    tabs->Get(third, 2);
+    CZorPtr<IZorUiPanelCallback> selfTest;
+    CZorPtr<IZorUiTabItem>::Query(third)->GetPanelCallback(selfTest);
+    ASSERT_TRUE(CZorPtr<IQmdeModelTest>::Query(selfTest));
+    OpenPanel(selfTest.Get());
+    control_->shownKey = p.model;
+    control_->shownProperty = property;
+
+    control_->saveAnswer = true;
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, p.model.Get()));
+    EXPECT_TRUE(control_->errorBoxes.empty());
+    ASSERT_TRUE(callback_->HoldsRunProcess());
+    EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(p.tree.Storage())) << "a history run needs no copy";
+    // Its ratio is played by a scripted process in place of the started one.
+    callback_->StopRun();
+    const auto process = ZorNew<CScriptedRunProcess>();
+    callback_->SetRunProcess(process.Get());
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    XZorArray::Append(b, ZorNew<CZorInteger>(static_cast<int64_t>(QmrtMsgHistoryResult))->AsBase());
+    XZorArray::Append(b, ZorNew<CZorReal>(0.123456)->AsBase());
+    CZorPtr<IZorArray> ratio;
+    XZorArray::Freeze(b, ratio);
+    process->steps.push_back({CZorPtr<IZorBase>(ratio.Get()), true});
+    EXPECT_TRUE(Tick());
+    CZorPtr<IZorString> text;
+    Control<IZorUiTextControl>(CQmdeModelTestCallback::kRatioText)->GetText(text);
+    EXPECT_EQ(ZorTestText(text), u"0.12");
+    EXPECT_TRUE(Tick());
+    EXPECT_FALSE(callback_->HoldsRunProcess());
+}
+
+} // namespace
