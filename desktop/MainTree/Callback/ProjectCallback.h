@@ -21,6 +21,9 @@
 
 #include <cstdint>
 
+// The runtime's entry; only run control reaches it.
+struct IQmrtInterface;
+
 class CQmdeProjectCallback final
     : public CZorBaseImpl<CZorObject, IZorUiExpProjectCallback, IZorUiExpTreeViewCallback, IZorUiProgressBarCallback> {
 public:
@@ -217,6 +220,10 @@ private:
     // removes it, as one undoable command.
     void CompleteManualInstruction(IZorStnKey* key);
 
+    // Run control: saves (false: nothing more), builds the run input of the
+    // kind in the mode and gets the runtime's entry; null after a failure,
+    // which is shown.
+    CZorPtr<IQmrtInterface> SaveAndBuildRunInput(uint32_t kind, uint8_t mode, CZorPtr<IQmrtProjectInput>& input);
     // Run results: whether the periodic save is due, the save that renews
     // its time, and the merge of the background copy in the mode.
     bool IsSaveDue(uint64_t interval) const;

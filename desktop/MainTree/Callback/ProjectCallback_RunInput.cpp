@@ -8,6 +8,7 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
 #include "desktop/MainTree/Background/ProjectVisitors.h"
+#include "desktop/MainTree/Background/TreeNodes.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
@@ -31,16 +32,6 @@ inline constexpr uint64_t kNoModelInputSite = 0x38f240736710c45b;
 inline constexpr uint64_t kNoStrategyNodeSite = 0xeaf8a0ecc95da1d8;
 inline constexpr uint64_t kNoCloneSite = 0x5c1e9d07a3b2f641;
 
-template <class I>
-CZorPtr<I> NodeOf(IZorBase* key)
-{
-    const auto stored = CZorPtr<IZorStnKey>::Query(key);
-    CZorPtr<IZorBase> object;
-    if (!stored || stored->GetObject(object) || !object)
-        return nullptr;
-    return CZorPtr<I>::Query(object);
-}
-
 CZorPtr<IZorRc> Failure(uint64_t site, uint64_t error = ZorErrBadData)
 {
     ZOR_TRACE();
@@ -62,13 +53,6 @@ CZorPtr<IZorBlockInteger> SourceIdentity(IQmrtAtomicInput* input)
     if (input)
         input->GetSourceIdentity(id);
     return id;
-}
-
-CZorPtr<IZorArray> ModelKeys(IZorStnKey* top)
-{
-    CZorPtr<IZorArray> keys;
-    XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, true, top, keys);
-    return keys;
 }
 
 } // namespace
@@ -138,12 +122,12 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
     if (oldTop)
         (void)XQmdeProjectInput::BuildModellingInput(oldTop.Get(), mode, oldInput);
 
-    const CZorPtr<IZorArray> keys = ModelKeys(top.Get());
+    const CZorPtr<IZorArray> keys = QmdeModelKeys(top.Get());
     const uint64_t count = keys ? keys->GetCount() : 0;
     for (uint64_t i = 0; i < count; ++i) {
         CZorPtr<IZorBase> key;
         keys->Get(key, i);
-        const auto model = NodeOf<IQmdeNodeModel>(key.Get());
+        const auto model = QmdeNodeOf<IQmdeNodeModel>(key.Get());
         if (!model)
             return Failure(kNoModelNodeSite);
         CZorPtr<IQmrtAtomicInput> input;
@@ -161,7 +145,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
         CZorPtr<IZorBlockInteger> modelKey;
         model->GetModelKey(modelKey);
         const auto oldModel =
-            NodeOf<IQmdeNodeModel>(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
+            QmdeNodeOf<IQmdeNodeModel>(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
         if (!oldModel)
             continue;
         CZorPtr<IQmrtAtomicInput> oldModelInput;
@@ -179,7 +163,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
     if (oldInput)
         oldInput->GetPreviousResults(oldResults);
     if (const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(top.Get())) {
-        const auto strategy = NodeOf<IQmdeNodeModelling>(strategyKey.Get());
+        const auto strategy = QmdeNodeOf<IQmdeNodeModelling>(strategyKey.Get());
         if (!strategy)
             return Failure(kNoStrategyNodeSite);
         CZorPtr<IQmrtProjectInput> input;
@@ -244,7 +228,7 @@ bool CQmdeProjectCallback::CheckProjectTrees(IZorBase* storageObject)
         XQmdeTestProjectCounter counter;
         (void)XZorUiExpTreeControlEnum::EnumerateDescendants(counter, top.Get());
         expected += counter.GetCount();
-        if (NodeOf<IQmdeNodeProject>(top.Get())) {
+        if (QmdeNodeOf<IQmdeNodeProject>(top.Get())) {
             CZorPtr<IQmrtProjectInput> input;
             if (XQmdeProjectInput::BuildModellingInput(top.Get(), 0, input)) {
                 ZOR_TRACE();

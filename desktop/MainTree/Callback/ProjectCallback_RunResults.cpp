@@ -11,31 +11,12 @@
 #include "core/common/System/Times/Deadline.h"
 #include "desktop/Commands/ModifyResults.h"
 #include "desktop/MainTree/Background/BackgroungProject.h"
+#include "desktop/MainTree/Background/TreeNodes.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "platform/ui/Timer.h"
 
 namespace pui = zor::platform::ui;
-
-namespace {
-
-CZorPtr<IQmdeNodeModel> ModelOf(IZorStnKey* key)
-{
-    CZorPtr<IZorBase> object;
-    if (!key || key->GetObject(object))
-        return nullptr;
-    return CZorPtr<IQmdeNodeModel>::Query(object.Get());
-}
-
-CZorPtr<IZorBlockInteger> IdentityOf(IQmrtProjectInput* input)
-{
-    CZorPtr<IZorBlockInteger> id;
-    if (input)
-        input->GetIdentity(id);
-    return id;
-}
-
-} // namespace
 
 bool CQmdeProjectCallback::IsSaveDue(uint64_t interval) const
 {
@@ -108,7 +89,7 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
         return;
     }
     const CZorPtr<IQmdeNodeModel> model =
-        ModelOf(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
+        QmdeNodeOf<IQmdeNodeModel>(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
     if (!model) {
         ZOR_TRACE();
         StopRun();
@@ -163,9 +144,9 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
     }
     CZorPtr<IZorBlockInteger> computed;
     results->GetIdentity(computed);
-    const CZorPtr<IZorBlockInteger> current = IdentityOf(projectInput.Get());
+    const CZorPtr<IZorBlockInteger> current = QmdeInputIdentity(projectInput.Get());
     if (ZorComparable::Compare(current.Get(), computed.Get()) != 0 ||
-        ZorComparable::Compare(current.Get(), IdentityOf(copyInput.Get()).Get()) != 0) {
+        ZorComparable::Compare(current.Get(), QmdeInputIdentity(copyInput.Get()).Get()) != 0) {
         // The project changed during the run; the results stay in the copy.
         StopRun();
         return;
