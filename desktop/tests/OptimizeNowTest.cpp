@@ -7,7 +7,6 @@
 #include "core/common/Object/Object.h"
 #include "core/common/System/Times/Date.h"
 #include "desktop/Application/Application.h"
-#include "desktop/Application/ClassFactory.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
@@ -17,6 +16,7 @@
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/OpenModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
@@ -73,21 +73,18 @@ protected:
         // The smallest run that still walks every step: two solutions.
         p.EditStrategy({.optimizationTime = 2, .seed = 7});
 
-        EXPECT_FALSE(XQmdeStorageRoot::Init(Storage()));
-        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(Storage())->SetObject(p.project.Get()));
-        QmdeBuildClassFactory(factory_);
         control_->saveAnswer = true;
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 Storage(), factory_.Get());
     }
     ~OptimizeNowTest() override
     {
         callback_.Reset();
-        ZorDbCsvReleaseStdConfiguration();
         EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+        // The runs read the program's settings, whose cache is no object of
+        // the test's.
+        ZorDbCsvReleaseStdConfiguration();
     }
 
-    IZorStnStorage* Storage() { return p.tree.Storage(); }
+    IZorStnStorage* Storage() { return open_.Storage(); }
     CZorPtr<IQmdeNodeModelling> Strategy()
     {
         return CZorPtr<IQmdeNodeModelling>::Query(ZorUiExpNodeOf(p.strategy.Get()));
@@ -139,13 +136,13 @@ protected:
         return true;
     }
 
+    OpenModelProject open_;
+    ModelProject& p = open_.p;
+    const CZorPtr<CCallbackControlRecorder>& control_ = open_.control;
+    CZorPtr<CQmdeProjectCallback>& callback_ = open_.callback;
     // 2012-03-01 12:00 UTC, after the model's history and before its points
-    // are due.
+    // are due; in place of the project's own clock.
     const ZorScopedClock clock_{QmrtTestTime(2012, 3, 1, 12)};
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    CZorPtr<IZorIntegerMap> factory_;
-    ModelProject p;
-    CZorPtr<CQmdeProjectCallback> callback_;
 };
 
 TEST_F(OptimizeNowTest, ARunEndsWithCurrentResultsInTheProjectTree)

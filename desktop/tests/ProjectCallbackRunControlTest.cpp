@@ -1,12 +1,12 @@
 // The run poll against a scripted process: what each message does, when the
 // run ends, and the refusals of the run commands.
-#include "desktop/Application/ClassFactory.h"
 #include "desktop/Application/ErrorMessages.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/OpenModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 
 #include "client/runtime/Execution/MessageBox.h"
@@ -119,18 +119,8 @@ private:
 
 class ProjectCallbackRunControlTest : public ZorLeakChecked<SeriesLockMade> {
 protected:
-    ProjectCallbackRunControlTest()
-    {
-        EXPECT_FALSE(XQmdeStorageRoot::Init(project_.tree.Storage()));
-        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(project_.tree.Storage())->SetObject(project_.project.Get()));
-        // Without the class factory no background copy could be cloned.
-        QmdeBuildClassFactory(factory_);
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 project_.tree.Storage(), factory_.Get());
-    }
-    ~ProjectCallbackRunControlTest() override { callback_.Reset(); }
 
-    bool Tick() { return callback_->OnCommand(kTick, nullptr); }
+    bool Tick() { return open_.Tick(); }
     CZorPtr<CScriptedRunProcess> Start(std::initializer_list<CScriptedRunProcess::Step> steps)
     {
         auto process = ZorNew<CScriptedRunProcess>();
@@ -139,10 +129,10 @@ protected:
         return process;
     }
 
-    ModelProject project_;
-    CZorPtr<IZorIntegerMap> factory_;
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    CZorPtr<CQmdeProjectCallback> callback_;
+    OpenModelProject open_;
+    ModelProject& project_ = open_.p;
+    const CZorPtr<CCallbackControlRecorder>& control_ = open_.control;
+    CZorPtr<CQmdeProjectCallback>& callback_ = open_.callback;
 };
 
 TEST_F(ProjectCallbackRunControlTest, ProgressAndErrorsAreTakenOnePerTick)

@@ -4,7 +4,6 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
-#include "desktop/Application/ClassFactory.h"
 #include "desktop/Dialogs/BackgroundSaveAs/BackgroundSaveAsDialog.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
@@ -13,6 +12,7 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/OpenModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/TabFixture.h"
 #include "explorer/MainWindow/CommandIds.h"
@@ -47,12 +47,7 @@ protected:
         CQmdeBackgroundSaveAsDialog::AddResources(Instance());
         CQmdeModelTestCallback::AddResources(Instance());
         CQmdeUtVariablesDialog::AddResources(Instance());
-        EXPECT_FALSE(XQmdeStorageRoot::Init(p.tree.Storage()));
-        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(p.tree.Storage())->SetObject(p.project.Get()));
-        QmdeBuildClassFactory(factory_);
         control_->window = window_;
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 p.tree.Storage(), factory_.Get());
     }
     ~RunControlWindowTest() override
     {
@@ -67,7 +62,7 @@ protected:
         ZorDbCsvReleaseStdConfiguration();
     }
 
-    bool Tick() { return callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr); }
+    bool Tick() { return open_.Tick(); }
     // Stops a started run and ticks until the poll lets it go.
     void EndRun()
     {
@@ -90,10 +85,10 @@ protected:
         });
     }
 
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    CZorPtr<IZorIntegerMap> factory_;
-    ModelProject p;
-    CZorPtr<CQmdeProjectCallback> callback_;
+    OpenModelProject open_;
+    ModelProject& p = open_.p;
+    const CZorPtr<CCallbackControlRecorder>& control_ = open_.control;
+    CZorPtr<CQmdeProjectCallback>& callback_ = open_.callback;
     int dialogs_ = 0;
 };
 

@@ -4,7 +4,6 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "desktop/Application/ClassFactory.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Link/LinkNode.h"
@@ -13,6 +12,7 @@
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/OpenModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/StrategyModels.h"
 #include "explorer/MainWindow/CommandIds.h"
@@ -31,23 +31,10 @@ namespace {
 
 class RunResultsTest : public ZorLeakChecked<SeriesLockMade> {
 protected:
-    RunResultsTest()
-    {
-        EXPECT_FALSE(XQmdeStorageRoot::Init(Storage()));
-        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(Storage())->SetObject(p.project.Get()));
-        QmdeBuildClassFactory(factory_);
-        control_->saveAnswer = true;
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 Storage(), factory_.Get());
-    }
-    ~RunResultsTest() override
-    {
-        callback_.Reset();
-        control_->onSave = nullptr;
-    }
+    RunResultsTest() { control_->saveAnswer = true; }
 
-    IZorStnStorage* Storage() { return p.tree.Storage(); }
-    bool Tick() { return callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr); }
+    IZorStnStorage* Storage() { return open_.Storage(); }
+    bool Tick() { return open_.Tick(); }
     // A run as "Optimize Now" leaves it: a fresh background copy and the
     // process holding its input.
     void StartRun()
@@ -113,12 +100,12 @@ protected:
         return key;
     }
 
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
     const CZorPtr<CScriptedRunProcess> process_ = ZorNew<CScriptedRunProcess>();
-    CZorPtr<IZorIntegerMap> factory_;
-    ModelProject p;
+    OpenModelProject open_;
+    ModelProject& p = open_.p;
+    const CZorPtr<CCallbackControlRecorder>& control_ = open_.control;
+    CZorPtr<CQmdeProjectCallback>& callback_ = open_.callback;
     CZorPtr<IZorStnKey> other_;
-    CZorPtr<CQmdeProjectCallback> callback_;
 };
 
 TEST_F(RunResultsTest, ModelResultsGoIntoAFreshCopyAndItsInputIsPostedBack)
