@@ -2,6 +2,7 @@
 // 29017 and a history run's ratio on the model's real Self Test tab.
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "desktop/Dialogs/BackgroundSaveAs/BackgroundSaveAsDialog.h"
@@ -9,9 +10,11 @@
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Model/ModelNode.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/OfflineRun.h"
 #include "desktop/tests/OpenModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/TabFixture.h"
@@ -22,19 +25,21 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
 
 using namespace qmde_test;
 namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
 
 namespace {
-
-constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
 class RunControlWindowTest : public TabTest {
 protected:
@@ -55,11 +60,6 @@ protected:
         control_->shownProperty.Reset();
         control_->window.Reset();
         ClosePanel();
-        callback_.Reset();
-        EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
-        // A started run reads the program's settings, whose cache is no
-        // object of the test's.
-        ZorDbCsvReleaseStdConfiguration();
     }
 
     bool Tick() { return open_.Tick(); }
@@ -89,6 +89,7 @@ protected:
     ModelProject& p = open_.p;
     const CZorPtr<CCallbackControlRecorder>& control_ = open_.control;
     CZorPtr<CQmdeProjectCallback>& callback_ = open_.callback;
+    OfflineRun run_{open_};
     int dialogs_ = 0;
 };
 
@@ -124,8 +125,23 @@ TEST_F(RunControlWindowTest, WithoutAFileTheBackgroundStepAsksToSaveFirst)
     EndRun();
 }
 
-TEST_F(RunControlWindowTest, AHistorysRatioShowsOnTheTestedModelsOpenSelfTestTab)
+TEST_F(RunControlWindowTest, AHistoryRunsRatioShowsOnTheTestedModelsOpenSelfTestTab)
 {
+    // The model as its Self Test tab's Apply leaves it: a test value for the
+    // real variable and a small noise.
+    CZorPtr<IZorBlockInteger> id;
+    p.Model()->GetModelKey(id);
+    CZorPtr<IZorString> label;
+    p.Node(p.model.Get())->GetText(label);
+    XZorObjectMap::Builder values;
+    XZorObjectMap::New(values);
+    values->Set(ZorTestString(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(0.15)->AsBase());
+    CZorPtr<IZorObjectMap> real;
+    XZorObjectMap::Freeze(values, real);
+    p.Replace(p.model.Get(), ZorNew<CQmdeNodeModel>(id.Get(), label.Get(), nullptr, 0.01, nullptr, real.Get(), nullptr,
+                                                    nullptr, nullptr, true, nullptr, 0)
+                                 ->AsBase());
+
     CZorPtr<IZorUiExpProperty> property;
     p.Node(p.model.Get())->CreateProperty(property);
     ASSERT_TRUE(property);
@@ -140,29 +156,30 @@ TEST_F(RunControlWindowTest, AHistorysRatioShowsOnTheTestedModelsOpenSelfTestTab
     OpenPanel(selfTest.Get());
     control_->shownKey = p.model;
     control_->shownProperty = property;
+    const auto ratio = [this] {
+        CZorPtr<IZorString> text;
+        Control<IZorUiTextControl>(CQmdeModelTestCallback::kRatioText)->GetText(text);
+        return std::u16string(ZorTestText(text));
+    };
+    const std::u16string before = ratio();
 
-    control_->saveAnswer = true;
     EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, p.model.Get()));
-    EXPECT_TRUE(control_->errorBoxes.empty());
+    EXPECT_EQ(control_->saves, 1);
     ASSERT_TRUE(callback_->HoldsRunProcess());
+    EXPECT_EQ(control_->progressBars, std::vector<bool>{true});
     EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(p.tree.Storage())) << "a history run needs no copy";
-    // Its ratio is played by a scripted process in place of the started one.
-    callback_->StopRun();
-    const auto process = ZorNew<CScriptedRunProcess>();
-    callback_->SetRunProcess(process.Get());
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    XZorArray::Append(b, ZorNew<CZorInteger>(static_cast<int64_t>(QmrtMsgHistoryResult))->AsBase());
-    XZorArray::Append(b, ZorNew<CZorReal>(0.123456)->AsBase());
-    CZorPtr<IZorArray> ratio;
-    XZorArray::Freeze(b, ratio);
-    process->steps.push_back({CZorPtr<IZorBase>(ratio.Get()), true});
-    EXPECT_TRUE(Tick());
-    CZorPtr<IZorString> text;
-    Control<IZorUiTextControl>(CQmdeModelTestCallback::kRatioText)->GetText(text);
-    EXPECT_EQ(ZorTestText(text), u"0.12");
-    EXPECT_TRUE(Tick());
-    EXPECT_FALSE(callback_->HoldsRunProcess());
+    ASSERT_TRUE(run_.TickUntilTheRunEnds()) << "the history run did not end in time";
+    for (const auto& [caption, text] : control_->errorBoxes)
+        ADD_FAILURE() << std::string(text.begin(), text.end());
+    const std::u16string shown = ratio();
+    EXPECT_NE(shown, before);
+    const std::string narrow(shown.begin(), shown.end());
+    // Shown to two significant digits; a test value that makes the prices
+    // rise gives a positive ratio.
+    ASSERT_TRUE(std::regex_match(narrow, std::regex("[0-9]+(\\.[0-9]+)?"))) << narrow;
+    EXPECT_GT(std::stod(narrow), 0.0);
+    EXPECT_EQ(control_->progressBars, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(std::filesystem::exists(QmrtTestSelfTestFolder() / "Price" / "BBB.csv")) << "the tables were written";
 }
 
 } // namespace
