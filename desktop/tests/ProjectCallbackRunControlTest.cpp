@@ -1,14 +1,17 @@
 // The run poll against a scripted process: what each message does, when the
 // run ends, and the refusals of the run commands.
+#include "desktop/Application/ErrorMessages.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/OpenModelProject.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 
 #include "client/runtime/Execution/MessageBox.h"
 #include "client/runtime/Execution/ProcessReaper.h"
+#include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
@@ -33,38 +36,8 @@ using namespace qmde_test;
 namespace {
 
 constexpr uint64_t kTick = ZorUiExpCmdTimerTick;
-
-// Hands out its queued messages one per fetch, each with the finished flag
-// the test gave it, which stays set from then on; once stopped it answers
-// finished with no message.
-class CScriptedProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
-public:
-    struct Step {
-        CZorPtr<IZorBase> message;
-        bool finished = false;
-    };
-    std::deque<Step> steps;
-    bool stopped = false;
-    int fetches = 0;
-
-    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase*) override { return nullptr; }
-    void FetchMessage(CZorPtr<IZorBase>& message, bool& done) override
-    {
-        ++fetches;
-        message = nullptr;
-        if (!stopped && !steps.empty()) {
-            message = steps.front().message;
-            finished_ = finished_ || steps.front().finished;
-            steps.pop_front();
-        }
-        done = stopped || finished_;
-    }
-    void Stop() override { stopped = true; }
-
-private:
-    ~CScriptedProcess() override = default;
-    bool finished_ = false;
-};
+// Only a process that hangs takes this long.
+constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
 CZorPtr<IZorBase> Int(int64_t value)
 {
@@ -146,27 +119,20 @@ private:
 
 class ProjectCallbackRunControlTest : public ZorLeakChecked<SeriesLockMade> {
 protected:
-    ProjectCallbackRunControlTest()
-    {
-        EXPECT_FALSE(XQmdeStorageRoot::Init(project_.tree.Storage()));
-        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(project_.tree.Storage())->SetObject(project_.project.Get()));
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 project_.tree.Storage(), nullptr);
-    }
-    ~ProjectCallbackRunControlTest() override { callback_.Reset(); }
 
-    bool Tick() { return callback_->OnCommand(kTick, nullptr); }
-    CZorPtr<CScriptedProcess> Start(std::initializer_list<CScriptedProcess::Step> steps)
+    bool Tick() { return open_.Tick(); }
+    CZorPtr<CScriptedRunProcess> Start(std::initializer_list<CScriptedRunProcess::Step> steps)
     {
-        auto process = ZorNew<CScriptedProcess>();
+        auto process = ZorNew<CScriptedRunProcess>();
         process->steps.assign(steps.begin(), steps.end());
         callback_->SetRunProcess(process.Get());
         return process;
     }
 
-    ModelProject project_;
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    CZorPtr<CQmdeProjectCallback> callback_;
+    OpenModelProject open_;
+    ModelProject& project_ = open_.p;
+    const CZorPtr<CCallbackControlRecorder>& control_ = open_.control;
+    CZorPtr<CQmdeProjectCallback>& callback_ = open_.callback;
 };
 
 TEST_F(ProjectCallbackRunControlTest, ProgressAndErrorsAreTakenOnePerTick)
@@ -240,7 +206,7 @@ TEST_F(ProjectCallbackRunControlTest, CancelEndsTheRunOnTheNextTickNotAtOnce)
 {
     const auto process = Start({{Progress(0.1)}, {Progress(0.2)}});
     EXPECT_FALSE(callback_->OnCommand(kQmdeCmdCancelOptimization, nullptr));
-    EXPECT_TRUE(process->stopped);
+    EXPECT_TRUE(process->stops);
     ZorUiCommandState state;
     state.enabled = false;
     callback_->GetCommandState(nullptr, kQmdeCmdCancelOptimization, state);
@@ -287,7 +253,7 @@ TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSe
     // and the ratio comes from a scripted one in its place.
     callback_->StopRun();
     const auto ratio = Array({Int(static_cast<int64_t>(QmrtMsgHistoryResult)), Real(0.123456)});
-    const auto process = ZorNew<CScriptedProcess>();
+    const auto process = ZorNew<CScriptedRunProcess>();
     callback_->SetRunProcess(process.Get());
 
     const auto other = ModelProject::NewModelNode(u"Other");
@@ -314,7 +280,7 @@ TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSe
     }
     control_->shownProperty.Reset();
     control_->shownKey.Reset();
-    EXPECT_TRUE(QmrtWaitForReleasedProcesses(60000));
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
 }
 
 TEST_F(ProjectCallbackRunControlTest, ACancelledSaveStartsNothingAndMakesNoBackgroundCopy)
@@ -323,6 +289,24 @@ TEST_F(ProjectCallbackRunControlTest, ACancelledSaveStartsNothingAndMakesNoBackg
     EXPECT_EQ(control_->saves, 1);
     EXPECT_FALSE(callback_->HoldsRunProcess());
     EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(project_.tree.Storage())) << "no copy without a save";
+}
+
+TEST_F(ProjectCallbackRunControlTest, ASourceCircleShowsTheModelsBuildErrorAndStartsNothing)
+{
+    // A link below the model that leads back to the model itself.
+    project_.tree.Add(ZorNew<CQmdeNodeLink>(nullptr, project_.model.Get()), project_.model.Get());
+    control_->saveAnswer = true;
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    ASSERT_EQ(control_->errorBoxes.size(), 1u);
+    QmdeErrorMessage expected;
+    expected.storage.Assign(project_.tree.Storage());
+    expected.lineBreaks = true;
+    QmdeBuildErrorMessage(expected, ZorRcNew(0, QmdeErrSourceStructure).Get());
+    EXPECT_EQ(control_->errorBoxes[0].first, XZorString::View(expected.caption));
+    EXPECT_EQ(control_->errorBoxes[0].second, u"Circular reference");
+    EXPECT_FALSE(callback_->HoldsRunProcess());
+    EXPECT_TRUE(control_->progressBars.empty());
+    EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
 }
 
 } // namespace

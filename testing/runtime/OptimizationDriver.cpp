@@ -13,20 +13,19 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-// The object's stored bytes; none when it cannot be written.
-std::optional<Bytes> Serialized(IZorBase* object)
+std::optional<std::vector<unsigned char>> QmrtStoredBytes(IZorBase* object)
 {
     const auto buffer = ZorNew<CZorBufferV>();
     const auto stream = ZorNew<CZorBufferStreamO>(static_cast<IZorBufferV*>(buffer.Get()));
     const auto out = ZorNew<CZorBinStdToDataOConverter>(static_cast<IZorBinaryStreamO*>(stream.Get()));
     if (CZorPtr<IZorRc> rc = out->WriteObject(object))
         return std::nullopt;
-    return Bytes(buffer->GetData(), buffer->GetData() + buffer->GetSize());
+    return std::vector<unsigned char>(buffer->GetData(), buffer->GetData() + buffer->GetSize());
 }
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
 
 // A progress message's fraction, or nothing for another array.
 std::optional<double> Fraction(IZorArray& message)
@@ -85,7 +84,7 @@ public:
     {
         uint64_t changed = 0;
         for (const auto& [object, bytes] : posted_)
-            if (!bytes || Serialized(object.Get()) != bytes)
+            if (!bytes || QmrtStoredBytes(object.Get()) != bytes)
                 ++changed;
         return changed;
     }
@@ -94,7 +93,7 @@ private:
     void Keep(IZorBase* previous)
     {
         if (previous)
-            posted_.emplace_back(CZorPtr<IZorBase>(previous), Serialized(previous));
+            posted_.emplace_back(CZorPtr<IZorBase>(previous), QmrtStoredBytes(previous));
     }
 
     IQmrtMessageBox& process_;

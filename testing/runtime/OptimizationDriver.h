@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct QmrtDriveLog {
     // bytes they had when posted, or that could not be serialized.
     uint64_t changedAfterPosting = 0;
 };
+
+// The object's stored bytes; none when it cannot be written.
+std::optional<std::vector<unsigned char>> QmrtStoredBytes(IZorBase* object);
 
 QmrtDriveLog QmrtDriveOptimization(IQmrtMessageBox& process, IQmrtProjectInput* first, const QmrtReposter& repost,
                                    const QmrtDriveOptions& options = {});

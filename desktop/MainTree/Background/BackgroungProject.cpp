@@ -8,6 +8,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "desktop/MainTree/Background/TreeNodes.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
@@ -19,34 +20,10 @@
 
 namespace {
 
-CZorPtr<IZorBase> ObjectOf(IZorBase* key)
-{
-    const auto stored = CZorPtr<IZorStnKey>::Query(key);
-    CZorPtr<IZorBase> object;
-    if (!stored || stored->GetObject(object))
-        return nullptr;
-    return object;
-}
-
 CZorPtr<IZorRc> Failure(uint64_t site)
 {
     ZOR_TRACE();
     return ZorRcNew(site, ZorErrBadData);
-}
-
-CZorPtr<IZorBlockInteger> IdentityOf(IQmrtProjectInput* input)
-{
-    CZorPtr<IZorBlockInteger> id;
-    if (input)
-        input->GetIdentity(id);
-    return id;
-}
-
-CZorPtr<IZorArray> ModelKeys(IZorStnKey* top)
-{
-    CZorPtr<IZorArray> keys;
-    XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, true, top, keys);
-    return keys;
 }
 
 CZorPtr<IQmdeNodeModel> ModelAt(IZorArray* keys, uint64_t i)
@@ -55,7 +32,7 @@ CZorPtr<IQmdeNodeModel> ModelAt(IZorArray* keys, uint64_t i)
         return nullptr;
     CZorPtr<IZorBase> key;
     keys->Get(key, i);
-    return CZorPtr<IQmdeNodeModel>::Query(ObjectOf(key.Get()));
+    return QmdeNodeOf<IQmdeNodeModel>(key.Get());
 }
 
 } // namespace
@@ -75,15 +52,15 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     const CZorPtr<IZorStnKey> element = XQmdeStorageRoot::GetBackgroundRootKey(storage_.Get());
     if (!element)
         return Failure(kNoBackgroundElementSite);
-    const auto backgroundTop = CZorPtr<IZorStnKey>::Query(ObjectOf(element.Get()));
+    const auto backgroundTop = QmdeNodeOf<IZorStnKey>(element.Get());
     if (!backgroundTop)
         return Failure(kNoBackgroundTopSite);
-    if (!CZorPtr<IQmdeNodeProject>::Query(ObjectOf(backgroundTop.Get())))
+    if (!QmdeNodeOf<IQmdeNodeProject>(backgroundTop.Get()))
         return Failure(kNoBackgroundProjectSite);
 
     CZorPtr<IQmrtProjectResults> projectResults;
     if (const CZorPtr<IZorStnKey> key = XQmdeTreeNodeControl::FindModellingKey(backgroundTop.Get())) {
-        if (const auto strategy = CZorPtr<IQmdeNodeModelling>::Query(ObjectOf(key.Get())))
+        if (const auto strategy = QmdeNodeOf<IQmdeNodeModelling>(key.Get()))
             strategy->GetProjectResults(projectResults);
     }
     CZorPtr<IZorBlockInteger> backgroundIdentity;
@@ -99,7 +76,7 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
             ZOR_TRACE();
             return rc;
         }
-        backgroundIdentity = IdentityOf(input.Get());
+        backgroundIdentity = QmdeInputIdentity(input.Get());
     }
 
     const CZorPtr<IZorStnKey> projectTop = XQmdeStorageRoot::GetProjectTop(storage_.Get());
@@ -108,7 +85,7 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(projectTop.Get());
     if (!strategyKey)
         return Failure(kNoStrategyKeySite);
-    const auto strategy = CZorPtr<IQmdeNodeModelling>::Query(ObjectOf(strategyKey.Get()));
+    const auto strategy = QmdeNodeOf<IQmdeNodeModelling>(strategyKey.Get());
     if (!strategy)
         return Failure(kNoStrategyNodeSite);
 
@@ -120,13 +97,13 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     if (XQmdeProjectInput::BuildModellingInput(projectTop.Get(), Mode, projectInput)) {
         ZOR_TRACE();
         Changed = true;
-    } else if (ZorComparable::Compare(backgroundIdentity.Get(), IdentityOf(projectInput.Get()).Get()) != 0) {
+    } else if (ZorComparable::Compare(backgroundIdentity.Get(), QmdeInputIdentity(projectInput.Get()).Get()) != 0) {
         Changed = true;
     }
     strategy->SwapProjectResults(projectResults.Get(), nullptr);
 
-    const CZorPtr<IZorArray> backgroundModels = ModelKeys(backgroundTop.Get());
-    const CZorPtr<IZorArray> projectModels = ModelKeys(projectTop.Get());
+    const CZorPtr<IZorArray> backgroundModels = QmdeModelKeys(backgroundTop.Get());
+    const CZorPtr<IZorArray> projectModels = QmdeModelKeys(projectTop.Get());
     const uint64_t count = backgroundModels ? backgroundModels->GetCount() : 0;
     if (count != (projectModels ? projectModels->GetCount() : 0))
         Changed = true;

@@ -4,6 +4,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "desktop/Commands/ModifyResults.h"
+#include "desktop/MainTree/Background/TreeNodes.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
@@ -18,27 +19,16 @@ namespace {
 constexpr uint64_t kResultTrees[] = {XQmdeStorageRoot::kBackgroundTree, XQmdeStorageRoot::kProjectTree,
                                      XQmdeStorageRoot::kSpareTree};
 
-template <class I>
-CZorPtr<I> NodeOf(IZorBase* key)
-{
-    const auto stored = CZorPtr<IZorStnKey>::Query(key);
-    CZorPtr<IZorBase> object;
-    if (!stored || stored->GetObject(object) || !object)
-        return nullptr;
-    return CZorPtr<I>::Query(object);
-}
-
 // Calls visit(key, model) for each model node of the tree, in tree order.
 template <class Visit>
 bool ForEachModel(IZorStnKey* top, Visit&& visit)
 {
-    CZorPtr<IZorArray> keys;
-    XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, true, top, keys);
+    const CZorPtr<IZorArray> keys = QmdeModelKeys(top);
     for (uint64_t i = 0, n = keys ? keys->GetCount() : 0; i < n; ++i) {
         CZorPtr<IZorBase> element;
         keys->Get(element, i);
         const auto key = CZorPtr<IZorStnKey>::Query(element);
-        const auto model = NodeOf<IQmdeNodeModel>(key.Get());
+        const auto model = QmdeNodeOf<IQmdeNodeModel>(key.Get());
         if (!model) {
             ZOR_TRACE();
             continue;
@@ -95,7 +85,7 @@ bool CQmdeProjectCallback::CanDeleteOptimizationResults()
         const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(top.Get());
         if (!strategyKey)
             continue;
-        const auto strategy = NodeOf<IQmdeNodeModelling>(strategyKey.Get());
+        const auto strategy = QmdeNodeOf<IQmdeNodeModelling>(strategyKey.Get());
         if (!strategy) {
             ZOR_TRACE();
             continue;

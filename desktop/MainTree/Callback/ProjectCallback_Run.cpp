@@ -16,6 +16,7 @@
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "desktop/Dialogs/BackgroundSaveAs/BackgroundSaveAsDialog.h"
+#include "desktop/MainTree/Background/TreeNodes.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
@@ -24,15 +25,6 @@
 #include "ui/Frame/Window/Dialog/Dialog.h"
 
 namespace {
-
-// The model node behind a key, or null.
-CZorPtr<IQmdeNodeModel> ModelOf(IZorStnKey* key)
-{
-    CZorPtr<IZorBase> object;
-    if (!key || key->GetObject(object))
-        return nullptr;
-    return CZorPtr<IQmdeNodeModel>::Query(object.Get());
-}
 
 // Element 1 of a two-element message as a real; false (traced) otherwise.
 bool RealValue(IZorArray* message, double& out)
@@ -68,28 +60,43 @@ bool CQmdeProjectCallback::CanOptimize()
     return somethingToRun;
 }
 
+CZorPtr<IQmrtInterface> CQmdeProjectCallback::SaveAndBuildRunInput(uint32_t kind, uint8_t mode,
+                                                                  CZorPtr<IQmrtProjectInput>& input)
+{
+    input.Reset();
+    if (!control_->CommitAndSave())
+        return nullptr;
+    CZorPtr<IZorRc> rc;
+    input = BuildProjectInput(kind, mode, &rc);
+    if (rc) {
+        ReportRunError(rc.Get());
+        return nullptr;
+    }
+    if (!input)
+        return nullptr;
+    // No environment: the runtime makes one for this run alone, so that its
+    // stop level is the run's own.
+    CZorPtr<IQmxxInterface> environment;
+    CZorPtr<IQmrtInterface> runtime;
+    if ((rc = QmrtGetInterface(environment, runtime))) {
+        input.Reset();
+        ReportRunError(rc.Get());
+        return nullptr;
+    }
+    return runtime;
+}
+
 void CQmdeProjectCallback::OptimizeNow()
 {
     if (runProcess_ || !control_) {
         ZOR_TRACE();
         return;
     }
-    if (!control_->CommitAndSave())
+    CZorPtr<IQmrtProjectInput> input;
+    const CZorPtr<IQmrtInterface> runtime = SaveAndBuildRunInput(2, 0, input);
+    if (!runtime)
         return;
     CZorPtr<IZorRc> rc;
-    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(2, 0, &rc);
-    if (rc) {
-        ReportRunError(rc.Get());
-        return;
-    }
-    if (!input)
-        return;
-    CZorPtr<IQmxxInterface> environment;
-    CZorPtr<IQmrtInterface> runtime;
-    if ((rc = QmrtGetInterface(environment, runtime))) {
-        ReportRunError(rc.Get());
-        return;
-    }
     if ((rc = runtime->StartOptimization(runProcess_))) {
         runProcess_.Reset();
         ReportRunError(rc.Get());
@@ -108,29 +115,17 @@ void CQmdeProjectCallback::OptimizeNow()
 void CQmdeProjectCallback::GenerateHistoricalData(IZorStnKey* selected)
 {
     // Checked before the save: a refused command leaves the file alone.
-    const CZorPtr<IQmdeNodeModel> model = ModelOf(selected);
+    const CZorPtr<IQmdeNodeModel> model = QmdeNodeOf<IQmdeNodeModel>(selected);
     if (runProcess_ || !model || !control_) {
         ZOR_TRACE();
         return;
     }
-    if (!control_->CommitAndSave())
-        return;
     // The history is generated from the project tree itself: no background
     // copy is made for it.
-    CZorPtr<IZorRc> buildRc;
-    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(1, 1, &buildRc);
-    if (buildRc) {
-        ReportRunError(buildRc.Get());
+    CZorPtr<IQmrtProjectInput> input;
+    const CZorPtr<IQmrtInterface> runtime = SaveAndBuildRunInput(1, 1, input);
+    if (!runtime)
         return;
-    }
-    if (!input)
-        return;
-    CZorPtr<IQmxxInterface> environment;
-    CZorPtr<IQmrtInterface> runtime;
-    if (CZorPtr<IZorRc> rc = QmrtGetInterface(environment, runtime)) {
-        ReportRunError(rc.Get());
-        return;
-    }
     QmrtHistoryGeneratorRequest request;
     request.projectInput.Assign(input.Get());
     CZorPtr<IZorBlockInteger> modelKey;
@@ -195,9 +190,10 @@ void CQmdeProjectCallback::PollRun()
     }
     if (const auto rc = CZorPtr<IZorRc>::Query(message.Get())) {
         ReportRunError(rc.Get());
-    } else if (CZorPtr<IQmrtAtomicResults>::Query(message.Get()) || CZorPtr<IQmrtProjectResults>::Query(message.Get())) {
-        // Results are not applied to the tree yet.
-        ZOR_TRACE();
+    } else if (const auto atomic = CZorPtr<IQmrtAtomicResults>::Query(message.Get())) {
+        ApplyAtomicResults(atomic.Get());
+    } else if (const auto project = CZorPtr<IQmrtProjectResults>::Query(message.Get())) {
+        ApplyProjectResults(project.Get());
     } else if (const auto array = CZorPtr<IZorArray>::Query(message.Get())) {
         OnRunArray(array.Get());
     } else {
@@ -251,7 +247,7 @@ void CQmdeProjectCallback::OnHistoryResult(IZorArray* message)
     // model's tab at the same place must not.
     CZorPtr<IZorStnKey> shown;
     control_->GetShownKey(shown);
-    const CZorPtr<IQmdeNodeModel> model = ModelOf(shown.Get());
+    const CZorPtr<IQmdeNodeModel> model = QmdeNodeOf<IQmdeNodeModel>(shown.Get());
     if (!model || !historyModelKey_)
         return;
     CZorPtr<IZorBlockInteger> modelKey;

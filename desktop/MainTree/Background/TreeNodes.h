@@ -1,0 +1,40 @@
+// Lookups that the run input, the run results and the merge share: the node
+// behind a storage key as one of its interfaces, the model keys of a tree
+// and the identity of a project input.
+#pragma once
+
+#include "client/runtime/Input/RuntimeInputs.h"
+#include "core/common/Object/Ptr.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "project/storage/Key/KeyInterfaces.h"
+
+// Null when the key is no storage key, holds nothing or its object does not
+// answer I.
+template <class I>
+CZorPtr<I> QmdeNodeOf(IZorBase* key)
+{
+    const auto stored = CZorPtr<IZorStnKey>::Query(key);
+    CZorPtr<IZorBase> object;
+    if (!stored || stored->GetObject(object) || !object)
+        return nullptr;
+    return CZorPtr<I>::Query(object);
+}
+
+// The keys of every model node below top, in tree order.
+inline CZorPtr<IZorArray> QmdeModelKeys(IZorStnKey* top)
+{
+    CZorPtr<IZorArray> keys;
+    XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, true, top, keys);
+    return keys;
+}
+
+// Null without an input.
+inline CZorPtr<IZorBlockInteger> QmdeInputIdentity(IQmrtProjectInput* input)
+{
+    CZorPtr<IZorBlockInteger> id;
+    if (input)
+        input->GetIdentity(id);
+    return id;
+}
