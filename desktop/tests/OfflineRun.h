@@ -31,7 +31,7 @@ struct OfflineRun {
     // every step: two solutions.
     explicit OfflineRun(OpenModelProject& open) : open_(open)
     {
-        std::filesystem::remove_all(QmrtTestSelfTestFolder());
+        std::filesystem::remove_all(QmrtSelfTestTablesFolder());
         EXPECT_FALSE(QmrtSaveCoreSize(2));
         QmrtSelfTestPrices prices;
         prices.symbols = {u"AAA", u"BBB"};

@@ -179,7 +179,7 @@ TEST_F(RunControlWindowTest, AHistoryRunsRatioShowsOnTheTestedModelsOpenSelfTest
     ASSERT_TRUE(std::regex_match(narrow, std::regex("[0-9]+(\\.[0-9]+)?"))) << narrow;
     EXPECT_GT(std::stod(narrow), 0.0);
     EXPECT_EQ(control_->progressBars, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(std::filesystem::exists(QmrtTestSelfTestFolder() / "Price" / "BBB.csv")) << "the tables were written";
+    EXPECT_TRUE(std::filesystem::exists(QmrtSelfTestTablesFolder() / "Price" / "BBB.csv")) << "the tables were written";
 }
 
 } // namespace
