@@ -34,14 +34,15 @@ bool QmdeGenerateExample(IZorUiExpApplication* application, std::u16string_view 
 {
     out = nullptr;
     const QmdeExampleBuilder build = QmdeFindExampleBuilder(fileName);
-    if (!build) {
+    const QmdeExampleEntry* entry = QmdeFindExample(fileName);
+    if (!build || !entry) {
         errors.push_back(zor::platform::Utf16ToUtf8(fileName) + ": no such example");
         return false;
     }
     QmdeExampleTexts texts(textsRoot + std::u16string(fileName) + u"/");
     QmdeExampleProject project(application, texts);
     if (project.Ok())
-        build(project);
+        build(project, *entry);
     const bool built = project.Finish();
     errors.insert(errors.end(), texts.Errors().begin(), texts.Errors().end());
     if (!built)

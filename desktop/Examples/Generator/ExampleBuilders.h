@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "desktop/Examples/ExampleCatalogue.h"
 #include "desktop/Examples/Generator/ExampleProject.h"
 #include "explorer/MainWindow/MainWindowInterfaces.h"
 #include "project/storage/Storage/StorageInterfaces.h"
@@ -12,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
-// Makes the example's tree out of the default tree of a new project.
-using QmdeExampleBuilder = void (*)(QmdeExampleProject& project);
+// Makes the example's tree out of the default tree of a new project; the
+// entry is the example's row of the catalogue (its symbols, series and span
+// of history).
+using QmdeExampleBuilder = void (*)(QmdeExampleProject& project, const QmdeExampleEntry& entry);
 
-void QmdeBuildExampleNew(QmdeExampleProject& project);
-void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project);
+void QmdeBuildExampleNew(QmdeExampleProject& project, const QmdeExampleEntry& entry);
+void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project, const QmdeExampleEntry& entry);
 
 struct QmdeExampleBuilderRow {
     std::u16string_view fileName;

@@ -1,52 +1,13 @@
 #include "desktop/Examples/Generator/ExampleBuilders.h"
 
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
-#include "desktop/Nodes/Special/Kinds/HistoricalDatesTab.h"
+#include "desktop/Examples/Generator/ExampleSettings.h"
 #include "desktop/Nodes/Special/Kinds/PriceTimeSeriesTab.h"
-#include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
 #include "desktop/Nodes/Special/NodeSpecial.h"
-#include "desktop/Nodes/Trading/TradingText.h"
 
 namespace {
 
 // Of the price-series kind: the self test's own tables.
 constexpr uint64_t kSelfTestPrices = 3;
-constexpr int64_t kHistoryYears = 2;
-
-CZorPtr<IZorCompatibleParams> Symbols(std::initializer_list<const char16_t*> symbols)
-{
-    XZorArray::Builder array;
-    XZorArray::New(array);
-    for (const char16_t* symbol : symbols)
-        XZorArray::Append(array, QmdeStringOf(symbol).Get());
-    CZorPtr<IZorArray> frozen;
-    XZorArray::Freeze(array, frozen);
-    XZorCompatibleParams bag;
-    bag.Objects()->Set(kQmdeSymbolsKey, frozen.Get());
-    CZorPtr<IZorCompatibleParams> out;
-    bag.Build(out);
-    return out;
-}
-
-CZorPtr<IZorCompatibleParams> HistoryYears(int64_t years)
-{
-    XZorCompatibleParams bag;
-    // Group 0 (the period), part 0 (years).
-    bag.SetInteger(kQmdeHistoricalDatesKey, years);
-    CZorPtr<IZorCompatibleParams> out;
-    bag.Build(out);
-    return out;
-}
-
-CZorPtr<IZorCompatibleParams> PricesChoice(uint64_t choice)
-{
-    XZorCompatibleParams bag;
-    bag.SetUnsigned(kQmdeSpecialPricesChoice, choice);
-    CZorPtr<IZorCompatibleParams> out;
-    bag.Build(out);
-    return out;
-}
 
 } // namespace
 
@@ -55,7 +16,7 @@ CZorPtr<IZorCompatibleParams> PricesChoice(uint64_t choice)
 // optimized and traded on that history. Nothing is downloaded: the prices
 // come from the generated tables, and the volatility is the built-in one
 // over the same tables.
-void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project)
+void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project, const QmdeExampleEntry& entry)
 {
     QmdeExampleLayout layout;
     layout.projectLabel = u"Self Test";
@@ -63,9 +24,9 @@ void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project)
                          u"\"Trend\" writes price tables for ALPHA and BRAVO, which the optimization and the "
                          u"broker instructions then read.";
     layout.shared = {
-        {{}, kQmdeSpecialKindSymbols, Symbols({u"ALPHA", u"BRAVO"})},
-        {{}, kQmdeSpecialKindHistoricalDates, HistoryYears(kHistoryYears)},
-        {{}, kQmdeSpecialKindPriceTimeSeries, PricesChoice(kSelfTestPrices)},
+        {{}, kQmdeSpecialKindSymbols, QmdeSymbolsSettings(entry.symbols)},
+        {{}, kQmdeSpecialKindHistoricalDates, QmdeHistoryYearsSettings(entry.historyYears)},
+        {{}, kQmdeSpecialKindPriceTimeSeries, QmdeChoiceSettings(kQmdeSpecialPricesChoice, kSelfTestPrices)},
     };
     QmdeExampleModel model;
     model.label = u"Trend";
@@ -77,6 +38,6 @@ void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project)
     model.selfTestReal = {{u"Drift", 0.3}};
     model.sources = {{u"Trend"}};
     layout.models.push_back(std::move(model));
-    layout.stocks = {{u"ALPHA", 100}};
+    layout.stocks = {{entry.symbols.front(), 100}};
     project.Lay(layout);
 }
