@@ -1,0 +1,156 @@
+// The offline self-test example end to end on the real runtime: the file the
+// build generated is opened, its model generates the price history of its
+// two symbols into the self-test folder, and "Optimize Now" runs on that
+// history until the strategy's results are current. The window layer's
+// manual clock stands in for the main window's timer.
+#include "client/runtime/Execution/ProcessReaper.h"
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/Project.h"
+#include "core/common/System/Times/Date.h"
+#include "desktop/Application/Application.h"
+#include "desktop/Application/ClassFactory.h"
+#include "desktop/Examples/ExampleCatalogue.h"
+#include "desktop/Examples/Examples.h"
+#include "desktop/MainTree/Callback/CommandIds.h"
+#include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/tests/PriceLockMade.h"
+#include "desktop/tests/ProjectCallbackDoubles.h"
+#include "explorer/MainWindow/CommandIds.h"
+#include "explorer/Project/ProjectFile.h"
+#include "explorer/TreeView/TreeControl/NodeLinks.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "explorer/TreeView/TreeControl/TreeControlInit.h"
+#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/runtime/SelfTestPrices.h"
+#include "testing/runtime/SelfTestSupport.h"
+#include "testing/runtime/TestTime.h"
+#include "testing/ui/UiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+using namespace qmde_test;
+namespace uitest = zor::platform::ui::testing;
+
+namespace {
+
+// Only a run that hangs takes this long.
+constexpr auto kRunDeadline = std::chrono::seconds(120);
+constexpr int64_t kReleasedProcessesTimeout = 30000000;
+
+class SelfTestExampleTest : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>> {
+protected:
+    void SetUp() override
+    {
+        QmrtSelfTestFolder::SetUp();
+        ASSERT_FALSE(QmrtSaveCoreSize(2));
+        const QmdeExampleEntry* entry = QmdeFindExample(u"SelfTest_Generic");
+        ASSERT_NE(entry, nullptr);
+        CZorPtr<IZorString> path;
+        XQmdeExamples::GetExamplePath(entry->wizardId, path);
+        ASSERT_TRUE(path);
+        QmdeBuildClassFactory(factory_);
+        const auto rc = ZorUiExpReadProjectFile(
+            path->GetText(), factory_.Get(), [](uint64_t tag) { return tag == kQmdeFileVersion; }, storage_);
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
+        // As opening a project relinks what the file keeps of its tree.
+        ASSERT_TRUE(XZorUiExpTreeControlInit::LinkSubtree(Top().Get(), nullptr, nullptr));
+        control_->saveAnswer = true;
+        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
+                                                 storage_.Get(), factory_.Get());
+    }
+    void TearDown() override
+    {
+        callback_.Reset();
+        if (storage_)
+            storage_->Clear();
+        storage_.Reset();
+        ZorDbCsvReleaseStdConfiguration();
+        EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
+        QmrtSelfTestFolder::TearDown();
+    }
+
+    CZorPtr<IZorStnKey> Top() { return XQmdeStorageRoot::GetProjectTop(storage_.Get()); }
+    CZorPtr<IZorStnKey> FirstOfClass(uint64_t classId)
+    {
+        CZorPtr<IZorArray> keys;
+        XZorUiExpTreeControl::FindChildrenByClass(classId, true, Top().Get(), keys);
+        CZorPtr<IZorBase> element;
+        if (keys && keys->GetCount() > 0)
+            keys->Get(element, 0);
+        return CZorPtr<IZorStnKey>::Query(element);
+    }
+    // Ticks as the main window's timer does until the run ends; false when
+    // the deadline passed first.
+    bool TickUntilTheRunEnds()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kRunDeadline;
+        while (callback_->HoldsRunProcess()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                callback_->StopRun();
+                return false;
+            }
+            uitest::AdvanceClock(73);
+            (void)callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr);
+            uitest::RunUntilIdle();
+        }
+        return true;
+    }
+    void ExpectNoErrorBox()
+    {
+        for (const auto& [caption, text] : control_->errorBoxes)
+            ADD_FAILURE() << zor::platform::Utf16ToUtf8(caption) << ": " << zor::platform::Utf16ToUtf8(text);
+        control_->errorBoxes.clear();
+    }
+
+    // A fixed now; the example's history reaches two years back from it.
+    const ZorScopedClock clock_{QmrtTestTime(2012, 3, 1, 12)};
+    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
+    CZorPtr<IZorIntegerMap> factory_;
+    CZorPtr<IZorStnStorage> storage_;
+    CZorPtr<CQmdeProjectCallback> callback_;
+};
+
+TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
+{
+    const CZorPtr<IZorStnKey> modelKey = FirstOfClass(kQmdeNodeModelClassId);
+    ASSERT_TRUE(modelKey);
+    callback_->GenerateHistoricalData(modelKey.Get());
+    ExpectNoErrorBox();
+    ASSERT_TRUE(callback_->HoldsRunProcess());
+    ASSERT_TRUE(TickUntilTheRunEnds()) << "the history was not generated in time";
+    ExpectNoErrorBox();
+    for (const std::string symbol : {"ALPHA", "BRAVO"}) {
+        // A header and two rows a trading day for about two years.
+        const auto lines = QmrtTestTableLines(PriceTable(symbol));
+        EXPECT_GT(lines.size(), 2u * 400u) << symbol;
+    }
+
+    ASSERT_TRUE(callback_->CanOptimize());
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    ExpectNoErrorBox();
+    ASSERT_TRUE(callback_->HoldsRunProcess());
+    ASSERT_TRUE(TickUntilTheRunEnds()) << "the optimization did not end in time";
+    ExpectNoErrorBox();
+    const auto model = CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(modelKey.Get()));
+    EXPECT_TRUE(model->AreResultsCurrent(0, nullptr));
+    const auto strategy =
+        CZorPtr<IQmdeNodeModelling>::Query(ZorUiExpNodeOf(FirstOfClass(kQmdeNodeModellingClassId).Get()));
+    ASSERT_TRUE(strategy);
+    EXPECT_TRUE(strategy->AreResultsCurrent(0, true, nullptr));
+    CZorPtr<IQmrtProjectResults> results;
+    strategy->GetProjectResults(results);
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results->IsComplete());
+    EXPECT_TRUE(CQmdeProjectCallback::CheckProjectTrees(storage_.Get()));
+}
+
+} // namespace
