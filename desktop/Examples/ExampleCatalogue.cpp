@@ -11,7 +11,7 @@ constexpr Names kSelfTestSymbols = {u"ALPHA", u"BRAVO"};
 constexpr Names kTwoStocks = {u"IBM", u"MSFT"};
 constexpr Names kStocksAndIndex = {u"IBM", u"MSFT", u"^GSPC"};
 constexpr Names kStocksAndVix = {u"IBM", u"MSFT", u"^VIX"};
-constexpr Names kInterestRate = {u"DGS3MO"};
+constexpr Names kInterestRates = {u"DGS3MO", u"DGS10"};
 constexpr Names kGdp = {u"GDP"};
 
 constexpr QmdeExampleEntry kCatalogue[] = {
@@ -25,7 +25,7 @@ constexpr QmdeExampleEntry kCatalogue[] = {
     {u"Technical_UsingVix", 63018, QmdeExamplePrices::Downloaded, kStocksAndVix, {}, 2},
     {u"Technical_PeriodicPriceChanges", 63019, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 3},
     {u"Fred_GdpReports", 63020, QmdeExamplePrices::Downloaded, kTwoStocks, kGdp, 3},
-    {u"Fred_InterestRate", 63022, QmdeExamplePrices::Downloaded, kTwoStocks, kInterestRate, 2},
+    {u"Fred_InterestRate", 63022, QmdeExamplePrices::Downloaded, kTwoStocks, kInterestRates, 2},
 };
 
 } // namespace

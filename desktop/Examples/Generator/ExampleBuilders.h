@@ -17,6 +17,16 @@ using QmdeExampleBuilder = void (*)(QmdeExampleProject& project);
 
 void QmdeBuildExampleNew(QmdeExampleProject& project);
 void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project);
+// The examples over downloaded series.
+void QmdeBuildExampleSimpleConstValue(QmdeExampleProject& project);
+void QmdeBuildExampleSimpleStandardModel(QmdeExampleProject& project);
+void QmdeBuildExampleMacdFixed(QmdeExampleProject& project);
+void QmdeBuildExampleMacdOptimizedGeneric(QmdeExampleProject& project);
+void QmdeBuildExampleTechnicalGenericExtrapolation(QmdeExampleProject& project);
+void QmdeBuildExampleTechnicalUsingVix(QmdeExampleProject& project);
+void QmdeBuildExampleTechnicalPeriodicPriceChanges(QmdeExampleProject& project);
+void QmdeBuildExampleFredInterestRate(QmdeExampleProject& project);
+void QmdeBuildExampleFredGdpReports(QmdeExampleProject& project);
 
 struct QmdeExampleBuilderRow {
     std::u16string_view fileName;

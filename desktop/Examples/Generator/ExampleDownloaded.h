@@ -1,0 +1,26 @@
+// The examples whose models read downloaded daily prices: every one shares
+// the same shape, so each builder only says what its example is about.
+#pragma once
+
+#include "desktop/Examples/Generator/ExampleProject.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct QmdeDownloadedExample {
+    std::u16string_view projectLabel;
+    std::u16string_view description;
+    // The stock symbols the strategy is optimized and traded on.
+    std::vector<std::u16string_view> symbols;
+    // The history the models are optimized over, up to now.
+    int64_t historyYears = 2;
+    // Adds the interest-rate source, for models that define a risk-free rate.
+    bool interestRate = false;
+    // Its sources are text files named by their labels.
+    QmdeExampleModel model;
+};
+
+// Shared sources: the symbols, the historical period and the downloaded
+// price series (and the interest rate when asked), then the one model.
+void QmdeLayDownloadedExample(QmdeExampleProject& project, const QmdeDownloadedExample& example);

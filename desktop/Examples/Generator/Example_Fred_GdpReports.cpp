@@ -1,0 +1,17 @@
+#include "desktop/Examples/Generator/ExampleBuilders.h"
+#include "desktop/Examples/Generator/ExampleDownloaded.h"
+
+// Quarterly reports read as events: the latest and the one before.
+void QmdeBuildExampleFredGdpReports(QmdeExampleProject& project)
+{
+    QmdeDownloadedExample example;
+    example.projectLabel = u"GDP Reports";
+    example.description = u"GDP Reports: the growth between the last two quarterly reports of the gross domestic "
+                          u"product weighs on each stock's rate.";
+    example.symbols = {u"IBM", u"MSFT"};
+    example.historyYears = 3;
+    example.model.label = u"GDP Growth";
+    example.model.discreteIterations = 12;
+    example.model.sources = {{u"PriceChangeRate"}};
+    QmdeLayDownloadedExample(project, example);
+}

@@ -1,0 +1,17 @@
+#include "desktop/Examples/Generator/ExampleBuilders.h"
+#include "desktop/Examples/Generator/ExampleDownloaded.h"
+
+// The volatility index ^VIX, read like any price series, forecasts the market.
+void QmdeBuildExampleTechnicalUsingVix(QmdeExampleProject& project)
+{
+    QmdeDownloadedExample example;
+    example.projectLabel = u"Using VIX";
+    example.description = u"Using VIX (Volatility Index) to forecast market direction: the index's change over the "
+                          u"last month weighs on every stock's rate.";
+    example.symbols = {u"IBM", u"MSFT"};
+    example.historyYears = 2;
+    example.model.label = u"VIX";
+    example.model.discreteIterations = 12;
+    example.model.sources = {{u"PriceChangeRate"}};
+    QmdeLayDownloadedExample(project, example);
+}
