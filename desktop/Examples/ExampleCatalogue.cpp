@@ -20,7 +20,7 @@ constexpr QmdeExampleEntry kCatalogue[] = {
     {u"Simple_ConstValue", 63002, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 2},
     {u"Simple_StandardModel", 63004, QmdeExamplePrices::Downloaded, kStocksAndIndex, {}, 3},
     {u"Macd_Fixed", 63008, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 2},
-    {u"Macd_Optimized_Generic", 63009, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 3},
+    {u"Macd_Optimized_Generic", 63009, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 2},
     {u"Technical_GenericExtrapolation", 63016, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 2},
     {u"Technical_UsingVix", 63018, QmdeExamplePrices::Downloaded, kStocksAndVix, {}, 2},
     {u"Technical_PeriodicPriceChanges", 63019, QmdeExamplePrices::Downloaded, kTwoStocks, {}, 3},

@@ -61,8 +61,7 @@ void QmdeLayDownloadedExample(QmdeExampleProject& project, const QmdeDownloadedE
         {{}, kQmdeSpecialKindHistoricalDates, PeriodBag(example.historyYears)},
         {{}, kQmdeSpecialKindPriceTimeSeries, PricesBag()},
     };
-    if (example.interestRate)
-        layout.shared.push_back({{}, kQmdeSpecialKindInterestRate, nullptr});
+    layout.shared.insert(layout.shared.end(), example.shared.begin(), example.shared.end());
     layout.models.push_back(example.model);
     project.Lay(layout);
 }

@@ -15,12 +15,12 @@ struct QmdeDownloadedExample {
     std::vector<std::u16string_view> symbols;
     // The history the models are optimized over, up to now.
     int64_t historyYears = 2;
-    // Adds the interest-rate source, for models that define a risk-free rate.
-    bool interestRate = false;
+    // Further shared sources after the price series, in this order.
+    std::vector<QmdeExampleSource> shared;
     // Its sources are text files named by their labels.
     QmdeExampleModel model;
 };
 
-// Shared sources: the symbols, the historical period and the downloaded
-// price series (and the interest rate when asked), then the one model.
+// Shared sources: the symbols, the historical period, the downloaded price
+// series and the example's further ones; then the one model.
 void QmdeLayDownloadedExample(QmdeExampleProject& project, const QmdeDownloadedExample& example);

@@ -11,7 +11,7 @@ void QmdeBuildExampleFredGdpReports(QmdeExampleProject& project)
     example.symbols = {u"IBM", u"MSFT"};
     example.historyYears = 3;
     example.model.label = u"GDP Growth";
-    example.model.discreteIterations = 12;
+    example.model.discreteIterations = 4;
     example.model.sources = {{u"PriceChangeRate"}};
     QmdeLayDownloadedExample(project, example);
 }

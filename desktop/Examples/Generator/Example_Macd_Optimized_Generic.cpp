@@ -9,9 +9,9 @@ void QmdeBuildExampleMacdOptimizedGeneric(QmdeExampleProject& project)
     example.description = u"Optimizing averaging periods, approximate: the optimization chooses both moving-average "
                           u"periods from short lists of candidates, each average taken at four points.";
     example.symbols = {u"IBM", u"MSFT"};
-    example.historyYears = 3;
+    example.historyYears = 2;
     example.model.label = u"MACD";
-    example.model.discreteIterations = 12;
+    example.model.discreteIterations = 4;
     example.model.sources = {{u"PriceChangeRate"}};
     QmdeLayDownloadedExample(project, example);
 }

@@ -11,7 +11,7 @@ void QmdeBuildExampleSimpleConstValue(QmdeExampleProject& project)
     example.symbols = {u"IBM", u"MSFT"};
     example.historyYears = 2;
     example.model.label = u"Constant Rate";
-    example.model.discreteIterations = 12;
+    example.model.discreteIterations = 4;
     example.model.sources = {{u"PriceChangeRate"}};
     QmdeLayDownloadedExample(project, example);
 }

@@ -11,7 +11,7 @@ void QmdeBuildExampleTechnicalUsingVix(QmdeExampleProject& project)
     example.symbols = {u"IBM", u"MSFT"};
     example.historyYears = 2;
     example.model.label = u"VIX";
-    example.model.discreteIterations = 12;
+    example.model.discreteIterations = 4;
     example.model.sources = {{u"PriceChangeRate"}};
     QmdeLayDownloadedExample(project, example);
 }
