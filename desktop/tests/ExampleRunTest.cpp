@@ -462,6 +462,7 @@ TEST_P(ExampleRunTest, OpensOptimizesAndCalculatesBrokerInstructionsOffline)
     ASSERT_TRUE(broker);
     Select(broker.Get());
     Command(kQmdeCmdCalculateInstructions);
+    ASSERT_TRUE(app_->callback->HoldsBrokerProcess()) << "no calculation started";
     EXPECT_TRUE(TickUntil([this] { return !app_->callback->HoldsBrokerProcess(); })) << "still calculating";
     EXPECT_EQ(boxes_, std::vector<std::u16string>{});
     EXPECT_EQ(cache_.Requests(), 0u);
