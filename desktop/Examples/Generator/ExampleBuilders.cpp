@@ -11,6 +11,16 @@ namespace {
 constexpr QmdeExampleBuilderRow kBuilders[] = {
     {u"_New", &QmdeBuildExampleNew},
     {u"SelfTest_Generic", &QmdeBuildExampleSelfTestGeneric},
+    // The examples over downloaded series.
+    {u"Simple_ConstValue", &QmdeBuildExampleSimpleConstValue},
+    {u"Simple_StandardModel", &QmdeBuildExampleSimpleStandardModel},
+    {u"Macd_Fixed", &QmdeBuildExampleMacdFixed},
+    {u"Macd_Optimized_Generic", &QmdeBuildExampleMacdOptimizedGeneric},
+    {u"Technical_GenericExtrapolation", &QmdeBuildExampleTechnicalGenericExtrapolation},
+    {u"Technical_UsingVix", &QmdeBuildExampleTechnicalUsingVix},
+    {u"Technical_PeriodicPriceChanges", &QmdeBuildExampleTechnicalPeriodicPriceChanges},
+    {u"Fred_InterestRate", &QmdeBuildExampleFredInterestRate},
+    {u"Fred_GdpReports", &QmdeBuildExampleFredGdpReports},
 };
 
 } // namespace
