@@ -4,6 +4,7 @@
 #include "desktop/Examples/ExamplePages.h"
 #include "desktop/Examples/ExampleWizard.h"
 #include "desktop/tests/TabFixture.h"
+#include "desktop/tests/WizardSteps.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/TestHooks.h"
@@ -24,28 +25,6 @@ namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
 
 namespace {
-
-struct Search {
-    int id;
-    pui::HWND found;
-};
-
-// The shown control of that id anywhere under the sheet: ids repeat on
-// pages that are hidden.
-pui::HWND Shown(pui::HWND sheet, int id)
-{
-    Search search{id, nullptr};
-    pui::EnumChildWindows(
-        sheet,
-        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            if (pui::GetDlgCtrlID(window) == s->id && pui::IsWindowVisible(window) && !s->found)
-                s->found = window;
-            return 1;
-        },
-        reinterpret_cast<pui::LPARAM>(&search));
-    return search.found;
-}
 
 class ExampleWizardTest : public qmde_test::TabTest {
 protected:
@@ -72,14 +51,7 @@ protected:
         return ran;
     }
 
-    static std::function<void(pui::HWND)> Press(int id)
-    {
-        return [id](pui::HWND sheet) {
-            const pui::HWND control = Shown(sheet, id);
-            ASSERT_TRUE(control) << id;
-            uitest::Click(control, pui::POINT{5, 5});
-        };
-    }
+    static std::function<void(pui::HWND)> Press(int id) { return qmde_test::PressInWizard(id); }
     // Back, Next and Finish: E enabled, d disabled.
     static std::string Buttons(pui::HWND sheet)
     {
@@ -117,7 +89,7 @@ TEST_F(ExampleWizardTest, BackReturnsAlongTheWayTaken)
 {
     const auto wizard = ZorNew<CQmdeWizardOpenExample>();
     std::vector<bool> shown;
-    const auto heading = [&](int id) { return [&, id](pui::HWND sheet) { shown.push_back(Shown(sheet, id)); }; };
+    const auto heading = [&](int id) { return [&, id](pui::HWND sheet) { shown.push_back(qmde_test::ShownControl(sheet, id)); }; };
     EXPECT_TRUE(Run(wizard.Get(), {Press(pui::ID_WIZNEXT), Press(63026), Press(pui::ID_WIZNEXT),
                                    Press(pui::ID_WIZBACK), heading(63026), Press(pui::ID_WIZBACK), heading(1046),
                                    Press(pui::ID_WIZCANCEL)}));
@@ -132,7 +104,7 @@ TEST_F(ExampleWizardTest, DisabledChoicesAndTheMissingMacdButton)
     std::vector<bool> enabled;
     const auto probe = [&](int id) {
         return [&, id](pui::HWND sheet) {
-            const pui::HWND control = Shown(sheet, id);
+            const pui::HWND control = qmde_test::ShownControl(sheet, id);
             enabled.push_back(control && pui::IsWindowEnabled(control));
         };
     };

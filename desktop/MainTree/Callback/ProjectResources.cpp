@@ -49,16 +49,21 @@ std::shared_ptr<pui::MenuResource> ProjectMenu()
           Item(u"Optimize &Now", kQmdeCmdOptimizeNow), Item(u"Cancel Optimization", kQmdeCmdCancelOptimization),
           Item(u"Delete Optimization Results", kQmdeCmdDeleteResults), kSeparator,
           Item(u"&Calculate Broker Instructions", kQmdeCmdCalculateInstructions)}},
-        {u"&Help",
-         0,
-         0,
-         {Item(u"&Contents ", ZorUiExpCmdHelp), kSeparator, Item(u"Forum ...", kQmdeCmdForumPage),
-          Item(u"Contact Us ...", kQmdeCmdContactPage)}},
+        QmdeHelpMenu(),
     };
     return menu;
 }
 
 } // namespace
+
+pui::MenuTemplateItem QmdeHelpMenu()
+{
+    return {u"&Help",
+            0,
+            0,
+            {Item(u"&Contents ", ZorUiExpCmdHelp), kSeparator, Item(u"Forum ...", kQmdeCmdForumPage),
+             Item(u"Contact Us ...", kQmdeCmdContactPage)}};
+}
 
 std::vector<pui::ACCEL> QmdeAcceleratorEntries()
 {

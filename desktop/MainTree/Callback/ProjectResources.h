@@ -3,12 +3,16 @@
 #pragma once
 
 #include "platform/ui/Accelerator.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/Types.h"
 
 #include <vector>
 
 // F4 goes to the first compile error, Ctrl+N opens a new project.
 std::vector<zor::platform::ui::ACCEL> QmdeAcceleratorEntries();
+
+// The "&Help" pop-up both main menus end with, with or without a project.
+zor::platform::ui::MenuTemplateItem QmdeHelpMenu();
 
 // Registers menu 203 once per process.
 void QmdeAddProjectResources(zor::platform::ui::HINSTANCE instance);

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
+#include "desktop/MainTree/Callback/ProjectResources.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "platform/ui/Resource.h"
 
@@ -30,11 +31,7 @@ std::shared_ptr<pui::MenuResource> EmptyMenu()
            0,
            {Item(u"&New Project      Ctrl+N", kQmdeCmdNewProject), Item(u"New Empty Project", ZorUiExpCmdNew)}},
           Item(u"&Open     Ctrl+O", ZorUiExpCmdOpen), separator, Item(u"E&xit", ZorUiExpCmdExit)}},
-        {u"&Help",
-         0,
-         0,
-         {Item(u"&Contents ", ZorUiExpCmdHelp), separator, Item(u"Forum ...", kQmdeCmdForumPage),
-          Item(u"Contact Us ...", kQmdeCmdContactPage)}},
+        QmdeHelpMenu(),
     };
     return menu;
 }

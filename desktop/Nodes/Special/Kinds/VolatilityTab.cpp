@@ -4,6 +4,36 @@
 
 namespace {
 
+// The two VIX choices differ only in where the index is downloaded from.
+#define QMDE_VIX_VOLATILITY(source, download)                                                                         \
+    u"\t/*\r\n"                                                                                                    \
+    u"\t*\tHere we are using current value of the CBOE VIX index\r\n"                                              \
+    u"\t*\tdivided by 100 which represents implied relative volatility\r\n"                                        \
+    u"\t*\tfor the SNP500 index.\r\n"                                                                               \
+    u"\t*\t\r\n"                                                                                                   \
+    u"\t*\tFirst, download VIX time series from " source u":\r\n"                                                  \
+    u"\t*/\r\n"                                                                                                    \
+    u"\tVixTimeSeries = " download u";\r\n"                                                                         \
+    u"\r\n"                                                                                                          \
+    u"\t/*\r\n"                                                                                                    \
+    u"\t*\tNow convert time series into a function of one argument, time.\r\n"                                     \
+    u"\t*\t[Ln: false is for \"No logarithmic conversion of results\"]:\r\n"                                      \
+    u"\t*/\r\n"                                                                                                    \
+    u"\tVixFunction = VixTimeSeries.Function( Ln: false );\r\n"                                                     \
+    u"\r\n"                                                                                                          \
+    u"\t/*\r\n"                                                                                                    \
+    u"\t*\tTake last known function vale (time argument is eqal to 0)\r\n"                                         \
+    u"\t*\tand divide it by 100 to obtain current relative \r\n"                                                   \
+    u"\t*\timplied volatility value:\r\n"                                                                          \
+    u"\t*/\r\n"                                                                                                    \
+    u"\tCurrentImpledVolatility = VixFunction(0) / 100;\r\n"                                                        \
+    u"\r\n"                                                                                                          \
+    u"\t/*\r\n"                                                                                                    \
+    u"\t*\tReturn the result. Function's return value \r\n"                                                        \
+    u"\t*\tis the value of its last expression:\r\n"                                                              \
+    u"\t*/\r\n"                                                                                                    \
+    u"\tCurrentImpledVolatility;\r\n"
+
 constexpr QmdeSpecialChoiceKind kKind{
     kQmdeSpecialKindVolatility,
     kQmdeSpecialDialogVolatility,
@@ -27,64 +57,14 @@ constexpr QmdeSpecialChoiceKind kKind{
     u"{\r\n",
     {
      u"\tStocks.Stock( Symbol ).CurrentVolatility( Interval: Time.Interval( Months: 1 ) );\r\n",
-     u"\t/*\r\n"
-     u"\t*\tHere we are using current value of the CBOE VIX index\r\n"
-     u"\t*\tdivided by 100 which represents implied relative volatility\r\n"
-     u"\t*\tfor the SNP500 index.\r\n"
-     u"\t*\t\r\n"
-     u"\t*\tFirst, download VIX time series from Yahoo Finance:\r\n"
-     u"\t*/\r\n"
-     u"\tVixTimeSeries = UsMarket.Yahoo.HistoricalPrices( Symbol: \"^VIX\" );\r\n"
-     u"\r\n"
-     u"\t/*\r\n"
-     u"\t*\tNow convert time series into a function of one argument, time.\r\n"
-     u"\t*\t[Ln: false is for \"No logarithmic conversion of results\"]:\r\n"
-     u"\t*/\r\n"
-     u"\tVixFunction = VixTimeSeries.Function( Ln: false );\r\n"
-     u"\r\n"
-     u"\t/*\r\n"
-     u"\t*\tTake last known function vale (time argument is eqal to 0)\r\n"
-     u"\t*\tand divide it by 100 to obtain current relative \r\n"
-     u"\t*\timplied volatility value:\r\n"
-     u"\t*/\r\n"
-     u"\tCurrentImpledVolatility = VixFunction(0) / 100;\r\n"
-     u"\r\n"
-     u"\t/*\r\n"
-     u"\t*\tReturn the result. Function's return value \r\n"
-     u"\t*\tis the value of its last expression:\r\n"
-     u"\t*/\r\n"
-     u"\tCurrentImpledVolatility;\r\n",
-     u"\t/*\r\n"
-     u"\t*\tHere we are using current value of the CBOE VIX index\r\n"
-     u"\t*\tdivided by 100 which represents implied relative volatility\r\n"
-     u"\t*\tfor the SNP500 index.\r\n"
-     u"\t*\t\r\n"
-     u"\t*\tFirst, download VIX time series from Federal Reserve:\r\n"
-     u"\t*/\r\n"
-     u"\tVixTimeSeries = UsMarket.FederalReserveEconomicData( Symbol: \"VIXCLS\" );\r\n"
-     u"\r\n"
-     u"\t/*\r\n"
-     u"\t*\tNow convert time series into a function of one argument, time.\r\n"
-     u"\t*\t[Ln: false is for \"No logarithmic conversion of results\"]:\r\n"
-     u"\t*/\r\n"
-     u"\tVixFunction = VixTimeSeries.Function( Ln: false );\r\n"
-     u"\r\n"
-     u"\t/*\r\n"
-     u"\t*\tTake last known function vale (time argument is eqal to 0)\r\n"
-     u"\t*\tand divide it by 100 to obtain current relative \r\n"
-     u"\t*\timplied volatility value:\r\n"
-     u"\t*/\r\n"
-     u"\tCurrentImpledVolatility = VixFunction(0) / 100;\r\n"
-     u"\r\n"
-     u"\t/*\r\n"
-     u"\t*\tReturn the result. Function's return value \r\n"
-     u"\t*\tis the value of its last expression:\r\n"
-     u"\t*/\r\n"
-     u"\tCurrentImpledVolatility;\r\n"
+     QMDE_VIX_VOLATILITY(u"Yahoo Finance", u"UsMarket.Yahoo.HistoricalPrices( Symbol: \"^VIX\" )"),
+     QMDE_VIX_VOLATILITY(u"Federal Reserve", u"UsMarket.FederalReserveEconomicData( Symbol: \"VIXCLS\" )"),
     },
     u"Stock price expected volatility:",
     {u"Stock 1-month historical volatility", u"CBOE Volatility Index VIX from Yahoo Finance", u"CBOE Volatility Index VIX from Federal Reserve"},
 };
+
+#undef QMDE_VIX_VOLATILITY
 
 } // namespace
 
