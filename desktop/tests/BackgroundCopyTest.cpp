@@ -92,6 +92,19 @@ TEST_F(BackgroundCopyTest, AModelAddedSinceTheLastCopyKeepsItsClonedResults)
     EXPECT_TRUE(ResultsOf(model)) << "no old node, so nothing replaces the cloned results";
 }
 
+TEST_F(BackgroundCopyTest, ACloneThatFailsKeepsTheOldCopyAndSaysSo)
+{
+    const auto first = Copy();
+    // Without the class registry nothing can be cloned.
+    const auto unregistered = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()),
+                                                           nullptr, Storage(), nullptr);
+    CZorPtr<IZorStnKey> top;
+    EXPECT_TRUE(unregistered->CopyProjectForRun(0, top));
+    EXPECT_FALSE(top);
+    EXPECT_EQ(BackgroundTop().Get(), first.Get());
+    EXPECT_FALSE(first->IsDetached());
+}
+
 TEST_F(BackgroundCopyTest, ABuildFailureLeavesNothingOfTheNewCopy)
 {
     ZorTraceCapture traces;

@@ -232,7 +232,7 @@ TEST_F(BrokerCommandsTest, AnEmptyResultOnlyRemovesAndAnErrorLeavesTheTree)
 TEST_F(BrokerCommandsTest, ARunningOptimizationDelaysTheBrokerPoll)
 {
     BrokerProject w;
-    const auto run = ZorNew<CHeldRunProcess>();
+    const auto run = ZorNew<CScriptedRunProcess>();
     const auto broker = ZorNew<CScriptedProcess>();
     broker->messages.push_back(InstructionArray({}));
     w.callback->SetRunProcess(run.Get());

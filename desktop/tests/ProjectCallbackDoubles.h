@@ -1,6 +1,6 @@
 // Doubles for the project callback's tests: a project control that records
-// what the callback asks of it, a runtime process whose finish the test
-// decides, and a model node that records its run mark and error requests.
+// what the callback asks of it, a runtime process the test scripts, and a
+// model node that records its run mark and error requests.
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
@@ -17,6 +17,8 @@
 #include "testing/Strings.h"
 #include "ui/Frame/Window/Window.h"
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,9 +68,13 @@ public:
     void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
     bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
     void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
+    // Called at every CommitAndSave, before it answers.
+    std::function<void()> onSave;
     bool CommitAndSave() override
     {
         ++saves;
+        if (onSave)
+            onSave();
         return saveAnswer;
     }
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
@@ -88,24 +94,42 @@ private:
     ~CCallbackControlRecorder() override = default;
 };
 
-// Never sends a message; reports finished once the test says so.
-class CHeldRunProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
+// A runtime process played by the test: it hands out the queued messages
+// one per fetch, each with the finished flag the test gave it, which stays
+// set from then on (the test may also set it directly); once stopped it
+// answers finished with no message. It keeps what was posted to it.
+class CScriptedRunProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
 public:
+    struct Step {
+        CZorPtr<IZorBase> message;
+        bool finished = false;
+    };
+    std::deque<Step> steps;
     bool finished = false;
     int fetches = 0;
     int stops = 0;
+    std::vector<CZorPtr<IZorBase>> posted;
 
-    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase*) override { return nullptr; }
+    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase* request) override
+    {
+        posted.emplace_back(request);
+        return nullptr;
+    }
     void FetchMessage(CZorPtr<IZorBase>& message, bool& done) override
     {
         ++fetches;
         message = nullptr;
-        done = finished;
+        if (!stops && !steps.empty()) {
+            message = steps.front().message;
+            finished = finished || steps.front().finished;
+            steps.pop_front();
+        }
+        done = stops || finished;
     }
     void Stop() override { ++stops; }
 
 private:
-    ~CHeldRunProcess() override = default;
+    ~CScriptedRunProcess() override = default;
 };
 
 class CRunMarkModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {

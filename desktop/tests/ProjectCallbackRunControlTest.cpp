@@ -1,5 +1,6 @@
 // The run poll against a scripted process: what each message does, when the
 // run ends, and the refusals of the run commands.
+#include "desktop/Application/ClassFactory.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
@@ -33,38 +34,6 @@ using namespace qmde_test;
 namespace {
 
 constexpr uint64_t kTick = ZorUiExpCmdTimerTick;
-
-// Hands out its queued messages one per fetch, each with the finished flag
-// the test gave it, which stays set from then on; once stopped it answers
-// finished with no message.
-class CScriptedProcess final : public CZorBaseImpl<CZorObject, IQmrtMessageBox> {
-public:
-    struct Step {
-        CZorPtr<IZorBase> message;
-        bool finished = false;
-    };
-    std::deque<Step> steps;
-    bool stopped = false;
-    int fetches = 0;
-
-    [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase*) override { return nullptr; }
-    void FetchMessage(CZorPtr<IZorBase>& message, bool& done) override
-    {
-        ++fetches;
-        message = nullptr;
-        if (!stopped && !steps.empty()) {
-            message = steps.front().message;
-            finished_ = finished_ || steps.front().finished;
-            steps.pop_front();
-        }
-        done = stopped || finished_;
-    }
-    void Stop() override { stopped = true; }
-
-private:
-    ~CScriptedProcess() override = default;
-    bool finished_ = false;
-};
 
 CZorPtr<IZorBase> Int(int64_t value)
 {
@@ -150,21 +119,24 @@ protected:
     {
         EXPECT_FALSE(XQmdeStorageRoot::Init(project_.tree.Storage()));
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(project_.tree.Storage())->SetObject(project_.project.Get()));
+        // Without the class factory no background copy could be cloned.
+        QmdeBuildClassFactory(factory_);
         callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 project_.tree.Storage(), nullptr);
+                                                 project_.tree.Storage(), factory_.Get());
     }
     ~ProjectCallbackRunControlTest() override { callback_.Reset(); }
 
     bool Tick() { return callback_->OnCommand(kTick, nullptr); }
-    CZorPtr<CScriptedProcess> Start(std::initializer_list<CScriptedProcess::Step> steps)
+    CZorPtr<CScriptedRunProcess> Start(std::initializer_list<CScriptedRunProcess::Step> steps)
     {
-        auto process = ZorNew<CScriptedProcess>();
+        auto process = ZorNew<CScriptedRunProcess>();
         process->steps.assign(steps.begin(), steps.end());
         callback_->SetRunProcess(process.Get());
         return process;
     }
 
     ModelProject project_;
+    CZorPtr<IZorIntegerMap> factory_;
     const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
     CZorPtr<CQmdeProjectCallback> callback_;
 };
@@ -240,7 +212,7 @@ TEST_F(ProjectCallbackRunControlTest, CancelEndsTheRunOnTheNextTickNotAtOnce)
 {
     const auto process = Start({{Progress(0.1)}, {Progress(0.2)}});
     EXPECT_FALSE(callback_->OnCommand(kQmdeCmdCancelOptimization, nullptr));
-    EXPECT_TRUE(process->stopped);
+    EXPECT_TRUE(process->stops);
     ZorUiCommandState state;
     state.enabled = false;
     callback_->GetCommandState(nullptr, kQmdeCmdCancelOptimization, state);
@@ -287,7 +259,7 @@ TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSe
     // and the ratio comes from a scripted one in its place.
     callback_->StopRun();
     const auto ratio = Array({Int(static_cast<int64_t>(QmrtMsgHistoryResult)), Real(0.123456)});
-    const auto process = ZorNew<CScriptedProcess>();
+    const auto process = ZorNew<CScriptedRunProcess>();
     callback_->SetRunProcess(process.Get());
 
     const auto other = ModelProject::NewModelNode(u"Other");

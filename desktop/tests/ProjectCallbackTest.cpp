@@ -145,8 +145,8 @@ TEST_F(ProjectCallbackTest, WithBackgroundExecutionOffNoStepEverRuns)
 TEST_F(ProjectCallbackTest, TicksPollTheRunFirstAndTheBrokerOnlyAfterIt)
 {
     SetBackground(true);
-    const auto run = ZorNew<CHeldRunProcess>();
-    const auto broker = ZorNew<CHeldRunProcess>();
+    const auto run = ZorNew<CScriptedRunProcess>();
+    const auto broker = ZorNew<CScriptedRunProcess>();
     callback_->SetRunProcess(run.Get());
     callback_->SetBrokerProcess(broker.Get());
     EXPECT_FALSE(callback_->IsIdle());
@@ -188,14 +188,14 @@ TEST_F(ProjectCallbackTest, ModelsAndStrategyShowARunAfterEveryCommandWhileOneIs
         return out;
     };
     // A broker calculation is no run.
-    const auto broker = ZorNew<CHeldRunProcess>();
+    const auto broker = ZorNew<CScriptedRunProcess>();
     callback_->SetBrokerProcess(broker.Get());
     callback_->OnCommandDone(nullptr, ZorUiExpCommandExecuted);
     EXPECT_EQ(marks(), (std::vector<uint64_t>{0, 0, 0}));
     EXPECT_FALSE(StrategyShowsRun());
     callback_->SetBrokerProcess(nullptr);
 
-    const auto run = ZorNew<CHeldRunProcess>();
+    const auto run = ZorNew<CScriptedRunProcess>();
     callback_->SetRunProcess(run.Get());
     for (const uint64_t code : {ZorUiExpCommandExecuted, ZorUiExpCommandUndone, ZorUiExpCommandRedone}) {
         for (const auto& model : models_)
@@ -267,10 +267,10 @@ TEST_F(ProjectCallbackTest, BackgroundExecutionAndCancelStates)
     }
 
     EXPECT_FALSE(State(nullptr, kQmdeCmdCancelOptimization).enabled);
-    const auto broker = ZorNew<CHeldRunProcess>();
+    const auto broker = ZorNew<CScriptedRunProcess>();
     callback_->SetBrokerProcess(broker.Get());
     EXPECT_FALSE(State(nullptr, kQmdeCmdCancelOptimization).enabled);
-    const auto run = ZorNew<CHeldRunProcess>();
+    const auto run = ZorNew<CScriptedRunProcess>();
     callback_->SetRunProcess(run.Get());
     EXPECT_TRUE(State(nullptr, kQmdeCmdCancelOptimization, {false, false}).enabled);
 

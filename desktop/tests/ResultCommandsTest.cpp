@@ -84,7 +84,7 @@ TEST_F(ResultCommandsTest, DeleteOptimizationResultsClearsEveryTreeAsOneUndoable
     EXPECT_EQ(ResultsOf(ModelUnder(top.Get())).Get(), static_cast<IQmrtAtomicResults*>(results.Get()));
 
     // While a run is held: disabled, and the command does nothing.
-    const auto run = ZorNew<CHeldRunProcess>();
+    const auto run = ZorNew<CScriptedRunProcess>();
     callback_->SetRunProcess(run.Get());
     control_->last.Reset();
     EXPECT_FALSE(stateOf());

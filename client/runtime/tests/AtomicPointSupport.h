@@ -6,7 +6,7 @@
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
-#include "client/runtime/tests/TestTime.h"
+#include "testing/runtime/TestTime.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Times/Date.h"

@@ -1,7 +1,7 @@
 #include "client/runtime/HistoryGenerator/HgDataSharing.h"
 
 #include "client/runtime/HistoryGenerator/HgDataView.h"
-#include "client/runtime/tests/SelfTestSupport.h"
+#include "testing/runtime/SelfTestSupport.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"

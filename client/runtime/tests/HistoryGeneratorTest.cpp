@@ -2,7 +2,7 @@
 
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
-#include "client/runtime/tests/SelfTestSupport.h"
+#include "testing/runtime/SelfTestSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Map/ObjectMap.h"

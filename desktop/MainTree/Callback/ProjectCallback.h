@@ -147,6 +147,18 @@ public:
     void OnRunArray(IZorArray* message);
     void OnProgress(IZorArray* message);
     void OnHistoryResult(IZorArray* message);
+    // Results of the running optimization: written into the background copy
+    // outside the undo history, the copy made afresh and its input posted
+    // back; merged into the project tree only when the project results are
+    // complete or a run failed. A run that no longer fits the project tree
+    // is stopped.
+    void ApplyAtomicResults(IQmrtAtomicResults* results);
+    void ApplyProjectResults(IQmrtProjectResults* results);
+    // While results arrive the project is saved at most this often, in
+    // microseconds: model results, then project results that are neither
+    // complete nor failed.
+    static constexpr uint64_t kModelResultsSaveInterval = 36000000;
+    static constexpr uint64_t kProjectResultsSaveInterval = 46000000;
 
     // Run input, background copy and result commands
     IZorStnStorage* GetStorage() const { return storage_.Get(); }
@@ -204,6 +216,12 @@ private:
     // Books an executed instruction into the portfolio's cash and stock and
     // removes it, as one undoable command.
     void CompleteManualInstruction(IZorStnKey* key);
+
+    // Run results: whether the periodic save is due, the save that renews
+    // its time, and the merge of the background copy in the mode.
+    bool IsSaveDue(uint64_t interval) const;
+    void SaveAfterResults();
+    [[nodiscard]] CZorPtr<IZorRc> MergeBackgroundCopy(uint8_t mode, bool* changed);
 
     CZorPtr<IZorUiExpProjectControl> control_;
     CZorPtr<IZorUiExpCommands> commands_;

@@ -195,9 +195,10 @@ void CQmdeProjectCallback::PollRun()
     }
     if (const auto rc = CZorPtr<IZorRc>::Query(message.Get())) {
         ReportRunError(rc.Get());
-    } else if (CZorPtr<IQmrtAtomicResults>::Query(message.Get()) || CZorPtr<IQmrtProjectResults>::Query(message.Get())) {
-        // Results are not applied to the tree yet.
-        ZOR_TRACE();
+    } else if (const auto atomic = CZorPtr<IQmrtAtomicResults>::Query(message.Get())) {
+        ApplyAtomicResults(atomic.Get());
+    } else if (const auto project = CZorPtr<IQmrtProjectResults>::Query(message.Get())) {
+        ApplyProjectResults(project.Get());
     } else if (const auto array = CZorPtr<IZorArray>::Query(message.Get())) {
         OnRunArray(array.Get());
     } else {

@@ -29,6 +29,7 @@ inline constexpr uint64_t kNoCopiedTopSite = 0xeab3f254e9f99798;
 inline constexpr uint64_t kNoModelNodeSite = 0xd0189db5ac5c14e9;
 inline constexpr uint64_t kNoModelInputSite = 0x38f240736710c45b;
 inline constexpr uint64_t kNoStrategyNodeSite = 0xeaf8a0ecc95da1d8;
+inline constexpr uint64_t kNoCloneSite = 0x5c1e9d07a3b2f641;
 
 template <class I>
 CZorPtr<I> NodeOf(IZorBase* key)
@@ -128,72 +129,71 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
     // still holding them, it detaches them all, so a failure leaves nothing.
     CZorPtr<IZorStxKeyCollector> collector;
     XZorUiExpTreeControl::CloneSubtree(top, projectTop.Get(), classFactory_.Get(), storage_.Get(), collector);
+    // A failed clone must not cost the old copy its results.
     if (!top)
-        ZOR_TRACE();
+        return Failure(kNoCloneSite);
 
     const CZorPtr<IZorStnKey> oldTop = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
     CZorPtr<IQmrtProjectInput> oldInput;
     if (oldTop)
         (void)XQmdeProjectInput::BuildModellingInput(oldTop.Get(), mode, oldInput);
 
-    if (top) {
-        const CZorPtr<IZorArray> keys = ModelKeys(top.Get());
-        const uint64_t count = keys ? keys->GetCount() : 0;
-        for (uint64_t i = 0; i < count; ++i) {
-            CZorPtr<IZorBase> key;
-            keys->Get(key, i);
-            const auto model = NodeOf<IQmdeNodeModel>(key.Get());
-            if (!model)
-                return Failure(kNoModelNodeSite);
-            CZorPtr<IQmrtAtomicInput> input;
-            if (auto rc = model->BuildModelInput(mode, input)) {
-                ZOR_TRACE();
-                return rc;
-            }
-            if (!input)
-                return Failure(kNoModelInputSite);
-            // These results were just read from the clone and never reached
-            // a runtime, so latching their due points here races with nothing.
-            if (const auto cloned = PreviousResults(input.Get()))
-                cloned->CheckDue();
-
-            CZorPtr<IZorBlockInteger> modelKey;
-            model->GetModelKey(modelKey);
-            const auto oldModel =
-                NodeOf<IQmdeNodeModel>(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
-            if (!oldModel)
-                continue;
-            CZorPtr<IQmrtAtomicInput> oldModelInput;
-            if (oldModel->BuildModelInput(mode, oldModelInput) || !oldModelInput) {
-                ZOR_TRACE();
-                continue;
-            }
-            if (ZorComparable::Compare(SourceIdentity(oldModelInput.Get()).Get(), SourceIdentity(input.Get()).Get()) != 0)
-                continue;
-            if (const auto carried = PreviousResults(oldModelInput.Get()))
-                model->SwapResults(carried.Get(), nullptr);
+    const CZorPtr<IZorArray> keys = ModelKeys(top.Get());
+    const uint64_t count = keys ? keys->GetCount() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        CZorPtr<IZorBase> key;
+        keys->Get(key, i);
+        const auto model = NodeOf<IQmdeNodeModel>(key.Get());
+        if (!model)
+            return Failure(kNoModelNodeSite);
+        CZorPtr<IQmrtAtomicInput> input;
+        if (auto rc = model->BuildModelInput(mode, input)) {
+            ZOR_TRACE();
+            return rc;
         }
+        if (!input)
+            return Failure(kNoModelInputSite);
+        // These results were just read from the clone and never reached
+        // a runtime, so latching their due points here races with nothing.
+        if (const auto cloned = PreviousResults(input.Get()))
+            cloned->CheckDue();
 
-        CZorPtr<IQmrtProjectResults> oldResults;
-        if (oldInput)
-            oldInput->GetPreviousResults(oldResults);
-        if (const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(top.Get())) {
-            const auto strategy = NodeOf<IQmdeNodeModelling>(strategyKey.Get());
-            if (!strategy)
-                return Failure(kNoStrategyNodeSite);
-            CZorPtr<IQmrtProjectInput> input;
-            (void)XQmdeProjectInput::BuildModellingInput(top.Get(), mode, input);
-            if (oldResults) {
-                CZorPtr<IZorBlockInteger> oldIdentity;
-                oldResults->GetIdentity(oldIdentity);
-                CZorPtr<IZorBlockInteger> identity;
-                if (input)
-                    input->GetIdentity(identity);
-                if (!input || ZorComparable::Compare(oldIdentity.Get(), identity.Get()) != 0)
-                    oldResults.Reset();
-            }
-            strategy->SwapProjectResults(oldResults.Get(), nullptr);
+        CZorPtr<IZorBlockInteger> modelKey;
+        model->GetModelKey(modelKey);
+        const auto oldModel =
+            NodeOf<IQmdeNodeModel>(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
+        if (!oldModel)
+            continue;
+        CZorPtr<IQmrtAtomicInput> oldModelInput;
+        if (oldModel->BuildModelInput(mode, oldModelInput) || !oldModelInput) {
+            ZOR_TRACE();
+            continue;
         }
+        if (ZorComparable::Compare(SourceIdentity(oldModelInput.Get()).Get(), SourceIdentity(input.Get()).Get()) != 0)
+            continue;
+        if (const auto carried = PreviousResults(oldModelInput.Get()))
+            model->SwapResults(carried.Get(), nullptr);
+    }
+
+    CZorPtr<IQmrtProjectResults> oldResults;
+    if (oldInput)
+        oldInput->GetPreviousResults(oldResults);
+    if (const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(top.Get())) {
+        const auto strategy = NodeOf<IQmdeNodeModelling>(strategyKey.Get());
+        if (!strategy)
+            return Failure(kNoStrategyNodeSite);
+        CZorPtr<IQmrtProjectInput> input;
+        (void)XQmdeProjectInput::BuildModellingInput(top.Get(), mode, input);
+        if (oldResults) {
+            CZorPtr<IZorBlockInteger> oldIdentity;
+            oldResults->GetIdentity(oldIdentity);
+            CZorPtr<IZorBlockInteger> identity;
+            if (input)
+                input->GetIdentity(identity);
+            if (!input || ZorComparable::Compare(oldIdentity.Get(), identity.Get()) != 0)
+                oldResults.Reset();
+        }
+        strategy->SwapProjectResults(oldResults.Get(), nullptr);
     }
 
     if (oldTop)

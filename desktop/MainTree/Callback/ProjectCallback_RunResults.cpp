@@ -1,0 +1,197 @@
+// Results of a running optimization: each message is written into the
+// background copy outside the undo history, the copy is made afresh from the
+// project tree and its input posted back to the process, and the project
+// tree receives the results only through the merge.
+#include "desktop/MainTree/Callback/ProjectCallback.h"
+
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/Project.h"
+#include "core/common/Object/Comparable.h"
+#include "core/common/Object/Tracer.h"
+#include "core/common/System/Times/Deadline.h"
+#include "desktop/Commands/ModifyResults.h"
+#include "desktop/MainTree/Background/BackgroungProject.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Model/NodeModel.h"
+#include "platform/ui/Timer.h"
+
+namespace pui = zor::platform::ui;
+
+namespace {
+
+CZorPtr<IQmdeNodeModel> ModelOf(IZorStnKey* key)
+{
+    CZorPtr<IZorBase> object;
+    if (!key || key->GetObject(object))
+        return nullptr;
+    return CZorPtr<IQmdeNodeModel>::Query(object.Get());
+}
+
+CZorPtr<IZorBlockInteger> IdentityOf(IQmrtProjectInput* input)
+{
+    CZorPtr<IZorBlockInteger> id;
+    if (input)
+        input->GetIdentity(id);
+    return id;
+}
+
+} // namespace
+
+bool CQmdeProjectCallback::IsSaveDue(uint64_t interval) const
+{
+    // The window layer's clock, which tests move by hand.
+    return zor_detail::IsDeadlinePassedAt(static_cast<int64_t>(lastSaveTime_), static_cast<int64_t>(interval),
+                                          static_cast<int64_t>(pui::GetTickCount64()));
+}
+
+void CQmdeProjectCallback::SaveAfterResults()
+{
+    if (control_)
+        (void)control_->CommitAndSave();
+    lastSaveTime_ = pui::GetTickCount64();
+}
+
+CZorPtr<IZorRc> CQmdeProjectCallback::MergeBackgroundCopy(uint8_t mode, bool* changed)
+{
+    XQmdeBackgroungProject merge(this);
+    merge.Mode = mode;
+    CZorPtr<IZorRc> rc = merge.Merge();
+    if (changed)
+        *changed = merge.Changed;
+    return rc;
+}
+
+void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
+{
+    if (!results) {
+        ZOR_TRACE();
+        return;
+    }
+    const auto mode = static_cast<uint8_t>(results->GetRunFlag());
+    const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
+    if (!top) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    CZorPtr<IZorBlockInteger> modelKey;
+    results->GetModelKey(modelKey);
+    const CZorPtr<IZorStnKey> key = XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get());
+    if (!key) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    // Executed directly: results in the copy are no edit of the user's.
+    (void)ZorNew<CQmdeCmdModifyAtomicResults>(control_.Get(), storage_.Get(), key.Get(), results)->Do();
+    // The strategy's results were computed from the model's old ones.
+    (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), nullptr)->Do();
+
+    CZorPtr<IZorRc> error;
+    results->GetError(error);
+    if (error) {
+        // The failure travels inside the merged results, where the model
+        // node shows it.
+        (void)MergeBackgroundCopy(mode, nullptr);
+        StopRun();
+        if (control_)
+            (void)control_->CommitAndSave();
+        return;
+    }
+
+    if (IsSaveDue(kModelResultsSaveInterval))
+        SaveAfterResults();
+    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(2, mode, nullptr);
+    if (!input) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    const CZorPtr<IQmdeNodeModel> model =
+        ModelOf(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
+    if (!model) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    CZorPtr<IQmrtAtomicInput> modelInput;
+    if (model->BuildModelInput(mode, modelInput) || !modelInput) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    CZorPtr<IZorBlockInteger> fresh;
+    modelInput->GetSourceIdentity(fresh);
+    CZorPtr<IZorBlockInteger> computed;
+    results->GetSourceIdentity(computed);
+    if (ZorComparable::Compare(fresh.Get(), computed.Get()) != 0) {
+        // The model's sources changed during the run.
+        StopRun();
+        return;
+    }
+    if (runProcess_)
+        (void)runProcess_->PostRequest(input.Get());
+}
+
+void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
+{
+    if (!results) {
+        ZOR_TRACE();
+        return;
+    }
+    (void)CheckProjectTrees(storage_.Get());
+    const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
+    if (!top) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    const auto mode = static_cast<uint8_t>(results->GetRunFlag());
+    (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), results)->Do();
+
+    const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(2, mode, nullptr);
+    if (!copyInput) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    const CZorPtr<IQmrtProjectInput> projectInput = BuildProjectInput(1, mode, nullptr);
+    if (!projectInput) {
+        ZOR_TRACE();
+        StopRun();
+        return;
+    }
+    CZorPtr<IZorBlockInteger> computed;
+    results->GetIdentity(computed);
+    const CZorPtr<IZorBlockInteger> current = IdentityOf(projectInput.Get());
+    if (ZorComparable::Compare(current.Get(), computed.Get()) != 0 ||
+        ZorComparable::Compare(current.Get(), IdentityOf(copyInput.Get()).Get()) != 0) {
+        // The project changed during the run; the results stay in the copy.
+        StopRun();
+        return;
+    }
+
+    CZorPtr<IQmrtProjectResults> carried;
+    copyInput->GetPreviousResults(carried);
+    CZorPtr<IZorRc> error;
+    if (carried)
+        carried->GetError(error);
+    if (carried && error) {
+        (void)MergeBackgroundCopy(static_cast<uint8_t>(carried->GetRunFlag()), nullptr);
+        StopRun();
+        SaveAfterResults();
+    } else if (carried && carried->IsComplete()) {
+        bool changed = false;
+        if (MergeBackgroundCopy(static_cast<uint8_t>(carried->GetRunFlag()), &changed) || changed)
+            StopRun();
+        SaveAfterResults();
+    } else {
+        if (!carried)
+            ZOR_TRACE();
+        if (IsSaveDue(kProjectResultsSaveInterval))
+            SaveAfterResults();
+    }
+    if (runProcess_)
+        (void)runProcess_->PostRequest(copyInput.Get());
+    (void)CheckProjectTrees(storage_.Get());
+}
