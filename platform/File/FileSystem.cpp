@@ -4,8 +4,10 @@
 #include "platform/File/PathText.h"
 #include "platform/Text/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +232,38 @@ std::uint64_t StatPath(std::u16string_view path, FileInfo& info)
     info.size = info.isFolder ? 0 : static_cast<std::uint64_t>(status.st_size);
     info.modifiedNanoseconds =
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return 0;
+}
+
+std::uint64_t ListFolderFiles(std::u16string_view folder, std::vector<std::u16string>& names)
+{
+    names.clear();
+    std::string system;
+    if (const std::uint64_t error = SystemPath(folder, system))
+        return error;
+    DIR* directory = ::opendir(system.c_str());
+    if (!directory)
+        return FileCallError(errno, system);
+    std::vector<std::u16string> found;
+    int error = 0;
+    for (;;) {
+        // readdir tells its end from a failure only through errno.
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || IsFolder(system + "/" + name))
+            continue;
+        found.push_back(Utf8ToUtf16(name));
+    }
+    ::closedir(directory);
+    if (error != 0)
+        return FileCallError(error, system);
+    std::sort(found.begin(), found.end());
+    names = std::move(found);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zor::platform {
 
@@ -37,5 +38,9 @@ struct FileInfo {
 
 // What the system knows of a named file, without opening it.
 [[nodiscard]] std::uint64_t StatPath(std::u16string_view path, FileInfo& info);
+
+// The names of the entries of a folder that are not folders themselves
+// (without "." and ".."), sorted by their UTF-16 units.
+[[nodiscard]] std::uint64_t ListFolderFiles(std::u16string_view folder, std::vector<std::u16string>& names);
 
 } // namespace zor::platform

@@ -103,5 +103,18 @@ TEST_F(FileSystemTest, StatReportsSizeAndKindWithoutOpening)
     EXPECT_EQ(StatPath(Path("five.txt/below"), info), kErrPathNotFound);
 }
 
+TEST_F(FileSystemTest, FolderListingNamesFilesOnlyInOrder)
+{
+    Put("list/b.txt", "x");
+    Put("list/A.txt", "x");
+    Put("list/\xc3\xa9.txt", "x");
+    std::filesystem::create_directories(Native("list/sub"));
+    std::vector<std::u16string> names{u"stale"};
+    ASSERT_EQ(ListFolderFiles(Path("list"), names), 0u);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A.txt", u"b.txt", u"\u00e9.txt"}));
+    EXPECT_EQ(ListFolderFiles(Path("absent"), names), kErrFileNotFound);
+    EXPECT_TRUE(names.empty());
+}
+
 } // namespace
 } // namespace zor::platform
