@@ -2,7 +2,14 @@
 
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
+#include "desktop/Application/Application.h"
 #include "desktop/Application/ProgramEntry.h"
+#include "explorer/MainWindow/CZorUiExpMainCallback.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/WindowClass.h"
+#include "ui/Image/ImageListInterfaces.h"
 #include "desktop/MainTree/Empty/EmptyCallback.h"
 #include "platform/Text/CodePage.h"
 #include "platform/ui/Dialog.h"
@@ -17,7 +24,9 @@
 #include "ui/Frame/Window/Window.h"
 #include "ui/WinMain/WinMain.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace velmora_acceptance {
@@ -73,6 +82,39 @@ pui::HWND ShownControl(pui::HWND parent, int id)
     return search.found;
 }
 
+pui::HWND ShownControlOfClass(pui::HWND parent, std::u16string_view className)
+{
+    struct ClassSearch {
+        std::u16string_view name;
+        pui::HWND found;
+    } search{className, nullptr};
+    pui::EnumChildWindows(
+        parent,
+        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
+            auto* s = reinterpret_cast<ClassSearch*>(lParam);
+            char16_t name[64] = {};
+            const int length = pui::GetClassNameW(window, name, 64);
+            if (!s->found && std::u16string_view(name, static_cast<std::size_t>(length)) == s->name &&
+                pui::IsWindowVisible(window))
+                s->found = window;
+            return 1;
+        },
+        reinterpret_cast<pui::LPARAM>(&search));
+    return search.found;
+}
+
+bool ClickPropertyTab(int index)
+{
+    const pui::HWND main = MainWindow();
+    const pui::HWND tabs = main ? ShownControlOfClass(main, pui::WC_TABCONTROLW) : nullptr;
+    pui::RECT tab{};
+    if (!tabs || !pui::SendMessageW(tabs, pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
+                                    reinterpret_cast<pui::LPARAM>(&tab)))
+        return false;
+    pui::testing::Click(tabs, pui::POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    return true;
+}
+
 std::optional<pui::MenuItemView> MenuItem(int position, std::u16string_view text)
 {
     std::optional<pui::MenuItemView> found;
@@ -101,7 +143,94 @@ void ClickControl(pui::HWND control)
 {
     pui::RECT area{};
     pui::GetClientRect(control, &area);
-    pui::testing::Click(control, pui::POINT{(area.right - area.left) / 2, (area.bottom - area.top) / 2});
+    // Near the left edge: a radio button or check box answers only on its
+    // mark and its text, which may end well before its rectangle does.
+    pui::testing::Click(control, pui::POINT{std::min(8, (area.right - area.left) / 2), (area.bottom - area.top) / 2});
+}
+
+bool IsChecked(pui::HWND button)
+{
+    return pui::SendMessageW(button, pui::BM_GETCHECK, 0, 0) == static_cast<pui::LRESULT>(pui::BST_CHECKED);
+}
+
+pui::HWND TreeControl()
+{
+    const pui::HWND main = MainWindow();
+    return main ? ShownControl(main, static_cast<int>(ZorUiExpTreeId)) : nullptr;
+}
+
+std::vector<TreeRow> VisibleRows()
+{
+    std::vector<TreeRow> rows;
+    const pui::HWND tree = TreeControl();
+    if (!tree)
+        return rows;
+    pui::RECT client{};
+    pui::GetClientRect(tree, &client);
+    auto item = reinterpret_cast<pui::HTREEITEM>(pui::SendMessageW(tree, pui::TVM_GETNEXTITEM, pui::TVGN_FIRSTVISIBLE, 0));
+    for (; item; item = reinterpret_cast<pui::HTREEITEM>(
+                     pui::SendMessageW(tree, pui::TVM_GETNEXTITEM, pui::TVGN_NEXTVISIBLE, reinterpret_cast<pui::LPARAM>(item)))) {
+        TreeRow row;
+        char16_t text[256] = {};
+        pui::TVITEMW record;
+        record.mask = pui::TVIF_TEXT | pui::TVIF_IMAGE | pui::TVIF_STATE;
+        record.hItem = item;
+        record.stateMask = pui::TVIS_SELECTED | pui::TVIS_EXPANDED | pui::TVIS_OVERLAYMASK;
+        record.pszText = text;
+        record.cchTextMax = 256;
+        pui::SendMessageW(tree, pui::TVM_GETITEMW, 0, reinterpret_cast<pui::LPARAM>(&record));
+        row.label = text;
+        row.image = record.iImage;
+        row.overlay = static_cast<int>((record.state & pui::TVIS_OVERLAYMASK) >> 8);
+        row.selected = (record.state & pui::TVIS_SELECTED) != 0;
+        row.expanded = (record.state & pui::TVIS_EXPANDED) != 0;
+        // The item's handle goes in first, as the message wants it.
+        std::memcpy(static_cast<void*>(&row.text), &item, sizeof item);
+        if (!pui::SendMessageW(tree, pui::TVM_GETITEMRECT, 1, reinterpret_cast<pui::LPARAM>(&row.text)))
+            continue;
+        if (row.text.top >= client.bottom)
+            break;
+        row.icon = pui::RECT{row.text.left - 18, row.text.top, row.text.left - 1, row.text.bottom};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<TreeRow> RowWithImage(int image)
+{
+    for (TreeRow& row : VisibleRows())
+        if (row.image == image)
+            return std::move(row);
+    return std::nullopt;
+}
+
+std::optional<TreeRow> RowWithLabel(std::u16string_view label)
+{
+    for (TreeRow& row : VisibleRows())
+        if (row.label == label)
+            return std::move(row);
+    return std::nullopt;
+}
+
+int TreeImage(std::uint64_t imageId)
+{
+    const auto list = CZorPtr<IZorUiWinImageList>::Query(CQmdeApplication::GetTreeImageList());
+    return list ? static_cast<int>(list->GetImageIndex(imageId)) : -1;
+}
+
+int TreeOverlay(std::uint64_t overlayId)
+{
+    const auto list = CZorPtr<IZorUiWinImageList>::Query(CQmdeApplication::GetTreeImageList());
+    return list ? static_cast<int>(list->GetOverlayNumber(overlayId)) : -1;
+}
+
+int CountColour(const pui::testing::Snapshot& picture, pui::RECT area, pui::COLORREF colour)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += picture.Pixel(x, y) == colour ? 1 : 0;
+    return count;
 }
 
 ProgramTest::ProgramTest() : ZorTestFolder("acceptance") {}

@@ -6,6 +6,7 @@
 // main window and closes the program, so that the entry function returns.
 #pragma once
 
+#include "platform/ui/Gdi.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Types.h"
 #include "testing/LeakCheck.h"
@@ -37,14 +38,45 @@ std::u16string WindowText(pui::HWND window);
 // The shown control of that id anywhere below the window (ids repeat on
 // hidden wizard pages and tabs), or null.
 pui::HWND ShownControl(pui::HWND parent, int id);
+// The first shown control of that window class below the window, or null.
+pui::HWND ShownControlOfClass(pui::HWND parent, std::u16string_view className);
+// Clicks the tab at that index of the main window's property tabs; false
+// when there is no such tab.
+bool ClickPropertyTab(int index);
 // The popup item of the menu bar at that position with exactly that text, as
 // it stands after the program's own update of the menu; nullopt when absent.
 std::optional<pui::MenuItemView> MenuItem(int position, std::u16string_view text);
 // Chooses the item as a user would through the menu bar; false when it is
 // absent or greyed.
 bool ChooseMenuItem(int position, std::u16string_view text);
-// Clicks the middle of a control.
+// Clicks a control as a user would: a button on its face, a radio button or
+// check box on its mark.
 void ClickControl(pui::HWND control);
+bool IsChecked(pui::HWND button);
+
+// A row of the main window's tree as the user sees it.
+struct TreeRow {
+    std::u16string label;
+    int image = 0;
+    int overlay = 0; // the overlay number, 0 for none
+    bool selected = false;
+    bool expanded = false;
+    pui::RECT text{}; // the label's rectangle in the tree's client area
+    pui::RECT icon{}; // the icon left of it
+};
+// The tree control of the main window, or null.
+pui::HWND TreeControl();
+// The rows the tree shows now, top to bottom.
+std::vector<TreeRow> VisibleRows();
+// The first visible row with the image, or nullopt.
+std::optional<TreeRow> RowWithImage(int image);
+std::optional<TreeRow> RowWithLabel(std::u16string_view label);
+// Index and overlay number of the application's tree images.
+int TreeImage(std::uint64_t imageId);
+int TreeOverlay(std::uint64_t overlayId);
+// Pixels of the rectangle (client coordinates of the window's snapshot)
+// with exactly that colour.
+int CountColour(const pui::testing::Snapshot& picture, pui::RECT area, pui::COLORREF colour);
 
 // Program settings written before the program starts: integers and texts,
 // as the settings table holds them.
