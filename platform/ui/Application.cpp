@@ -66,6 +66,13 @@ UiApplication::UiApplication(int& argc, char** argv)
     internal::RegisterDialogClasses();
 }
 
+std::unique_ptr<UiApplication> StartUiApplication(int& argc, char** argv)
+{
+    if (g_running.load(std::memory_order_acquire))
+        return nullptr;
+    return std::make_unique<UiApplication>(argc, argv);
+}
+
 UiApplication::~UiApplication()
 {
     internal::UiState* state = internal::State();

@@ -4,6 +4,8 @@
 // PostMessageW fails (answers 0) on any other thread and while none exists.
 #pragma once
 
+#include <memory>
+
 namespace zor::platform::ui {
 
 class UiApplication {
@@ -16,6 +18,11 @@ public:
     // discard handler, then ends the Qt application.
     ~UiApplication();
 };
+
+// The program's start-up: makes the UI session unless one is running already
+// (a test program's, which then stays as it is); answers the one it made,
+// which ends the session when it goes, or null.
+std::unique_ptr<UiApplication> StartUiApplication(int& argc, char** argv);
 
 bool IsUiThread() noexcept;
 

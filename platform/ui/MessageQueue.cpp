@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Internal/PostedQueue.h"
+#include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
@@ -112,7 +113,17 @@ std::optional<std::int64_t> NextTimerDue(const UiState& state)
 
 void Idle(UiState& state)
 {
-    const std::optional<std::int64_t> due = NextTimerDue(state);
+    std::optional<std::int64_t> due = NextTimerDue(state);
+    // A copy: the hook may put another in its place while it runs.
+    if (const IdleHook hook = internal::Hooks().idle) {
+        const std::int64_t wait = std::clamp<std::int64_t>(hook(), 0, kIdleHookLongestWait);
+        // What the hook did (input, posts, the end of the loop) is handed
+        // out before anything waits.
+        if (internal::MessagesWaiting() || state.quitCode)
+            return;
+        const std::int64_t limit = internal::Now(state) + wait;
+        due = due ? std::min(*due, limit) : limit;
+    }
     if (state.clock) {
         state.clock->Idle(due);
         return;

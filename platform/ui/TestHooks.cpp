@@ -56,6 +56,11 @@ void SetMenuPointHook(MenuPointHook hook)
     internal::Hooks().menuPoint = std::move(hook);
 }
 
+void SetIdleHook(IdleHook hook)
+{
+    internal::Hooks().idle = std::move(hook);
+}
+
 void SetMissingHookHandler(MissingHookHandler handler)
 {
     internal::Hooks().missing = std::move(handler);

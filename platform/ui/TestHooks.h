@@ -8,6 +8,7 @@
 #include "platform/ui/Opener.h"
 #include "platform/ui/Types.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,6 +58,15 @@ void SetMenuHook(MenuHook hook);
 // Told the screen point at which each popup opens, before the menu hook answers.
 using MenuPointHook = std::function<void(POINT screen)>;
 void SetMenuPointHook(MenuPointHook hook);
+
+// Called by GetMessageW each time its loop, the main one or a modal one,
+// finds nothing to hand out, before it waits; answers how many milliseconds
+// the loop may wait for messages before it calls the hook again (held
+// between 0 and kIdleHookLongestWait). A test that drives a program running
+// on the real clock advances its script from here instead of sleeping.
+using IdleHook = std::function<std::int64_t()>;
+void SetIdleHook(IdleHook hook);
+inline constexpr std::int64_t kIdleHookLongestWait = 20;
 
 // Set by a test program: a box, dialog or opener with no hook calls it with
 // what was asked for and fails at once instead of showing anything or

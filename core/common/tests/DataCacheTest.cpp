@@ -314,4 +314,20 @@ TEST_F(DataCacheHolderTest, FirstUsersRacingGetOneCache)
     EXPECT_EQ(lastReleases, 1u);
 }
 
+// A module's holder lives as long as the process; once its last user has
+// gone, nothing it made may still count as a live object (a program's exit
+// compares the count with the one at its start).
+TEST_F(DataCacheTest, AStaticHoldersFirstUseLeavesNothingAliveAfterItsLastRelease)
+{
+    static constinit XZorDataCacheHolder holder{ZorProcessReference::QuoteCacheHolder};
+    const int64_t before = ZorLiveObjectCount();
+    {
+        CZorPtr<IZorDataCache> cache;
+        ASSERT_FALSE(holder.Acquire({kHour, 10, true, true}, cache));
+        EXPECT_TRUE(holder.Release());
+    }
+    EXPECT_EQ(ZorLiveObjectCount(), before);
+    EXPECT_EQ(ZorProcessReferenceGet(ZorProcessReference::QuoteCacheHolder), nullptr);
+}
+
 } // namespace

@@ -201,7 +201,14 @@ public:
             const bool selected = (item->state & TVIS_SELECTED) != 0;
             const Asked asked = Ask(tree_.control, id, selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE);
             const QImage image = ComposedImage(tree_.images, selected ? asked.selectedImage : asked.image, item->state & TVIS_OVERLAYMASK);
-            return image.isNull() ? QVariant() : QVariant(QIcon(QPixmap::fromImage(image)));
+            if (image.isNull())
+                return {};
+            // Qt tints a selected row's icon with the highlight; the
+            // system's tree draws it as it is, and marks keep their colours.
+            const QPixmap pixmap = QPixmap::fromImage(image);
+            QIcon icon(pixmap);
+            icon.addPixmap(pixmap, QIcon::Selected);
+            return QVariant(icon);
         }
         if (role == Qt::BackgroundRole && id == tree_.dropHilite)
             return tree_.palette().brush(QPalette::Highlight);

@@ -14,6 +14,7 @@ struct TestHooks {
     MenuHook menu;
     MenuPointHook menuPoint;
     MissingHookHandler missing;
+    IdleHook idle;
 };
 
 TestHooks& Hooks();

@@ -1,5 +1,6 @@
 #include "platform/ui/Timer.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/tests/DialogTestSupport.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -197,6 +198,49 @@ TEST_F(MessageQueueTest, LoopWaitsForTheNextTimerOnTheSystemClock)
     ASSERT_EQ(got, 1);
     EXPECT_EQ(message.message, WM_TIMER);
     EXPECT_GE(waited, std::chrono::milliseconds(15));
+}
+
+TEST_F(MessageQueueTest, TheIdleHookRunsBeforeEachWaitAndBoundsIt)
+{
+    const HWND window = TopLevel();
+    SetLoopClock(nullptr);
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> calls;
+    // No timer is pending, so only the hook's bound ends the first wait.
+    SetIdleHook([&]() -> std::int64_t {
+        calls.push_back(Clock::now());
+        if (calls.size() == 2)
+            PostMessageW(window, WM_USER, 0, 0);
+        return 60'000;
+    });
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    SetIdleHook(nullptr);
+    testing::InstallManualClock();
+    ASSERT_EQ(got, 1);
+    EXPECT_EQ(message.message, WM_USER);
+    ASSERT_EQ(calls.size(), 2u) << "what the hook posts is handed out without another wait";
+    EXPECT_LT(calls[1] - calls[0], std::chrono::milliseconds(1000)) << "the wait is held at the hook's limit";
+}
+
+TEST_F(MessageQueueTest, TheIdleHookDrivesAModalDialogsLoop)
+{
+    static const char16_t* const name = RegisterTemplate(9010, ShellDialog(100, 60, WS_POPUP | WS_CAPTION, {}));
+    const HWND owner = TopLevel();
+    SetLoopClock(nullptr);
+    HWND shown = nullptr;
+    SetModalDialogHook([&](HWND dialog) { shown = dialog; });
+    int idleInDialog = 0;
+    SetIdleHook([&]() -> std::int64_t {
+        if (shown && IsWindow(shown) && ++idleInDialog == 3)
+            PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    });
+    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), name, owner, LoggingDialogProcedure, 0);
+    SetIdleHook(nullptr);
+    testing::InstallManualClock();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(idleInDialog, 3);
 }
 
 MSG g_idleMessage;

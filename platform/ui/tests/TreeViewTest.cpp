@@ -2,8 +2,11 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/tests/TestBitmaps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -109,6 +112,39 @@ protected:
     int asked_ = 0;
     std::function<std::optional<LRESULT>(const Note&)> react_;
 };
+
+// A selected row shows its icon as it is, as the system's tree does: marks
+// drawn in colours that mean something keep them under the highlight.
+TEST_F(TreeViewTest, ASelectedRowsIconKeepsItsColours)
+{
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    constexpr COLORREF kMark = RGB(128, 128, 128);
+    const HBITMAP strip = LoadTestBitmap(9311, 16, 16, false, [&](int x, int y) {
+        return x < 2 && y < 2 ? kMagenta : kMark;
+    });
+    ASSERT_NE(strip, nullptr);
+    const HIMAGELIST list = ImageList_Create(16, 16, ILC_COLORDDB | ILC_MASK, 0, 0);
+    ASSERT_EQ(ImageList_AddMasked(list, strip, CLR_DEFAULT), 0);
+    SendMessageW(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+    TVINSERTSTRUCTW insert;
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = LPSTR_TEXTCALLBACKW;
+    insert.item.lParam = 1;
+    const auto row = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(row)));
+    testing::RunUntilIdle();
+    const RECT text = ItemRect(row, true);
+    const testing::Snapshot shot(tree_);
+    int marked = 0;
+    for (int y = text.top; y < text.bottom; ++y)
+        for (int x = std::max(0, text.left - 20); x < text.left; ++x)
+            marked += shot.Pixel(x, y) == kMark ? 1 : 0;
+    EXPECT_GT(marked, 100) << "the icon's own grey under the selection";
+    SendMessageW(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+    ImageList_Destroy(list);
+}
 
 TEST_F(TreeViewTest, RowsShowTheTextsTheParentAnswersAndAreAskedAgainAfterInvalidation)
 {

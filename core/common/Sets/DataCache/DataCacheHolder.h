@@ -18,10 +18,9 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/DataCache/DataCache.h"
 #include "core/common/System/ProcessReferences.h"
-#include "core/common/System/Synchronization/Mutex.h"
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class XZorDataCacheHolder {
 public:
@@ -40,22 +39,20 @@ public:
     ~XZorDataCacheHolder();
 
     // out is emptied first and receives the shared cache on success. Fails
-    // when the holder's lock or the new cache's own lock cannot be had; the
-    // caller is then not counted as a user.
+    // when the new cache's own lock cannot be had; the caller is then not
+    // counted as a user.
     [[nodiscard]] CZorPtr<IZorRc> Acquire(const Params& params, CZorPtr<IZorDataCache>& out);
     // True when no user is left (also, traced, for a Release without a
-    // matching Acquire); false while users remain or when the holder's lock
-    // cannot be had.
+    // matching Acquire); false while users remain.
     bool Release();
 
 private:
-    // The holder's lock, made on first use; it guards cache_ and users_.
-    [[nodiscard]] CZorPtr<IZorRc> Lock(CZorPtr<IZorMutex>& out);
-
+    // Guards cache_ and users_. Not an object: it lives as long as the
+    // process, and an object made on first use would stay counted among the
+    // live objects after every user has gone, as if a run had leaked it.
+    std::mutex lock_;
     CZorPtr<IZorDataCache> cache_;
     uint64_t users_ = 0;
     ZorProcessReference slot_{};
     bool hasSlot_ = false;
-    // Owns one reference once set; set once and never changed after.
-    std::atomic<IZorMutex*> lock_{nullptr};
 };

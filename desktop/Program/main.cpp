@@ -1,0 +1,6 @@
+#include "desktop/Application/ProgramEntry.h"
+
+int main(int argc, char** argv)
+{
+    return QmdeRunProgram(argc, argv);
+}
