@@ -18,6 +18,7 @@
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "platform/Text/CodePage.h"
+#include "testing/explorer/LinkingControl.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/Strings.h"
@@ -211,7 +212,7 @@ TEST_P(ExampleFileTest, OpensRelinksAndCompilesOffline)
         path->GetText(), factory.Get(), [this](uint64_t tag) { return app_->AcceptFileVersion(tag); }, storage_);
     ASSERT_FALSE(read) << ZorRcTextUtf8(read);
 
-    const auto control = ZorNew<CTitleControl>();
+    const auto control = ZorNew<CLinkingControl>();
     CZorPtr<IZorUiExpProjectCallback> callback;
     ASSERT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, storage_.Get(), callback));
     EXPECT_TRUE(CQmdeProjectCallback::CheckProjectTrees(storage_.Get()));
