@@ -58,17 +58,25 @@ TEST_F(SmokeTest, TheProgramStaysUpUntilItIsEnded)
 
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The program writes its settings and trace below the data folder it was
+    // given once it is up; a loaded machine may take a while to get there.
     int status = 0;
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    pid_t ended = 0;
+    const auto upDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(Native("data") / "velmora") && std::chrono::steady_clock::now() < upDeadline &&
+           (ended = waitpid(pid, &status, WNOHANG)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(Native("data") / "velmora")) << "nothing in the program's data folder";
+    if (ended == 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ended = waitpid(pid, &status, WNOHANG);
+    }
     EXPECT_EQ(ended, 0) << "the program ended by itself, status " << status;
     if (ended == 0) {
         ASSERT_EQ(kill(pid, SIGTERM), 0);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
     }
-    // The program wrote its settings and trace below the data folder it was given.
-    EXPECT_TRUE(std::filesystem::exists(Native("data") / "velmora")) << "nothing in the program's data folder";
 }
 
 } // namespace
