@@ -1,6 +1,6 @@
 // The program's main road, step by step as a user walks it: the examples
 // wizard at the first start, the self-test example, its generated history,
-// and the end of the program with nothing left behind.
+// its optimization, and the end of the program with nothing left behind.
 // Each step is checked before the next and ends with a picture named by it.
 #include "desktop/acceptance/ProgramDriver.h"
 
@@ -9,9 +9,11 @@
 #include "desktop/Nodes/Model/ModelNode.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
+#include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "platform/Text/CodePage.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/HttpTestServer.h"
@@ -33,10 +35,41 @@ constexpr int kSelfTestExample = 63001;
 constexpr int kSelfTestTab = 2;
 // The open project's menu bar.
 constexpr int kFileMenu = 0;
+constexpr int kExecutionMenu = 2;
 // Microseconds to wait for the runtime's threads at the end: they must be
 // gone already.
 constexpr int64_t kNoWait = 1000;
+// What the progress bar fills its strip with.
+constexpr pui::COLORREF kProgressFill = pui::RGB(0, 0, 51);
 constexpr std::u16string_view kNoRatioYet = u"(will be calculated after data generation)";
+
+// The run's progress bar: the strip along the top of the main window. The
+// first property tab's panel, also a child of the main window, carries the
+// same control id, so the strip is told apart by where it lies.
+pui::HWND ProgressBar()
+{
+    const pui::HWND main = MainWindow();
+    struct Search {
+        pui::HWND main;
+        pui::HWND found;
+    } search{main, nullptr};
+    pui::EnumChildWindows(
+        main,
+        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            pui::RECT area{};
+            pui::GetWindowRect(window, &area);
+            pui::POINT topLeft{area.left, area.top};
+            pui::ScreenToClient(s->main, &topLeft);
+            if (!s->found && pui::GetAncestor(window, pui::GA_PARENT) == s->main &&
+                pui::GetDlgCtrlID(window) == static_cast<int>(ZorUiExpProgressId) && pui::IsWindowVisible(window) &&
+                topLeft.x == 0 && topLeft.y == 0)
+                s->found = window;
+            return 1;
+        },
+        reinterpret_cast<pui::LPARAM>(&search));
+    return search.found;
+}
 
 std::u16string Shown(int id)
 {
@@ -143,7 +176,8 @@ protected:
         Step("2 ratio",
              [] {
                  const std::u16string ratio = Shown(static_cast<int>(CQmdeModelTestCallback::kRatioText));
-                 return !ratio.empty() && ratio != kNoRatioYet;
+                 // The run ends one poll after its last message: the strip goes then.
+                 return !ratio.empty() && ratio != kNoRatioYet && !ProgressBar();
              },
              [this] {
                  EXPECT_EQ(WindowText(MainWindow()), Path("selftest.zeq") + u" - Velmora");
@@ -160,6 +194,46 @@ protected:
              120s);
     }
 
+    void Road3Optimization()
+    {
+        Step("3 optimize now", [] { return MenuItem(kExecutionMenu, u"Optimize &Now").value_or(pui::MenuItemView{}).enabled; },
+             [] { EXPECT_TRUE(ChooseMenuItem(kExecutionMenu, u"Optimize &Now")); });
+        Step("3 running",
+             [] {
+                 const int running = TreeOverlay(CQmdeNodeModel::kRunningOverlay);
+                 const pui::HWND bar = ProgressBar();
+                 // Waits for the first progress the bar shows in its fill colour.
+                 return bar && ModelRow() && ModelRow()->overlay == running && StrategyRow()->overlay == running &&
+                        CountColour(pui::testing::Snapshot(bar), ClientArea(bar), kProgressFill) > 0;
+             },
+             [this] {
+                 const pui::HWND bar = ProgressBar();
+                 const pui::testing::Snapshot strip(bar);
+                 EXPECT_GT(strip.CountDark(ClientArea(bar)), 20) << "the caption \"Optimization Progress:\"";
+                 const pui::testing::Snapshot tree(TreeControl());
+                 EXPECT_GT(CountColour(tree, ModelRow()->icon, kQmdeMarkSand), 4) << "the hourglass";
+                 EXPECT_TRUE(MenuItem(kExecutionMenu, u"Cancel Optimization").value_or(pui::MenuItemView{}).enabled);
+                 Picture(MainWindow(), "road-3-running");
+             });
+        Step("3 optimized",
+             [] { return !ProgressBar() && !MenuItem(kExecutionMenu, u"Cancel Optimization").value_or(pui::MenuItemView{}).enabled; },
+             [this] {
+                 ASSERT_TRUE(ModelRow() && StrategyRow());
+                 EXPECT_EQ(StrategyRow()->overlay, 0);
+                 const int valid = TreeOverlay(CQmdeNodeModel::kResultsValidOverlay);
+                 for (const TreeRow& row : VisibleRows()) {
+                     if (row.image == TreeImage(CQmdeNodeModel::kCollapsedImage) ||
+                         row.image == TreeImage(CQmdeNodeModel::kExpandedImage)) {
+                         EXPECT_EQ(row.overlay, valid) << zor::platform::Utf16ToUtf8(row.label);
+                     }
+                 }
+                 const pui::testing::Snapshot tree(TreeControl());
+                 EXPECT_GT(CountColour(tree, ModelRow()->icon, kQmdeMarkGreen), 4) << "the green check";
+                 Picture(MainWindow(), "road-3-optimized");
+             },
+             240s);
+    }
+
     static pui::POINT Centre(pui::RECT area) { return {(area.left + area.right) / 2, (area.top + area.bottom) / 2}; }
 };
 
@@ -168,6 +242,7 @@ TEST_F(RoadTest, FromTheWizardToExit)
     zor_test::HttpTestServer proxy({});
     Road1ExampleFromTheWizard();
     Road2GeneratedHistory();
+    Road3Optimization();
     Step("8 exit", [] { return true; }, [] { EXPECT_TRUE(ChooseMenuItem(kFileMenu, u"E&xit")); });
     EXPECT_EQ(RunProgram({{u"CoreSize", std::int64_t{2}},
                           {u"ProxyServerAddress", u"127.0.0.1:" + zor::platform::Utf8ToUtf16(std::to_string(proxy.Port()))}}),

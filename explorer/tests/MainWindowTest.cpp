@@ -399,6 +399,8 @@ TEST_F(MainWindowTest, ProgressStripPushesThePanesDownUntilItGoes)
     uitest::RunUntilIdle();
     const auto strip = Control(ZorUiExpProgressId);
     ASSERT_TRUE(strip);
+    const pui::HWND stripWindow = CZorPtr<IZorUiWinFrame>::Query(strip)->GetHwnd();
+    ASSERT_TRUE(pui::IsWindow(stripWindow));
     CZorPtr<IZorUiRectangle> area;
     strip->GetRectangle(area);
     EXPECT_GT(area->GetHeight(), 0);
@@ -411,6 +413,7 @@ TEST_F(MainWindowTest, ProgressStripPushesThePanesDownUntilItGoes)
     Main().ShowProgressBar(nullptr);
     uitest::RunUntilIdle();
     EXPECT_EQ(TreeArea()->GetTop(), 0);
+    EXPECT_FALSE(pui::IsWindow(stripWindow));
 }
 
 } // namespace
