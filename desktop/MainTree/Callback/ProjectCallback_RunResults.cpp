@@ -18,6 +18,18 @@
 
 namespace pui = zor::platform::ui;
 
+namespace {
+
+// A condition no run should meet ends the run; the trace names the line
+// that met it.
+void StopRunUnexpectedly(CQmdeProjectCallback& callback, unsigned line)
+{
+    ZorTracer::TraceLine(line, u"" __FILE__);
+    callback.StopRun();
+}
+
+} // namespace
+
 bool CQmdeProjectCallback::IsSaveDue(uint64_t interval) const
 {
     // The window layer's clock, which tests move by hand.
@@ -50,19 +62,13 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
     }
     const auto mode = static_cast<uint8_t>(results->GetRunFlag());
     const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
-    if (!top) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!top)
+        return StopRunUnexpectedly(*this, __LINE__);
     CZorPtr<IZorBlockInteger> modelKey;
     results->GetModelKey(modelKey);
     const CZorPtr<IZorStnKey> key = XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get());
-    if (!key) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!key)
+        return StopRunUnexpectedly(*this, __LINE__);
     // Executed directly: results in the copy are no edit of the user's.
     (void)ZorNew<CQmdeCmdModifyAtomicResults>(control_.Get(), storage_.Get(), key.Get(), results)->Do();
     // The strategy's results were computed from the model's old ones.
@@ -83,24 +89,15 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
     if (IsSaveDue(kModelResultsSaveInterval))
         SaveAfterResults();
     const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(2, mode, nullptr);
-    if (!input) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!input)
+        return StopRunUnexpectedly(*this, __LINE__);
     const CZorPtr<IQmdeNodeModel> model =
         QmdeNodeOf<IQmdeNodeModel>(XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get()).Get());
-    if (!model) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!model)
+        return StopRunUnexpectedly(*this, __LINE__);
     CZorPtr<IQmrtAtomicInput> modelInput;
-    if (model->BuildModelInput(mode, modelInput) || !modelInput) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (model->BuildModelInput(mode, modelInput) || !modelInput)
+        return StopRunUnexpectedly(*this, __LINE__);
     CZorPtr<IZorBlockInteger> fresh;
     modelInput->GetSourceIdentity(fresh);
     CZorPtr<IZorBlockInteger> computed;
@@ -122,26 +119,17 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
     }
     (void)CheckProjectTrees(storage_.Get());
     const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
-    if (!top) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!top)
+        return StopRunUnexpectedly(*this, __LINE__);
     const auto mode = static_cast<uint8_t>(results->GetRunFlag());
     (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), results)->Do();
 
     const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(2, mode, nullptr);
-    if (!copyInput) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!copyInput)
+        return StopRunUnexpectedly(*this, __LINE__);
     const CZorPtr<IQmrtProjectInput> projectInput = BuildProjectInput(1, mode, nullptr);
-    if (!projectInput) {
-        ZOR_TRACE();
-        StopRun();
-        return;
-    }
+    if (!projectInput)
+        return StopRunUnexpectedly(*this, __LINE__);
     CZorPtr<IZorBlockInteger> computed;
     results->GetIdentity(computed);
     const CZorPtr<IZorBlockInteger> current = QmdeInputIdentity(projectInput.Get());
