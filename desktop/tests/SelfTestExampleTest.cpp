@@ -18,6 +18,7 @@
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/tests/PriceLockMade.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
+#include "desktop/tests/TimerTicks.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -29,21 +30,16 @@
 #include "testing/runtime/SelfTestPrices.h"
 #include "testing/runtime/SelfTestSupport.h"
 #include "testing/runtime/TestTime.h"
-#include "testing/ui/UiTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
 using namespace qmde_test;
-namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-// Only a run that hangs takes this long.
-constexpr auto kRunDeadline = std::chrono::seconds(120);
 constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
 class SelfTestExampleTest : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>> {
@@ -92,17 +88,9 @@ protected:
     // the deadline passed first.
     bool TickUntilTheRunEnds()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kRunDeadline;
-        while (callback_->HoldsRunProcess()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                callback_->StopRun();
-                return false;
-            }
-            uitest::AdvanceClock(73);
-            (void)callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr);
-            uitest::RunUntilIdle();
-        }
-        return true;
+        return TickUntil(
+            callback_.Get(), [this] { return !callback_->HoldsRunProcess(); },
+            [this] { (void)callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr); });
     }
     void ExpectNoErrorBox()
     {
