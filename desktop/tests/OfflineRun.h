@@ -64,9 +64,7 @@ struct OfflineRun {
     // False when the deadline passed first (the run is then stopped).
     bool TickUntilTheRunEnds(const std::function<void()>& everyTick = {})
     {
-        return TickUntil(
-            open_.callback.Get(), [this] { return !open_.callback->HoldsRunProcess(); },
-            [this] { (void)open_.Tick(); }, everyTick);
+        return qmde_test::TickUntilTheRunEnds(*open_.callback, everyTick);
     }
 
 private:

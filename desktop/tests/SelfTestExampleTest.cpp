@@ -19,7 +19,6 @@
 #include "desktop/tests/PriceLockMade.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/TimerTicks.h"
-#include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
@@ -84,14 +83,6 @@ protected:
             keys->Get(element, 0);
         return CZorPtr<IZorStnKey>::Query(element);
     }
-    // Ticks as the main window's timer does until the run ends; false when
-    // the deadline passed first.
-    bool TickUntilTheRunEnds()
-    {
-        return TickUntil(
-            callback_.Get(), [this] { return !callback_->HoldsRunProcess(); },
-            [this] { (void)callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr); });
-    }
     void ExpectNoErrorBox()
     {
         for (const auto& [caption, text] : control_->errorBoxes)
@@ -114,7 +105,7 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     callback_->GenerateHistoricalData(modelKey.Get());
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->HoldsRunProcess());
-    ASSERT_TRUE(TickUntilTheRunEnds()) << "the history was not generated in time";
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the history was not generated in time";
     ExpectNoErrorBox();
     for (const std::string symbol : {"ALPHA", "BRAVO"}) {
         // A header and two rows a trading day for about two years.
@@ -126,7 +117,7 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->HoldsRunProcess());
-    ASSERT_TRUE(TickUntilTheRunEnds()) << "the optimization did not end in time";
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the optimization did not end in time";
     ExpectNoErrorBox();
     const auto model = CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(modelKey.Get()));
     EXPECT_TRUE(model->AreResultsCurrent(0, nullptr));

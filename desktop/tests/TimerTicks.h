@@ -4,6 +4,7 @@
 #pragma once
 
 #include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "explorer/MainWindow/CommandIds.h"
 #include "testing/ui/UiTesting.h"
 
 #include <chrono>
@@ -39,6 +40,15 @@ inline bool TickUntil(CQmdeProjectCallback* callback, const std::function<bool()
             afterTick();
     }
     return true;
+}
+
+// Until the callback's run ends, with each tick handed to the callback as
+// the main window's timer hands it.
+inline bool TickUntilTheRunEnds(CQmdeProjectCallback& callback, const std::function<void()>& afterTick = {})
+{
+    return TickUntil(
+        &callback, [&callback] { return !callback.HoldsRunProcess(); },
+        [&callback] { (void)callback.OnCommand(ZorUiExpCmdTimerTick, nullptr); }, afterTick);
 }
 
 } // namespace qmde_test
