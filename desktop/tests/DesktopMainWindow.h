@@ -1,9 +1,9 @@
 // The program's own main window, offscreen: the explorer's main window over
 // the real application object, started with no project as the entry routine
 // starts it. Settings start empty, the process-wide "wizard started" flag
-// clear, example files come from the test's own folder, and every message
-// box, modal dialog, file dialog and opened page is answered or recorded by
-// the fixture.
+// clear, example files come from the test's own folder unless the test
+// keeps the ones the build generated, and every message box, modal dialog,
+// file dialog and opened page is answered or recorded by the fixture.
 #pragma once
 
 #include "core/common/System/MessageBox.h"
@@ -13,11 +13,13 @@
 #include "desktop/Application/Application.h"
 #include "desktop/Examples/Examples.h"
 #include "desktop/MainTree/Empty/EmptyCallback.h"
-#include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/PriceLockMade.h"
+#include "desktop/tests/RecordingApplication.h"
 #include "desktop/tests/SettingsFile.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
+#include "platform/Text/CodePage.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,17 +49,30 @@
 
 namespace qmde_test {
 
-class DesktopMainWindowTest : public ZorTestFolder<ZorLeakChecked<SeriesLockMade>> {
+// The price driver's lock is made before the leak check counts: the
+// examples the window opens compile models that read daily prices.
+class DesktopMainWindowTest : public ZorTestFolder<ZorLeakChecked<PriceLockMade>> {
 protected:
     using Step = std::function<void(zor::platform::ui::HWND)>;
     // A message box as the user saw it.
     struct Box {
         std::u16string caption;
         std::u16string text;
+
+        bool operator==(const Box&) const = default;
+        friend void PrintTo(const Box& box, std::ostream* os)
+        {
+            *os << zor::platform::Utf16ToUtf8(box.caption) << ": " << zor::platform::Utf16ToUtf8(box.text);
+        }
     };
 
-    DesktopMainWindowTest()
-        : session_(ZorNew<CZorUiWinSession>(zor::platform::ui::GetModuleHandleW(nullptr))),
+    // Where the example files come from: "ZXmpls/" in the test's folder, or
+    // the build's beside the executable.
+    enum class Examples { InTestFolder, Built };
+
+    explicit DesktopMainWindowTest(Examples examples = Examples::InTestFolder)
+        : examples_(examples),
+          session_(ZorNew<CZorUiWinSession>(zor::platform::ui::GetModuleHandleW(nullptr))),
           previousBox_(XZorUiMessageBox::Install())
     {
         namespace pui = zor::platform::ui;
@@ -88,15 +104,15 @@ protected:
     void SetUp() override
     {
         ZorTestFolder::SetUp();
-        XQmdeExamples::SetTestFolder(Folder().Get());
+        if (examples_ == Examples::InTestFolder)
+            XQmdeExamples::SetTestFolder(Folder().Get());
     }
 
     ~DesktopMainWindowTest() override
     {
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
+        Close();
         main_.Reset();
+        app.Reset();
         // The help slot lets go of the window's help object as the entry
         // routine does at exit.
         ZorUiSetHelp(nullptr);
@@ -113,19 +129,34 @@ protected:
         ForgetSettings();
     }
 
-    // Creates the main window as the entry routine does and runs the loop
-    // until what start-up posted has been delivered.
-    void Start()
+    // Creates the main window as the entry routine does, over the program's
+    // application (recorded in app) unless the test brings its own, and runs
+    // the loop until what start-up posted has been delivered.
+    void Start(IZorUiExpApplication* application = nullptr, int64_t width = ZorUiDefaultPosition,
+               int64_t height = ZorUiDefaultPosition)
     {
-        CZorPtr<IZorUiExpApplication> application;
-        CQmdeApplication::Create(application);
-        main_ = CreateExpMainCallback(application.Get());
+        if (!application) {
+            app = ZorNew<CRecordingApplication>();
+            application = app.Get();
+        }
+        main_ = CreateExpMainCallback(application);
         ZorUiWindowRecord record;
         record.callback = main_;
         record.resizable = true;
         record.main = true;
+        record.width = width;
+        record.height = height;
         ZorUiCreateWindow(record, window_);
         session_->SetMainWindow(Hwnd());
+        zor::platform::ui::testing::RunUntilIdle();
+    }
+    // Closes the window, and with it the project, and delivers what that
+    // posted: for a test that waits on what the project let go.
+    void Close()
+    {
+        if (window_)
+            window_->Destroy();
+        window_.Reset();
         zor::platform::ui::testing::RunUntilIdle();
     }
 
@@ -135,6 +166,7 @@ protected:
         return frame ? frame->GetHwnd() : nullptr;
     }
     IZorUiWindow* Window() const { return window_.Get(); }
+    IZorUiWindowCallback* MainCallback() const { return main_.Get(); }
 
     // A command as the menu sends it, and what it posted.
     void Command(uint64_t command)
@@ -221,6 +253,8 @@ protected:
         storage->Clear();
     }
 
+    // The program's application as Start made it.
+    CZorPtr<CRecordingApplication> app;
     // Steps for the modal dialogs to come, one list per dialog, in order.
     std::vector<std::vector<Step>> dialogSteps;
     int dialogs = 0;
@@ -231,6 +265,7 @@ protected:
     std::vector<std::u16string> opened;
 
 private:
+    Examples examples_;
     CZorPtr<IZorUiWinSession> session_;
     ZorUiMessageBoxHandler previousBox_;
     CZorPtr<IZorUiWindowCallback> main_;

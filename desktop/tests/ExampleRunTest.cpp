@@ -5,11 +5,6 @@
 // download cache. Each example is a test of its own.
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "client/runtime/Quotes/QuotesInterface.h"
-#include "core/common/System/MessageBox.h"
-#include "core/common/System/ProcessReferences.h"
-#include "core/common/System/System.h"
-#include "core/common/System/Times/Date.h"
-#include "desktop/Application/Application.h"
 #include "desktop/Application/ApplicationResources.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceDraw.h"
@@ -17,45 +12,35 @@
 #include "desktop/Examples/ExampleCatalogue.h"
 #include "desktop/Examples/ExamplePages.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
-#include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
+#include "desktop/Nodes/Instruction/NodeManualInstruction.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
+#include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/ExampleCache.h"
-#include "desktop/Examples/Examples.h"
-#include "explorer/MainWindow/CZorUiExpMainCallback.h"
+#include "desktop/tests/TimerTicks.h"
+#include "desktop/tests/WizardSteps.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "platform/Text/CodePage.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/TabControl.h"
-#include "platform/ui/MessageQueue.h"
-#include "platform/ui/TestHooks.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowPlacement.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "project/storage/Settings/ProgramSettings.h"
-#include "testing/LeakCheck.h"
-#include "testing/TestFolder.h"
 #include "testing/ui/UiTesting.h"
-#include "ui/Common/MessageBox/MessageBox.h"
 #include "ui/Frame/Control/Text/TextControl.h"
-#include "ui/Frame/Window/Window.h"
 #include "ui/Frame/Window/WindowProc.h"
-#include "ui/Session/WinSession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,11 +50,7 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-// Wall time an example's run may take in the test build before it fails.
-constexpr std::chrono::seconds kRunLimit{100};
 constexpr int64_t kReleasedProcessesTimeout = 30'000'000;
-// The explorer's timer period.
-constexpr int64_t kTick = 73;
 
 // The category buttons that lead from the category page to the page that
 // offers the example.
@@ -92,119 +73,26 @@ std::vector<int> CategoriesTo(uint64_t exampleId)
     }
 }
 
-// The shown control of that id under the sheet: ids repeat on hidden pages.
-pui::HWND Shown(pui::HWND sheet, int id)
-{
-    struct Search {
-        int id;
-        pui::HWND found;
-    } search{id, nullptr};
-    pui::EnumChildWindows(
-        sheet,
-        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            if (pui::GetDlgCtrlID(window) == s->id && pui::IsWindowVisible(window) && !s->found)
-                s->found = window;
-            return 1;
-        },
-        reinterpret_cast<pui::LPARAM>(&search));
-    return search.found;
-}
-
-// The real application, with the project callback and control of the open
-// project kept where the test can reach them.
-class CRecordingApplication final : public CZorBaseImpl<CZorObject, IZorUiExpApplication> {
-public:
-    CRecordingApplication() { CQmdeApplication::Create(inner_); }
-
-    CQmdeProjectCallback* callback = nullptr;
-    CZorPtr<IZorUiExpProjectCallback> held;
-    CZorPtr<IZorUiExpProjectControl> control;
-    CZorPtr<IZorStnStorage> storage;
-
-    void GetClassFactory(CZorPtr<IZorIntegerMap>& out) override { inner_->GetClassFactory(out); }
-    void GetImageList(CZorPtr<IZorBase>& out) override { inner_->GetImageList(out); }
-    void GetExtraList(CZorPtr<IZorArray>& out) override { inner_->GetExtraList(out); }
-    void GetMessageCaption(CZorPtr<IZorString>& out) override { inner_->GetMessageCaption(out); }
-    void GetFileType(CZorPtr<IZorString>& description, CZorPtr<IZorString>& extension) override
-    {
-        inner_->GetFileType(description, extension);
-    }
-    bool Initialize() override { return inner_->Initialize(); }
-    void OnExit() override { inner_->OnExit(); }
-    void CreateEmptyCallback(IZorUiExpEmptyControl* empty, CZorPtr<IZorUiExpEmptyCallback>& out) override
-    {
-        inner_->CreateEmptyCallback(empty, out);
-    }
-    bool InitNewProject(IZorStnStorage* projectStorage, const char16_t* name) override
-    {
-        return inner_->InitNewProject(projectStorage, name);
-    }
-    bool OpenProject(IZorString* path, IZorUiExpProjectControl* projectControl, IZorUiExpCommands* commands,
-                     IZorStnStorage* projectStorage, CZorPtr<IZorUiExpProjectCallback>& out) override
-    {
-        const bool opened = inner_->OpenProject(path, projectControl, commands, projectStorage, out);
-        held = out;
-        callback = dynamic_cast<CQmdeProjectCallback*>(out.Get());
-        control.Assign(projectControl);
-        storage.Assign(projectStorage);
-        return opened;
-    }
-    void OnProjectClosed(IZorUiExpProjectControl* projectControl) override
-    {
-        inner_->OnProjectClosed(projectControl);
-        callback = nullptr;
-        held = nullptr;
-        control = nullptr;
-        storage = nullptr;
-    }
-    void GetMainWindowOptions(bool& maximized, CZorPtr<IZorBase>& first, CZorPtr<IZorBase>& second) override
-    {
-        inner_->GetMainWindowOptions(maximized, first, second);
-    }
-    void GetMinTrackSize(IZorUiPoint* minimum, IZorUiPoint* maximum, CZorPtr<IZorUiPoint>& newMinimum,
-                         CZorPtr<IZorUiPoint>& newMaximum) override
-    {
-        inner_->GetMinTrackSize(minimum, maximum, newMinimum, newMaximum);
-    }
-    uint64_t GetFileVersion() override { return inner_->GetFileVersion(); }
-    bool AcceptFileVersion(uint64_t tag) override { return inner_->AcceptFileVersion(tag); }
-    void GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>& windowType) override
-    {
-        inner_->GetHelpFile(path, windowType);
-    }
-    void ShowHelpContents(IZorUiHelp* help) override { inner_->ShowHelpContents(help); }
-
-private:
-    ~CRecordingApplication() override = default;
-
-    CZorPtr<IZorUiExpApplication> inner_;
-};
-
-// The program's resources are registered once per process and kept, and so
-// is the quote cache's lock once broker instructions were calculated: made
-// before the leak check counts.
-class ResourcesMade : public qmde_test::ExampleSeriesLocksMade {
+class ExampleRunTest : public qmde_test::DesktopMainWindowTest,
+                       public ::testing::WithParamInterface<const QmdeExampleEntry*> {
 protected:
-    ResourcesMade()
+    ExampleRunTest() : DesktopMainWindowTest(Examples::Built) {}
+
+    // The program's resources are registered once per process and kept,
+    // and so is the quote cache's lock once broker instructions were
+    // calculated: made before the leak check counts.
+    static void SetUpTestSuite()
     {
-        // The quote cache's holder keeps its lock once made.
         CZorPtr<IZorRc> rc;
         (void)ZorNew<CQmquInterface>(nullptr, nullptr, rc);
         const pui::HINSTANCE instance = pui::GetModuleHandleW(nullptr);
         QmdeAddApplicationResources(instance);
         QmdeAddExamplePages(instance);
     }
-};
-
-class ExampleRunTest : public ZorTestFolder<ZorLeakChecked<ResourcesMade>>,
-                       public ::testing::WithParamInterface<const QmdeExampleEntry*> {
-protected:
-    ExampleRunTest() : ZorTestFolder("examples") {}
 
     void SetUp() override
     {
-        ZorTestFolder::SetUp();
+        DesktopMainWindowTest::SetUp();
         const QmdeExampleEntry& example = *GetParam();
         ASSERT_TRUE(cache_.Ready());
         if (example.prices == QmdeExamplePrices::Downloaded) {
@@ -216,106 +104,42 @@ protected:
         }
         // The wizard is opened by the test, not by the start-up.
         ASSERT_TRUE(QmxxSetShowExamplesWizardAtStartup(false));
-
-        session_ = ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr));
-        previousBox_ = XZorUiMessageBox::Install();
-        pui::SetMessageBoxHook([this](pui::HWND, std::u16string_view caption, std::u16string_view text, pui::UINT) {
-            boxes_.push_back(std::u16string(caption) + u": " + std::u16string(text));
-            return pui::IDOK;
-        });
-        pui::SetFileDialogHook(
-            [this](const pui::OPENFILENAMEW&, bool) -> std::optional<std::u16string> { return Path("example.zeq"); });
-        app_ = ZorNew<CRecordingApplication>();
-        main_ = CreateExpMainCallback(app_.Get());
-        ZorUiWindowRecord record;
-        record.callback = main_;
-        record.resizable = true;
-        record.width = 1000;
-        record.height = 700;
-        ZorUiCreateWindow(record, window_);
-        session_->SetMainWindow(Hwnd());
-        uitest::RunUntilIdle();
+        fileDialogAnswer = Path("example.zeq");
+        // Wide enough for the Performance tab's chart.
+        Start(nullptr, 1000, 700);
     }
 
     void TearDown() override
     {
-        if (window_)
-            window_->Destroy();
-        uitest::RunUntilIdle();
-        window_.Reset();
-        main_.Reset();
-        app_.Reset();
-        ZorUiSetMessageBoxHandler(previousBox_);
-        pui::ClearTestHooks();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
-        // As the entry routine does once its loop has ended.
-        ZorProcessReferenceSet(ZorProcessReference::HelpObject, nullptr);
+        Close();
         ZorDbCsvReleaseStdConfiguration();
         // Finished runs end their threads on their own.
         EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
-        ZorTestFolder::TearDown();
-    }
-
-    pui::HWND Hwnd() const
-    {
-        const auto frame = CZorPtr<IZorUiWinFrame>::Query(window_);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
-    void Command(uint64_t command)
-    {
-        window_->SendCommand(command, 0);
-        uitest::RunUntilIdle();
+        DesktopMainWindowTest::TearDown();
     }
 
     // "&Examples ...", then through the wizard's pages to the example.
     void OpenThroughTheWizard(uint64_t exampleId)
     {
-        std::vector<int> presses{pui::ID_WIZNEXT};
+        std::vector<Step> presses{qmde_test::PressInWizard(pui::ID_WIZNEXT)};
         for (const int category : CategoriesTo(exampleId)) {
-            presses.push_back(category);
-            presses.push_back(pui::ID_WIZNEXT);
+            presses.push_back(qmde_test::PressInWizard(category));
+            presses.push_back(qmde_test::PressInWizard(pui::ID_WIZNEXT));
         }
-        presses.push_back(static_cast<int>(exampleId));
-        presses.push_back(pui::ID_WIZFINISH);
-        pui::SetModalDialogHook([presses](pui::HWND sheet) {
-            // Only the wizard's sheet: a dialog the open shows must not get
-            // the presses. The hook goes with its captures, so they are
-            // taken first.
-            const std::vector<int> steps = presses;
-            pui::SetModalDialogHook(nullptr);
-            for (const int id : steps) {
-                uitest::WhenIdle([sheet, id] {
-                    const pui::HWND button = Shown(sheet, id);
-                    ASSERT_TRUE(button) << id;
-                    uitest::Click(button, pui::POINT{5, 5});
-                });
-            }
-        });
+        presses.push_back(qmde_test::PressInWizard(static_cast<int>(exampleId)));
+        presses.push_back(qmde_test::PressInWizard(pui::ID_WIZFINISH));
+        dialogSteps.push_back(std::move(presses));
         Command(kQmdeCmdExamples);
         uitest::ResetLoopScript();
     }
 
-    // Lets the explorer's timer tick until done answers true or the wall
-    // time runs out, which stops a run still held; answers done's last answer.
-    bool TickUntil(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + kRunLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) {
-                if (app_->callback && app_->callback->HoldsRunProcess())
-                    app_->callback->StopRun();
-                return false;
-            }
-            uitest::AdvanceClock(kTick);
-            uitest::RunUntilIdle();
-        }
-        return true;
-    }
+    // Lets the main window's timer tick until done answers true; false when
+    // the deadline passed first, which stops a run still held.
+    bool TickUntil(const std::function<bool()>& done) { return qmde_test::TickUntil(app->callback, done); }
 
     CZorPtr<IZorStnKey> Top() const
     {
-        return app_->storage ? XQmdeStorageRoot::GetProjectTop(app_->storage.Get()) : nullptr;
+        return app->storage ? XQmdeStorageRoot::GetProjectTop(app->storage.Get()) : nullptr;
     }
     // The first node of the class in the project tree.
     CZorPtr<IZorStnKey> Find(uint64_t classId) const
@@ -330,14 +154,14 @@ protected:
     }
     void Select(IZorStnKey* key)
     {
-        app_->control->SelectNode(key);
+        app->control->SelectNode(key);
         uitest::RunUntilIdle();
     }
     // The panel of the shown property's tab (0 the first).
     CZorPtr<IZorUiWindow> Panel(int tab) const
     {
         CZorPtr<IZorUiFrame> panel;
-        window_->GetControl(ZorUiExpPropertiesId + 1 + tab, panel);
+        Window()->GetControl(ZorUiExpPropertiesId + 1 + tab, panel);
         return CZorPtr<IZorUiWindow>::Query(panel);
     }
 
@@ -354,7 +178,7 @@ protected:
     CZorPtr<IZorUiFrame> Control(uint64_t id) const
     {
         CZorPtr<IZorUiFrame> control;
-        window_->GetControl(id, control);
+        Window()->GetControl(id, control);
         return control;
     }
 
@@ -379,8 +203,8 @@ protected:
         };
         const std::u16string before = ratio();
         Command(kQmdeCmdGenerateHistory);
-        ASSERT_TRUE(app_->callback->HoldsRunProcess()) << "no history run started";
-        ASSERT_TRUE(TickUntil([this] { return !app_->callback->HoldsRunProcess(); })) << "history still running";
+        ASSERT_TRUE(app->callback->HoldsRunProcess()) << "no history run started";
+        ASSERT_TRUE(TickUntil([this] { return !app->callback->HoldsRunProcess(); })) << "history still running";
         EXPECT_NE(ratio(), before) << "no ratio arrived";
         CZorPtr<IZorString> folder;
         QmxxGetHistoricalSelfTestCsvPath(folder, false);
@@ -432,28 +256,22 @@ protected:
 
     qmde_test::ExampleCache cache_;
     ZorScopedClock clock_{qmde_test::kExampleTestNow};
-    CZorPtr<IZorUiWinSession> session_;
-    ZorUiMessageBoxHandler previousBox_ = nullptr;
-    CZorPtr<CRecordingApplication> app_;
-    CZorPtr<IZorUiWindowCallback> main_;
-    CZorPtr<IZorUiWindow> window_;
-    std::vector<std::u16string> boxes_;
 };
 
 TEST_P(ExampleRunTest, OpensOptimizesAndCalculatesBrokerInstructionsOffline)
 {
     const QmdeExampleEntry& example = *GetParam();
     OpenThroughTheWizard(example.wizardId);
-    ASSERT_TRUE(app_->callback) << "the example did not open";
+    ASSERT_TRUE(app->callback) << "the example did not open";
     ASSERT_TRUE(Strategy());
     if (example.prices == QmdeExamplePrices::SelfTest)
         GenerateHistoricalData();
 
     Command(kQmdeCmdOptimizeNow);
-    ASSERT_TRUE(app_->callback->HoldsRunProcess()) << "no run started";
-    EXPECT_TRUE(TickUntil([this] { return !app_->callback->HoldsRunProcess(); })) << "still optimizing";
+    ASSERT_TRUE(app->callback->HoldsRunProcess()) << "no run started";
+    EXPECT_TRUE(TickUntil([this] { return !app->callback->HoldsRunProcess(); })) << "still optimizing";
     EXPECT_TRUE(Strategy()->AreResultsCurrent(0, true, nullptr)) << "no current strategy results";
-    EXPECT_EQ(boxes_, std::vector<std::u16string>{});
+    EXPECT_EQ(boxes, std::vector<Box>{});
 
     ExpectAShadedStrategyColumn();
     uitest::Snapshot(Hwnd()).Save("Example_" + zor::platform::Utf16ToUtf8(example.fileName));
@@ -462,9 +280,16 @@ TEST_P(ExampleRunTest, OpensOptimizesAndCalculatesBrokerInstructionsOffline)
     ASSERT_TRUE(broker);
     Select(broker.Get());
     Command(kQmdeCmdCalculateInstructions);
-    ASSERT_TRUE(app_->callback->HoldsBrokerProcess()) << "no calculation started";
-    EXPECT_TRUE(TickUntil([this] { return !app_->callback->HoldsBrokerProcess(); })) << "still calculating";
-    EXPECT_EQ(boxes_, std::vector<std::u16string>{});
+    ASSERT_TRUE(app->callback->HoldsBrokerProcess()) << "no calculation started";
+    EXPECT_TRUE(TickUntil([this] { return !app->callback->HoldsBrokerProcess(); })) << "still calculating";
+    EXPECT_EQ(boxes, std::vector<Box>{});
+    if (example.prices == QmdeExamplePrices::SelfTest) {
+        // Its history climbs and its portfolio is mostly cash: the
+        // calculation has something to buy.
+        CZorPtr<IZorArray> instructions;
+        XZorUiExpTreeControl::GetChildren(kQmdeNodeManualInstructionClassId, broker.Get(), instructions);
+        EXPECT_TRUE(instructions && instructions->GetCount() > 0) << "no instruction under the broker";
+    }
     EXPECT_EQ(cache_.Requests(), 0u);
 }
 

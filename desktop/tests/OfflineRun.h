@@ -6,24 +6,21 @@
 
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "desktop/tests/OpenModelProject.h"
+#include "desktop/tests/TimerTicks.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/runtime/LinearModelSource.h"
 #include "testing/runtime/SelfTestPrices.h"
 #include "testing/runtime/SelfTestSupport.h"
 #include "testing/runtime/TestTime.h"
-#include "testing/ui/UiTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
 namespace qmde_test {
 
 struct OfflineRun {
-    // Only a run that hangs takes this long.
-    static constexpr auto kDeadline = std::chrono::seconds(120);
     static constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
     // Two workers, fresh tables of two symbols from 2009 to mid-2012, the
@@ -67,19 +64,7 @@ struct OfflineRun {
     // False when the deadline passed first (the run is then stopped).
     bool TickUntilTheRunEnds(const std::function<void()>& everyTick = {})
     {
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (open_.callback->HoldsRunProcess()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                open_.callback->StopRun();
-                return false;
-            }
-            zor::platform::ui::testing::AdvanceClock(73);
-            (void)open_.Tick();
-            zor::platform::ui::testing::RunUntilIdle();
-            if (everyTick)
-                everyTick();
-        }
-        return true;
+        return qmde_test::TickUntilTheRunEnds(*open_.callback, everyTick);
     }
 
 private:

@@ -1,20 +1,17 @@
 // Doubles for the project callback's tests: a project control that records
-// what the callback asks of it, a runtime process the test scripts, and a
-// model node that records its run mark and error requests.
+// what the callback asks of it and a runtime process the test scripts (the
+// model node that records its run mark is ModelDouble.h's).
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
-#include "desktop/Nodes/Model/NodeModel.h"
-#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 #include "explorer/Project/ProjectInterfaces.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "project/storage/Key/KeyInterfaces.h"
-#include "testing/Strings.h"
 #include "ui/Frame/Window/Window.h"
 
 #include <deque>
@@ -131,52 +128,6 @@ public:
 
 private:
     ~CScriptedRunProcess() override = default;
-};
-
-class CRunMarkModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
-public:
-    static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
-
-    explicit CRunMarkModel(std::u16string_view label) : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
-    {
-    }
-
-    uint64_t GetClassId() override { return kClassId; }
-
-    uint64_t runActive = 0;
-    CZorPtr<IZorRc> resultsError;
-    int errorsShown = 0;
-
-    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { GetNodeId(out); }
-    bool GetGeneralFlag() override { return true; }
-    bool GetShowIndexPerformance() override { return true; }
-    bool AreResultsCurrent(uint8_t, bool*) override { return false; }
-    void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>&, CZorPtr<IQmrtPerformanceInfo>&) override {}
-    [[nodiscard]] CZorPtr<IZorRc> BuildModelInput(uint8_t, CZorPtr<IQmrtAtomicInput>&) override { return nullptr; }
-    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
-    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out = nullptr;
-        return nullptr;
-    }
-    [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out = nullptr;
-        return nullptr;
-    }
-    void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) override { out = nullptr; }
-    void SetRunActive(uint64_t active) override { runActive = active; }
-    double GetSelfTestVolatility() override { return 0.2; }
-    void GetSelfTestValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
-    void GetGraphValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
-    void GetGraphSymbol(CZorPtr<IZorString>& out) override { out = nullptr; }
-    void GetResultsError(CZorPtr<IZorRc>& out) override { out = resultsError; }
-    void ShowModelErrors() override { ++errorsShown; }
-    void SetSelectedTab(uint64_t) override {}
-    uint64_t GetSelectedTab() override { return 0; }
-
-private:
-    ~CRunMarkModel() override = default;
 };
 
 } // namespace qmde_test

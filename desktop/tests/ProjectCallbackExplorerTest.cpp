@@ -10,7 +10,7 @@
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/Source/SourceTab.h"
-#include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/DesktopMainWindow.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
@@ -112,49 +112,19 @@ private:
     ~CCallbackApplication() override = default;
 };
 
-class ProjectCallbackExplorerTest : public ZorLeakChecked<qmde_test::SeriesLockMade> {
+// The window over the application above instead of the program's.
+class ProjectCallbackExplorerTest : public qmde_test::DesktopMainWindowTest {
 protected:
     ProjectCallbackExplorerTest()
-        : session_(ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr))), previousBox_(XZorUiMessageBox::Install())
     {
         const pui::HINSTANCE instance = pui::GetModuleHandleW(nullptr);
         CQmdeNodeSourceCallback::AddResources(instance);
         CQmdeProjectDescriptionCallback::AddResources(instance);
-        pui::SetMessageBoxHook([this](pui::HWND, std::u16string_view caption, std::u16string_view text, pui::UINT) {
-            boxes_.emplace_back(caption, text);
-            return pui::IDOK;
-        });
-        main_ = CreateExpMainCallback(app_.Get());
-        ZorUiWindowRecord record;
-        record.callback = main_;
-        record.resizable = true;
-        ZorUiCreateWindow(record, window_);
-        session_->SetMainWindow(Hwnd());
+        Start(app_.Get());
         Command(ZorUiExpCmdNew);
     }
-    ~ProjectCallbackExplorerTest() override
-    {
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
-        main_.Reset();
-        app_.Reset();
-        ZorUiSetMessageBoxHandler(previousBox_);
-        pui::ClearTestHooks();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
-    }
+    ~ProjectCallbackExplorerTest() override { Close(); }
 
-    pui::HWND Hwnd()
-    {
-        auto frame = CZorPtr<IZorUiWinFrame>::Query(window_);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
-    void Command(uint64_t command)
-    {
-        window_->SendCommand(command, 0);
-        uitest::RunUntilIdle();
-    }
     void Show(IZorStnKey* key)
     {
         app_->control->SelectNode(key);
@@ -163,7 +133,7 @@ protected:
     CZorPtr<IZorUiExteditControl> Editor()
     {
         CZorPtr<IZorUiFrame> pane;
-        window_->GetControl(ZorUiExpPropertiesId, pane);
+        Window()->GetControl(ZorUiExpPropertiesId, pane);
         CZorPtr<IZorUiFrame> editor;
         if (const auto panel = CZorPtr<IZorUiWindow>::Query(pane))
             panel->GetControl(CQmdeNodeSourceCallback::kEditorId, editor);
@@ -177,12 +147,7 @@ protected:
         return reader->GetText(&text) ? ZorTestText(text) : u"(no text)";
     }
 
-    CZorPtr<IZorUiWinSession> session_;
-    ZorUiMessageBoxHandler previousBox_;
     CZorPtr<CCallbackApplication> app_ = ZorNew<CCallbackApplication>();
-    CZorPtr<IZorUiWindowCallback> main_;
-    CZorPtr<IZorUiWindow> window_;
-    std::vector<std::pair<std::u16string, std::u16string>> boxes_;
 };
 
 TEST_F(ProjectCallbackExplorerTest, ClipboardKeysReachTheShownNodesSinglePanelOnly)
@@ -216,7 +181,7 @@ TEST_F(ProjectCallbackExplorerTest, ClipboardKeysReachTheShownNodesSinglePanelOn
     uitest::AnotherProgramCopiesText(u"before");
     EXPECT_FALSE(app_->callback->OnCommand(ZorUiExpCmdCopy, app_->project.Get()));
     EXPECT_EQ(ClipboardText(), u"before");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ProjectCallbackExplorerTest, RunErrorsShowOneErrorBoxOverTheWindow)
@@ -224,11 +189,11 @@ TEST_F(ProjectCallbackExplorerTest, RunErrorsShowOneErrorBoxOverTheWindow)
     ASSERT_TRUE(app_->callback);
     app_->callback->ReportRunError(nullptr);
     uitest::RunUntilIdle();
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
 
     app_->callback->ReportRunError(ZorRcNew(0x1234, 0xba2f92dc87ce1e42, 2).Get());
     uitest::RunUntilIdle();
-    EXPECT_EQ(boxes_, (std::vector<std::pair<std::u16string, std::u16string>>{
+    EXPECT_EQ(boxes, (std::vector<Box>{
                           {u"Self Test Out of Range Error",
                            u"Simulated stock price values are too low. Numerical calculation precision is lost."}}));
 }

@@ -8,6 +8,7 @@
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/ModelDouble.h"
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 
@@ -80,7 +81,7 @@ protected:
         strategy_ = tree_.Add(ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 4, nullptr, true, 1),
                               project_.Get());
         for (const char16_t* label : {u"M1", u"M2", u"M3"}) {
-            models_.push_back(ZorNew<CRunMarkModel>(label));
+            models_.push_back(ZorNew<CModelDouble>(label));
             modelKeys_.push_back(tree_.Add(models_.back(), strategy_.Get()));
         }
         opened_ = pui::GetTickCount64();
@@ -105,7 +106,7 @@ protected:
 
     NodeTree tree_;
     CZorPtr<IZorStnKey> project_, sources_, source_, link_, strategy_;
-    std::vector<CZorPtr<CRunMarkModel>> models_;
+    std::vector<CZorPtr<CModelDouble>> models_;
     std::vector<CZorPtr<IZorStnKey>> modelKeys_;
     const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
     uint64_t opened_ = 0;

@@ -18,7 +18,7 @@
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/tests/PriceLockMade.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
-#include "explorer/MainWindow/CommandIds.h"
+#include "desktop/tests/TimerTicks.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
@@ -29,21 +29,16 @@
 #include "testing/runtime/SelfTestPrices.h"
 #include "testing/runtime/SelfTestSupport.h"
 #include "testing/runtime/TestTime.h"
-#include "testing/ui/UiTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
 using namespace qmde_test;
-namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-// Only a run that hangs takes this long.
-constexpr auto kRunDeadline = std::chrono::seconds(120);
 constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
 class SelfTestExampleTest : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>> {
@@ -88,22 +83,6 @@ protected:
             keys->Get(element, 0);
         return CZorPtr<IZorStnKey>::Query(element);
     }
-    // Ticks as the main window's timer does until the run ends; false when
-    // the deadline passed first.
-    bool TickUntilTheRunEnds()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kRunDeadline;
-        while (callback_->HoldsRunProcess()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                callback_->StopRun();
-                return false;
-            }
-            uitest::AdvanceClock(73);
-            (void)callback_->OnCommand(ZorUiExpCmdTimerTick, nullptr);
-            uitest::RunUntilIdle();
-        }
-        return true;
-    }
     void ExpectNoErrorBox()
     {
         for (const auto& [caption, text] : control_->errorBoxes)
@@ -126,7 +105,7 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     callback_->GenerateHistoricalData(modelKey.Get());
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->HoldsRunProcess());
-    ASSERT_TRUE(TickUntilTheRunEnds()) << "the history was not generated in time";
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the history was not generated in time";
     ExpectNoErrorBox();
     for (const std::string symbol : {"ALPHA", "BRAVO"}) {
         // A header and two rows a trading day for about two years.
@@ -138,7 +117,7 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->HoldsRunProcess());
-    ASSERT_TRUE(TickUntilTheRunEnds()) << "the optimization did not end in time";
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the optimization did not end in time";
     ExpectNoErrorBox();
     const auto model = CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(modelKey.Get()));
     EXPECT_TRUE(model->AreResultsCurrent(0, nullptr));

@@ -2,15 +2,13 @@
 // its default new project: the context menus that a right click opens on a
 // row (answered through the window layer's menu hook), the inserts they lead
 // to, and the help page that F1's command hands to the desktop's opener.
-#include "desktop/Application/Application.h"
 #include "desktop/MainTree/Callback/ContextMenus.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Folder/NodeFolder.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
-#include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/TradingNodes.h"
 
-#include "core/common/System/ProcessReferences.h"
 #include "core/common/System/System.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/MainWindow/CommandIds.h"
@@ -32,7 +30,6 @@
 #include "ui/Frame/Window/Window.h"
 #include "ui/Geometry/Rectangle.h"
 #include "ui/Help/Help.h"
-#include "ui/Session/WinSession.h"
 #include "ui/WinMain/WinMain.h"
 
 #include <gtest/gtest.h>
@@ -46,70 +43,6 @@ namespace uitest = zor::platform::ui::testing;
 using namespace qmde_test;
 
 namespace {
-
-// The program's application, keeping what the explorer hands it for the
-// open project so that the test can reach the tree and its rows.
-class CKeepingApplication final : public CZorBaseImpl<CZorObject, IZorUiExpApplication> {
-public:
-    CZorPtr<IZorUiExpApplication> real = [] {
-        CZorPtr<IZorUiExpApplication> application;
-        CQmdeApplication::Create(application);
-        return application;
-    }();
-    CZorPtr<IZorUiExpProjectControl> control;
-    CZorPtr<IZorStnStorage> storage;
-
-    void GetClassFactory(CZorPtr<IZorIntegerMap>& out) override { real->GetClassFactory(out); }
-    void GetImageList(CZorPtr<IZorBase>& out) override { real->GetImageList(out); }
-    void GetExtraList(CZorPtr<IZorArray>& out) override { real->GetExtraList(out); }
-    void GetMessageCaption(CZorPtr<IZorString>& out) override { real->GetMessageCaption(out); }
-    void GetFileType(CZorPtr<IZorString>& description, CZorPtr<IZorString>& extension) override
-    {
-        real->GetFileType(description, extension);
-    }
-    bool Initialize() override { return real->Initialize(); }
-    void OnExit() override { real->OnExit(); }
-    void CreateEmptyCallback(IZorUiExpEmptyControl* empty, CZorPtr<IZorUiExpEmptyCallback>& out) override
-    {
-        real->CreateEmptyCallback(empty, out);
-    }
-    bool InitNewProject(IZorStnStorage* newStorage, const char16_t* name) override
-    {
-        return real->InitNewProject(newStorage, name);
-    }
-    bool OpenProject(IZorString* path, IZorUiExpProjectControl* projectControl, IZorUiExpCommands* commands,
-                     IZorStnStorage* projectStorage, CZorPtr<IZorUiExpProjectCallback>& out) override
-    {
-        control.Assign(projectControl);
-        storage.Assign(projectStorage);
-        return real->OpenProject(path, projectControl, commands, projectStorage, out);
-    }
-    void OnProjectClosed(IZorUiExpProjectControl* projectControl) override
-    {
-        real->OnProjectClosed(projectControl);
-        control = nullptr;
-        storage = nullptr;
-    }
-    void GetMainWindowOptions(bool& maximized, CZorPtr<IZorBase>& first, CZorPtr<IZorBase>& second) override
-    {
-        real->GetMainWindowOptions(maximized, first, second);
-    }
-    void GetMinTrackSize(IZorUiPoint* minimum, IZorUiPoint* maximum, CZorPtr<IZorUiPoint>& newMinimum,
-                         CZorPtr<IZorUiPoint>& newMaximum) override
-    {
-        real->GetMinTrackSize(minimum, maximum, newMinimum, newMaximum);
-    }
-    uint64_t GetFileVersion() override { return real->GetFileVersion(); }
-    bool AcceptFileVersion(uint64_t tag) override { return real->AcceptFileVersion(tag); }
-    void GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>& windowType) override
-    {
-        real->GetHelpFile(path, windowType);
-    }
-    void ShowHelpContents(IZorUiHelp* help) override { real->ShowHelpContents(help); }
-
-private:
-    ~CKeepingApplication() override = default;
-};
 
 // What a popup offered: each item as "id text", a separator as "-", a
 // nested popup as its text and its items in brackets; disabled items end
@@ -134,27 +67,21 @@ std::u16string Offered(const std::vector<pui::MenuItemView>& items)
     return text;
 }
 
-class TreeMenusExplorerTest : public ZorLeakChecked<SeriesLockMade> {
+// Over the default new project, as the build generated it.
+class TreeMenusExplorerTest : public DesktopMainWindowTest {
 protected:
-    TreeMenusExplorerTest()
-        : session_(ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr))), previousBox_(XZorUiMessageBox::Install())
+    TreeMenusExplorerTest() : DesktopMainWindowTest(Examples::Built)
     {
-        pui::SetMessageBoxHook([this](pui::HWND, std::u16string_view, std::u16string_view text, pui::UINT) {
-            boxes_.emplace_back(text);
-            return pui::IDOK;
-        });
-        pui::SetOpenerHook([this](std::u16string_view page) { pages_.emplace_back(page); });
         // The examples wizard would take the window before the project opens.
         EXPECT_TRUE(QmxxSetShowExamplesWizardAtStartup(false));
-        main_ = CreateExpMainCallback(app_.Get());
-        ZorUiWindowRecord record;
-        record.callback = main_;
-        record.resizable = true;
-        ZorUiCreateWindow(record, window_);
-        session_->SetMainWindow(Hwnd());
+    }
+    void SetUp() override
+    {
+        DesktopMainWindowTest::SetUp();
+        Start();
         Command(ZorUiExpCmdNew);
-
-        top_ = XQmdeStorageRoot::GetProjectTop(app_->storage.Get());
+        ASSERT_TRUE(app->storage) << "no project opened";
+        top_ = XQmdeStorageRoot::GetProjectTop(app->storage.Get());
         strategy_ = XQmdeTreeNodeControl::FindModellingKey(top_.Get());
         model_ = FirstChild(strategy_.Get());
         source_ = FirstChild(model_.Get());
@@ -163,22 +90,16 @@ protected:
         cash_ = FirstChild(port_.Get());
         broker_ = XQmdeTreeNodeControl::FindBrokerKey(top_.Get());
         for (IZorStnKey* parent : {top_.Get(), strategy_.Get(), model_.Get(), trading_.Get(), port_.Get()})
-            app_->control->ExpandNode(parent, true);
+            app->control->ExpandNode(parent, true);
         uitest::RunUntilIdle();
     }
-    ~TreeMenusExplorerTest() override
+    void TearDown() override
     {
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
-        main_.Reset();
-        app_->OnExit();
-        app_.Reset();
-        ZorUiSetHelp(nullptr);
-        ZorUiSetMessageBoxHandler(previousBox_);
-        pui::ClearTestHooks();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
+        top_ = strategy_ = model_ = source_ = trading_ = port_ = cash_ = broker_ = nullptr;
+        Close();
+        // As the entry routine does once its loop has ended.
+        app->OnExit();
+        DesktopMainWindowTest::TearDown();
     }
 
     static CZorPtr<IZorStnKey> FirstChild(IZorStnKey* parent)
@@ -186,17 +107,7 @@ protected:
         const auto node = ZorUiExpNodeOf(parent);
         return node ? ZorUiExpFirstChildKey(node.Get()) : nullptr;
     }
-    pui::HWND Hwnd()
-    {
-        const auto frame = CZorPtr<IZorUiWinFrame>::Query(window_);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
-    void Command(uint64_t command)
-    {
-        window_->SendCommand(command, 0);
-        uitest::RunUntilIdle();
-    }
-    CZorUiExpMainCallback& Main() { return *static_cast<CZorUiExpMainCallback*>(main_.Get()); }
+    CZorUiExpMainCallback& Main() { return *static_cast<CZorUiExpMainCallback*>(MainCallback()); }
 
     // A right click on the key's row; the menu hook sees the popup (its
     // items as Offered writes them) and answers with `choice`. Nothing
@@ -204,7 +115,7 @@ protected:
     std::optional<std::u16string> RightClick(IZorStnKey* key, pui::UINT choice = 0)
     {
         CZorPtr<IZorUiFrame> treeFrame;
-        window_->GetControl(ZorUiExpTreeId, treeFrame);
+        Window()->GetControl(ZorUiExpTreeId, treeFrame);
         const auto tree = CZorPtr<IZorUiTreeViewControl>::Query(treeFrame);
         const auto row = Main().RowOf(key);
         EXPECT_TRUE(tree && row) << "the key has a row";
@@ -229,22 +140,20 @@ protected:
     // opener.
     std::vector<std::u16string> HelpOn(IZorStnKey* key)
     {
-        app_->control->SelectNode(key);
+        app->control->SelectNode(key);
         uitest::RunUntilIdle();
-        pages_.clear();
+        opened.clear();
         Command(ZorUiExpCmdHelp);
-        return pages_;
+        return opened;
     }
     // The new-stock dialog answered as a user types into it; the symbol's
     // edit is the first Tab stop.
-    static void AnswerNewStock(std::u16string symbol, std::u16string shares)
+    void AnswerNewStock(std::u16string symbol, std::u16string shares)
     {
-        pui::SetModalDialogHook([symbol, shares](pui::HWND dialog) {
-            uitest::WhenIdle([dialog, symbol] { uitest::TypeText(dialog, symbol); });
-            uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_TAB); });
-            uitest::WhenIdle([dialog, shares] { uitest::TypeText(dialog, shares); });
-            uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
-        });
+        dialogSteps.push_back({[symbol](pui::HWND dialog) { uitest::TypeText(dialog, symbol); },
+                               [](pui::HWND dialog) { uitest::PressKey(dialog, pui::VK_TAB); },
+                               [shares](pui::HWND dialog) { uitest::TypeText(dialog, shares); },
+                               [](pui::HWND dialog) { uitest::PressKey(dialog, pui::VK_RETURN); }});
     }
     // Where the help viewer's pages lie: the help file's folder.
     static std::u16string HelpPage(std::u16string_view topic)
@@ -254,13 +163,6 @@ protected:
         return std::u16string(XZorString::View(folder)) + u"Velmora/" + std::u16string(topic);
     }
 
-    CZorPtr<IZorUiWinSession> session_;
-    ZorUiMessageBoxHandler previousBox_;
-    CZorPtr<CKeepingApplication> app_ = ZorNew<CKeepingApplication>();
-    CZorPtr<IZorUiWindowCallback> main_;
-    CZorPtr<IZorUiWindow> window_;
-    std::vector<std::u16string> boxes_;
-    std::vector<std::u16string> pages_;
     CZorPtr<IZorStnKey> top_, strategy_, model_, source_, trading_, port_, cash_, broker_;
 };
 
@@ -276,7 +178,7 @@ TEST_F(TreeMenusExplorerTest, EachRowOpensTheMenuOfItsKind)
     EXPECT_EQ(RightClick(trading_.Get()),
               u"40010 &Paste    Ctrl+V (off);40011 Paste &Link (off);-;Insert[50012 &Source;50011 &Folder;"
               u"Special Source[40082 &Stock Symbols;40084 &Interest Rate;40085 &Historical Prices Source]]");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TreeMenusExplorerTest, MenuInsertsAreUndoableAndTheStockComesFromTheDialog)
@@ -292,9 +194,7 @@ TEST_F(TreeMenusExplorerTest, MenuInsertsAreUndoableAndTheStockComesFromTheDialo
     Command(ZorUiExpCmdUndo);
     EXPECT_EQ(HeldChildren(strategy_.Get()), std::vector<std::u16string>{u"Model1"});
 
-    pui::SetModalDialogHook([](pui::HWND dialog) {
-        uitest::WhenIdle([dialog] { pui::SendMessageW(dialog, pui::WM_COMMAND, pui::IDCANCEL, 0); });
-    });
+    dialogSteps.push_back({[](pui::HWND dialog) { pui::SendMessageW(dialog, pui::WM_COMMAND, pui::IDCANCEL, 0); }});
     EXPECT_TRUE(RightClick(port_.Get(), kQmdeCmdInsertStock));
     EXPECT_EQ(HeldChildren(port_.Get()), std::vector<std::u16string>{cash});
 
@@ -303,7 +203,7 @@ TEST_F(TreeMenusExplorerTest, MenuInsertsAreUndoableAndTheStockComesFromTheDialo
     EXPECT_EQ(HeldChildren(port_.Get()), (std::vector<std::u16string>{cash, Held(u"XYZ", 10)}));
     Command(ZorUiExpCmdUndo);
     EXPECT_EQ(HeldChildren(port_.Get()), std::vector<std::u16string>{cash});
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TreeMenusExplorerTest, F1ShowsTheTopicOfTheSelectedNodeOrTheContents)
@@ -332,7 +232,7 @@ TEST_F(TreeMenusExplorerTest, F1ShowsTheTopicOfTheSelectedNodeOrTheContents)
                           Case{"folder: the contents", folder.Get(), u"home.htm"}}) {
         EXPECT_EQ(HelpOn(c.key), std::vector<std::u16string>{HelpPage(c.topic)}) << c.name;
     }
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace
