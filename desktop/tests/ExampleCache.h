@@ -8,8 +8,6 @@
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
-#include "desktop/tests/ApplicationDoubles.h"
-#include "network/StockPrices/PriceDriver.h"
 #include "network/TimeSeries/DownloadTiming.h"
 #include "testing/HttpTestServer.h"
 
@@ -33,13 +31,6 @@ struct ExampleCacheContent {
     std::vector<std::u16string> series;
     // Years of history the example's models use, up to now.
     int64_t years = 2;
-};
-
-// Both download families' named mutexes live for the whole process once
-// made: made before a leak check starts counting.
-class ExampleSeriesLocksMade : public SeriesLockMade {
-protected:
-    ExampleSeriesLocksMade() { (void)QmyhCreateTimeSeriesDriver(QmyhKindPrice); }
 };
 
 class ExampleCache {

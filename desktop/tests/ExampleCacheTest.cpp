@@ -2,6 +2,7 @@
 // reads prices, economic series and quarterly reports without a download,
 // and a series it lacks reaches the recording proxy.
 #include "desktop/tests/ExampleCache.h"
+#include "desktop/tests/PriceLockMade.h"
 
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/Times/Date.h"
@@ -33,7 +34,7 @@ constexpr std::u16string_view kModel =
     u"\ta * ( s.HP( 0 ) - s.HP( -Time.Interval( Years: 1 ) ) ) + Gdp.LastEvent.Value / Gdp.At( -1 ).Value - 1;\n"
     u"};\n";
 
-class ExampleCacheTest : public ZorLeakChecked<qmde_test::ExampleSeriesLocksMade> {
+class ExampleCacheTest : public ZorLeakChecked<qmde_test::PriceLockMade> {
 protected:
     void TearDown() override
     {
