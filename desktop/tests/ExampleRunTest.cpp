@@ -20,6 +20,7 @@
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
+#include "desktop/Nodes/Instruction/NodeManualInstruction.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
@@ -465,6 +466,13 @@ TEST_P(ExampleRunTest, OpensOptimizesAndCalculatesBrokerInstructionsOffline)
     ASSERT_TRUE(app_->callback->HoldsBrokerProcess()) << "no calculation started";
     EXPECT_TRUE(TickUntil([this] { return !app_->callback->HoldsBrokerProcess(); })) << "still calculating";
     EXPECT_EQ(boxes_, std::vector<std::u16string>{});
+    if (example.prices == QmdeExamplePrices::SelfTest) {
+        // Its history climbs and its portfolio is mostly cash: the
+        // calculation has something to buy.
+        CZorPtr<IZorArray> instructions;
+        XZorUiExpTreeControl::GetChildren(kQmdeNodeManualInstructionClassId, broker.Get(), instructions);
+        EXPECT_TRUE(instructions && instructions->GetCount() > 0) << "no instruction under the broker";
+    }
     EXPECT_EQ(cache_.Requests(), 0u);
 }
 

@@ -30,14 +30,22 @@ void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project, const QmdeExam
     };
     QmdeExampleModel model;
     model.label = u"Trend";
-    model.discreteIterations = 12;
+    // Three of the nine trend windows per solution: the solutions end at
+    // different choices, which is what earns the model its weight.
+    model.discreteIterations = 3;
     model.selfTestVolatility = 0.2;
-    // A drift of 30% a year, half the recent trend on top, over 20 days: the
-    // generated prices climb clearly, so the instructions are never empty.
-    model.selfTestDiscrete = {{u"TrendDays", 1}};
+    // A drift of 30% a year, half the recent trend on top, over 80 days: the
+    // generated prices climb clearly. The long window keeps the forecast
+    // steady, so the strategy's results stay valid for months, long enough
+    // for a purchase to earn more than the broker's fee.
+    model.selfTestDiscrete = {{u"TrendDays", 4}};
     model.selfTestReal = {{u"Drift", 0.3}};
     model.sources = {{u"Trend"}};
     layout.models.push_back(std::move(model));
+    // The fee is the same for every order, so a portfolio of this size is
+    // what makes buying worth it even while the strategy trusts the model
+    // little and a stock earns not much more than the risk-free rate.
+    layout.cash = 1000000;
     layout.stocks = {{entry.symbols.front(), 100}};
     project.Lay(layout);
 }
