@@ -15,6 +15,7 @@
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
+#include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/Trading/CashTab.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
@@ -22,6 +23,7 @@
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "platform/Text/CodePage.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageQueue.h"
@@ -70,6 +72,10 @@ constexpr std::u16string_view kCalculate = u"&Calculate Broker Instructions";
 // The key that starts editing the selected row's label.
 constexpr int kF2 = 113;
 constexpr std::u16string_view kNewProjectName = u"Renamed Self Test";
+// The edit of a source node's tab.
+constexpr int kSourceEdit = 65000;
+// The caption of the question whether to save the changes.
+constexpr std::u16string_view kSaveChangesCaption = u"Q M D E";
 // Microseconds to wait for the runtime's threads at the end: they must be
 // gone already.
 constexpr int64_t kNoWait = 1000;
@@ -275,6 +281,8 @@ protected:
     {
         return RowOfKind(CQmdeNodeProject::kCollapsedImage, CQmdeNodeProject::kExpandedImage);
     }
+    // The model's source, under the model.
+    static std::optional<TreeRow> SourceRow() { return RowOfKind(CQmdeNodeSource::kImage, CQmdeNodeSource::kSelectedImage); }
     static std::optional<TreeRow> BrokerRow() { return RowOfKind(CQmdeNodeBroker::kImage, CQmdeNodeBroker::kExpandedImage); }
     static std::optional<TreeRow> CashRow() { return RowOfKind(kQmdeCashImage, kQmdeCashImage); }
     std::optional<TreeRow> StockRow() const
@@ -654,9 +662,32 @@ protected:
                      EXPECT_GT(tree.CountDark(row.text), 10) << zor::platform::Utf16ToUtf8(row.label);
                  Picture(MainWindow(), "road-7-reopened");
              });
+        // One character more in the model's source: its results are no
+        // longer current.
+        Expand("7 model", [] { return ModelRow(); });
+        Step("7 source row", [] { return SourceRow().has_value(); }, [] { ClickRow(SourceRow()); });
+        Step("7 source", [] { return SourceRow()->selected && ShownControl(MainWindow(), kSourceEdit); },
+             [this] {
+                 const pui::HWND edit = ShownControl(MainWindow(), kSourceEdit);
+                 source_ = WindowText(edit);
+                 pui::testing::Click(edit, pui::POINT{40, 40});
+             });
+        Step("7 source typed", [] { return pui::GetFocus() == ShownControl(MainWindow(), kSourceEdit); },
+             [] { pui::testing::TypeText(ShownControl(MainWindow(), kSourceEdit), u" "); });
+        Step("7 source edited", [this] { return WindowText(ShownControl(MainWindow(), kSourceEdit)).size() == source_.size() + 1; },
+             [] { ClickRow(StrategyRow()); });
+        Step("7 results out of date", [] { return StrategyRow()->selected; },
+             [this] {
+                 EXPECT_TRUE(Enabled(kExecutionMenu, u"Optimize &Now"));
+                 EXPECT_FALSE(Enabled(kExecutionMenu, kCalculate));
+                 EXPECT_NE(ModelRow()->overlay, TreeOverlay(CQmdeNodeModel::kResultsValidOverlay));
+                 Picture(MainWindow(), "road-7-source-edited");
+                 ExpectBox(std::u16string(kSaveChangesCaption), pui::IDNO);
+             });
     }
 
     std::vector<std::u16string> instructions_;
+    std::u16string source_;
     Instruction traded_;
     Holdings before_;
     Holdings after_;
