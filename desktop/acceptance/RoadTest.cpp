@@ -14,6 +14,7 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
+#include "desktop/Nodes/Project/DescriptionTab.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/Trading/CashTab.h"
@@ -599,6 +600,11 @@ protected:
         Step("6 renamed", [] { return ProjectRow()->label == kNewProjectName; },
              [this] {
                  ExpectCurrentResults("renamed");
+                 // The project's tab shows its description.
+                 const pui::HWND description =
+                     ShownControl(MainWindow(), static_cast<int>(CQmdeProjectDescriptionCallback::kEditId));
+                 ASSERT_TRUE(description) << "no description";
+                 EXPECT_GT(pui::testing::Snapshot(description).CountDark(ClientArea(description)), 100);
                  Picture(MainWindow(), "road-6-renamed");
                  EXPECT_TRUE(ChooseMenuItem(kEditMenu, kUndo));
              });
@@ -681,6 +687,9 @@ protected:
                  EXPECT_TRUE(Enabled(kExecutionMenu, u"Optimize &Now"));
                  EXPECT_FALSE(Enabled(kExecutionMenu, kCalculate));
                  EXPECT_NE(ModelRow()->overlay, TreeOverlay(CQmdeNodeModel::kResultsValidOverlay));
+                 const pui::testing::Snapshot tree(TreeControl());
+                 EXPECT_EQ(CountColour(tree, ModelRow()->icon, kQmdeMarkGreen), 0) << "the green check stayed";
+                 EXPECT_GT(CountColour(tree, ModelRow()->icon, kQmdeMarkGrey), 4) << "the not-current mark";
                  Picture(MainWindow(), "road-7-source-edited");
                  ExpectBox(std::u16string(kSaveChangesCaption), pui::IDNO);
              });
