@@ -179,11 +179,15 @@ std::vector<TreeRow> VisibleRows()
         record.pszText = text;
         record.cchTextMax = 256;
         pui::SendMessageW(tree, pui::TVM_GETITEMW, 0, reinterpret_cast<pui::LPARAM>(&record));
+        row.item = item;
         row.label = text;
         row.image = record.iImage;
         row.overlay = static_cast<int>((record.state & pui::TVIS_OVERLAYMASK) >> 8);
         row.selected = (record.state & pui::TVIS_SELECTED) != 0;
         row.expanded = (record.state & pui::TVIS_EXPANDED) != 0;
+        for (auto up = item; (up = reinterpret_cast<pui::HTREEITEM>(pui::SendMessageW(
+                                  tree, pui::TVM_GETNEXTITEM, pui::TVGN_PARENT, reinterpret_cast<pui::LPARAM>(up))));)
+            ++row.depth;
         // The item's handle goes in first, as the message wants it.
         std::memcpy(static_cast<void*>(&row.text), &item, sizeof item);
         if (!pui::SendMessageW(tree, pui::TVM_GETITEMRECT, 1, reinterpret_cast<pui::LPARAM>(&row.text)))
@@ -210,6 +214,21 @@ std::optional<TreeRow> RowWithLabel(std::u16string_view label)
         if (row.label == label)
             return std::move(row);
     return std::nullopt;
+}
+
+std::vector<TreeRow> RowsUnder(const TreeRow& parent)
+{
+    std::vector<TreeRow> under;
+    bool inside = false;
+    for (TreeRow& row : VisibleRows()) {
+        if (inside && row.depth <= parent.depth)
+            break;
+        if (inside)
+            under.push_back(std::move(row));
+        else if (row.depth == parent.depth && row.label == parent.label && row.image == parent.image)
+            inside = true;
+    }
+    return under;
 }
 
 int TreeImage(std::uint64_t imageId)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Types.h"
 #include "testing/LeakCheck.h"
@@ -56,11 +57,13 @@ bool IsChecked(pui::HWND button);
 
 // A row of the main window's tree as the user sees it.
 struct TreeRow {
+    pui::HTREEITEM item = nullptr;
     std::u16string label;
     int image = 0;
     int overlay = 0; // the overlay number, 0 for none
     bool selected = false;
     bool expanded = false;
+    int depth = 0; // 0 for a top row, 1 for its children, ...
     pui::RECT text{}; // the label's rectangle in the tree's client area
     pui::RECT icon{}; // the icon left of it
 };
@@ -71,6 +74,8 @@ std::vector<TreeRow> VisibleRows();
 // The first visible row with the image, or nullopt.
 std::optional<TreeRow> RowWithImage(int image);
 std::optional<TreeRow> RowWithLabel(std::u16string_view label);
+// The visible rows below that one in the tree, its children and theirs.
+std::vector<TreeRow> RowsUnder(const TreeRow& parent);
 // Index and overlay number of the application's tree images.
 int TreeImage(std::uint64_t imageId);
 int TreeOverlay(std::uint64_t overlayId);

@@ -102,6 +102,11 @@ void CQmdeNodeManualInstructionCallback::GetInstruction(CZorPtr<IQmrtPortInstruc
     if (!proceedsEdit->GetReal(&proceeds))
         proceeds = out->GetProceeds();
     proceeds = CZorReal::RoundToDecimals(proceeds, 2);
+    // The edit shows the proceeds to the cent. While it still shows the
+    // node's figure, the node's own figure stays: looking at an instruction
+    // must not turn into an edit of it.
+    if (proceeds == CZorReal::RoundToDecimals(out->GetProceeds(), 2))
+        proceeds = out->GetProceeds();
     CZorPtr<IZorString> symbol;
     out->GetSymbol(symbol);
     CZorPtr<IZorDate> date;

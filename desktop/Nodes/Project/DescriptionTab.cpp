@@ -4,6 +4,7 @@
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Styles.h"
 #include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Geometry/Point.h"
@@ -36,7 +37,9 @@ void CQmdeProjectDescriptionCallback::AddResources(pui::HINSTANCE instance)
     edit.y = 12;
     edit.cx = 184;
     edit.cy = 140;
-    edit.style = pui::ES_MULTILINE | pui::ES_WANTRETURN;
+    // Shown, as the user writes the description here.
+    edit.style = pui::WS_VISIBLE | pui::WS_TABSTOP | pui::WS_VSCROLL | pui::ES_MULTILINE | pui::ES_AUTOVSCROLL |
+                 pui::ES_WANTRETURN;
     QmdeAddPanelTemplate(instance, kTemplateId, 360, 299, {edit});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Controls/ControlSupport.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -145,6 +146,11 @@ LRESULT EditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (TypedPastLimit(control, 2))
             return 0;
+        return ControlDefault(control, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        // As the system's edit: a click takes the keyboard focus, so what is
+        // typed next goes here.
+        SetFocus(control);
         return ControlDefault(control, message, wParam, lParam);
     default:
         return ControlDefault(control, message, wParam, lParam);

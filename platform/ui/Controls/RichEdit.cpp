@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Controls/ControlSupport.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -123,6 +124,10 @@ LRESULT RichEditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYDOWN:
         if (TypedPastLimit(control, 1))
             return 0;
+        return ControlDefault(control, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        // A click takes the keyboard focus, as in a plain edit.
+        SetFocus(control);
         return ControlDefault(control, message, wParam, lParam);
     default:
         return ControlDefault(control, message, wParam, lParam);

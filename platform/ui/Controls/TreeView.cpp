@@ -77,6 +77,9 @@ public:
 
     TreeItem* Item(ItemId id) { return id == 0 ? &root : (items.contains(id) ? &items.at(id) : nullptr); }
     QModelIndex IndexOf(ItemId id);
+    // Qt keeps whether a row has children from its last layout; a new one
+    // asks the parent again for the rows that answer by callback.
+    void AskChildrenAgain() { scheduleDelayedItemsLayout(); }
 };
 
 TreeWidget* TreeOf(HWND control)
@@ -873,7 +876,10 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         // The menu keys ask for the context menu, as any window's keys do.
         return ControlDefault(control, message, wParam, lParam);
     case WM_PAINT:
-        // Drawing again asks the parent again for what it answers.
+        // Drawing again asks the parent again for what it answers, whether
+        // a row has children included: a row whose first child came while
+        // it was closed shows its button then.
+        tree->AskChildrenAgain();
         tree->viewport()->update();
         return ControlDefault(control, message, wParam, lParam);
     case WM_DESTROY:

@@ -93,6 +93,28 @@ TEST_F(ControlsTest, EditsNotifyEveryChangeOfTheirText)
     }
 }
 
+// A click into an edit gives it the keyboard focus, as the system's edits
+// take it: what the user types next goes there, not to the window that had
+// the focus before.
+TEST_F(ControlsTest, AClickIntoAnEditTakesTheFocusForWhatIsTypedNext)
+{
+    const HWND before = Control(u"Edit", WS_TABSTOP, 20, RECT{10, 200, 160, 224});
+    for (const auto& [className, style] : {std::pair{u"Edit", DWORD{0}}, std::pair{u"Edit", ES_MULTILINE},
+                                           std::pair{u"RichEdit20W", ES_MULTILINE}}) {
+        SCOPED_TRACE(::testing::PrintToString(style) + (className[0] == u'R' ? " rich" : ""));
+        const HWND edit = Control(className, WS_TABSTOP | style, 21, RECT{10, 10, 160, 80});
+        SetFocus(before);
+        testing::Click(edit, POINT{40, 12});
+        testing::RunUntilIdle();
+        EXPECT_EQ(GetFocus(), edit);
+        testing::TypeText(parent_, u"x");
+        testing::RunUntilIdle();
+        EXPECT_EQ(Text(edit), u"x");
+        EXPECT_EQ(Text(before), u"");
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(ControlsTest, EditsLimitWhatCanBeTyped)
 {
     const HWND number = Control(u"Edit", ES_NUMBER, 1);

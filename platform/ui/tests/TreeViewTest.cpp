@@ -48,7 +48,7 @@ protected:
                     std::memcpy(info->item.pszText, text.c_str(), (text.size() + 1) * 2);
                 }
                 if (info->item.mask & TVIF_CHILDREN)
-                    info->item.cChildren = 1;
+                    info->item.cChildren = children_;
                 return 0;
             }
             if (header->code == TVN_BEGINLABELEDITW || header->code == TVN_ENDLABELEDITW) {
@@ -110,6 +110,7 @@ protected:
     HWND tree_ = nullptr;
     std::vector<Note> notes_;
     int asked_ = 0;
+    int children_ = 1; // what rows that ask answer for their children
     std::function<std::optional<LRESULT>(const Note&)> react_;
 };
 
@@ -173,6 +174,24 @@ TEST_F(TreeViewTest, RowsShowTheTextsTheParentAnswersAndAreAskedAgainAfterInvali
     testing::RunUntilIdle();
     testing::Snapshot again(parent_);
     EXPECT_GT(asked_, 0) << "drawing again asked again";
+}
+
+// A closed row whose first child comes later shows its button once the
+// row is drawn again, as the system's tree asks again when it draws.
+TEST_F(TreeViewTest, ARowThatGainsChildrenWhileClosedShowsItsButtonWhenDrawnAgain)
+{
+    children_ = 0;
+    const HTREEITEM row = Insert(TVI_ROOT, 1, I_CHILDRENCALLBACK);
+    testing::RunUntilIdle();
+    const RECT text = ItemRect(row, true);
+    const RECT button{0, text.top, text.left, text.bottom};
+    EXPECT_EQ(testing::Snapshot(tree_).CountDark(button, 200), 0) << "a button without children";
+
+    children_ = 1;
+    const RECT whole = ItemRect(row, false);
+    InvalidateRect(tree_, &whole, TRUE);
+    testing::RunUntilIdle();
+    EXPECT_GT(testing::Snapshot(tree_).CountDark(button, 200), 4) << "no button once it has children";
 }
 
 TEST_F(TreeViewTest, RefusedSelectionStaysAndAProgramSelectionNotifiesToo)

@@ -20,6 +20,7 @@
 #include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
+#include "platform/ui/ListView.h"
 #include "ui/Frame/Control/ListView/ListViewControl.h"
 #include "ui/Frame/Control/ListView/StdListViewItem.h"
 #include "ui/Frame/Control/ListView/StdLvColumn.h"
@@ -179,8 +180,12 @@ void CQmdeModelVariablesCallback::AddResources(pui::HINSTANCE instance)
         {QmdeStaticText(u"Complexity:", 7, 7, 60, 8),
          pui::DialogItemTemplate{u"Static", u"Static", static_cast<int>(kLinearity), 70, 7, 200, 8, pui::WS_VISIBLE, 0},
          QmdeStaticText(u"Optimization variables:", 7, 22, 120, 8),
+         // The list shows the application's image list, which it must not
+         // destroy when the tab goes: the tree shows the same images.
          pui::DialogItemTemplate{u"SysListView32", u"", static_cast<int>(kList), 7, 34, 316, 185,
-                                 pui::WS_TABSTOP | pui::WS_BORDER, 0}});
+                                 pui::WS_TABSTOP | pui::WS_BORDER | pui::LVS_REPORT | pui::LVS_SINGLESEL |
+                                     pui::LVS_OWNERDATA | pui::LVS_SHAREIMAGELISTS,
+                                 0}});
     QmdeAddPanelTemplate(instance, kErrorTemplateId, 330, 226, {QmdeEditField(kErrorEdit, 7, 7, 316, 212, true)});
 }
 
