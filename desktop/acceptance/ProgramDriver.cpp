@@ -36,11 +36,6 @@ namespace {
 // ended without them.
 constexpr auto kWindDownLimit = 10s;
 
-struct Search {
-    int id;
-    pui::HWND found;
-};
-
 std::optional<pui::MenuItemView> FindItem(const std::vector<pui::MenuItemView>& items, std::u16string_view text)
 {
     for (const pui::MenuItemView& item : items) {
@@ -67,14 +62,17 @@ std::u16string WindowText(pui::HWND window)
     return text;
 }
 
-pui::HWND ShownControl(pui::HWND parent, int id)
+pui::HWND FindShownChild(pui::HWND parent, const std::function<bool(pui::HWND)>& match)
 {
-    Search search{id, nullptr};
+    struct Search {
+        const std::function<bool(pui::HWND)>& match;
+        pui::HWND found;
+    } search{match, nullptr};
     pui::EnumChildWindows(
         parent,
         [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
             auto* s = reinterpret_cast<Search*>(lParam);
-            if (!s->found && pui::GetDlgCtrlID(window) == s->id && pui::IsWindowVisible(window))
+            if (!s->found && pui::IsWindowVisible(window) && s->match(window))
                 s->found = window;
             return 1;
         },
@@ -82,25 +80,18 @@ pui::HWND ShownControl(pui::HWND parent, int id)
     return search.found;
 }
 
+pui::HWND ShownControl(pui::HWND parent, int id)
+{
+    return FindShownChild(parent, [id](pui::HWND window) { return pui::GetDlgCtrlID(window) == id; });
+}
+
 pui::HWND ShownControlOfClass(pui::HWND parent, std::u16string_view className)
 {
-    struct ClassSearch {
-        std::u16string_view name;
-        pui::HWND found;
-    } search{className, nullptr};
-    pui::EnumChildWindows(
-        parent,
-        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
-            auto* s = reinterpret_cast<ClassSearch*>(lParam);
-            char16_t name[64] = {};
-            const int length = pui::GetClassNameW(window, name, 64);
-            if (!s->found && std::u16string_view(name, static_cast<std::size_t>(length)) == s->name &&
-                pui::IsWindowVisible(window))
-                s->found = window;
-            return 1;
-        },
-        reinterpret_cast<pui::LPARAM>(&search));
-    return search.found;
+    return FindShownChild(parent, [className](pui::HWND window) {
+        char16_t name[64] = {};
+        const int length = pui::GetClassNameW(window, name, 64);
+        return std::u16string_view(name, static_cast<std::size_t>(length)) == className;
+    });
 }
 
 bool ClickPropertyTab(int index)

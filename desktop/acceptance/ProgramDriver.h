@@ -36,6 +36,8 @@ using namespace std::chrono_literals;
 // The main window's handle, or null while there is none.
 pui::HWND MainWindow();
 std::u16string WindowText(pui::HWND window);
+// The first shown window below the parent that the match accepts, or null.
+pui::HWND FindShownChild(pui::HWND parent, const std::function<bool(pui::HWND)>& match);
 // The shown control of that id anywhere below the window (ids repeat on
 // hidden wizard pages and tabs), or null.
 pui::HWND ShownControl(pui::HWND parent, int id);

@@ -90,26 +90,14 @@ constexpr std::u16string_view kNoRatioYet = u"(will be calculated after data gen
 pui::HWND ProgressBar()
 {
     const pui::HWND main = MainWindow();
-    struct Search {
-        pui::HWND main;
-        pui::HWND found;
-    } search{main, nullptr};
-    pui::EnumChildWindows(
-        main,
-        [](pui::HWND window, pui::LPARAM lParam) -> pui::BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            pui::RECT area{};
-            pui::GetWindowRect(window, &area);
-            pui::POINT topLeft{area.left, area.top};
-            pui::ScreenToClient(s->main, &topLeft);
-            if (!s->found && pui::GetAncestor(window, pui::GA_PARENT) == s->main &&
-                pui::GetDlgCtrlID(window) == static_cast<int>(ZorUiExpProgressId) && pui::IsWindowVisible(window) &&
-                topLeft.x == 0 && topLeft.y == 0)
-                s->found = window;
-            return 1;
-        },
-        reinterpret_cast<pui::LPARAM>(&search));
-    return search.found;
+    return FindShownChild(main, [main](pui::HWND window) {
+        pui::RECT area{};
+        pui::GetWindowRect(window, &area);
+        pui::POINT topLeft{area.left, area.top};
+        pui::ScreenToClient(main, &topLeft);
+        return pui::GetAncestor(window, pui::GA_PARENT) == main &&
+               pui::GetDlgCtrlID(window) == static_cast<int>(ZorUiExpProgressId) && topLeft.x == 0 && topLeft.y == 0;
+    });
 }
 
 std::u16string Shown(int id)
