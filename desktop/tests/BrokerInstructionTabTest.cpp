@@ -370,6 +370,37 @@ TEST_F(BrokerInstructionTabTest, EditedAmountAndProceedsCommitAReplacementInstru
     }
 }
 
+// The tab shows the proceeds to the cent; merely looking at an instruction
+// with finer proceeds must not replace it (an undo step), while a typed
+// figure is still kept to the cent.
+TEST_F(BrokerInstructionTabTest, FinerProceedsChangeOnlyWhenTheEditIsTypedInto)
+{
+    ASSERT_TRUE(window_);
+    struct Row {
+        const char* what;
+        const char16_t* typed; // null: left as shown
+        bool replaced;
+        double stored;
+    };
+    for (const Row& row : {Row{"left as shown", nullptr, false, -1234.5678}, Row{"typed", u"12.3456", true, 12.35}}) {
+        SCOPED_TRACE(row.what);
+        const auto node = InstructionNode(Instruction(u"IBM", 1, 120, -1234.5678));
+        const auto property = Property(node.Get());
+        OpenSinglePanel(property.Get());
+        EXPECT_EQ(EditText(kQmdeInstructionProceedsEdit), u"-1234.57");
+        if (row.typed)
+            SetEdit(kQmdeInstructionProceedsEdit, row.typed);
+        const auto replacement = Applied(property.Get());
+        ASSERT_EQ(static_cast<bool>(replacement), row.replaced);
+        CZorPtr<IQmrtPortInstruction> held;
+        if (replacement)
+            CZorPtr<IQmdeNodeManualInstruction>::Query(replacement)->GetInstruction(held);
+        else
+            node->GetInstruction(held);
+        EXPECT_EQ(held->GetProceeds(), row.stored);
+    }
+}
+
 TEST_F(BrokerInstructionTabTest, DoneButtonSendsItsCommandToThePanelsParent)
 {
     ASSERT_TRUE(window_);

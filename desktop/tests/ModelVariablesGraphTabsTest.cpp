@@ -1,3 +1,4 @@
+#include "desktop/Application/Application.h"
 #include "desktop/Dialogs/Symbol/SymbolDialog.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/ModelNode.h"
@@ -16,7 +17,9 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Window.h"
@@ -27,6 +30,7 @@
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
+#include "ui/Image/ImageListInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,36 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
     CHelpRecorder help;
     EXPECT_TRUE(tab->GetHelpTopic(&help));
     EXPECT_EQ(help.topics, std::vector<std::u16string>{u"Node.Model.Variables.htm"});
+}
+
+// The list shows the application's image list, which the tree shows too:
+// closing the tab must leave it whole.
+TEST_F(ModelVariablesGraphTabsTest, VariablesListLeavesTheTreeImagesWhenTheTabCloses)
+{
+    Script().AddGenericVariable(u"a", 4);
+    CZorPtr<IZorUiExpApplication> application;
+    CQmdeApplication::Create(application);
+    ASSERT_TRUE(application);
+    CZorPtr<IZorBase> shared;
+    application->GetImageList(shared);
+    const auto images = CZorPtr<IZorUiWinImageList>::Query(shared);
+    ASSERT_TRUE(images);
+    const pui::HIMAGELIST handle = images->GetHandle();
+    const int count = pui::ImageList_GetImageCount(handle);
+    ASSERT_GT(count, 0);
+
+    OpenPanel(ZorNew<CQmdeModelVariablesCallback>(key_.Get()).Get());
+    const auto list = Control<IZorUiWinFrame>(CQmdeModelVariablesCallback::kList);
+    ASSERT_TRUE(list);
+    constexpr pui::DWORD kStyles = pui::LVS_REPORT | pui::LVS_SINGLESEL | pui::LVS_OWNERDATA | pui::LVS_SHAREIMAGELISTS;
+    EXPECT_EQ(static_cast<pui::DWORD>(pui::GetWindowLongPtrW(list->GetHwnd(), pui::GWL_STYLE)) & kStyles, kStyles);
+    ClosePanel();
+
+    EXPECT_EQ(pui::ImageList_GetImageCount(handle), count);
+    const pui::HDC dc = pui::GetDC(WindowHandle());
+    EXPECT_TRUE(pui::ImageList_Draw(handle, static_cast<int>(images->GetImageIndex(CQmdeNodeModel::kCollapsedImage)),
+                                    dc, 0, 0, pui::ILD_TRANSPARENT));
+    pui::ReleaseDC(WindowHandle(), dc);
 }
 
 TEST(VariableColumnsTest, HalfTheListEachOrFixedWidthsBeforeTheListIsLaidOut)

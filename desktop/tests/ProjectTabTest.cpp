@@ -4,6 +4,7 @@
 #include "desktop/tests/TabFixture.h"
 
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "platform/ui/Window.h"
 #include "testing/Strings.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
@@ -16,6 +17,8 @@
 using namespace qmde_test;
 using zor_binstd_test::ByteVector;
 using zor_binstd_test::Bytes;
+namespace pui = zor::platform::ui;
+namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
@@ -168,4 +171,28 @@ TEST_F(ProjectTabTest, TheEditFillsThePanelAndTheImageFollowsExpansion)
 
     EXPECT_EQ(node->GetImage(2), CQmdeNodeProject::kExpandedImage);
     EXPECT_EQ(node->GetImage(1), CQmdeNodeProject::kCollapsedImage);
+}
+
+TEST_F(ProjectTabTest, TheDescriptionIsShownOnTheTab)
+{
+    const std::u16string description = u"Momentum over\r\ntwelve months";
+    const auto node = ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"P").Get(), ZorTestString(description).Get());
+    OpenTab(node.Get());
+    const auto panel = CZorPtr<IZorUiWinFrame>::Query(panel_);
+    ASSERT_TRUE(panel);
+    const pui::HWND edit = pui::GetDlgItem(panel->GetHwnd(), static_cast<int>(CQmdeProjectDescriptionCallback::kEditId));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(pui::IsWindowVisible(edit));
+    char16_t text[64] = {};
+    pui::GetWindowTextW(edit, text, 64);
+    EXPECT_EQ(std::u16string(text), description);
+
+    // The user sees the text: the edit's first lines are drawn dark on light.
+    CZorPtr<IZorUiRectangle> area;
+    Edit()->GetRectangle(area);
+    const uitest::Snapshot shown(panel->GetHwnd());
+    shown.Save("ProjectDescriptionTab");
+    const pui::RECT lines{static_cast<int>(area->GetLeft()) + 3, static_cast<int>(area->GetTop()) + 3,
+                          static_cast<int>(area->GetRight()) - 3, static_cast<int>(area->GetTop()) + 40};
+    EXPECT_GT(shown.CountDark(lines), 20);
 }
