@@ -98,12 +98,7 @@ bool ClickPropertyTab(int index)
 {
     const pui::HWND main = MainWindow();
     const pui::HWND tabs = main ? ShownControlOfClass(main, pui::WC_TABCONTROLW) : nullptr;
-    pui::RECT tab{};
-    if (!tabs || !pui::SendMessageW(tabs, pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
-                                    reinterpret_cast<pui::LPARAM>(&tab)))
-        return false;
-    pui::testing::Click(tabs, pui::POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-    return true;
+    return pui::testing::ClickTab(tabs, index);
 }
 
 std::optional<pui::MenuItemView> MenuItem(int position, std::u16string_view text)

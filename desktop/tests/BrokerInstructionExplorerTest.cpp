@@ -124,10 +124,7 @@ protected:
     {
         const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
         ASSERT_TRUE(strip);
-        pui::RECT rect;
-        ASSERT_TRUE(pui::SendMessageW(strip->GetHwnd(), pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
-                                      reinterpret_cast<pui::LPARAM>(&rect)));
-        uitest::Click(strip->GetHwnd(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        ASSERT_TRUE(uitest::ClickTab(strip->GetHwnd(), index));
         uitest::RunUntilIdle();
     }
     // What Ctrl+Z sends; the accelerator table is translated only by the

@@ -83,10 +83,7 @@ protected:
     {
         const pui::HWND strip = Handle(Control(ZorUiExpPropertiesId));
         ASSERT_TRUE(strip);
-        pui::RECT rect;
-        ASSERT_TRUE(pui::SendMessageW(strip, pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
-                                      reinterpret_cast<pui::LPARAM>(&rect)));
-        uitest::Click(strip, pui::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        ASSERT_TRUE(uitest::ClickTab(strip, index));
         uitest::RunUntilIdle();
     }
     std::u16string SourceCodeShown()

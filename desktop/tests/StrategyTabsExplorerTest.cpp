@@ -74,10 +74,7 @@ protected:
     }
     void ClickTab(int index)
     {
-        pui::RECT rect;
-        ASSERT_TRUE(pui::SendMessageW(Strip(), pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
-                                      reinterpret_cast<pui::LPARAM>(&rect)));
-        uitest::Click(Strip(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        ASSERT_TRUE(uitest::ClickTab(Strip(), index));
         uitest::RunUntilIdle();
     }
     int ShownTab() { return static_cast<int>(pui::SendMessageW(Strip(), pui::TCM_GETCURSEL, 0, 0)); }

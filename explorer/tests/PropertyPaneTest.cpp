@@ -21,10 +21,7 @@ protected:
     void ClickTab(int index)
     {
         const pui::HWND strip = Handle(Tabs().Get());
-        pui::RECT rect;
-        ASSERT_TRUE(pui::SendMessageW(strip, pui::TCM_GETITEMRECT, static_cast<pui::WPARAM>(index),
-                                      reinterpret_cast<pui::LPARAM>(&rect)));
-        uitest::Click(strip, pui::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        ASSERT_TRUE(uitest::ClickTab(strip, index));
         uitest::RunUntilIdle();
     }
 

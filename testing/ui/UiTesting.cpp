@@ -4,6 +4,7 @@
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/TabControl.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -175,6 +176,16 @@ void Click(HWND window, POINT client, Button button, unsigned modifiers)
 {
     AtTarget(window, client,
              [&](auto* receiver, QPoint at) { QTest::mouseClick(receiver, QtButton(button), QtModifiers(modifiers), at); });
+}
+
+bool ClickTab(HWND tabControl, int index)
+{
+    RECT tab{};
+    if (!tabControl ||
+        !SendMessageW(tabControl, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab)))
+        return false;
+    Click(tabControl, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    return true;
 }
 
 void DoubleClick(HWND window, POINT client, Button button)

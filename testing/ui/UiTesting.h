@@ -60,6 +60,9 @@ void ReleaseMouse(HWND window, POINT client, Button button = Button::Left);
 void PressKey(HWND window, int virtualKey, unsigned modifiers = 0);
 void TypeText(HWND window, std::u16string_view text);
 
+// Clicks the middle of a tab control's tab; false when it has no such tab.
+bool ClickTab(HWND tabControl, int index);
+
 } // namespace zor::platform::ui::testing
 
 namespace zor::platform::ui::testing {
