@@ -5,6 +5,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "desktop/Examples/Generator/ExampleSettings.h"
 #include "desktop/Nodes/Special/Kinds/HistoricalDatesTab.h"
 #include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
 #include "desktop/Nodes/Special/SpecialClassFactory.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -19,17 +21,7 @@ namespace qmde_test {
 
 inline CZorPtr<IZorCompatibleParams> SymbolsBag(std::initializer_list<std::u16string_view> symbols)
 {
-    XZorArray::Builder array;
-    XZorArray::New(array);
-    for (const auto symbol : symbols)
-        XZorArray::Append(array, ZorTestString(symbol).Get());
-    CZorPtr<IZorArray> frozen;
-    XZorArray::Freeze(array, frozen);
-    XZorCompatibleParams bag;
-    bag.Objects()->Set(kQmdeSymbolsKey, frozen.Get());
-    CZorPtr<IZorCompatibleParams> out;
-    bag.Build(out);
-    return out;
+    return QmdeSymbolsSettings(std::span<const std::u16string_view>(symbols.begin(), symbols.size()));
 }
 
 // (value index 0..8: period years, months, days, start y/m/d, end y/m/d; value)
