@@ -19,6 +19,7 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
+#include "desktop/tests/ChartProbe.h"
 #include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/ExampleCache.h"
 #include "desktop/tests/TimerTicks.h"
@@ -231,24 +232,10 @@ protected:
         auto* chart = dynamic_cast<CQmdlModelPerformanceProcedure*>(procedure.Get());
         ASSERT_TRUE(chart && chart->Data());
         const uitest::Snapshot shot(window);
-        pui::RECT client{};
-        pui::GetClientRect(window, &client);
-        const pui::HDC dc = pui::GetDC(window);
-        {
-            const auto font = QmdlChartFont();
-            XQmdlModelPerformanceDraw painter(chart->Data(), window, dc, client, font.Get());
-            painter.Draw();
-            ASSERT_FALSE(painter.Columns().empty());
-            const QmdlChartColumn& column = painter.Columns().front();
-            const int zeroRow = painter.PixelOf(0.0, painter.Low(), painter.High());
-            int darkest = 256;
-            const int x = column.x + column.width / 2;
-            for (int y = column.top; y < column.bottom; ++y)
-                if (y != zeroRow)
-                    darkest = std::min<int>(darkest, shot.Pixel(x, y) & 0xFF);
-            EXPECT_EQ(darkest, 0) << "the strategy's column is not shaded";
-        }
-        pui::ReleaseDC(window, dc);
+        const qmde_test::ChartLayout layout = qmde_test::LayOutChart(window, chart->Data());
+        ASSERT_FALSE(layout.columns.empty());
+        EXPECT_EQ(qmde_test::DarkestInColumn(shot, layout.columns.front(), layout.zeroRow), 0)
+            << "the strategy's column is not shaded";
     }
 
     qmde_test::ExampleCache cache_;

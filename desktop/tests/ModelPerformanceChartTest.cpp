@@ -5,6 +5,7 @@
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/StockRatesTab.h"
+#include "desktop/tests/ChartProbe.h"
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/RealtimeDoubles.h"
 #include "desktop/tests/TabFixture.h"
@@ -278,14 +279,10 @@ TEST_F(ChartTest, ShadingFollowsTheDensityWithTheRowPastThePeakAtFullStrength)
             shot.Save("ModelPerformanceChartTinted");
 
         // The darkest grey of the wide column is the full strength.
-        const int x = wide.x + wide.width / 2;
-        int darkest = 256;
-        for (int y = wide.top; y < wide.bottom; ++y)
-            if (y != zeroRow) // the dotted zero mark
-                darkest = std::min<int>(darkest, Red(shot.Pixel(x, y)));
-        EXPECT_EQ(darkest, row.fullGrey);
+        EXPECT_EQ(qmde_test::DarkestInColumn(shot, wide, zeroRow), row.fullGrey);
 
         // A row a quarter of the way down: grey and blue from the density.
+        const int x = wide.x + wide.width / 2;
         const int y = wide.top + (wide.bottom - wide.top) / 4;
         const double value = (plotBottom - y) * (high - low) / (plotBottom - plotTop) + low;
         const double z = (value - 0.1) / 0.2;

@@ -6,6 +6,7 @@
 #include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Modelling/StrategyExposureTab.h"
+#include "desktop/tests/ChartProbe.h"
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/StrategyTabsDoubles.h"
 #include "desktop/tests/TabFixture.h"
@@ -200,25 +201,10 @@ TEST_F(StrategyTabTest, ResultsThatAreNoLongerCurrentShowBothColumnsDimmed)
 
         const pui::HWND window = Handle(Performance::kChartId);
         const uitest::Snapshot shot(window);
-        pui::RECT client{};
-        pui::GetClientRect(window, &client);
-        const pui::HDC dc = pui::GetDC(window);
-        {
-            const auto font = QmdlChartFont();
-            XQmdlModelPerformanceDraw painter(chart->Data(), window, dc, client, font.Get());
-            painter.Draw();
-            const int zeroRow = painter.PixelOf(0.0, painter.Low(), painter.High());
-            ASSERT_EQ(painter.Columns().size(), 2u);
-            for (const QmdlChartColumn& column : painter.Columns()) {
-                int darkest = 256;
-                const int x = column.x + column.width / 2;
-                for (int y = column.top; y < column.bottom; ++y)
-                    if (y != zeroRow)
-                        darkest = std::min<int>(darkest, shot.Pixel(x, y) & 0xFF);
-                EXPECT_EQ(darkest, current ? 0 : 153);
-            }
-        }
-        pui::ReleaseDC(window, dc);
+        const qmde_test::ChartLayout layout = qmde_test::LayOutChart(window, chart->Data());
+        ASSERT_EQ(layout.columns.size(), 2u);
+        for (const QmdlChartColumn& column : layout.columns)
+            EXPECT_EQ(qmde_test::DarkestInColumn(shot, column, layout.zeroRow), current ? 0 : 153);
         ClosePanel();
     }
 }
