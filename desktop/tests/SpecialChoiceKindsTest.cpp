@@ -1,5 +1,6 @@
 // The prices source, volatility and database kinds: their texts, their
 // settings bags and their radio panels.
+#include "desktop/Examples/Generator/ExampleSettings.h"
 #include "desktop/Nodes/Special/Kinds/DatabaseTab.h"
 #include "desktop/Nodes/Special/Kinds/PriceTimeSeriesTab.h"
 #include "desktop/Nodes/Special/Kinds/VolatilityTab.h"
@@ -38,14 +39,7 @@ constexpr std::u16string_view kPricesOpening = u"StockPriceTimeSeries( Symbol ) 
 constexpr std::u16string_view kVolatilityOpening = u"Volatility( Symbol ) =\r\n{\r\n";
 constexpr std::u16string_view kTail = u"};\r\n\r\n";
 
-CZorPtr<IZorCompatibleParams> Bag(uint64_t key, uint64_t value)
-{
-    XZorCompatibleParams params;
-    params.SetUnsigned(key, value);
-    CZorPtr<IZorCompatibleParams> out;
-    params.Build(out);
-    return out;
-}
+CZorPtr<IZorCompatibleParams> Bag(uint64_t key, uint64_t value) { return QmdeChoiceSettings(key, value); }
 
 std::u16string Text(IQmdeNodeSpecialTab* tab)
 {
