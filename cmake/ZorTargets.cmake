@@ -1,9 +1,45 @@
-# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [ENVIRONMENT <VAR=value...>]):
+# The seed of the shuffled test order; scripts/test passes one and prints it,
+# so that a failing order can be replayed with the same seed.
+set(ZOR_TEST_SEED 1 CACHE STRING "Seed of the shuffled order in which each test executable runs its tests")
+# Room for a whole executable under the sanitizers on a 2-core machine.
+set(ZOR_TEST_TIMEOUT 1200 CACHE STRING "Seconds a test executable (or one shard of it) may run")
+
+# zor_register_gtest(<executable> [SHARDS <n>] [LABELS <labels...>] [ENVIRONMENT <VAR=value...>]):
+# registers a GoogleTest executable with CTest as whole runs in shuffled order,
+# so that every test also proves it leaves the process as it found it. SHARDS
+# splits the executable into n entries (gtest's own sharding), each run whole
+# and shuffled, so that a large executable can use several processors.
+function(zor_register_gtest name)
+  cmake_parse_arguments(ARG "" "SHARDS" "LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  set(command ${name} --gtest_shuffle --gtest_random_seed=${ZOR_TEST_SEED})
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(entry ${name})
+    set(environment ${ARG_ENVIRONMENT})
+    if(ARG_SHARDS GREATER 1)
+      set(entry ${name}_${index})
+      list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    add_test(NAME ${entry} COMMAND ${command})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT ${ZOR_TEST_TIMEOUT})
+    if(environment)
+      set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+    if(ARG_LABELS)
+      set_tests_properties(${entry} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  endforeach()
+endfunction()
+
+# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [SHARDS <n>] [ENVIRONMENT <VAR=value...>]):
 # one GoogleTest executable built from every *.cpp in the calling folder's tests/,
-# registered with CTest. MAIN replaces the default main (zor_test_main); ENVIRONMENT
-# (one or two variables) is set for every discovered test.
+# registered with CTest through zor_register_gtest. MAIN replaces the default
+# main (zor_test_main).
 function(zor_add_tests name)
-  cmake_parse_arguments(ARG "" "MAIN" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;SHARDS" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -13,23 +49,8 @@ function(zor_add_tests name)
   endif()
   add_executable(${name} ${ZOR_TESTS_EXCLUDED} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_support ${ARG_MAIN} GTest::gtest GTest::gmock)
-  if(ARG_ENVIRONMENT)
-    # Test discovery passes each property one value, never a list: the first
-    # variable goes in ENVIRONMENT, a second in ENVIRONMENT_MODIFICATION.
-    list(LENGTH ARG_ENVIRONMENT count)
-    list(GET ARG_ENVIRONMENT 0 first)
-    if(count EQUAL 1)
-      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${first}")
-    elseif(count EQUAL 2)
-      list(GET ARG_ENVIRONMENT 1 second)
-      string(REGEX REPLACE "^([^=]*)=" "\\1=set:" second "${second}")
-      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${first}"
-                           ENVIRONMENT_MODIFICATION "${second}")
-    else()
-      message(FATAL_ERROR "zor_add_tests(${name}): at most two ENVIRONMENT variables")
-    endif()
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ZOR_BUILD_TESTS)
+    zor_register_gtest(${name} SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
 endfunction()
 

@@ -8,6 +8,7 @@
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Minimization/MinNd/MinNdMinimizator.h"
+#include "platform/System/ProcessorCount.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -381,6 +383,8 @@ TEST_F(OptRealFunctionTest, MinimizerFindsTheOptimumOfALinearModelOverTheWorkers
 
     CZorPtr<IZorArray> cluster;
     ASSERT_FALSE(XQmrtCluster::CreateCluster(environment_.Get(), cluster));
+    // "CoreSize" only lowers the count: one worker per usable processor, three at most.
+    ASSERT_EQ(cluster->GetCount(), std::min<uint64_t>(3, zor::platform::ProcessorCount()));
     const auto breakFlag = ZorNew<CQmxxBreakFlag>(environment_.Get(), nullptr);
     const auto config = ZorNew<CQmrtProjectConfig>(1, nullptr, 7);
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"M");
@@ -388,7 +392,8 @@ TEST_F(OptRealFunctionTest, MinimizerFindsTheOptimumOfALinearModelOverTheWorkers
         XQmrtOptRealFunction holder;
         ASSERT_FALSE(XQmrtOptRealFunction::Create(holder, breakFlag.Get(), environment_.Get(), config.Get(), nullptr,
                                                   sources.Get(), cluster.Get(), 0));
-        EXPECT_EQ(entry.CompileCount(), 4) << "the creator's compile and one per worker";
+        EXPECT_EQ(entry.CompileCount(), 1 + static_cast<int>(cluster->GetCount()))
+            << "the creator's compile and one per worker";
         ZorLabMinNdParams params;
         params.objective = CZorPtr<IZorLabMinNdFunction>::Query(holder.objective);
         auto start = CZorBlockReal::New(1);
