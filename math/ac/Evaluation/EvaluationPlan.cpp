@@ -10,7 +10,90 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSin/AcrSin.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Where a sum stands in its terms. One term of a linear sum is a slot, or
+// the product of two as the trees' two-factor product computes it.
+struct LinearTerms {
+    const uint32_t* o = nullptr;
+
+    LinearTerms() noexcept = default;
+    LinearTerms(const ZorAcPlanCode& plan, const ZorAcPlanInstruction& in) noexcept
+        : o(plan.operands.data() + in.a)
+    {
+    }
+    double Next(const double* s) noexcept
+    {
+        const uint32_t* term = o;
+        o += 2;
+        if (term[1] == kZorAcPlanNoSlot)
+            return s[term[0]];
+        double product = 1.0;
+        product *= s[term[0]];
+        product *= s[term[1]];
+        return product;
+    }
+};
+
+// A scaled sum's term: the same product with the constant factor at hand.
+struct ScaledTerms {
+    const uint32_t* o = nullptr;
+    const double* factor = nullptr;
+
+    ScaledTerms() noexcept = default;
+    ScaledTerms(const ZorAcPlanCode& plan, const ZorAcPlanInstruction& in) noexcept
+        : o(plan.operands.data() + in.a), factor(plan.factors.data() + in.a)
+    {
+    }
+    double Next(const double* s) noexcept
+    {
+        double product = 1.0;
+        product *= s[*o++];
+        product *= *factor++;
+        return product;
+    }
+};
+
+// n independent sums side by side: each adds its own terms in its own order,
+// but none waits for another's additions.
+template <class Terms, int n>
+void Sums(const ZorAcPlanCode& plan, const ZorAcPlanInstruction* in, double* s) noexcept
+{
+    double sums[n];
+    Terms terms[n];
+    uint32_t common = in[0].b;
+    for (int j = 0; j < n; ++j) {
+        sums[j] = 0.0;
+        terms[j] = Terms(plan, in[j]);
+        common = std::min(common, in[j].b);
+    }
+    for (uint32_t i = 0; i < common; ++i)
+        for (int j = 0; j < n; ++j)
+            sums[j] += terms[j].Next(s);
+    for (int j = 0; j < n; ++j) {
+        for (uint32_t i = common; i < in[j].b; ++i)
+            sums[j] += terms[j].Next(s);
+        s[in[j].dst] = sums[j];
+    }
+}
+
+template <class Terms>
+void Batch(const ZorAcPlanCode& plan, const ZorAcPlanInstruction& in, double* s) noexcept
+{
+    switch (in.batch) {
+    case 0: Sums<Terms, 1>(plan, &in, s); break;
+    case 1: Sums<Terms, 2>(plan, &in, s); break;
+    case 2: Sums<Terms, 3>(plan, &in, s); break;
+    default: Sums<Terms, 4>(plan, &in, s); break;
+    }
+}
+
+static_assert(kZorAcPlanLinearSumBatch == 4, "Batch runs up to four sums");
+
+} // namespace
 
 CZorAcEvaluationPlan::CZorAcEvaluationPlan(IZorArray* list) : list_(list)
 {
@@ -88,22 +171,14 @@ bool CZorAcEvaluationPlan::Run()
             s[in.dst] = product;
             break;
         }
-        case ZorAcPlanOp::kLinearSum: {
-            const uint32_t* o = operands + in.a;
-            double sum = 0.0;
-            for (uint32_t i = 0; i < in.b; ++i, o += 2) {
-                if (o[1] == kZorAcPlanNoSlot) {
-                    sum += s[o[0]];
-                } else {
-                    double product = 1.0;
-                    product *= s[o[0]];
-                    product *= s[o[1]];
-                    sum += product;
-                }
-            }
-            s[in.dst] = sum;
+        case ZorAcPlanOp::kLinearSum:
+            Batch<LinearTerms>(plan_, in, s);
+            pc += in.batch;
             break;
-        }
+        case ZorAcPlanOp::kScaledSum:
+            Batch<ScaledTerms>(plan_, in, s);
+            pc += in.batch;
+            break;
         case ZorAcPlanOp::kPower:
             s[in.dst] = CZorAcrPower::Apply(s[in.a], in.parameter, scratch);
             if (scratch.Failed())
