@@ -38,6 +38,18 @@ struct LinearTerms {
     }
 };
 
+// A plain sum's term: a slot.
+struct SlotTerms {
+    const uint32_t* o = nullptr;
+
+    SlotTerms() noexcept = default;
+    SlotTerms(const ZorAcPlanCode& plan, const ZorAcPlanInstruction& in) noexcept
+        : o(plan.operands.data() + in.a)
+    {
+    }
+    double Next(const double* s) noexcept { return s[*o++]; }
+};
+
 // A scaled sum's term: the same product with the constant factor at hand.
 struct ScaledTerms {
     const uint32_t* o = nullptr;
@@ -155,14 +167,10 @@ bool CZorAcEvaluationPlan::Run()
             if (scratch.Failed())
                 return false;
             break;
-        case ZorAcPlanOp::kSum: {
-            const uint32_t* o = operands + in.a;
-            double sum = 0.0;
-            for (uint32_t i = 0; i < in.b; ++i)
-                sum += s[o[i]];
-            s[in.dst] = sum;
+        case ZorAcPlanOp::kSum:
+            Batch<SlotTerms>(plan_, in, s);
+            pc += in.batch;
             break;
-        }
         case ZorAcPlanOp::kProduct: {
             const uint32_t* o = operands + in.a;
             double product = 1.0;
@@ -179,15 +187,21 @@ bool CZorAcEvaluationPlan::Run()
             Batch<ScaledTerms>(plan_, in, s);
             pc += in.batch;
             break;
+        // A batch of independent powers or exponentials: a failure anywhere
+        // in it sends the list to its trees all the same.
         case ZorAcPlanOp::kPower:
-            s[in.dst] = CZorAcrPower::Apply(s[in.a], in.parameter, scratch);
+            for (const ZorAcPlanInstruction* p = &in; p <= &in + in.batch; ++p)
+                s[p->dst] = CZorAcrPower::Apply(s[p->a], p->parameter, scratch);
             if (scratch.Failed())
                 return false;
+            pc += in.batch;
             break;
         case ZorAcPlanOp::kExp:
-            s[in.dst] = CZorAcrExp::Apply(s[in.a], scratch);
+            for (const ZorAcPlanInstruction* p = &in; p <= &in + in.batch; ++p)
+                s[p->dst] = CZorAcrExp::Apply(s[p->a], scratch);
             if (scratch.Failed())
                 return false;
+            pc += in.batch;
             break;
         case ZorAcPlanOp::kLn:
             s[in.dst] = CZorAcrLn::Apply(s[in.a], scratch);

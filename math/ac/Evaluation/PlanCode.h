@@ -60,10 +60,11 @@ inline constexpr uint8_t kZorAcPlanLinearSumBatch = 4;
 
 struct ZorAcPlanInstruction {
     ZorAcPlanOp op = ZorAcPlanOp::kCopy;
-    // kLinearSum, kScaledSum: how many of the instructions right after it
-    // are sums of its kind that run interleaved with it (none of them reads
-    // or writes a slot another of them writes); they are skipped when it has
-    // run.
+    // kSum, kLinearSum, kScaledSum, kPower, kExp: how many of the
+    // instructions right after it are of its kind and run with it as one
+    // batch (none of them reads or writes a slot another of them writes):
+    // sums interleaved, the others one after another. They are skipped when
+    // it has run.
     uint8_t batch = 0;
     uint32_t dst = 0;
     // The first operand slot, or the first index into the operand list.

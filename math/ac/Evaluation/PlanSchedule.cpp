@@ -55,6 +55,20 @@ void ForEachRead(const ZorAcPlanInstruction& in, const std::vector<uint32_t>& op
     }
 }
 
+// How many instructions of the kind run as one batch: sums interleaved,
+// powers and exponentials one after another without a dispatch between.
+size_t BatchLimit(ZorAcPlanOp op) noexcept
+{
+    switch (op) {
+    case ZorAcPlanOp::kSum:
+    case ZorAcPlanOp::kLinearSum:
+    case ZorAcPlanOp::kScaledSum: return kZorAcPlanLinearSumBatch;
+    case ZorAcPlanOp::kPower:
+    case ZorAcPlanOp::kExp: return UINT8_MAX + size_t{1};
+    default: return 1;
+    }
+}
+
 class Scheduler {
 public:
     explicit Scheduler(ZorAcPlanCode& plan)
@@ -90,13 +104,11 @@ public:
         for (const Placed& placed : order_)
             moved_.push_back(code[placed.index]);
         for (size_t k = 0; k < moved_.size();) {
+            const size_t limit = BatchLimit(moved_[k].op);
             size_t group = 1;
-            const ZorAcPlanOp op = moved_[k].op;
-            if (op == ZorAcPlanOp::kLinearSum || op == ZorAcPlanOp::kScaledSum) {
-                while (k + group < moved_.size() && group < kZorAcPlanLinearSumBatch && moved_[k + group].op == op &&
-                       order_[k + group].depth == order_[k].depth)
-                    ++group;
-            }
+            while (k + group < moved_.size() && group < limit && moved_[k + group].op == moved_[k].op &&
+                   order_[k + group].depth == order_[k].depth)
+                ++group;
             moved_[k].batch = static_cast<uint8_t>(group - 1);
             k += group;
         }

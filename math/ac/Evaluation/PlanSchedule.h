@@ -1,5 +1,6 @@
 // Reorders a plan's program so that work that does not wait on other work
-// stands together, and marks the sums that may run interleaved.
+// stands together, and marks the sums that may run interleaved and the
+// functions that may run as one batch.
 #pragma once
 
 #include "math/ac/Evaluation/PlanCode.h"
@@ -13,5 +14,6 @@
 // depth keep their order. A sum's additions follow one another and each
 // waits for the last; sums of one depth are independent, so consecutive
 // linear sums of one depth run interleaved, in groups of up to
-// kZorAcPlanLinearSumBatch, each still adding in its own order.
+// kZorAcPlanLinearSumBatch, each still adding in its own order; consecutive
+// powers and exponentials of one depth run as one batch.
 void ZorAcSchedulePlan(ZorAcPlanCode& plan);
