@@ -155,10 +155,22 @@ namespace {
 template <class Zone>
 void SettleInZone(const XZorDateFields& fields, Zone* zone, int64_t& time, int64_t& offset)
 {
+    // Fields the calendar places convert to one local time, whatever the
+    // offset: ToTime's work is done once. Others go through ToTime, which
+    // traces them, at every step.
+    const bool placed = IsCalendarMoment(fields);
+    const int64_t local = placed ? ExactLocalTime(fields) : 0;
+    const auto toTime = [&](int64_t at) {
+        if (placed) {
+            time = ZorTimeWrapSubtract(local, at);
+            return true;
+        }
+        return XZorDateFields::ToTime(fields, at, time);
+    };
     offset = zone ? zone->GetStandardOffset() : 0;
     time = 0;
     for (int rounds = 0;;) {
-        if (!XZorDateFields::ToTime(fields, offset, time)) {
+        if (!toTime(offset)) {
             ZOR_TRACE();
             break;
         }
