@@ -103,6 +103,40 @@ void Batch(const ZorAcPlanCode& plan, const ZorAcPlanInstruction& in, double* s)
     }
 }
 
+// n scaled sums over the same operands: each operand is read once, and each
+// sum still computes its own products and adds them in its own order.
+template <int n>
+void SharedScaledSums(const ZorAcPlanCode& plan, const ZorAcPlanInstruction* in, double* s) noexcept
+{
+    double sums[n];
+    const double* factors[n];
+    for (int j = 0; j < n; ++j) {
+        sums[j] = 0.0;
+        factors[j] = plan.factors.data() + in[j].a;
+    }
+    const uint32_t* o = plan.operands.data() + in[0].a;
+    for (uint32_t i = 0; i < in[0].b; ++i) {
+        const double value = s[o[i]];
+        for (int j = 0; j < n; ++j) {
+            double product = 1.0;
+            product *= value;
+            product *= factors[j][i];
+            sums[j] += product;
+        }
+    }
+    for (int j = 0; j < n; ++j)
+        s[in[j].dst] = sums[j];
+}
+
+void SharedScaledBatch(const ZorAcPlanCode& plan, const ZorAcPlanInstruction& in, double* s) noexcept
+{
+    switch (in.batch) {
+    case 1: SharedScaledSums<2>(plan, &in, s); break;
+    case 2: SharedScaledSums<3>(plan, &in, s); break;
+    default: SharedScaledSums<4>(plan, &in, s); break;
+    }
+}
+
 static_assert(kZorAcPlanLinearSumBatch == 4, "Batch runs up to four sums");
 
 } // namespace
@@ -184,7 +218,10 @@ bool CZorAcEvaluationPlan::Run()
             pc += in.batch;
             break;
         case ZorAcPlanOp::kScaledSum:
-            Batch<ScaledTerms>(plan_, in, s);
+            if (in.sharedOperands)
+                SharedScaledBatch(plan_, in, s);
+            else
+                Batch<ScaledTerms>(plan_, in, s);
             pc += in.batch;
             break;
         // A batch of independent powers or exponentials: a failure anywhere

@@ -66,6 +66,9 @@ struct ZorAcPlanInstruction {
     // sums interleaved, the others one after another. They are skipped when
     // it has run.
     uint8_t batch = 0;
+    // kScaledSum heading a batch: every sum of the batch scales the same
+    // operands, in the same order, so each operand is read once for all.
+    bool sharedOperands = false;
     uint32_t dst = 0;
     // The first operand slot, or the first index into the operand list.
     uint32_t a = 0;

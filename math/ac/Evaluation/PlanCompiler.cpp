@@ -139,7 +139,7 @@ private:
     size_t Emit(ZorAcPlanOp op, uint32_t dst, uint32_t a = 0, uint32_t b = 0, double parameter = 0,
                 void* node = nullptr)
     {
-        out_.code.push_back({op, 0, dst, a, b, parameter, node});
+        out_.code.push_back({op, 0, false, dst, a, b, parameter, node});
         return out_.code.size() - 1;
     }
 

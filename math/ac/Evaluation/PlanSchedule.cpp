@@ -69,6 +69,19 @@ size_t BatchLimit(ZorAcPlanOp op) noexcept
     }
 }
 
+// True when the count scaled sums from first all read the same operands in
+// the same order.
+bool SameOperands(const ZorAcPlanInstruction* first, size_t count, const std::vector<uint32_t>& operands)
+{
+    for (size_t j = 1; j < count; ++j) {
+        if (first[j].b != first[0].b ||
+            !std::equal(operands.begin() + first[0].a, operands.begin() + first[0].a + first[0].b,
+                        operands.begin() + first[j].a))
+            return false;
+    }
+    return true;
+}
+
 class Scheduler {
 public:
     explicit Scheduler(ZorAcPlanCode& plan)
@@ -110,6 +123,8 @@ public:
                    order_[k + group].depth == order_[k].depth)
                 ++group;
             moved_[k].batch = static_cast<uint8_t>(group - 1);
+            moved_[k].sharedOperands = group > 1 && moved_[k].op == ZorAcPlanOp::kScaledSum &&
+                                       SameOperands(&moved_[k], group, plan_.operands);
             k += group;
         }
         std::copy(moved_.begin(), moved_.end(), code.begin() + static_cast<std::ptrdiff_t>(begin));
