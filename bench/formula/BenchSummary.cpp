@@ -7,6 +7,9 @@ namespace zor_bench {
 
 namespace {
 
+// How much slower than hand-written C++ a plan may be.
+constexpr double kPlanGoal = 1.8;
+
 // Each run reports in its own unit (the fit in the library's default one).
 double Seconds(const benchmark::BenchmarkReporter::Run& run)
 {
@@ -84,10 +87,10 @@ void PrintSummary(const StaticFigures& s, const SummaryReporter& reporter)
     std::printf("  muparser      %14.1f  (K + 1 = %d evaluations each)\n", muparser, kVariables + 1);
     std::printf("Ratios: optimized/raw %.3f, optimized/hand-written %.4f, optimized/muparser %.3f\n",
                 optimized / raw, optimized / hand, optimized / muparser);
-    std::printf("  plan of raw: plan/raw %.2f, plan/muparser %.2f, hand-written/plan %.2f\n", planRaw / raw,
-                planRaw / muparser, hand / planRaw);
-    std::printf("  plan of optimized: plan/raw %.2f, plan/muparser %.2f, hand-written/plan %.2f\n",
-                planOptimized / raw, planOptimized / muparser, hand / planOptimized);
+    std::printf("  plan of raw: plan/raw %.2f, plan/muparser %.2f, hand-written/plan %.2f (goal at most %.2f)\n",
+                planRaw / raw, planRaw / muparser, hand / planRaw, kPlanGoal);
+    std::printf("  plan of optimized: plan/raw %.2f, plan/muparser %.2f, hand-written/plan %.2f (goal at most %.2f)\n",
+                planOptimized / raw, planOptimized / muparser, hand / planOptimized, kPlanGoal);
     std::printf("  at threshold %g: optimized/raw %.3f, optimized/hand-written %.4f, optimized/muparser %.3f\n",
                 s.lowThreshold, low / raw, low / hand, low / muparser);
     std::printf("Compile throughput: %.0f source lines per second (%d-line generated model)\n",

@@ -10,7 +10,7 @@
 // date cell then goes through. Both readers read each table once before
 // timing starts. Prints MB/s and
 // rows/s of each reader, by thread CPU time, the database's share of the
-// minimal reader's MB/s, and the database's first read apart.
+// minimal reader's MB/s beside its goal, and the database's first read apart.
 #include "core/common/System/Times/TimeZone.h"
 #include "project/storage/Database/Database.h"
 
@@ -38,6 +38,8 @@ namespace {
 
 constexpr uint64_t kTableBytes = 150'000'000;
 constexpr int kReals = 5;
+// The database's share of the minimal reader's speed it should reach.
+constexpr double kRatioGoal = 0.6;
 
 [[noreturn]] void Fail(const std::string& message)
 {
@@ -260,9 +262,9 @@ public:
                 continue;
             std::snprintf(line, sizeof line,
                           "%-17s database %7.1f MB/s %10.0f rows/s | minimal reader %7.1f MB/s %10.0f rows/s | "
-                          "ratio %.2f (CPU time)",
+                          "ratio %.2f (CPU time; goal at least %.2f)",
                           run.report_label.c_str(), c.at("database MB/s").value, c.at("database rows/s").value,
-                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value);
+                          c.at("minimal MB/s").value, c.at("minimal rows/s").value, c.at("ratio").value, kRatioGoal);
             lines_.emplace_back(line);
         }
         ConsoleReporter::ReportRuns(runs);

@@ -20,6 +20,11 @@ enum class ZorAcPlanOp : uint8_t {
     // kSum whose count terms are operand pairs from first: (x, kNoSlot) adds
     // slot x, (x, y) adds the two-factor product (1.0 * slot x) * slot y.
     kLinearSum,
+    // kSum whose count terms are the two-factor products (1.0 * slot x) *
+    // factor, operand x from first and factor the constant at the same index
+    // of the factor list: a linear sum whose terms are all slots (factor 1)
+    // or slots scaled by constants, with the constants at hand.
+    kScaledSum,
     // slot[dst] = f(slot a) through the node class's own Apply.
     kPower,
     kExp,
@@ -49,8 +54,21 @@ enum class ZorAcPlanOp : uint8_t {
 
 inline constexpr uint32_t kZorAcPlanNoSlot = UINT32_MAX;
 
+// Linear sums run interleaved, each in its own order, up to this many at once:
+// enough independent additions to cover the latency of one.
+inline constexpr uint8_t kZorAcPlanLinearSumBatch = 4;
+
 struct ZorAcPlanInstruction {
     ZorAcPlanOp op = ZorAcPlanOp::kCopy;
+    // kSum, kLinearSum, kScaledSum, kPower, kExp: how many of the
+    // instructions right after it are of its kind and run with it as one
+    // batch (none of them reads or writes a slot another of them writes):
+    // sums interleaved, the others one after another. They are skipped when
+    // it has run.
+    uint8_t batch = 0;
+    // kScaledSum heading a batch: every sum of the batch scales the same
+    // operands, in the same order, so each operand is read once for all.
+    bool sharedOperands = false;
     uint32_t dst = 0;
     // The first operand slot, or the first index into the operand list.
     uint32_t a = 0;
@@ -66,6 +84,8 @@ struct ZorAcPlanInstruction {
 struct ZorAcPlanCode {
     std::vector<ZorAcPlanInstruction> code;
     std::vector<uint32_t> operands;
+    // Beside the operands of a kScaledSum, the constant each one is scaled by.
+    std::vector<double> factors;
     // Every slot's value before the first instruction: the constants, 0
     // elsewhere.
     std::vector<double> slots;

@@ -1,5 +1,7 @@
 #include "math/ac/Evaluation/PlanCompiler.h"
 
+#include "math/ac/Evaluation/PlanSchedule.h"
+
 #include "math/ac/Functions/AcValues.h"
 #include "math/ac/Functions/Atomic/Bool/AcbArithmetic/AcbCompareReal.h"
 #include "math/ac/Functions/Atomic/Bool/AcbArithmetic/AcbOperation.h"
@@ -137,7 +139,7 @@ private:
     size_t Emit(ZorAcPlanOp op, uint32_t dst, uint32_t a = 0, uint32_t b = 0, double parameter = 0,
                 void* node = nullptr)
     {
-        out_.code.push_back({op, dst, a, b, parameter, node});
+        out_.code.push_back({op, 0, false, dst, a, b, parameter, node});
         return out_.code.size() - 1;
     }
 
@@ -546,4 +548,5 @@ void ZorAcCompilePlan(IZorArray* list, ZorAcPlanCode& out)
     const uint64_t count = list ? list->GetCount() : 0;
     for (uint64_t i = 0; i < count; ++i)
         compiler.Element(ZorArrayGetAs<IZorAcrValue>(list, i).Get());
+    ZorAcSchedulePlan(out);
 }

@@ -13,4 +13,5 @@
 // stay lazy. A node over operands that the plan does not know is a call of
 // its own Evaluate wherever it stands, after which nothing computed before
 // is reused (it may set proxies). A null or non-real element is absent.
+// The program is then scheduled (PlanSchedule.h).
 void ZorAcCompilePlan(IZorArray* list, ZorAcPlanCode& out);

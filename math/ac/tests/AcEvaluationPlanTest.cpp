@@ -176,6 +176,13 @@ const std::vector<ProgramRow>& Programs()
         {"Vectors", u"real x, y; v = vector {x, x * y, 3}; a = v * v + x; b = (vector {x, 1}) * (vector {y, y})",
          {u"a", u"b"}},
         {"Unknown", u"real x; a = x + 1; b = System.UnknownReal + x", {u"a", u"b"}},
+        // Sums of different lengths side by side, constants before and after,
+        // and sums that scale the same operands by different constants.
+        {"IndependentSums",
+         u"real x, y; a = 2 * x + 3 * y + 1; b = x * 0.5 - y * 4; c = x + y + x * y + 7; d = 1.5 * y - x;"
+         u"e = Math.Exp(a) + Math.Exp(b) + Math.Exp(c) + Math.Exp(d) + a * b; f = df (x) e; g = df (y) e;"
+         u"h = 2 * x + 3 * y; k = 5 * x - 7 * y; m = 0.25 * x + 1.5 * y",
+         {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"k", u"m"}},
         {"Objective",
          u"real x, y; p = Math.Exp(0.1 * x + 0.2 * y + 0.3); q = Math.Exp(0.4 * x - 0.5 * y);"
          u"f = Math.Ln(1 + p + q) - 0.5 * x * x; gx = df (x) f; gy = df (y) f; hxx = df (x) gx; hxy = df (y) gx",

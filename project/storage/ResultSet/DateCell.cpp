@@ -192,7 +192,9 @@ bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& ha
     int64_t offset = 0;
     int64_t time = 0;
     if (*p == 0) {
-        XZorDateFields::ToTimeInZone(fields, zone, time, offset);
+        if (offsets_.Zone() != zone)
+            offsets_.Use(zone);
+        XZorDateFields::ToTimeInZone(fields, offsets_, time, offset);
         XZorDate::Assign(out, time, offset);
         return true;
     }

@@ -7,6 +7,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/TimeZone.h"
+#include "core/common/System/Times/ZoneOffsets.h"
 
 #include <cstdint>
 
@@ -23,4 +24,8 @@ struct ZorDbCsvDateReader {
     // that keeps one pointer for a whole column allocates nothing). hasTime
     // tells whether a time part was met.
     bool Read(const char* cell, CZorPtr<IZorDate>& out, bool& hasTime);
+
+private:
+    // The zone's daylight-saving changes, worked out once per year of cells.
+    CZorZoneOffsets offsets_;
 };

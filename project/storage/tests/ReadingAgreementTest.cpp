@@ -1,7 +1,9 @@
 // The fast reading paths against the ways they replaced, on generated content:
 // the row splitter against a byte-by-byte splitter, the number getters against
 // the platform scanners over the zero-terminated cell, and dates read into one
-// reused pointer against fresh dates. Everything must agree bit for bit.
+// reused pointer against fresh dates, and dates in a zone against the zone's
+// own conversion of every cell. Everything must agree bit for bit.
+#include "core/common/System/Times/Date/DateFields.h"
 #include "platform/Text/Scan.h"
 #include "project/storage/ResultSet/BufferResultSet.h"
 #include "project/storage/ResultSet/DateCell.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -337,6 +341,76 @@ TEST_F(ReadingAgreement, DatesInOneReusedPointerAgreeWithFreshDates)
                     EXPECT_EQ(reused->GetLocalOffset(), fresh.back()->GetLocalOffset());
                 }
             }
+        }
+    }
+}
+
+// Every day from 1970 to 2037 at midnight, and the days of both
+// daylight-saving changes of every year around the clock, read through a
+// result set in the zone, against the zone's own conversion of each cell.
+TEST_F(ReadingAgreement, DatesInAZoneAgreeWithTheZonesOwnConversionFrom1970To2037)
+{
+    using namespace std::chrono;
+    struct Row {
+        XZorDateFields fields;
+        std::string cell;
+    };
+    std::vector<Row> rows;
+    const auto add = [&rows](year_month_day day, uint64_t hour, uint64_t minute, uint64_t second,
+                             uint64_t millisecond) {
+        Row row;
+        row.fields.year = static_cast<int>(day.year());
+        row.fields.month = static_cast<unsigned>(day.month());
+        row.fields.day = static_cast<unsigned>(day.day());
+        row.fields.hour = hour;
+        row.fields.minute = minute;
+        row.fields.second = second;
+        row.fields.millisecond = millisecond;
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%04d-%02u-%02uT%02u:%02u:%02u.%03u", static_cast<int>(row.fields.year),
+                      static_cast<unsigned>(row.fields.month), static_cast<unsigned>(row.fields.day),
+                      static_cast<unsigned>(hour), static_cast<unsigned>(minute), static_cast<unsigned>(second),
+                      static_cast<unsigned>(millisecond));
+        row.cell = cell;
+        rows.push_back(row);
+    };
+    for (sys_days day{year{1970} / January / 1}; day <= sys_days{year{2037} / December / 31}; day += days{1})
+        add(year_month_day{day}, 0, 0, 0, 0);
+    for (int y = 1970; y <= 2037; ++y) {
+        for (const sys_days change : {sys_days{year{y} / March / Sunday[2]}, sys_days{year{y} / November / Sunday[1]}}) {
+            for (const sys_days day : {change - days{1}, change, change + days{1}}) {
+                for (uint64_t quarter = 0; quarter < 24 * 4; ++quarter)
+                    add(year_month_day{day}, quarter / 4, quarter % 4 * 15, 0, 0);
+                for (const uint64_t hour : {0, 1, 2, 3})
+                    add(year_month_day{day}, hour, 59, 59, 999);
+            }
+        }
+    }
+    std::string content;
+    for (const Row& row : rows)
+        content += row.cell + "\r\n";
+
+    for (const char16_t* name : {u"EST", u"Z"}) {
+        const auto zone = XZorTimeZone::FromName(name);
+        ZorDbCsvSessionParams params;
+        params.dateOrder = ZorDbCsvDateOrderYmd;
+        params.timeZone = zone;
+        const auto session = ZorNew<CZorDbCsvSession>(params, u"");
+        const auto bytes = Bytes(content);
+        const auto read = ZorNew<CZorDbCsvBufferResultSet>(session.Get(), static_cast<IZorBufferV*>(bytes.Get()));
+        CZorPtr<IZorDate> date;
+        for (const Row& row : rows) {
+            bool hasRow = false;
+            ASSERT_FALSE(read->NextRow(&hasRow));
+            ASSERT_TRUE(hasRow);
+            bool ok = false;
+            ASSERT_FALSE(read->GetDate(0, ok, date, nullptr));
+            ASSERT_TRUE(ok) << row.cell;
+            int64_t time = 0;
+            int64_t offset = 0;
+            XZorDateFields::ToTimeInZone(row.fields, zone.Get(), time, offset);
+            ASSERT_EQ(date->GetTime(), time) << row.cell;
+            ASSERT_EQ(date->GetLocalOffset(), offset) << row.cell;
         }
     }
 }

@@ -20,9 +20,6 @@ CZorPtr<IZorString> MakeText(const char16_t* text)
     return out;
 }
 
-constexpr XZorDlsDate kDaylightStart{3, 2, 7, 2, 0, 0, 0, 0};
-constexpr XZorDlsDate kDaylightEnd{11, 1, 7, 2, 0, 0, 0, 0};
-
 struct NorthAmericanZone {
     const char16_t* name;
     int64_t standardOffset;
@@ -88,9 +85,9 @@ CZorTimeZoneNorthAmerica::CZorTimeZoneNorthAmerica(int32_t kind) noexcept
 int64_t CZorTimeZoneNorthAmerica::OffsetAtUtc(int64_t time)
 {
     // Both transitions are stated in standard time, the end one included.
-    if (XZorDlsDate::Compare(kDaylightStart, time, standardOffset_) < 0)
+    if (XZorDlsDate::Compare(kZorDaylightStart, time, standardOffset_) < 0)
         return standardOffset_;
-    if (XZorDlsDate::Compare(kDaylightEnd, time, standardOffset_) < 0)
+    if (XZorDlsDate::Compare(kZorDaylightEnd, time, standardOffset_) < 0)
         return standardOffset_ + ZorMicrosecondsPerHour;
     return standardOffset_;
 }
@@ -153,6 +150,29 @@ CZorPtr<IZorTimeZone> ZorWinNewTimeZoneLocal()
     return CZorPtr<IZorTimeZone>(ZorNew<CZorTimeZoneLocal>());
 }
 
+uint64_t XZorDlsDate::DayInYear(const XZorDlsDate& rule, int64_t year, int64_t offset) noexcept
+{
+    // The weekday of the month's first day gives the transition's day.
+    XZorDateFields first;
+    first.year = year;
+    first.month = rule.month;
+    first.day = 1;
+    first.hour = rule.hour;
+    first.minute = rule.minute;
+    first.second = rule.second;
+    first.millisecond = rule.millisecond;
+    first.microsecond = rule.microsecond;
+    int64_t firstTime = 0;
+    (void)XZorDateFields::ToTime(first, offset, firstTime);
+    XZorDateFields firstFields;
+    XZorDateFields::FromTime(firstFields, firstTime, offset);
+
+    if (rule.week == 0 || rule.week > 4)
+        ZOR_TRACE();
+    const uint64_t daysToWeekday = static_cast<uint64_t>(((rule.weekday - firstFields.weekday) % 7 + 7) % 7);
+    return 1 + daysToWeekday + 7 * (rule.week - 1);
+}
+
 int XZorDlsDate::Compare(const XZorDlsDate& rule, int64_t time, int64_t offset) noexcept
 {
     if (rule.weekday < 1 || rule.weekday > 7) {
@@ -164,27 +184,7 @@ int XZorDlsDate::Compare(const XZorDlsDate& rule, int64_t time, int64_t offset) 
     if (moment.month != rule.month)
         return moment.month < rule.month ? -1 : 1;
 
-    // The weekday of the month's first day gives the transition's day.
-    XZorDateFields first;
-    first.year = moment.year;
-    first.month = rule.month;
-    first.day = 1;
-    first.hour = rule.hour;
-    first.minute = rule.minute;
-    first.second = rule.second;
-    first.millisecond = rule.millisecond;
-    first.microsecond = rule.microsecond;
-    int64_t firstTime = 0;
-    if (!XZorDateFields::ToTime(first, offset, firstTime))
-        return -2;
-    XZorDateFields firstFields;
-    XZorDateFields::FromTime(firstFields, firstTime, offset);
-
-    if (rule.week == 0 || rule.week > 4)
-        ZOR_TRACE();
-    const uint64_t daysToWeekday = static_cast<uint64_t>(((rule.weekday - firstFields.weekday) % 7 + 7) % 7);
-    const uint64_t day = 1 + daysToWeekday + 7 * (rule.week - 1);
-
+    const uint64_t day = DayInYear(rule, moment.year, offset);
     for (const auto& [have, want] : {std::pair{moment.day, day}, std::pair{moment.hour, rule.hour},
                                     std::pair{moment.minute, rule.minute}, std::pair{moment.second, rule.second},
                                     std::pair{moment.millisecond, rule.millisecond},

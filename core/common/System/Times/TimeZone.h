@@ -113,4 +113,10 @@ struct XZorDlsDate {
     // the same year: -1 before, 0 on it, 1 after; -2 (traced) for a rule
     // with an impossible weekday, which callers take as "before".
     static int Compare(const XZorDlsDate& rule, int64_t time, int64_t offset) noexcept;
+    // The day of the rule's month on which it falls in that local year.
+    static uint64_t DayInYear(const XZorDlsDate& rule, int64_t year, int64_t offset) noexcept;
 };
+
+// The North-American zones' rules, both stated in standard time.
+inline constexpr XZorDlsDate kZorDaylightStart{3, 2, 7, 2, 0, 0, 0, 0};
+inline constexpr XZorDlsDate kZorDaylightEnd{11, 1, 7, 2, 0, 0, 0, 0};

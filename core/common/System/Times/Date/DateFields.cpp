@@ -4,6 +4,7 @@
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/Times/TimeZone.h"
+#include "core/common/System/Times/ZoneOffsets.h"
 #include "core/common/Values/String.h"
 #include "platform/Text/Scan.h"
 
@@ -147,12 +148,29 @@ bool XZorDateFields::ToDate(const XZorDateFields& fields, IZorTimeZone* zone, CZ
     return true;
 }
 
-void XZorDateFields::ToTimeInZone(const XZorDateFields& fields, IZorTimeZone* zone, int64_t& time, int64_t& offset)
+namespace {
+
+// Settles the offset of local fields against a zone (IZorTimeZone or
+// CZorZoneOffsets; null: offset 0).
+template <class Zone>
+void SettleInZone(const XZorDateFields& fields, Zone* zone, int64_t& time, int64_t& offset)
 {
+    // Fields the calendar places convert to one local time, whatever the
+    // offset: ToTime's work is done once. Others go through ToTime, which
+    // traces them, at every step.
+    const bool placed = IsCalendarMoment(fields);
+    const int64_t local = placed ? ExactLocalTime(fields) : 0;
+    const auto toTime = [&](int64_t at) {
+        if (placed) {
+            time = ZorTimeWrapSubtract(local, at);
+            return true;
+        }
+        return XZorDateFields::ToTime(fields, at, time);
+    };
     offset = zone ? zone->GetStandardOffset() : 0;
     time = 0;
     for (int rounds = 0;;) {
-        if (!ToTime(fields, offset, time)) {
+        if (!toTime(offset)) {
             ZOR_TRACE();
             break;
         }
@@ -165,6 +183,19 @@ void XZorDateFields::ToTimeInZone(const XZorDateFields& fields, IZorTimeZone* zo
         if (++rounds >= 3)
             break;
     }
+}
+
+} // namespace
+
+void XZorDateFields::ToTimeInZone(const XZorDateFields& fields, IZorTimeZone* zone, int64_t& time, int64_t& offset)
+{
+    SettleInZone(fields, zone, time, offset);
+}
+
+void XZorDateFields::ToTimeInZone(const XZorDateFields& fields, CZorZoneOffsets& zone, int64_t& time,
+                                  int64_t& offset)
+{
+    SettleInZone(fields, zone.Zone() ? &zone : nullptr, time, offset);
 }
 
 CZorPtr<IZorString> XZorDateFields::ToText(const XZorDateFields& fields)

@@ -11,6 +11,7 @@
 struct IZorDate;
 struct IZorString;
 struct IZorTimeZone;
+class CZorZoneOffsets;
 
 // A plain value; users start from a zero-initialised record.
 struct XZorDateFields {
@@ -42,6 +43,8 @@ struct XZorDateFields {
     static bool ToDate(const XZorDateFields& fields, IZorTimeZone* zone, CZorPtr<IZorDate>& out);
     // The UTC time and the offset ToDate gives its date, without the date.
     static void ToTimeInZone(const XZorDateFields& fields, IZorTimeZone* zone, int64_t& time, int64_t& offset);
+    // The same through the offsets a reader remembers of its zone.
+    static void ToTimeInZone(const XZorDateFields& fields, CZorZoneOffsets& zone, int64_t& time, int64_t& offset);
 
     // "YYYY-MM-DDThh:mm:ss.mmm"; the microsecond and weekday are not written.
     static CZorPtr<IZorString> ToText(const XZorDateFields& fields);
