@@ -3,10 +3,21 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/System/Synchronization/SpinWait.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 
 #include <utility>
+
+namespace {
+
+// How long a server that has just answered looks for the next call before
+// it sleeps: an objective posts its next evaluation within microseconds of
+// merging the replies, and a caller's post then wakes no one through the
+// system. Idle servers sleep as before.
+constexpr int64_t kNextCallSpin = 100;
+
+} // namespace
 
 CZorPtr<IZorRc> CZorRpcItServerProcedure::Create(Mode mode, IZorBase* handler, CZorPtr<CZorRpcItServerProcedure>& out)
 {
@@ -60,6 +71,9 @@ void CZorRpcItServerProcedure::Run()
 bool CZorRpcItServerProcedure::ServeNext(CZorRpcInterThreadQueue& queue, IZorRpcItServer& handler,
                                          IZorWaitable* waitable)
 {
+    if (servedLast_)
+        ZorSpinUntil([&queue] { return queue.HasWork(); }, kNextCallSpin);
+    servedLast_ = false;
     // Slices rather than one endless wait, so the loop looks again even if
     // a wake-up were ever lost.
     ZorWaitParams slice{10000, false};
@@ -86,6 +100,7 @@ bool CZorRpcItServerProcedure::ServeNext(CZorRpcInterThreadQueue& queue, IZorRpc
     XZorSync::Leave(guard);
 
     handler.Execute(call->AsClientCall());
+    servedLast_ = true;
 
     CZorPtr<CZorRpcItCall> done;
     XZorSync::Enter(mutex_, guard);

@@ -9,6 +9,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/Synchronization/SpinWait.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "core/common/Values/Integers.h"
@@ -22,6 +23,10 @@ namespace {
 constexpr int64_t kDay = 86400000000;
 constexpr uint64_t kShortPeriodSite = 0x6601c90f8c4b4665;
 constexpr uint64_t kShortPeriodError = 0xa3efc6aac32d1d66;
+// How long a caller looks for an answer before it sleeps: long enough for
+// a worker's round trip, short enough to leave the processor to the
+// workers when a section takes longer.
+constexpr int64_t kAnswerSpin = 20;
 
 CZorPtr<IZorBase> IntegerOf(int64_t value)
 {
@@ -49,6 +54,8 @@ CZorPtr<IZorArray> ArrayOf(std::initializer_list<IZorBase*> elements)
 // sees the run's stop through its break flag, so a stop still ends it.
 CZorPtr<IZorRc> AwaitResult(IZorRpcServerCall* call, CZorPtr<IZorBase>& result)
 {
+    if (ZorSpinUntil([call] { return call->IsAnswered(); }, kAnswerSpin))
+        return call->GetResult(result);
     CZorPtr<IZorWaitable> waitable;
     call->GetWaitable(waitable);
     ZorWaitParams wait;
@@ -167,6 +174,7 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::OpenSections(IQmrtProjectConfig* config, I
 
     XZorArray::Builder opened;
     XZorArray::New(opened);
+    std::vector<CZorPtr<IZorRpcServer>> servers;
     std::vector<CZorPtr<IZorRpcServerCall>> calls;
     int64_t u = start_;
     for (uint64_t k = 0; k < workers && u < end_; ++k) {
@@ -184,9 +192,11 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::OpenSections(IQmrtProjectConfig* config, I
             return rc;
         }
         calls.push_back(call);
+        servers.push_back(server);
         u = e + kDay;
     }
     XZorArray::Freeze(opened, opened_);
+    servers_ = std::move(servers);
 
     for (const CZorPtr<IZorRpcServerCall>& call : calls) {
         CZorPtr<IZorBase> result;
@@ -228,8 +238,7 @@ void CQmrtOptRealFunction::ValuesToPoint(CZorPtr<IZorBlockReal>& out, IZorObject
 void CQmrtOptRealFunction::StartEvaluations(IZorBase* params, std::vector<CZorPtr<IZorRpcServerCall>>& calls,
                                             CZorPtr<IZorRc>& startFailure)
 {
-    for (uint64_t k = 0; k < opened_->GetCount(); ++k) {
-        const CZorPtr<IZorRpcServer> server = ServerOf(opened_.Get(), k);
+    for (const CZorPtr<IZorRpcServer>& server : servers_) {
         CZorPtr<IZorRpcServerCall> call;
         CZorPtr<IZorRc> rc = server ? server->Call(QmrtCallEvaluate, params, call)
                                     : ZorRcNew(ZOR_SITE("OptRealFunction.cpp:NoEvaluateServer"), ZorErrInvalidCall);
@@ -254,11 +263,21 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::Evaluate(IZorBlockReal* point, uint64_t or
     PointToValues(values, point);
     const auto params = ArrayOf({IntegerOf(1).Get(), values.Get(), IntegerOf(static_cast<int64_t>(order)).Get()});
 
-    std::vector<CZorPtr<IZorRpcServerCall>> calls;
+    // The calls and replies go as the evaluation ends, whichever way.
+    struct Emptied {
+        std::vector<CZorPtr<IZorRpcServerCall>>& calls;
+        std::vector<CZorPtr<IQmrtOptRsData>>& replies;
+        ~Emptied()
+        {
+            calls.clear();
+            replies.clear();
+        }
+    } emptied{calls_, replies_};
+    std::vector<CZorPtr<IZorRpcServerCall>>& calls = calls_;
+    std::vector<CZorPtr<IQmrtOptRsData>>& replies = replies_;
     CZorPtr<IZorRc> startFailure;
     StartEvaluations(params.Get(), calls, startFailure);
 
-    std::vector<CZorPtr<IQmrtOptRsData>> replies;
     for (const CZorPtr<IZorRpcServerCall>& call : calls) {
         CZorPtr<IZorBase> result;
         if (CZorPtr<IZorRc> rc = AwaitResult(call.Get(), result))
