@@ -12,10 +12,11 @@
 namespace {
 
 // How long a server that has just answered looks for the next call before
-// it sleeps: an objective posts its next evaluation within microseconds of
-// merging the replies, and a caller's post then wakes no one through the
-// system. Idle servers sleep as before.
-constexpr int64_t kNextCallSpin = 100;
+// it sleeps: a caller that posts again within microseconds then wakes no
+// one through the system. Kept short, as a worker that finished its section
+// early would otherwise hold a processor that a slower sibling needs. Idle
+// servers sleep as before.
+constexpr int64_t kNextCallSpin = 30;
 
 } // namespace
 
