@@ -9,7 +9,6 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/System/Synchronization/SpinWait.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "core/common/Values/Integers.h"
@@ -23,10 +22,6 @@ namespace {
 constexpr int64_t kDay = 86400000000;
 constexpr uint64_t kShortPeriodSite = 0x6601c90f8c4b4665;
 constexpr uint64_t kShortPeriodError = 0xa3efc6aac32d1d66;
-// How long a caller looks for an answer before it sleeps: long enough for
-// a worker's round trip, short enough to leave the processor to the
-// workers when a section takes longer.
-constexpr int64_t kAnswerSpin = 20;
 
 CZorPtr<IZorBase> IntegerOf(int64_t value)
 {
@@ -54,8 +49,6 @@ CZorPtr<IZorArray> ArrayOf(std::initializer_list<IZorBase*> elements)
 // sees the run's stop through its break flag, so a stop still ends it.
 CZorPtr<IZorRc> AwaitResult(IZorRpcServerCall* call, CZorPtr<IZorBase>& result)
 {
-    if (ZorSpinUntil([call] { return call->IsAnswered(); }, kAnswerSpin))
-        return call->GetResult(result);
     CZorPtr<IZorWaitable> waitable;
     call->GetWaitable(waitable);
     ZorWaitParams wait;
