@@ -1,7 +1,7 @@
 #include "client/runtime/Execution/MessageQueueProcedure.h"
 
+#include "client/runtime/Execution/PauseUntilSet.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
-#include "core/common/System/System.h"
 
 #include <utility>
 
@@ -16,7 +16,9 @@ CQmrtMessageQueueProcedure::CQmrtMessageQueueProcedure(IQmxxInterface* environme
 {
     // Without its mutex the procedure still works, in unlocked sections
     // that XZorSync traces.
-    const CZorPtr<IZorRc> ignored = ZorWinCreateMutex(mutex_);
+    CZorPtr<IZorRc> ignored = ZorWinCreateMutex(mutex_);
+    // Auto-reset; without it a full slot is looked at every 10 ms.
+    ignored = ZorWinCreateEvent(true, slotEvent_);
 }
 
 void CQmrtMessageQueueProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
@@ -27,6 +29,8 @@ void CQmrtMessageQueueProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& 
     finished = finished_.load(std::memory_order_acquire);
     message = std::move(result_);
     XZorSync::Leave(guard);
+    if (message && slotEvent_)
+        (void)slotEvent_->Set();
 }
 
 void CQmrtMessageQueueProcedure::Stop()
@@ -55,7 +59,7 @@ void CQmrtMessageQueueProcedure::PostResult(IZorBase* result)
             return;
         }
         XZorSync::Leave(guard);
-        XZorSystem::SleepMicroseconds(kFullSlotRetry);
+        QmrtPauseUntilSet(slotEvent_.Get(), kFullSlotRetry);
         if (stop_->IsSet())
             return;
     }

@@ -7,6 +7,7 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/System/Synchronization/BreakFlag.h"
+#include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Synchronization/Mutex.h"
 #include "core/common/System/Threads/ThreadInterfaces.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
@@ -48,6 +49,8 @@ private:
     const CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorBreakFlag> stop_;
     CZorPtr<IZorMutex> mutex_;
+    // Set when the caller empties the result slot.
+    CZorPtr<IZorEvent> slotEvent_;
     // Guarded by mutex_.
     CZorPtr<IZorBase> result_;
     // Stored with release once the last result is in the slot and read with

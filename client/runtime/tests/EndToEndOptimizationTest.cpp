@@ -273,6 +273,27 @@ TEST_F(EndToEndOptimizationTest, AFullRunPostsItsMessagesInOrderAndFindsTheDrift
     EXPECT_NEAR(Optimized(results.Get()), kDrift / kScale, 0.001);
 }
 
+// Two runs with the same seed on four workers store the same bytes: which
+// worker answers first, or when a point's workers come back, decides
+// nothing that is kept.
+TEST_F(EndToEndOptimizationTest, TwoRunsOnFourWorkersStoreTheSameResults)
+{
+    ASSERT_FALSE(QmrtSaveCoreSize(4));
+    WriteTables();
+    const QmrtDriveLog first = Run();
+    const QmrtDriveLog second = Run();
+    ASSERT_FALSE(first.results.empty());
+    ASSERT_FALSE(second.results.empty());
+    ASSERT_FALSE(first.projectResults.empty());
+    ASSERT_FALSE(second.projectResults.empty());
+    const auto atomic = QmrtStoredBytes(first.results.back().Get());
+    ASSERT_TRUE(atomic);
+    EXPECT_EQ(atomic, QmrtStoredBytes(second.results.back().Get()));
+    const auto project = QmrtStoredBytes(first.projectResults.back().Get());
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project, QmrtStoredBytes(second.projectResults.back().Get()));
+}
+
 // What the desktop holds after a whole run leaves nothing to do: one progress
 // message at 1, no results. Each run lets go of every object it made.
 TEST_F(EndToEndOptimizationTest, ASecondRunOverTheStoredResultsOnlyReportsThemDone)

@@ -1,14 +1,13 @@
 #include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
+#include "client/runtime/Execution/PauseUntilSet.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
-#include "core/common/System/Synchronization/WaitFor.h"
-#include "core/common/System/System.h"
 #include "core/common/System/Times/Deadline.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
@@ -47,6 +46,9 @@ CQmrtOptimizationProcedure::CQmrtOptimizationProcedure(IQmxxInterface* environme
     ignored = ZorWinCreateEvent(true, inputEvent_);
     if (inputEvent_)
         (void)inputEvent_->Reset();
+    // Auto-reset: a set that nobody waits for costs one extra look later.
+    ignored = ZorWinCreateEvent(true, slotEvent_);
+    ignored = ZorWinCreateEvent(true, statusEvent_);
     clusterError_ = XQmrtCluster::CreateCluster(environment_.Get(), cluster_);
 }
 
@@ -77,6 +79,8 @@ void CQmrtOptimizationProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& 
     finished = finished_.load(std::memory_order_acquire);
     message = std::move(message_);
     XZorSync::Leave(guard);
+    if (message && slotEvent_)
+        (void)slotEvent_->Set();
 }
 
 void CQmrtOptimizationProcedure::Stop()
@@ -112,13 +116,7 @@ void CQmrtOptimizationProcedure::WaitForInput()
             if (!awaiting)
                 return;
         }
-        if (inputEvent_) {
-            ZorWaitParams wait{kInputWait};
-            // A timed-out or failed wait only means another look.
-            const CZorPtr<IZorRc> ignored = XZorWinWaitFor::Wait(wait, inputEvent_.Get());
-        } else {
-            XZorSystem::SleepMicroseconds(kInputWait);
-        }
+        QmrtPauseUntilSet(inputEvent_.Get(), kInputWait);
     }
 }
 
@@ -134,7 +132,7 @@ void CQmrtOptimizationProcedure::PostMessage(IZorBase* message)
         // message; a caller that gives up earlier stops the run.
         while (message_) {
             XZorSync::Leave(guard);
-            XZorSystem::SleepMicroseconds(kFullSlotRetry);
+            QmrtPauseUntilSet(slotEvent_.Get(), kFullSlotRetry);
             if (IsStopped())
                 return;
             XZorSync::Enter(mutex_, guard);
@@ -191,6 +189,7 @@ void CQmrtOptimizationProcedure::RunAtomic()
 void CQmrtOptimizationProcedure::BuildStatusGrid()
 {
     grid_.clear();
+    batches_.clear();
     const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
     if (!input)
         return;
@@ -204,7 +203,7 @@ void CQmrtOptimizationProcedure::BuildStatusGrid()
     for (uint64_t i = 0; i < modelCount; ++i)
         for (uint64_t j = 0; j < solutionCount; ++j)
             grid_[i].push_back(CZorPtr<IQmrtSolutionOptimStatus>(
-                ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), i, j).Get()));
+                ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), i, j, statusEvent_.Get()).Get()));
 }
 
 void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error)
@@ -274,7 +273,7 @@ void CQmrtOptimizationProcedure::HandOutWorkers(uint64_t wanted)
     const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
     uint64_t failedModel = 0;
     if (CZorPtr<IZorRc> rc =
-            XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel))
+            XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel, &batches_))
         PostModelError(input.Get(), failedModel, rc.Get());
 }
 
@@ -297,7 +296,9 @@ void CQmrtOptimizationProcedure::PollStatuses(int64_t slice)
         }
         if (ZorIsDeadlinePassed(start, slice) || IsStopped())
             return;
-        XZorSystem::SleepMicroseconds(kPollPause);
+        // A point server sets the event once its call is answered, so the
+        // next look comes as soon as there is something to see.
+        QmrtPauseUntilSet(statusEvent_.Get(), kPollPause);
     }
 }
 

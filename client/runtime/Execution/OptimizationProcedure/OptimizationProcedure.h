@@ -75,6 +75,10 @@ private:
     const CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorMutex> mutex_;
     CZorPtr<IZorEvent> inputEvent_;
+    // Set when the caller empties the message slot.
+    CZorPtr<IZorEvent> slotEvent_;
+    // Set by the point servers as they answer, handed to every status.
+    CZorPtr<IZorEvent> statusEvent_;
     // Guarded by mutex_.
     CZorPtr<IZorBase> message_;
     CZorPtr<IQmrtProjectInput> input_;
@@ -91,6 +95,8 @@ private:
     CZorPtr<IZorArray> cluster_;
     CZorPtr<IZorRc> clusterError_;
     QmrtStatusGrid grid_;
+    // Each status's batch of workers, fixed at the first hand-out.
+    QmrtBatchPlan batches_;
     // Model index to (grid size, global iterations); procedure's thread only.
     QmrtAnalysisCache analysis_;
 };

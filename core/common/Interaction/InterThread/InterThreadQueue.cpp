@@ -51,6 +51,7 @@ CZorPtr<IZorRc> CZorRpcInterThreadQueue::Call(uint64_t procedureId, IZorBase* pa
             return rc;
         }
         pending_.push_back(call);
+        waiting_.store(pending_.size(), std::memory_order_release);
     }
     XZorSync::Leave(guard);
 
@@ -66,8 +67,9 @@ CZorPtr<IZorRc> CZorRpcInterThreadQueue::Close()
     Calls dropped;
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);
-    closed_.store(true, std::memory_order_relaxed);
+    closed_.store(true, std::memory_order_release);
     dropped.swap(pending_);
+    waiting_.store(0, std::memory_order_release);
     XZorSync::Leave(guard);
 
     AnswerDropped(dropped, ZOR_SITE("InterThreadQueue.cpp:Close"));
@@ -105,6 +107,7 @@ bool CZorRpcInterThreadQueue::TakeNextCall(CZorPtr<CZorRpcItCall>& out)
         if (!pending_.empty()) {
             Calls dropped;
             dropped.swap(pending_);
+            waiting_.store(0, std::memory_order_release);
             XZorSync::Leave(guard);
             AnswerDropped(dropped, ZOR_SITE("InterThreadQueue.cpp:TakeFromClosed"));
         }
@@ -114,6 +117,7 @@ bool CZorRpcInterThreadQueue::TakeNextCall(CZorPtr<CZorRpcItCall>& out)
         return false;
     out = std::move(pending_.front());
     pending_.pop_front();
+    waiting_.store(pending_.size(), std::memory_order_release);
     if (pending_.empty()) {
         if (const CZorPtr<IZorRc> rc = event_->Reset())
             ZOR_TRACE();

@@ -28,6 +28,12 @@ public:
     bool TakeNext(CZorPtr<IZorRpcClientCall>& out) override;
     // TakeNext for the server loop, which needs both sides of the call.
     bool TakeNextCall(CZorPtr<CZorRpcItCall>& out);
+    // A call waits or the queue is closed: what the event says, read
+    // without its lock, for a server that looks before it sleeps.
+    bool HasWork() const noexcept
+    {
+        return waiting_.load(std::memory_order_acquire) != 0 || closed_.load(std::memory_order_acquire);
+    }
 
 private:
     template <class T, class... Args>
@@ -46,5 +52,7 @@ private:
     // under the mutex, when it empties an open queue.
     CZorPtr<IZorEvent> event_;
     Calls pending_;
+    // pending_'s size, written under the mutex.
+    std::atomic<uint64_t> waiting_{0};
     std::atomic<bool> closed_{false};
 };

@@ -3,10 +3,22 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/System/Synchronization/SpinWait.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 
 #include <utility>
+
+namespace {
+
+// How long a server that has just answered looks for the next call before
+// it sleeps: a caller that posts again within microseconds then wakes no
+// one through the system. Kept short, as a worker that finished its section
+// early would otherwise hold a processor that a slower sibling needs. Idle
+// servers sleep as before.
+constexpr int64_t kNextCallSpin = 30;
+
+} // namespace
 
 CZorPtr<IZorRc> CZorRpcItServerProcedure::Create(Mode mode, IZorBase* handler, CZorPtr<CZorRpcItServerProcedure>& out)
 {
@@ -60,6 +72,9 @@ void CZorRpcItServerProcedure::Run()
 bool CZorRpcItServerProcedure::ServeNext(CZorRpcInterThreadQueue& queue, IZorRpcItServer& handler,
                                          IZorWaitable* waitable)
 {
+    if (servedLast_)
+        ZorSpinUntil([&queue] { return queue.HasWork(); }, kNextCallSpin);
+    servedLast_ = false;
     // Slices rather than one endless wait, so the loop looks again even if
     // a wake-up were ever lost.
     ZorWaitParams slice{10000, false};
@@ -86,6 +101,7 @@ bool CZorRpcItServerProcedure::ServeNext(CZorRpcInterThreadQueue& queue, IZorRpc
     XZorSync::Leave(guard);
 
     handler.Execute(call->AsClientCall());
+    servedLast_ = true;
 
     CZorPtr<CZorRpcItCall> done;
     XZorSync::Enter(mutex_, guard);

@@ -49,4 +49,6 @@ private:
     CZorPtr<CZorRpcItCall> current_;
     const Mode mode_;
     std::atomic<bool> stop_{false};
+    // The loop's thread only: the last turn served a call.
+    bool servedLast_ = false;
 };

@@ -167,6 +167,7 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::OpenSections(IQmrtProjectConfig* config, I
 
     XZorArray::Builder opened;
     XZorArray::New(opened);
+    std::vector<CZorPtr<IZorRpcServer>> servers;
     std::vector<CZorPtr<IZorRpcServerCall>> calls;
     int64_t u = start_;
     for (uint64_t k = 0; k < workers && u < end_; ++k) {
@@ -184,9 +185,11 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::OpenSections(IQmrtProjectConfig* config, I
             return rc;
         }
         calls.push_back(call);
+        servers.push_back(server);
         u = e + kDay;
     }
     XZorArray::Freeze(opened, opened_);
+    servers_ = std::move(servers);
 
     for (const CZorPtr<IZorRpcServerCall>& call : calls) {
         CZorPtr<IZorBase> result;
@@ -228,8 +231,7 @@ void CQmrtOptRealFunction::ValuesToPoint(CZorPtr<IZorBlockReal>& out, IZorObject
 void CQmrtOptRealFunction::StartEvaluations(IZorBase* params, std::vector<CZorPtr<IZorRpcServerCall>>& calls,
                                             CZorPtr<IZorRc>& startFailure)
 {
-    for (uint64_t k = 0; k < opened_->GetCount(); ++k) {
-        const CZorPtr<IZorRpcServer> server = ServerOf(opened_.Get(), k);
+    for (const CZorPtr<IZorRpcServer>& server : servers_) {
         CZorPtr<IZorRpcServerCall> call;
         CZorPtr<IZorRc> rc = server ? server->Call(QmrtCallEvaluate, params, call)
                                     : ZorRcNew(ZOR_SITE("OptRealFunction.cpp:NoEvaluateServer"), ZorErrInvalidCall);
@@ -254,11 +256,21 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::Evaluate(IZorBlockReal* point, uint64_t or
     PointToValues(values, point);
     const auto params = ArrayOf({IntegerOf(1).Get(), values.Get(), IntegerOf(static_cast<int64_t>(order)).Get()});
 
-    std::vector<CZorPtr<IZorRpcServerCall>> calls;
+    // The calls and replies go as the evaluation ends, whichever way.
+    struct Emptied {
+        std::vector<CZorPtr<IZorRpcServerCall>>& calls;
+        std::vector<CZorPtr<IQmrtOptRsData>>& replies;
+        ~Emptied()
+        {
+            calls.clear();
+            replies.clear();
+        }
+    } emptied{calls_, replies_};
+    std::vector<CZorPtr<IZorRpcServerCall>>& calls = calls_;
+    std::vector<CZorPtr<IQmrtOptRsData>>& replies = replies_;
     CZorPtr<IZorRc> startFailure;
     StartEvaluations(params.Get(), calls, startFailure);
 
-    std::vector<CZorPtr<IQmrtOptRsData>> replies;
     for (const CZorPtr<IZorRpcServerCall>& call : calls) {
         CZorPtr<IZorBase> result;
         if (CZorPtr<IZorRc> rc = AwaitResult(call.Get(), result))

@@ -7,7 +7,9 @@
 // for the objective's life.
 #pragma once
 
+#include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
 #include "client/runtime/Input/Config/ProjectConfig.h"
+#include "core/common/Interaction/InterThread/InterThread.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
@@ -104,6 +106,13 @@ private:
     CZorPtr<IZorArray> variables_;
     CZorPtr<IZorArray> cluster_;
     CZorPtr<IZorArray> opened_;
+    // The opened workers' call entries, in section order: an item's server
+    // does not change while the objective holds the item, so they are asked
+    // for once per open rather than once per evaluation.
+    std::vector<CZorPtr<IZorRpcServer>> servers_;
+    // Kept between evaluations for their capacity.
+    std::vector<CZorPtr<IZorRpcServerCall>> calls_;
+    std::vector<CZorPtr<IQmrtOptRsData>> replies_;
     const uint64_t cacheCounter_;
     int64_t start_ = 0;
     int64_t end_ = 0;

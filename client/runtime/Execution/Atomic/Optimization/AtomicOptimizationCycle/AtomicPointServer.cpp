@@ -26,7 +26,7 @@ CZorPtr<I> Element(IZorArray* params, uint64_t i, bool optional = false)
 
 } // namespace
 
-CQmrtAtomicPointServer::CQmrtAtomicPointServer(IZorBase* environment)
+CQmrtAtomicPointServer::CQmrtAtomicPointServer(IZorBase* environment, IZorEvent* answered) : answered_(answered)
 {
     environment_.QueryFrom(environment);
 }
@@ -49,6 +49,8 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
     if (id != QmrtCallAtomicPoint) {
         ZOR_TRACE();
         (void)call->Answer(ZorRcNew(0x389fe98b429b5ced, ZorErrInvalidArgument, id).Get(), nullptr);
+        if (answered_)
+            (void)answered_->Set();
         return;
     }
     CZorPtr<IZorBase> raw;
@@ -80,4 +82,6 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
     record = XQmrtAtomicPointExec{};
     QmrtReleaseWorkers(workers.Get());
     (void)call->Answer(rc.Get(), point.Get());
+    if (answered_)
+        (void)answered_->Set();
 }

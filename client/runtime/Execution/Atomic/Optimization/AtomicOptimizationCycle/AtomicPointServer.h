@@ -8,6 +8,7 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/System/Synchronization/Event.h"
 #include "project/storage/Environment/BreakFlag.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
@@ -23,8 +24,9 @@ class CQmrtAtomicPointServer final : public CZorBaseImpl<CZorObject, IZorRpcItSe
 public:
     static constexpr uint64_t kClassId = 0x2c409324bcb07ad2;
 
-    // environment as IQmxxInterface.
-    explicit CQmrtAtomicPointServer(IZorBase* environment);
+    // environment as IQmxxInterface; answered (may be null) is set after
+    // each answer, for whoever polls the call.
+    explicit CQmrtAtomicPointServer(IZorBase* environment, IZorEvent* answered = nullptr);
 
     uint64_t GetClassId() override { return kClassId; }
     void Execute(IZorRpcClientCall* call) override;
@@ -33,6 +35,7 @@ private:
     ~CQmrtAtomicPointServer() override = default;
 
     CZorPtr<IQmxxInterface> environment_;
+    const CZorPtr<IZorEvent> answered_;
     CZorPtr<IQmxxBreakFlag> breakFlag_;
 };
 

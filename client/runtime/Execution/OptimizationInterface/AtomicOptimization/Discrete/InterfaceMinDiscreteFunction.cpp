@@ -95,6 +95,19 @@ CZorPtr<IQmcxDiscreteVariable> CQmrtInterfaceMinDiscreteFunction::Variable(uint6
     return variable;
 }
 
+size_t CQmrtInterfaceMinDiscreteFunction::PositionHash::operator()(const std::vector<int64_t>& position) const noexcept
+{
+    // FNV-1a over the indices' bits.
+    constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325;
+    constexpr uint64_t kPrime = 0x100000001b3;
+    uint64_t hash = kOffsetBasis;
+    for (const int64_t index : position) {
+        hash ^= static_cast<uint64_t>(index);
+        hash *= kPrime;
+    }
+    return static_cast<size_t>(hash);
+}
+
 bool CQmrtInterfaceMinDiscreteFunction::IsExcluded(IZorBlockInteger* position)
 {
     if (!position)

@@ -18,8 +18,9 @@
 #include "project/storage/Environment/BreakFlag.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 struct IQmrtInterfaceMinDiscreteFunction : IZorBase {
@@ -82,5 +83,10 @@ private:
     CZorPtr<IZorObjectMapV> resolved_;
     CZorPtr<IZorArray> generics_;
     CZorPtr<IQmcxInterface> base_;
-    std::map<std::vector<int64_t>, bool> excluded_;
+    // Answers by position; a hash table, as the search asks about every
+    // neighbour of every point it visits.
+    struct PositionHash {
+        size_t operator()(const std::vector<int64_t>& position) const noexcept;
+    };
+    std::unordered_map<std::vector<int64_t>, bool, PositionHash> excluded_;
 };

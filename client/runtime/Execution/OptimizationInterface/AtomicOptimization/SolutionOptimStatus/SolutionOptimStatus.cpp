@@ -13,8 +13,8 @@
 #include "model/Optimization/DiscreteVariable.h"
 
 CQmrtSolutionOptimStatus::CQmrtSolutionOptimStatus(IZorBase* environment, uint64_t modelIndex,
-                                                   uint64_t solutionIndex)
-    : calls_(ZorNew<CZorArrayV>()), modelIndex_(modelIndex), solutionIndex_(solutionIndex)
+                                                   uint64_t solutionIndex, IZorEvent* statusEvent)
+    : statusEvent_(statusEvent), calls_(ZorNew<CZorArrayV>()), modelIndex_(modelIndex), solutionIndex_(solutionIndex)
 {
     environment_.QueryFrom(environment);
     (void)ZorWinCreateMutex(mutex_);

@@ -14,6 +14,7 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
+#include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Synchronization/Mutex.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
 #include "model/Interface/ModelInterface.h"
@@ -57,8 +58,10 @@ public:
     static constexpr int32_t kFinalMessageDue = 1;
     static constexpr int32_t kFinished = 2;
 
-    // environment as IQmxxInterface.
-    CQmrtSolutionOptimStatus(IZorBase* environment, uint64_t modelIndex, uint64_t solutionIndex);
+    // environment as IQmxxInterface. statusEvent (may be null) is set by
+    // each point server this status starts, once its call is answered.
+    CQmrtSolutionOptimStatus(IZorBase* environment, uint64_t modelIndex, uint64_t solutionIndex,
+                             IZorEvent* statusEvent = nullptr);
 
     uint64_t GetClassId() override { return kClassId; }
 
@@ -97,6 +100,7 @@ private:
 
     CZorPtr<IZorMutex> mutex_;
     CZorPtr<IQmxxInterface> environment_;
+    const CZorPtr<IZorEvent> statusEvent_;
     CZorPtr<IQmcxInterface> model_;
     CZorPtr<IZorArrayV> calls_;
     CZorPtr<IZorLabMinDiscreteExecute> search_;

@@ -143,7 +143,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::StartPointServer(IQmrtProjectInput* in
     CZorPtr<IZorArray> params;
     XZorArray::Freeze(b, params);
 
-    const auto server = ZorNew<CQmrtAtomicPointServer>(environment_.Get());
+    const auto server = ZorNew<CQmrtAtomicPointServer>(environment_.Get(), statusEvent_.Get());
     CZorPtr<IZorRpcServerCall> call;
     if (CZorPtr<IZorRc> rc = starter.load()(kPointServerPriority, QmrtCallAtomicPoint, params.Get(),
                                             server->AsBase(), call)) {
