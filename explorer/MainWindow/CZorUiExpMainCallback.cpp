@@ -395,6 +395,7 @@ bool CZorUiExpMainCallback::OnCommand(uint64_t command)
             NewProject();
         }
         return true;
+    // Each File command shows its own failure; its answer tells the menu nothing more.
     case ZorUiExpCmdSave:
         (void)SaveProject();
         return true;

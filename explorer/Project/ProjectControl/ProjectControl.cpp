@@ -3,9 +3,9 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/System/MessageBox.h"
 #include "core/common/Values/String.h"
 #include "explorer/Commands/CmdModifyNode/CmdModifyNode.h"
+#include "explorer/Project/ErrorBox.h"
 #include "explorer/Project/PanelInArea.h"
 #include "explorer/Project/TabCallback/TabCallback.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -272,15 +272,7 @@ CZorPtr<IZorRc> CZorUiExpProjectControl::OpenPath(const char16_t* path)
 
 void CZorUiExpProjectControl::ShowErrorBox(IZorString* caption, IZorString* text)
 {
-    ZorUiMessageBoxParams params;
-    params.owner.Assign(window_.Get());
-    params.caption.Assign(caption);
-    params.text.Assign(text);
-    params.buttons = ZorUiMbButtonsOk;
-    params.icon = ZorUiMbIconError;
-    params.defaultButton = 1;
-    params.ownerLastActivePopup = true;
-    ZorUiShowMessageBox(params);
+    ZorUiExpShowErrorBox(window_.Get(), caption, text);
 }
 
 void CZorUiExpProjectControl::GetWindow(CZorPtr<IZorUiWindow>& out) { out = window_; }
