@@ -137,6 +137,7 @@ void CZorUiExpMainCallback::NewProject()
     MakeProjectControl();
     application_->InitNewProject(storage_.Get(), u"Project1");
     application_->OpenProject(nullptr, projectControl_.Get(), commands_.Get(), storage_.Get(), projectCallback_);
+    // A refused project has already given way to the empty pane.
     (void)AdoptProject();
 }
 
@@ -255,6 +256,7 @@ CZorPtr<IZorRc> CZorUiExpMainCallback::OpenPath(const char16_t* path)
     const std::u16string copy(path);
     CloseProject();
     CZorPtr<IZorRc> rc;
+    // A failed read already shows the empty pane; its code is the answer.
     (void)ReadProjectFile(copy.c_str(), nullptr, rc);
     return rc;
 }
