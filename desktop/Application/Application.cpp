@@ -8,6 +8,7 @@
 #include "core/common/Values/String.h"
 #include "desktop/Application/ApplicationResources.h"
 #include "desktop/Application/ClassFactory.h"
+#include "desktop/Application/ErrorMessages.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/Empty/EmptyCallback.h"
 #include "desktop/MainTree/NewProject/NewProject.h"
@@ -183,4 +184,12 @@ void CQmdeApplication::ShowHelpContents(IZorUiHelp* help)
         return;
     }
     help->ShowTopic(u"home.htm");
+}
+
+void CQmdeApplication::GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason)
+{
+    QmdeErrorMessage message;
+    QmdeBuildErrorMessage(message, rc);
+    caption = message.caption;
+    reason = message.text;
 }

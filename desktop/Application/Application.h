@@ -48,6 +48,7 @@ public:
     bool AcceptFileVersion(uint64_t tag) override;
     void GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>& windowType) override;
     void ShowHelpContents(IZorUiHelp* help) override;
+    void GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason) override;
 
 private:
     ~CQmdeApplication() override;

@@ -65,12 +65,15 @@ CZorPtr<IZorUiImageList> BuildTreeImageList()
     CZorUiImageListFactory::Create(params, factory);
 
     AddStrip(factory.Get(), large ? kQmdeMarkStrip32 : kQmdeMarkStrip16);
+    // What the factory cannot map it traces; the list is made all the same.
     for (const uint64_t id : kMarkIds)
         (void)factory->AddOverlay(id);
     AddStrip(factory.Get(), large ? kQmdeNodeStrip32 : kQmdeNodeStrip16);
+    // What the factory cannot map it traces; the list is made all the same.
     for (const uint64_t id : kNodeIds)
         (void)factory->MapImage(id);
     AddStrip(factory.Get(), large ? kQmdeMoreStrip32 : kQmdeMoreStrip16);
+    // What the factory cannot map it traces; the list is made all the same.
     for (const uint64_t id : kMoreIds)
         (void)factory->MapImage(id);
 

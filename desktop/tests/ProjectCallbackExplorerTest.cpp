@@ -107,6 +107,11 @@ public:
     bool AcceptFileVersion(uint64_t) override { return true; }
     void GetHelpFile(CZorPtr<IZorString>&, CZorPtr<IZorString>&) override {}
     void ShowHelpContents(IZorUiHelp*) override {}
+    void GetErrorMessage(IZorRc*, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason) override
+    {
+        caption = nullptr;
+        reason = nullptr;
+    }
 
 private:
     ~CCallbackApplication() override = default;

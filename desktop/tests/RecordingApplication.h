@@ -77,6 +77,10 @@ public:
         inner_->GetHelpFile(helpPath, windowType);
     }
     void ShowHelpContents(IZorUiHelp* help) override { inner_->ShowHelpContents(help); }
+    void GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason) override
+    {
+        inner_->GetErrorMessage(rc, caption, reason);
+    }
 
 private:
     ~CRecordingApplication() override = default;

@@ -81,6 +81,23 @@ TEST_F(StartupTest, AChosenExampleOpensWithoutAPathSoSaveAsksForAName)
     EXPECT_EQ(Content("ZXmpls/SelfTest_Generic.zex"), shipped) << "the shipped example is never overwritten";
 }
 
+TEST_F(StartupTest, OpeningAFileThatIsNoProjectSaysSoInTheProgramsWords)
+{
+    ASSERT_TRUE(QmxxSetShowExamplesWizardAtStartup(false));
+    Put("notes.zeq", "notes, not a project");
+    Start();
+    fileDialogAnswer = Path("notes.zeq");
+    Command(ZorUiExpCmdOpen);
+    EXPECT_FALSE(ProjectShown());
+    ASSERT_EQ(boxes.size(), 1u);
+    // A code without words of its own is named by its number, its text the
+    // reason under the file.
+    EXPECT_EQ(boxes[0].caption, u"Error 0xF094D1C4");
+    const std::u16string head =
+        u"Failed to open the project file\r\n\r\n    " + Path("notes.zeq") + u"\r\n\r\nId:F094D1C4;";
+    EXPECT_EQ(boxes[0].text.substr(0, head.size()), head);
+}
+
 TEST_F(StartupTest, NewProjectAsksBeforeUnsavedChangesGo)
 {
     WriteExample("_New");

@@ -12,6 +12,7 @@ void XZorUiExpHeldKeys::DetachAll(IZorStnStorage* storage, IZorArray* keys)
     for (uint64_t i = 0; i < keys->GetCount(); ++i) {
         CZorPtr<IZorBase> key;
         keys->Get(key, i);
+        // DetachKey traces what it refuses (the root, no key); the other keys still go.
         (void)storage->DetachKey(key.Get());
     }
 }
@@ -19,6 +20,7 @@ void XZorUiExpHeldKeys::DetachAll(IZorStnStorage* storage, IZorArray* keys)
 void XZorUiExpHeldKeys::ReattachAll(IZorArray* keys)
 {
     for (uint64_t i = keys ? keys->GetCount() : 0; i-- > 0;) {
+        // Reattach traces a key that was not detached; it has no other failure.
         if (const auto key = ZorArrayGetAs<IZorStnKey>(keys, i))
             (void)key->Reattach();
     }
@@ -27,6 +29,7 @@ void XZorUiExpHeldKeys::ReattachAll(IZorArray* keys)
 void XZorUiExpHeldKeys::EmptyAll(IZorArray* keys)
 {
     for (uint64_t i = keys ? keys->GetCount() : 0; i-- > 0;) {
+        // Storing in a key only swaps a reference; it never fails.
         if (const auto key = ZorArrayGetAs<IZorStnKey>(keys, i))
             (void)key->SetObject(nullptr);
     }

@@ -29,6 +29,7 @@ bool ZorUiExpStoreNewLink(IZorUiExpTreeViewCallback* rules, IZorStnStorage* stor
     ZorStnCreateKeyCollector(storage, keys);
     if (keys)
         keys->Add(linkKey.Get());
+    // Storing in a key only swaps a reference; it never fails.
     (void)linkKey->SetObject(link.Get());
     key = std::move(linkKey);
     collector = std::move(keys);

@@ -95,6 +95,7 @@ void CZorUiExpMainCallback::OnCreate()
     application_->GetHelpFile(helpParams.helpFile, helpParams.windowType);
     helpParams.owner = CZorPtr<IZorUiFrame>(window_);
     CZorPtr<IZorUiHelp> help;
+    // Create always succeeds; without a help file there is simply no help object.
     (void)CZorUiHelp::Create(helpParams, help);
     help_ = help;
     ZorUiSetHelp(help_.Get());
@@ -247,6 +248,7 @@ void CZorUiExpMainCallback::Paint(IZorUiDc* dc)
 
 void CZorUiExpMainCallback::OnInitMenu()
 {
+    // A refused edit stays pending in the pane; what follows goes on regardless.
     if (storage_ && projectControl_)
         (void)projectControl_->CommitEdits();
 }
@@ -382,7 +384,7 @@ void CZorUiExpMainCallback::FocusNextPane()
 bool CZorUiExpMainCallback::OnCommand(uint64_t command)
 {
     // Pending property edits become their own undo step before anything,
-    // Undo included.
+    // Undo included; a refused edit stays pending and the command goes on.
     if (projectControl_)
         (void)projectControl_->CommitEdits();
     switch (command) {
@@ -395,6 +397,7 @@ bool CZorUiExpMainCallback::OnCommand(uint64_t command)
             NewProject();
         }
         return true;
+    // Each File command shows its own failure; its answer tells the menu nothing more.
     case ZorUiExpCmdSave:
         (void)SaveProject();
         return true;

@@ -23,6 +23,7 @@
 #include "ui/Help/Help.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct IZorUiExpTreeViewControl;
 struct IZorUiExpEmptyControl;
@@ -163,6 +164,9 @@ private:
     // Runs the Save dialog into the project path; false (traced when the
     // dialog gave no path) unless a path was chosen.
     bool AskProjectPath();
+    // The error box of a failed open or save: the lead words, the file's
+    // path, then the application's words for rc.
+    void ShowFileFailure(std::u16string_view lead, std::u16string_view path, IZorRc* rc);
 
     CZorPtr<IZorUiWindow> window_;
     CZorPtr<IZorUiTreeViewControl> tree_;

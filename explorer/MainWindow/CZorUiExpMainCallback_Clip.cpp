@@ -92,6 +92,7 @@ void CZorUiExpMainCallback::Copy(IZorStnKey* key)
     ZorUiCreateClipboardWriter(writer);
     if (!writer)
         return;
+    // A clipboard that refuses the subtree leaves Paste grey; nothing else relies on it.
     (void)writer->SetData(format.Get(), buffer->GetData(), buffer->GetSize());
     (void)writer->SetHeldObject(key);
     writer->Close();

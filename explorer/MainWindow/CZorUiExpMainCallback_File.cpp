@@ -6,6 +6,7 @@
 #include "core/common/System/MessageBox.h"
 #include "explorer/Commands/Commands.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
+#include "explorer/Project/ErrorBox.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/Project/EmptyControl/EmptyControl.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
@@ -32,6 +33,9 @@ bool IsEmpty(IZorString* text)
 {
     return XZorString::View(text).empty();
 }
+
+constexpr std::u16string_view kOpenFailedLead = u"Failed to open the project file";
+constexpr std::u16string_view kSaveFailedLead = u"Failed to save the project file";
 
 } // namespace
 
@@ -133,6 +137,7 @@ void CZorUiExpMainCallback::NewProject()
     MakeProjectControl();
     application_->InitNewProject(storage_.Get(), u"Project1");
     application_->OpenProject(nullptr, projectControl_.Get(), commands_.Get(), storage_.Get(), projectCallback_);
+    // A refused project has already given way to the empty pane.
     (void)AdoptProject();
 }
 
@@ -230,7 +235,13 @@ bool CZorUiExpMainCallback::OpenProjectFile()
     projectPath_ = record.result;
     const std::u16string path(XZorString::View(projectPath_));
     CZorPtr<IZorRc> rc;
-    return ReadProjectFile(path.c_str(), projectPath_.Get(), rc);
+    if (ReadProjectFile(path.c_str(), projectPath_.Get(), rc))
+        return true;
+    // Without a code the application refused the project itself and knows
+    // better what to say.
+    if (rc)
+        ShowFileFailure(kOpenFailedLead, path, rc.Get());
+    return false;
 }
 
 CZorPtr<IZorRc> CZorUiExpMainCallback::OpenPath(const char16_t* path)
@@ -245,6 +256,7 @@ CZorPtr<IZorRc> CZorUiExpMainCallback::OpenPath(const char16_t* path)
     const std::u16string copy(path);
     CloseProject();
     CZorPtr<IZorRc> rc;
+    // A failed read already shows the empty pane; its code is the answer.
     (void)ReadProjectFile(copy.c_str(), nullptr, rc);
     return rc;
 }
@@ -266,7 +278,7 @@ bool CZorUiExpMainCallback::SaveProject()
                                                      if (callback)
                                                          callback->OnSaving(path.Get());
                                                  })) {
-        ZOR_TRACE();
+        ShowFileFailure(kSaveFailedLead, target, rc.Get());
         return false;
     }
     if (commands_)
@@ -295,4 +307,19 @@ bool CZorUiExpMainCallback::AskProjectPath()
         return false;
     }
     return true;
+}
+
+void CZorUiExpMainCallback::ShowFileFailure(std::u16string_view lead, std::u16string_view path, IZorRc* rc)
+{
+    CZorPtr<IZorString> caption, reason;
+    if (application_)
+        application_->GetErrorMessage(rc, caption, reason);
+    std::u16string text(lead);
+    text += u"\r\n\r\n    ";
+    text += path;
+    if (!IsEmpty(reason.Get())) {
+        text += u"\r\n\r\n";
+        text += XZorString::View(reason);
+    }
+    ZorUiExpShowErrorBox(window_.Get(), caption.Get(), MakeString(text).Get());
 }

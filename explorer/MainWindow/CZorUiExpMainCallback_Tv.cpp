@@ -145,6 +145,7 @@ uint64_t CZorUiExpMainCallback::GetContextMenu(uint64_t, IZorBase* item)
 
 void CZorUiExpMainCallback::OnInitContextMenu(uint64_t, IZorBase*)
 {
+    // A refused edit stays pending in the pane; what follows goes on regardless.
     if (projectControl_)
         (void)projectControl_->CommitEdits();
 }
@@ -187,6 +188,7 @@ bool CZorUiExpMainCallback::OnContextCommand(uint64_t treeId, IZorBase* item, ui
         if (!tree_ || !ZorComparable::IsSame(control.Get(), CZorPtr<IZorUiFrame>::Query(tree_).Get()))
             ZOR_TRACE();
     }
+    // A refused edit stays pending in the pane; what follows goes on regardless.
     if (projectControl_)
         (void)projectControl_->CommitEdits();
     const CZorPtr<IZorStnKey> key = ZorUiExpRowKey(item);

@@ -95,6 +95,10 @@ struct IZorUiExpApplication : IZorBase {
     virtual void GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>& windowType) = 0;
     // The Help command's last resort.
     virtual void ShowHelpContents(IZorUiHelp* help) = 0;
+    // The words for a failed open or save: the caption of the error box and
+    // the reason, shown under the explorer's line that names the file. rc is
+    // never null.
+    virtual void GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason) = 0;
 
 protected:
     ~IZorUiExpApplication() = default;

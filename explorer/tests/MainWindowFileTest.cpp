@@ -2,7 +2,10 @@
 #include "explorer/Commands/CmdDeleteNode/CmdDeleteNode.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
+#include "platform/Text/Format.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
 #include "testing/RcCheck.h"
 #include "testing/explorer/MainWindowFixture.h"
 
@@ -43,6 +46,20 @@ protected:
             names.push_back(entry.path().filename().string());
         return names;
     }
+    // The last box is the error box of a failed open or save of the file:
+    // owned by the main window, OK only, the lead and the path, then the
+    // application's words for the failure.
+    void ExpectFailureBox(std::u16string_view lead, const std::string& name, std::u16string_view reason)
+    {
+        ASSERT_FALSE(boxes_.empty());
+        EXPECT_EQ(boxOwners_.back(), Hwnd());
+        EXPECT_EQ(boxStyles_.back(), pui::MB_OK | pui::MB_ICONERROR);
+        EXPECT_EQ(boxCaptions_.back(), u"Fake failure");
+        EXPECT_EQ(boxes_.back(), std::u16string(lead) + u"\r\n\r\n    " + Path(name) + u"\r\n\r\n" +
+                                     std::u16string(reason));
+        ASSERT_FALSE(Log().errorReasons.empty());
+        EXPECT_EQ(Log().errorReasons.back(), reason);
+    }
     // A project file written by the explorer itself.
     std::string SavedProjectBytes()
     {
@@ -80,8 +97,11 @@ TEST_F(MainWindowFileTest, UnreadableFilesOpenNothingAndLeaveTheEmptyPane)
         options.acceptVersion = row.acceptVersion;
         OpenProject(std::move(options));
         const auto panesBefore = std::count(Log().calls.begin(), Log().calls.end(), "CreateEmptyCallback");
+        AnswerBoxes(pui::IDOK);
+        const size_t boxesBefore = boxes_.size();
         const CZorPtr<IZorRc> rc = Main().OpenPath(Path("project.fkp").c_str());
         ASSERT_TRUE(rc);
+        EXPECT_EQ(boxes_.size(), boxesBefore) << "open by path leaves the words to its caller";
         if (row.badDataSite) {
             const auto first = CZorPtr<IZorRcEx>::Query(rc);
             ASSERT_TRUE(first) << ZorRcTextUtf8(rc);
@@ -91,11 +111,15 @@ TEST_F(MainWindowFileTest, UnreadableFilesOpenNothingAndLeaveTheEmptyPane)
         EXPECT_FALSE(ProjectOpen());
         EXPECT_EQ(std::count(Log().calls.begin(), Log().calls.end(), "CreateEmptyCallback"), panesBefore + 1);
 
-        // The Open dialog ends the same way, answering false.
+        // The Open dialog ends the same way, answering false, and says why.
         Command(ZorUiExpCmdNew);
         AnswerDialogs("project.fkp");
-        EXPECT_FALSE(Main().OpenProjectFile());
+        Command(ZorUiExpCmdOpen);
         EXPECT_FALSE(ProjectOpen());
+        ASSERT_EQ(boxes_.size(), boxesBefore + 1);
+        ExpectFailureBox(u"Failed to open the project file", "project.fkp", ZorRcText(rc.Get()));
+        EXPECT_FALSE(Main().OpenProjectFile());
+        EXPECT_EQ(boxes_.size(), boxesBefore + 2);
         Close();
     }
     EXPECT_NE(ZorUiExpProjectFileWrongMagicSite, ZorUiExpProjectFileVersionRefusedSite);
@@ -165,13 +189,21 @@ TEST_F(MainWindowFileTest, FailedSaveKeepsTheOldFileAndTheNewName)
     options.onNewProject = [](IZorStnStorage*, IZorStnKey* top) { FakeNodeOf(top)->MakeUnwritable(); };
     OpenProject(std::move(options));
     Modify();
+    AnswerBoxes(pui::IDOK);
+    std::u16string unwritableSite;
+    zor::platform::AppendFormatted(unwritableSite, u"File:%I64X;", CFakeNode::kUnwritableSite);
 
     AnswerDialogs("new.fkp");
-    EXPECT_FALSE(Main().SaveProjectAs());
+    Command(ZorUiExpCmdSaveAs);
     CZorPtr<IZorString> path;
     Main().GetProjectPath(path);
     EXPECT_EQ(XZorString::View(path), Path("new.fkp"));
     EXPECT_TRUE(FolderNames().empty()) << "neither the file nor a temporary one";
+    ASSERT_EQ(boxes_.size(), 1u);
+    ASSERT_FALSE(Log().errorReasons.empty());
+    EXPECT_NE(Log().errorReasons.back().find(unwritableSite), std::u16string::npos)
+        << "the node's own failure is the reason";
+    ExpectFailureBox(u"Failed to save the project file", "new.fkp", Log().errorReasons.back());
 
     Put("old.fkp", "old bytes");
     AnswerDialogs("old.fkp");
@@ -179,11 +211,48 @@ TEST_F(MainWindowFileTest, FailedSaveKeepsTheOldFileAndTheNewName)
     EXPECT_FALSE(Main().SaveProjectAs() || Main().SaveProject());
     EXPECT_EQ(Content("old.fkp"), "old bytes");
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"old.fkp"}));
+    EXPECT_EQ(boxes_.size(), 4u) << "every failed save says so";
+    ExpectFailureBox(u"Failed to save the project file", "old.fkp", Log().errorReasons.back());
 
     // Not marked saved: leaving still asks.
     AnswerBoxes(pui::IDCANCEL);
     EXPECT_FALSE(Main().CanClose());
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.size(), 5u);
+    EXPECT_EQ(boxes_.back(), u"Do you want to save the changes?");
+}
+
+// A file in the place of the chosen folder: nothing can be written under it,
+// whoever runs the test.
+TEST_F(MainWindowFileTest, SavingIntoAnUnwritableFolderSaysSoAndClosingWaits)
+{
+    OpenProject();
+    Modify();
+    Put("blocked", "a file, not a folder");
+    AnswerBoxes(pui::IDOK);
+    AnswerDialogs("blocked/new.fkp");
+    Command(ZorUiExpCmdSaveAs);
+    ASSERT_EQ(boxes_.size(), 1u);
+    ASSERT_FALSE(Log().errorReasons.empty());
+    ExpectFailureBox(u"Failed to save the project file", "blocked/new.fkp", Log().errorReasons.back());
+    EXPECT_TRUE(ProjectOpen());
+    EXPECT_EQ(Content("blocked"), "a file, not a folder");
+
+    // Yes at the save-changes prompt runs the same failing save: the window
+    // stays, and says why.
+    zor::platform::ui::SetMessageBoxHook([this](pui::HWND owner, std::u16string_view caption,
+                                                std::u16string_view text, pui::UINT style) {
+        boxes_.emplace_back(text);
+        boxStyles_.push_back(style);
+        boxOwners_.push_back(owner);
+        boxCaptions_.emplace_back(caption);
+        return (style & pui::MB_YESNOCANCEL) == pui::MB_YESNOCANCEL ? pui::IDYES : pui::IDOK;
+    });
+    Command(ZorUiExpCmdExit);
+    EXPECT_TRUE(pui::IsWindow(Hwnd()));
+    EXPECT_TRUE(ProjectOpen());
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[1], u"Do you want to save the changes?");
+    ExpectFailureBox(u"Failed to save the project file", "blocked/new.fkp", Log().errorReasons.back());
 }
 
 TEST_F(MainWindowFileTest, ClosingAProjectWhoseNodeHoldsADeletedKeyLeavesNothingAlive)

@@ -120,6 +120,7 @@ CZorPtr<IZorDate> CQmcxInterface::LastMarketClose()
         fields.second = 0;
         fields.millisecond = 0;
         fields.microsecond = 0;
+        // ToDate always yields a date; odd fields were traced on the way.
         (void)XZorDateFields::ToDate(fields, zone.Get(), candidate);
         if (candidate && candidate->GetTime() < now)
             return candidate;

@@ -206,6 +206,7 @@ void CQmcxInterface::RegisterNames(IZorAcSourceFactory* sources)
         CZorPtr<IZorString> key;
         XZorString::Freeze(b, key);
         const auto value = MakeStringConstantFromString(name.Get());
+        // No system or library name is "ModelName": the name is free.
         (void)map_->Define(key.Get(), value.Get());
     }
     session_->SetResolutionMap(map_.Get());

@@ -125,6 +125,7 @@ CZorPtr<IZorRc> CQmcxInterface::Evaluate(int64_t order)
 {
     if (breakFlag_ && breakFlag_->IsSet())
         return ZorRcNew(0x16d95748855d81e9, ZorErrCancelled);
+    // A failed preparation leaves no values, which the next lines trace.
     if (!optimizedValues_)
         (void)PrepareOptimization();
     if (!optimizedValues_) {

@@ -246,6 +246,7 @@ void CQmcxBasisFormulaInverse<Kind>::Rebuild(IZorArray* operands, CZorPtr<IZorAc
         ZOR_TRACE();
     const auto operand = [&](uint64_t i) { return i < count ? ZorArrayGetAs<IZorBase>(operands, i) : nullptr; };
     CZorPtr<IQmcxBasisInverse> rebuilt;
+    // n was accepted when this basis was made, so the limit cannot refuse it now.
     (void)Create(n_, operand(0).Get(), operand(1).Get(), operand(2).Get(), rebuilt);
     out = std::move(rebuilt);
 }
@@ -293,6 +294,7 @@ CQmcxBasisInverse::CQmcxBasisInverse(Key, IZorArray* elements)
 void CQmcxBasisInverse::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 {
     CZorPtr<IQmcxBasisInverse> rebuilt;
+    // Create traces an element it refuses; the rebuilt basis is then absent.
     (void)Create(operands, rebuilt);
     out = std::move(rebuilt);
 }

@@ -1,5 +1,6 @@
 #include "model/Resolution/LibraryNameSpaces.h"
 
+#include "core/common/Object/Tracer.h"
 #include "model/Db/DbCsvProcedure.h"
 #include "model/Graph/GraphLineProcedures.h"
 #include "model/Optimization/DiscreteVariableProcedure.h"
@@ -60,7 +61,9 @@ void Define(IZorAcResolutionMap* map, IQmcxSession* session, const char16_t* nam
     CZorPtr<IZorString> key;
     XZorString::Freeze(b, key);
     const auto space = ZorNew<Space>(session);
-    (void)map->Define(key.Get(), static_cast<IZorAcClass*>(space.Get()));
+    // Every library name is defined once; a refusal would hide the library.
+    if (!map->Define(key.Get(), static_cast<IZorAcClass*>(space.Get())))
+        ZOR_TRACE();
 }
 
 } // namespace

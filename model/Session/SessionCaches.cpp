@@ -46,6 +46,7 @@ CZorPtr<IZorString> CQmcxSession::MakeContextKey(QmcxDependencyFlags flags)
         // "%u" keeps the low 32 bits: counters that differ by a multiple of
         // 2^32 share their memos.
         std::array<char16_t, 16> digits{};
+        // Ten digits at most: the buffer always holds them.
         (void)XZorString::FormatToBuffer(digits.data(), digits.size(), u"%u", counter_);
         XZorString::Append(b, digits.data());
         XZorString::Append(b, u"D\\");

@@ -35,6 +35,7 @@ void CQmcxAcTimeSeries::Operands(CZorPtr<IZorArray>& out)
     XZorArray::Builder b;
     XZorArray::New(b);
     XZorArray::Append(b, driver_.Get());
+    // The visitor never fails, so neither does the walk.
     (void)ZorAcForEachArgument(arguments_.Get(), [&](IZorString*, IZorBase* value) -> CZorPtr<IZorRc> {
         XZorArray::Append(b, CZorPtr<IZorAcFunction>::Query(value).Get());
         return nullptr;
@@ -54,6 +55,7 @@ void CQmcxAcTimeSeries::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& ou
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     uint64_t i = 1;
+    // The visitor never fails, so neither does the walk.
     (void)ZorAcForEachArgument(arguments_.Get(), [&](IZorString* label, IZorBase*) -> CZorPtr<IZorRc> {
         b->Set(label, element(i++).Get());
         return nullptr;

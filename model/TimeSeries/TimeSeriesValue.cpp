@@ -54,6 +54,7 @@ void CQmcxTimeSeriesValue::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>&
         return;
     }
     CZorPtr<IZorAcOperator> rebuilt;
+    // Making a current value always succeeds.
     (void)MakeTimeSeriesValue(session_.Get(), series.Get(), options_, rebuilt);
     out.QueryFrom(rebuilt.Get());
 }

@@ -125,6 +125,7 @@ void CZorScHostStatisticalAddress::AddPair(IZorScAddress* local, IZorScAddress* 
     }
     ZorSyncGuard guard;
     XZorSync::Enter(lock_, guard);
+    // Only the record's creation is wanted here, not the record.
     (void)RecordOf(local, remote);
 }
 

@@ -64,6 +64,7 @@ CZorPtr<IZorRc> ReadChunkSize(State& state)
     if (line.empty() || line.size() > 8)
         ZOR_TRACE();
     uint32_t size = 0;
+    // Junk reads as size 0, the last chunk: the body ends there.
     (void)zor::platform::ScanHexUInt32(line, size);
     state.remaining = size;
     if (size == 0) {
@@ -164,6 +165,7 @@ CZorPtr<IZorRc> XZorNetHttpStream::ReadHead(State& state)
             state.remaining = 0;
         } else if (StartsWithNoCase(line, "content-length: ")) {
             int32_t length = 0;
+            // Junk reads as length 0: a body of no bytes.
             (void)zor::platform::ScanInt32(line.substr(16), length);
             // A negative length reads as a length without limit.
             state.remaining = static_cast<uint64_t>(static_cast<int64_t>(length));

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+// Start and Stop answer only whether the call was the first or the last user.
 CZorScIPv4Interface::CZorScIPv4Interface() noexcept { (void)XZorScInitialization::Start(); }
 
 CZorScIPv4Interface::~CZorScIPv4Interface() { (void)XZorScInitialization::Stop(); }

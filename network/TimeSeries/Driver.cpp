@@ -98,12 +98,15 @@ QmxxSeriesDriverFrame::QmxxSeriesDriverFrame(const char16_t* mutexName, XZorData
 {
     if (CZorPtr<IZorRc> rc = ZorWinCreateNamedMutex(mutexName, mutex_))
         ZOR_TRACE();
-    (void)holder_.Acquire(QmxxSeriesCacheParams, cache_);
+    if (CZorPtr<IZorRc> rc = holder_.Acquire(QmxxSeriesCacheParams, cache_))
+        ZOR_TRACE();
 }
 
 QmxxSeriesDriverFrame::~QmxxSeriesDriverFrame()
 {
-    holder_.Release();
+    // A failed Acquire did not count this frame as a user.
+    if (cache_)
+        holder_.Release();
 }
 
 CZorPtr<IZorRc> QmxxSeriesDriverFrame::Serve(std::u16string_view keyText, const ReadStored& read,

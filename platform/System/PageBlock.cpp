@@ -67,6 +67,7 @@ PageBlock PageBlock::Allocate(std::size_t size) noexcept
 void PageBlock::MakeDiscardable() noexcept
 {
 #if defined(MADV_FREE)
+    // A refusal only keeps the pages resident, which costs memory, not correctness.
     if (data_)
         (void)::madvise(data_, capacity_, MADV_FREE);
 #endif

@@ -398,6 +398,15 @@ void CFakeApplication::ShowHelpContents(IZorUiHelp*)
     ++log->contentsShown;
 }
 
+void CFakeApplication::GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason)
+{
+    caption = Text(u"Fake failure");
+    reason = nullptr;
+    if (rc)
+        rc->ToText(reason);
+    log->errorReasons.emplace_back(XZorString::View(reason));
+}
+
 CZorPtr<CFakeNode> FakeNodeOf(IZorStnKey* key)
 {
     CZorPtr<IZorBase> object;

@@ -61,6 +61,8 @@ struct FakeExplorerLog {
     // The node keys the tree rules were asked for help about.
     int nodeHelpAsked = 0;
     int contentsShown = 0;
+    // The texts of the return codes GetErrorMessage was asked to word.
+    std::vector<std::u16string> errorReasons;
 
     bool Heard(const std::string& call) const;
 };
@@ -170,6 +172,9 @@ public:
     bool AcceptFileVersion(uint64_t tag) override;
     void GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>& windowType) override;
     void ShowHelpContents(IZorUiHelp* help) override;
+    // Caption "Fake failure"; the reason is the return code's own text,
+    // logged.
+    void GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason) override;
 
     FakeApplicationOptions options;
     const std::shared_ptr<FakeExplorerLog> log = std::make_shared<FakeExplorerLog>();

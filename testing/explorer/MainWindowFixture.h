@@ -152,14 +152,16 @@ protected:
         return state.enabled;
     }
 
-    // Answers every message box with the answer, counting the boxes.
+    // Answers every message box with the answer, recording each box.
     void AnswerBoxes(int answer)
     {
         zor::platform::ui::SetMessageBoxHook(
-            [this, answer](zor::platform::ui::HWND, std::u16string_view, std::u16string_view text,
+            [this, answer](zor::platform::ui::HWND owner, std::u16string_view caption, std::u16string_view text,
                            zor::platform::ui::UINT style) {
                 boxes_.emplace_back(text);
                 boxStyles_.push_back(style);
+                boxOwners_.push_back(owner);
+                boxCaptions_.emplace_back(caption);
                 return answer;
             });
     }
@@ -186,6 +188,8 @@ protected:
     CZorPtr<IZorUiWindow> window_;
     std::vector<std::u16string> boxes_;
     std::vector<zor::platform::ui::UINT> boxStyles_;
+    std::vector<zor::platform::ui::HWND> boxOwners_;
+    std::vector<std::u16string> boxCaptions_;
     std::vector<bool> dialogs_;
     std::u16string filter_;
 };

@@ -271,11 +271,13 @@ void XZorString::AppendUnsigned(Builder& b, uint64_t value, uint32_t width)
 {
     char16_t digits[64];
     if (width == 0) {
+        // Twenty digits at most: the array always holds them.
         (void)FormatToBuffer(digits, std::size(digits), u"%I64u", value);
     } else {
         // Any width from 83 on leaves only zeros in the 63 units kept, so a
         // cap there changes nothing and keeps the field within an int.
         const int field = static_cast<int>(std::min<uint32_t>(width, 128));
+        // A field wider than the array is cut to it, as the cap above relies on.
         (void)FormatToBuffer(digits, std::size(digits), u"%0*I64u", field, value);
     }
     Append(b, digits);
@@ -284,6 +286,7 @@ void XZorString::AppendUnsigned(Builder& b, uint64_t value, uint32_t width)
 void XZorString::AppendReal(Builder& b, double value, int decimals, bool keep)
 {
     char16_t text[63];
+    // A result longer than the array is cut to its first 62 units, as intended.
     (void)FormatToBuffer(text, std::size(text), u"%.*f", decimals, value);
     std::size_t length = Traits::length(text);
     if (!keep && decimals != 0 && length != 0) {

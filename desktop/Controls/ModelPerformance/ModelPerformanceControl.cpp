@@ -28,6 +28,7 @@ void CQmdlModelPerformanceControl::SetData(IZorBase* data)
 
 CZorPtr<IQmdlModelPerformanceControl> QmdlCreateModelPerformanceControl(const QmdlModelPerformanceRecord& record)
 {
+    // False when there was no chart to destroy, which is the usual case.
     (void)QmdlDestroyModelPerformanceControl(record);
     CZorPtr<IZorString> className;
     pui::HINSTANCE instance = nullptr;

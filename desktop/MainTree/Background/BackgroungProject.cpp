@@ -47,6 +47,7 @@ XQmdeBackgroungProject::XQmdeBackgroungProject(CQmdeProjectCallback* callback)
 CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
 {
     Changed = false;
+    // A consistency check: it traces what it finds wrong, and the merge goes on.
     (void)CQmdeProjectCallback::CheckProjectTrees(storage_.Get());
 
     const CZorPtr<IZorStnKey> element = XQmdeStorageRoot::GetBackgroundRootKey(storage_.Get());
@@ -148,6 +149,7 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     CQmdeProjectCallback::RemoveTree(storage_.Get(), backgroundTop.Get());
     if (element->SetObject(nullptr))
         ZOR_TRACE();
+    // A consistency check: it traces what it finds wrong, and the merge goes on.
     (void)CQmdeProjectCallback::CheckProjectTrees(storage_.Get());
     if (callback_)
         callback_->RefreshResultNodes();

@@ -99,6 +99,7 @@ CZorPtr<IQmrtProjectInput> CQmdeProjectCallback::BuildStrategyInput(IZorBase* ke
 CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZorStnKey>& outTop)
 {
     outTop.Reset();
+    // A consistency check: it traces what it finds wrong, and the copy goes on.
     (void)CheckProjectTrees(storage_.Get());
 
     const CZorPtr<IZorStnKey> element = XQmdeStorageRoot::GetBackgroundRootKey(storage_.Get());
@@ -119,6 +120,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
 
     const CZorPtr<IZorStnKey> oldTop = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
     CZorPtr<IQmrtProjectInput> oldInput;
+    // An old copy that no longer builds has no input, so no results to carry.
     if (oldTop)
         (void)XQmdeProjectInput::BuildModellingInput(oldTop.Get(), mode, oldInput);
 
@@ -167,6 +169,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
         if (!strategy)
             return Failure(kNoStrategyNodeSite);
         CZorPtr<IQmrtProjectInput> input;
+        // A strategy without input drops the old results below.
         (void)XQmdeProjectInput::BuildModellingInput(top.Get(), mode, input);
         if (oldResults) {
             CZorPtr<IZorBlockInteger> oldIdentity;
@@ -187,6 +190,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
     if (collector)
         collector->Clear();
     outTop = top;
+    // A consistency check: it traces what it finds wrong, and the copy goes on.
     (void)CheckProjectTrees(storage_.Get());
     return nullptr;
 }
@@ -206,6 +210,7 @@ void CQmdeProjectCallback::RemoveTree(IZorStnStorage* storage, IZorStnKey* top)
         const auto key = CZorPtr<IZorStnKey>::Query(element);
         if (!key)
             continue;
+        // DetachKey traces what it refuses (the root, no key); the other keys still go.
         (void)storage->DetachKey(key.Get());
         (void)key->SetObject(nullptr);
     }
@@ -226,6 +231,7 @@ bool CQmdeProjectCallback::CheckProjectTrees(IZorBase* storageObject)
         if (!top)
             continue;
         XQmdeTestProjectCounter counter;
+        // The counter is what is wanted; the walk's own answer is not.
         (void)XZorUiExpTreeControlEnum::EnumerateDescendants(counter, top.Get());
         expected += counter.GetCount();
         if (QmdeNodeOf<IQmdeNodeProject>(top.Get())) {

@@ -39,6 +39,7 @@ bool CQmdeProjectCallback::IsSaveDue(uint64_t interval) const
 
 void CQmdeProjectCallback::SaveAfterResults()
 {
+    // A failed save shows its own error box; the run goes on.
     if (control_)
         (void)control_->CommitAndSave();
     lastSaveTime_ = pui::GetTickCount64();
@@ -81,6 +82,7 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
         // node shows it.
         (void)MergeBackgroundCopy(mode, nullptr);
         StopRun();
+        // A failed save shows its own error box; the run goes on.
         if (control_)
             (void)control_->CommitAndSave();
         return;
@@ -107,6 +109,7 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
         StopRun();
         return;
     }
+    // The run process answers every post with success.
     if (runProcess_)
         (void)runProcess_->PostRequest(input.Get());
 }
@@ -117,11 +120,13 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
         ZOR_TRACE();
         return;
     }
+    // A consistency check: it traces what it finds wrong, and the run goes on.
     (void)CheckProjectTrees(storage_.Get());
     const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetBackgroundTop(storage_.Get());
     if (!top)
         return StopRunUnexpectedly(*this, __LINE__);
     const auto mode = static_cast<uint8_t>(results->GetRunFlag());
+    // False only for a copy without a strategy node, which keeps no results.
     (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), results)->Do();
 
     const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(2, mode, nullptr);
@@ -146,6 +151,7 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
     if (carried)
         carried->GetError(error);
     if (carried && error) {
+        // The error travels inside the merged results, where the model node shows it.
         (void)MergeBackgroundCopy(static_cast<uint8_t>(carried->GetRunFlag()), nullptr);
         StopRun();
         SaveAfterResults();
@@ -160,7 +166,9 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
         if (IsSaveDue(kProjectResultsSaveInterval))
             SaveAfterResults();
     }
+    // The run process answers every post with success.
     if (runProcess_)
         (void)runProcess_->PostRequest(copyInput.Get());
+    // A consistency check: it traces what it finds wrong, and the run goes on.
     (void)CheckProjectTrees(storage_.Get());
 }

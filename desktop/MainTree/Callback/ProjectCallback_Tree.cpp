@@ -132,6 +132,7 @@ void CQmdeProjectCallback::GotoFirstCompileError()
     XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, false, top.Get(), models);
     for (const CZorPtr<IZorStnKey>& key : Keys(models.Get())) {
         CZorPtr<IZorBase> node;
+        // Reading a key's object never fails.
         (void)key->GetObject(node);
         const auto model = CZorPtr<IQmdeNodeModel>::Query(node);
         if (!model) {

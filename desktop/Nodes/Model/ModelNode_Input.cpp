@@ -150,6 +150,7 @@ void CQmdeNodeModel::GetResultsError(CZorPtr<IZorRc>& out)
 {
     out.Reset();
     CZorPtr<IQmrtAtomicResults> current;
+    // A model whose input does not build has no current results, so no results error.
     (void)GetCurrentResults(current);
     if (current)
         current->GetError(out);

@@ -5,6 +5,7 @@
 bool XQmdeTncGetNodeByClassId::Visit(IZorStnKey* key)
 {
     CZorPtr<IZorBase> object;
+    // Reading a key's object never fails.
     if (key)
         (void)key->GetObject(object);
     auto classId = CZorPtr<IZorClassId>::Query(object);

@@ -217,6 +217,7 @@ bool XQmdeTreeNodeControl::HasOptimizationResults(IZorStnKey* start)
         models->Get(element, i);
         auto key = CZorPtr<IZorStnKey>::Query(element);
         CZorPtr<IZorBase> object;
+        // Reading a key's object never fails.
         if (key)
             (void)key->GetObject(object);
         auto model = CZorPtr<IQmdeNodeModel>::Query(object);

@@ -38,6 +38,7 @@ bool CZorUiExpCmdModifyNode::Do()
     } else {
         ZOR_TRACE();
     }
+    // Storing in a key only swaps a reference; it never fails.
     if (key_)
         (void)key_->SetObject(newNode_.Get());
     SetLinks(newNode_.Get(), firstChild_.Get(), parent_.Get(), previous_.Get(), next_.Get());
@@ -49,6 +50,7 @@ bool CZorUiExpCmdModifyNode::Do()
 
 bool CZorUiExpCmdModifyNode::Undo()
 {
+    // Storing in a key only swaps a reference; it never fails.
     if (key_)
         (void)key_->SetObject(oldNode_.Get());
     SetLinks(newNode_.Get(), nullptr, nullptr, nullptr, nullptr);

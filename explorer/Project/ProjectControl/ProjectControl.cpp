@@ -3,9 +3,9 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/System/MessageBox.h"
 #include "core/common/Values/String.h"
 #include "explorer/Commands/CmdModifyNode/CmdModifyNode.h"
+#include "explorer/Project/ErrorBox.h"
 #include "explorer/Project/PanelInArea.h"
 #include "explorer/Project/TabCallback/TabCallback.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -208,6 +208,7 @@ bool CZorUiExpProjectControl::CommitEdits()
     // The pane already shows the edits, so the command redraws nothing.
     const auto command = ZorNew<CZorUiExpCmdModifyNode>(this, storage_.Get(), shownKey_.Get(), replacement.Get(),
                                                         false);
+    // The edits left the pane either way; a failed command is dropped from the history.
     (void)commands_->Execute(command.Get());
     return true;
 }
@@ -253,6 +254,7 @@ bool CZorUiExpProjectControl::CommitAndSave()
         ZOR_TRACE();
         return false;
     }
+    // A refused edit stays pending in the pane; what follows goes on regardless.
     (void)CommitEdits();
     const CZorPtr<IZorUiExpMainCallback> mainCallback = mainCallback_;
     return mainCallback->Save();
@@ -264,6 +266,7 @@ CZorPtr<IZorRc> CZorUiExpProjectControl::OpenPath(const char16_t* path)
         ZOR_TRACE();
         return nullptr;
     }
+    // A refused edit stays pending in the pane; what follows goes on regardless.
     (void)CommitEdits();
     // Opening closes this project, which detaches this control on the way.
     const CZorPtr<IZorUiExpMainCallback> mainCallback = mainCallback_;
@@ -272,15 +275,7 @@ CZorPtr<IZorRc> CZorUiExpProjectControl::OpenPath(const char16_t* path)
 
 void CZorUiExpProjectControl::ShowErrorBox(IZorString* caption, IZorString* text)
 {
-    ZorUiMessageBoxParams params;
-    params.owner.Assign(window_.Get());
-    params.caption.Assign(caption);
-    params.text.Assign(text);
-    params.buttons = ZorUiMbButtonsOk;
-    params.icon = ZorUiMbIconError;
-    params.defaultButton = 1;
-    params.ownerLastActivePopup = true;
-    ZorUiShowMessageBox(params);
+    ZorUiExpShowErrorBox(window_.Get(), caption, text);
 }
 
 void CZorUiExpProjectControl::GetWindow(CZorPtr<IZorUiWindow>& out) { out = window_; }

@@ -164,6 +164,7 @@ CZorPtr<IZorRc> XZorUiExpNodeIo::ReadSubtree(IZorDataStreamI& in, IZorIntegerMap
 
     for (uint64_t i = 0; i < count; ++i) {
         const auto key = ZorArrayGetAs<IZorStnKey>(read.keys.Get(), i);
+        // Storing in a key only swaps a reference; it never fails.
         (void)key->SetObject(read.nodes[i].Get());
     }
     CZorPtr<IZorStnKey> root;

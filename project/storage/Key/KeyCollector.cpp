@@ -28,6 +28,7 @@ CZorStnKeyCollector::~CZorStnKeyCollector()
     for (const CZorPtr<IZorStnKey>& key : left) {
         if (!key)
             continue;
+        // DetachKey traces what it refuses (the root, no key); the other keys still go.
         if (storage_)
             (void)storage_->DetachKey(key.Get());
         (void)key->SetObject(nullptr);

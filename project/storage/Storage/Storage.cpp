@@ -181,6 +181,7 @@ void CZorStnStorage::Clear()
     }
     cursor.Reset();
     for (const CZorPtr<IZorStnKey>& key : live) {
+        // Storing in a key only swaps a reference; it never fails.
         if (key)
             (void)key->SetObject(nullptr);
     }

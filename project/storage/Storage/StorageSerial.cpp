@@ -98,6 +98,7 @@ public:
     {
         if (kept_)
             return;
+        // Storing in a key only swaps a reference; it never fails.
         for (const CZorPtr<IZorStnKey>& key : keys_)
             (void)key->SetObject(nullptr);
     }
@@ -140,6 +141,7 @@ CZorPtr<IZorRc> CZorStnStorage::Serialize(IZorDataStreamO& out)
 
     for (const CZorPtr<IZorStxKey>& key : walked) {
         CZorPtr<IZorBase> object;
+        // Reading a key's object never fails.
         if (key)
             (void)key->GetObject(object);
         else
@@ -207,6 +209,7 @@ CZorPtr<IZorRc> CZorStnStorage::ReadFromStream(IZorDataStreamI& in, IZorIntegerM
         CZorPtr<IZorBase> object;
         if (auto rc = in.ReadObject(objectRegistry.Get(), object))
             return ZorRcStack(kReadObjectSite, rc);
+        // Storing in a key only swaps a reference; it never fails.
         (void)key->SetObject(object.Get());
     }
     uint64_t trailer = 0;

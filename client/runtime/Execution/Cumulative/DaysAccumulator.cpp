@@ -295,6 +295,7 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
         CZorPtr<IZorArray> expected;
         XZorArray::Freeze(set, expected);
         CZorPtr<IZorBlockReal> positions;
+        // Compute always succeeds: it traces what it does not expect and answers safe weights.
         (void)control->Compute(expected.Get(), &positions, nullptr);
 
         double dayReturn = 0.0, sumG = 0.0, sumP = 0.0, m = 0.0, interval = 0.0;

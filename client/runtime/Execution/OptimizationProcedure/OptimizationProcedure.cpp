@@ -44,6 +44,7 @@ CQmrtOptimizationProcedure::CQmrtOptimizationProcedure(IQmxxInterface* environme
     // unlocked (traced) and the input wait becomes a 10 ms poll.
     CZorPtr<IZorRc> ignored = ZorWinCreateMutex(mutex_);
     ignored = ZorWinCreateEvent(true, inputEvent_);
+    // An event's Set and Reset never fail; the timed wait looks again in any case.
     if (inputEvent_)
         (void)inputEvent_->Reset();
     // Auto-reset: a set that nobody waits for costs one extra look later.
@@ -65,6 +66,7 @@ CZorPtr<IZorRc> CQmrtOptimizationProcedure::PostRequest(IZorBase* request)
     XZorSync::Enter(mutex_, guard);
     input_ = input;
     awaitingInput_ = false;
+    // An event's Set and Reset never fail; the timed wait looks again in any case.
     if (inputEvent_)
         (void)inputEvent_->Set();
     XZorSync::Leave(guard);

@@ -91,6 +91,7 @@ void TraceRecord::Open()
     CZorPtr<IZorBinaryStreamO> file;
     if (CZorPtr<IZorRc> rc = ZorWinOpenFileForWriting(true, path.c_str(), file))
         return;
+    // The file is opened for appending; the seek changes nothing that is written.
     if (const auto properties = CZorPtr<IZorFileStreamProperties>::Query(file))
         (void)properties->SeekEnd(0);
     file_ = file;
@@ -121,6 +122,7 @@ void TraceRecord::WritePrefix()
 
 void TraceRecord::WriteText(std::u16string_view text)
 {
+    // The trace log has no one to tell of its own failure.
     if (file_)
         (void)file_->Write(text.data(), text.size() * sizeof(char16_t));
 }
@@ -129,6 +131,7 @@ void TraceRecord::Close() noexcept
 {
     file_.Reset();
     if (mutex_) {
+        // The trace log has no one to tell of its own failure.
         (void)mutex_->Unlock();
         mutex_.Reset();
     }

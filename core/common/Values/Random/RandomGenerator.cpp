@@ -47,9 +47,11 @@ CZorRandomGenerator::CZorRandomGenerator(const void* seed, uint64_t n) : words_(
     const uint64_t count = words_.size();
     r_ = count - 1;
     const uint64_t rounds = count + count / 7;
+    // Drawn only to stir the state; the values are not wanted.
     for (uint64_t k = 0; k < rounds; ++k)
         (void)Next32();
     scatter_ = true;
+    // Stirred again, now scattering; the values are not wanted either.
     for (uint64_t k = 0; k < rounds; ++k)
         (void)Next32();
 }

@@ -140,6 +140,7 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     CZorPtr<IZorString> label;
     node->GetText(label);
     CZorPtr<IQmrtAtomicResults> results;
+    // Reading the node's held results never fails.
     (void)model->GetResults(results);
     const auto replacement = ZorNew<CQmdeNodeModel>(
         nodeId.Get(), label.Get(), results.Get(), volatility, testDiscrete.Get(), testReal.Get(), graphDiscrete.Get(),

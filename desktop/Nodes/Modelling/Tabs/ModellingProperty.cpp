@@ -74,6 +74,7 @@ bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     changed = ParamsDiffer(params.Get(), held.Get()) || changed;
     uint64_t optimizationTime = 0;
     uint64_t seed = 0;
+    // A field that does not read answers the strategy's own value: no change.
     (void)settings->GetOptimizationTime(optimizationTime);
     (void)settings->GetSeed(seed);
     changed = changed || optimizationTime != strategy->GetOptimizationTime() || seed != strategy->GetSeed();

@@ -28,6 +28,7 @@ void CQmdePortVisualRatesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<I
 void CQmdePortVisualRatesCallback::OnCreate()
 {
     utility_.statusControlId = kQmdeRatesStatusId;
+    // A refusal is traced, or means no results yet; the tab then shows no figures.
     (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, node_.Get(), nullptr);
 }
 

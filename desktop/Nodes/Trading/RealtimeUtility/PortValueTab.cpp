@@ -36,6 +36,7 @@ void CQmdePortValueCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiF
 void CQmdePortValueCallback::OnCreate()
 {
     utility_.statusControlId = kQmdeHoldPeriodUnitId;
+    // A refusal is traced, or means no results yet; the tab then shows no figures.
     (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, node_.Get(), nullptr);
 }
 

@@ -55,6 +55,7 @@ void QmdeInstallRealtimeTabMakers()
     makers.stockRates = [](IQmdeNodeStock* node) {
         return CZorPtr<IZorUiPanelCallback>(ZorNew<CQmdeStockVisualRatesCallback>(node));
     };
+    // Installed once for the program; the makers replaced are not wanted back.
     (void)QmdeSetTradingTabMakers(std::move(makers));
 }
 

@@ -87,6 +87,7 @@ void CQmdeStockVisualRatesCallback::OnCreate()
     checkBox->SetChecked(showImplied_ ? ZorUiCheckChecked : ZorUiCheckUnchecked);
     const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
     position_.statusControlId = kQmdeRatesStatusId;
+    // A refusal is traced, or means no results yet; the tab then shows no figures.
     (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, node_.Get(), item.Get());
     (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, node_.Get(), nullptr);
 }

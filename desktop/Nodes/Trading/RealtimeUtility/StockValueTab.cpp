@@ -78,6 +78,7 @@ void CQmdeStockValueCallback::OnCreate()
         symbol->SetText(symbol_ ? symbol_->GetText() : u"");
     const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
     position_.statusControlId = kQmdeHoldPeriodUnitId;
+    // A refusal is traced, or means no results yet; the tab then shows no figures.
     (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, node_.Get(), item.Get());
     (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, node_.Get(), nullptr);
 }
@@ -114,6 +115,7 @@ bool CQmdeStockValueCallback::ReadShares(double& number)
 double CQmdeStockValueCallback::GetShares()
 {
     double number = 0.0;
+    // A text that is no number leaves the stored shares.
     (void)ReadShares(number);
     return number;
 }

@@ -60,6 +60,7 @@ int CZorUiWinLvCallback::OnNotify(const pui::NMHDR* header, IZorUiListViewContro
     }
     case pui::LVN_ENDLABELEDITW: {
         const auto* info = reinterpret_cast<const pui::NMLVDISPINFOW*>(header);
+        // The list does not use the answer: the notification's result stays 0.
         (void)callback->OnEndLabelEdit(RowOf(info->item.iItem), 0, info->item.pszText);
         return ZorUiDispatchHandled;
     }

@@ -74,7 +74,8 @@ int CZorUiWinTvCallback::OnNotify(const pui::NMHDR* header, IZorUiTreeViewContro
     case pui::TVN_DELETEITEMW: {
         IZorBase* old = ParamOf(view->itemOld);
         if (pui::SendMessageW(header->hwndFrom, pui::TVM_GETCOUNT, 0, 0) == 1) {
-            // The last row goes: the selection becomes none first.
+            // The last row goes: the selection becomes none first, whatever
+            // the callback answers.
             (void)callback->CanChangeSelection(treeId, old, nullptr);
             if (controlCallback)
                 controlCallback->SetSelectedItem(nullptr);

@@ -49,6 +49,7 @@ void CZorUiLrSlider::RegisterBandBitmap(pui::HINSTANCE instance)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             bitmap->pixels.push_back(static_cast<uint32_t>((x + y) % 2));
+    // False only when the pattern is registered already, which is as good.
     (void)pui::AddResource(instance, pui::ResourceKind::Bitmap, ZorUiSliderBandBitmapId, std::move(bitmap));
 }
 
@@ -139,6 +140,7 @@ void CZorUiLrSlider::ReleaseMouse()
         hovering_ = false;
         pui::SetCursor(previousCursor_);
     }
+    // Another window may have taken the capture meanwhile.
     (void)pui::ReleaseCapture();
 }
 

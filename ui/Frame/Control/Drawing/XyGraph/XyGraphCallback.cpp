@@ -16,6 +16,7 @@ CZorPtr<IZorString> FormatValue(double value, uint64_t digits)
     const int precision = static_cast<int>(digits == 0 ? kDefaultLabelDigits : std::min(digits, kMostLabelDigits));
     XZorString::Builder b;
     XZorString::New(b);
+    // A fixed format with one number cannot fail.
     (void)XZorString::Format(b, u"%.*g", precision, value);
     CZorPtr<IZorString> text;
     XZorString::Freeze(b, text);

@@ -48,6 +48,7 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
     const uint64_t id = call->GetProcedureId();
     if (id != QmrtCallAtomicPoint) {
         ZOR_TRACE();
+        // Answering a call never fails; a second answer would be traced by the call.
         (void)call->Answer(ZorRcNew(0x389fe98b429b5ced, ZorErrInvalidArgument, id).Get(), nullptr);
         if (answered_)
             (void)answered_->Set();
@@ -81,6 +82,7 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
     const CZorPtr<IZorBase> point(rc ? nullptr : static_cast<IZorBase*>(record.point.Get()));
     record = XQmrtAtomicPointExec{};
     QmrtReleaseWorkers(workers.Get());
+    // Answering a call never fails; a second answer would be traced by the call.
     (void)call->Answer(rc.Get(), point.Get());
     if (answered_)
         (void)answered_->Set();

@@ -17,6 +17,7 @@ CQmrtSolutionOptimStatus::CQmrtSolutionOptimStatus(IZorBase* environment, uint64
     : statusEvent_(statusEvent), calls_(ZorNew<CZorArrayV>()), modelIndex_(modelIndex), solutionIndex_(solutionIndex)
 {
     environment_.QueryFrom(environment);
+    // Creating a mutex never fails.
     (void)ZorWinCreateMutex(mutex_);
 }
 
@@ -125,6 +126,7 @@ void CQmrtSolutionOptimStatus::ApplyPointResult(IZorRc* rc, IQmrtAtomicPoint* po
     if (search_) {
         if (done) {
             const auto position = AssignmentToPosition(assignment.Get());
+            // Telling the search a value never fails.
             (void)search_->SetValue(position.Get(), -toFile->GetGrowth());
         }
         search_->GetRestartPoint(restart);

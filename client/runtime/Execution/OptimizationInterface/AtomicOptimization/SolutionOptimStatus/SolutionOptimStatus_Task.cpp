@@ -61,6 +61,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
     if (solution) {
         solution->GetSearchState(restart);
         bool needsWork = false;
+        // Only needsWork decides whether to search again; the validity answer is not needed.
         (void)solution->IsValid(&needsWork);
         if (!needsWork) {
             state_ = kFinished;
@@ -77,6 +78,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
     CZorPtr<IZorBlockInteger> position;
     CZorPtr<IQmcxInterface> model;
     if (!objective->HasDiscreteVariables()) {
+        // Without a position the base point is answered, which cannot fail.
         (void)objective->GetPoint(nullptr, &assignment_, &model);
         model_ = model;
         evaluationsWanted_ = EvaluationsFor(model_.Get());
@@ -102,6 +104,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
                 solution->GetPoint(assignment_.Get(), stored);
             if (!stored || stored->IsExpired() || stored->GetEvaluationCount() < evaluationsWanted_)
                 break;
+            // Telling the search a value never fails.
             (void)search_->SetValue(position.Get(), -stored->GetGrowth());
         }
     }

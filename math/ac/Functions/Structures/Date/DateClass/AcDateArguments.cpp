@@ -111,6 +111,7 @@ void ZorAcChooseZone(IZorAcResolutionServer* server, ZorAcZoneFallback fallback,
 {
     if (zone)
         return;
+    // Without a zone from the server the fallback below is taken.
     if (server)
         (void)server->GetTimeZone(&zone);
     if (zone)

@@ -52,6 +52,7 @@ CZorPtr<IZorRc> CZorAcDateClassProcedure::Call(IZorObjectMap* arguments, CZorPtr
             return rc;
         ZorAcChooseZone(server_.Get(), ZorAcZoneFallback::kEastern, zone);
         CZorPtr<IZorAcDateValue> current;
+        // Without a date from the server the compile moment below is taken.
         if (server_)
             (void)server_->GetCurrentDate(&current);
         if (current) {
@@ -73,6 +74,7 @@ CZorPtr<IZorRc> CZorAcDateClassProcedure::Call(IZorObjectMap* arguments, CZorPtr
         return rc;
     ZorAcChooseZone(server_.Get(), ZorAcZoneFallback::kEastern, zone);
     CZorPtr<IZorDate> date;
+    // ToDate always yields a date; odd fields were traced on the way.
     (void)XZorDateFields::ToDate(fields, zone.Get(), date);
     out = MakeDateConstant(date.Get());
     return nullptr;

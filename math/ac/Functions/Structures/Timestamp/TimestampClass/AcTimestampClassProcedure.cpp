@@ -63,6 +63,7 @@ CZorPtr<IZorRc> CZorAcTimestampClassProcedure::Call(IZorObjectMap* arguments, CZ
             return ZorAccRcNew(kNoServerSite, ZorAccErrorCode::kUnexpected);
         }
         CZorPtr<IZorAcDateValue> current;
+        // Without a date the next lines answer an error.
         (void)server_->GetCurrentDate(&current);
         if (!current) {
             ZOR_TRACE();
@@ -77,6 +78,7 @@ CZorPtr<IZorRc> CZorAcTimestampClassProcedure::Call(IZorObjectMap* arguments, CZ
         return rc;
     ZorAcChooseZone(server_.Get(), ZorAcZoneFallback::kLocal, zone);
     CZorPtr<IZorDate> date;
+    // ToDate always yields a date; odd fields were traced on the way.
     (void)XZorDateFields::ToDate(fields, zone.Get(), date);
     out = ZorAcMakeRealConstant(ZorAcSecondsOfTime(date->GetTime()));
     return nullptr;

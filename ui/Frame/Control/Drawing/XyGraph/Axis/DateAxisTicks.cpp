@@ -141,6 +141,7 @@ CZorPtr<IZorUiXyGraphAxisShtrih> Tick(int64_t time, const XZorDateFields& f, Mod
     XZorString::Builder b;
     XZorString::New(b);
     Row row;
+    // Fixed formats of whole numbers: none of the Format calls below can fail.
     if (f.second != 0) {
         row = kSecond;
         (void)XZorString::Format(b, u"%I64i-%02I64u-%02I64uT%02I64u:%02I64u:%02I64u", f.year, f.month, f.day,

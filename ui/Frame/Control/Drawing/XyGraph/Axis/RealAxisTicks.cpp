@@ -52,6 +52,7 @@ CZorPtr<IZorString> Label(double value, double magnitude)
     XZorString::New(b);
     if (magnitude > kFixedAbove && magnitude < kFixedBelow)
         XZorString::AppendReal(b, value, kFixedDecimals, false);
+    // A fixed format with one number cannot fail.
     else
         (void)XZorString::Format(b, u"%.*g", kLabelDigits, value);
     if (XZorString::View(b) == u"-0")

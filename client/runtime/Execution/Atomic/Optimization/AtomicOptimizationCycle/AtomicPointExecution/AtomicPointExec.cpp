@@ -145,6 +145,7 @@ CZorPtr<IZorRc> ExecuteAtomicPoint(XQmrtAtomicPointExec& record)
         params.accuracy = accuracy;
         params.stopAfterFirstImprovement = linear;
         params.secondOrder = true;
+        // Without a point that meets the constraints the start point stays; the draw traced it.
         if (!linear)
             (void)ZorLabDrawNormalPoint(params);
 
