@@ -4,15 +4,19 @@ set(ZOR_TEST_SEED 1 CACHE STRING "Seed of the shuffled order in which each test 
 # Room for a whole executable under the sanitizers on a 2-core machine.
 set(ZOR_TEST_TIMEOUT 1200 CACHE STRING "Seconds a test executable (or one shard of it) may run")
 
-# zor_register_gtest(<executable> [SHARDS <n>] [LABELS <labels...>] [ENVIRONMENT <VAR=value...>]):
+# zor_register_gtest(<executable> [SHARDS <n>] [COST <c>] [LABELS <labels...>] [ENVIRONMENT <VAR=value...>]):
 # registers a GoogleTest executable with CTest as whole runs in shuffled order,
 # so that every test also proves it leaves the process as it found it. SHARDS
 # splits the executable into n entries (gtest's own sharding), each run whole
-# and shuffled, so that a large executable can use several processors.
+# and shuffled, so that a large executable can use several processors; COST
+# (CTest's, about the seconds one entry takes) orders the entries.
 function(zor_register_gtest name)
-  cmake_parse_arguments(ARG "" "SHARDS" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "LABELS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
   endif()
   set(command ${name} --gtest_shuffle --gtest_random_seed=${ZOR_TEST_SEED})
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -24,7 +28,8 @@ function(zor_register_gtest name)
       list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
     endif()
     add_test(NAME ${entry} COMMAND ${command})
-    set_tests_properties(${entry} PROPERTIES TIMEOUT ${ZOR_TEST_TIMEOUT})
+    # A fresh clone has no timings yet: the longest entries start first.
+    set_tests_properties(${entry} PROPERTIES TIMEOUT ${ZOR_TEST_TIMEOUT} COST ${ARG_COST})
     if(environment)
       set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}")
     endif()
@@ -34,12 +39,12 @@ function(zor_register_gtest name)
   endforeach()
 endfunction()
 
-# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [SHARDS <n>] [ENVIRONMENT <VAR=value...>]):
+# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [SHARDS <n>] [COST <c>] [ENVIRONMENT <VAR=value...>]):
 # one GoogleTest executable built from every *.cpp in the calling folder's tests/,
 # registered with CTest through zor_register_gtest. MAIN replaces the default
 # main (zor_test_main).
 function(zor_add_tests name)
-  cmake_parse_arguments(ARG "" "MAIN;SHARDS" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;SHARDS;COST" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -50,7 +55,7 @@ function(zor_add_tests name)
   add_executable(${name} ${ZOR_TESTS_EXCLUDED} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_support ${ARG_MAIN} GTest::gtest GTest::gmock)
   if(ZOR_BUILD_TESTS)
-    zor_register_gtest(${name} SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
+    zor_register_gtest(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST} ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
 endfunction()
 
