@@ -74,6 +74,14 @@ TraceTripwire::Mode TraceTripwire::ModeOfProgram(std::string_view programPath)
 
 void TraceTripwire::FailRunningTest(std::string_view test)
 {
+    // A sink the test left installed would swallow every later trace (and
+    // may no longer exist): the tripwire takes its place again.
+    if (IZorTraceSink* const current = ZorTracer::SetSink(this); current != this) {
+        if (mode_ == Mode::Failing)
+            ADD_FAILURE() << "the test left another trace sink installed";
+        else
+            std::fprintf(stderr, "%.*s left another trace sink installed\n", static_cast<int>(test.size()), test.data());
+    }
     for (const std::u16string& line : TakePending()) {
         const std::string text = zor::platform::Utf16ToUtf8(line);
         if (mode_ == Mode::Failing)

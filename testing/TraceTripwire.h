@@ -33,8 +33,9 @@ public:
     static Mode ModeOfProgram(std::string_view programPath);
 
     // Adds one failure to the running test for every line that fired since
-    // the last report (in reporting mode, writes them under `test`). Worker
-    // threads only collect; this runs on the thread that runs the tests.
+    // the last report, and one when the test left another sink installed (in
+    // reporting mode, writes them under `test`). Worker threads only collect;
+    // this runs on the thread that runs the tests.
     void FailRunningTest(std::string_view test = {});
     // Keeps the lines that fired since the last report as fired outside any
     // test, and writes them to standard error with `when` ("before X").

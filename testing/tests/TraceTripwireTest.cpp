@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -29,6 +30,19 @@ TEST(TraceTripwireTest, ADeclaredTraceNeverReachesIt)
         EXPECT_EQ(capture.Count(), 1u);
     }
     tripwire.FailRunningTest();
+}
+
+TEST(TraceTripwireTest, ASinkLeftInstalledFailsTheTestAndIsReplaced)
+{
+    TraceTripwire tripwire;
+    std::optional<ZorTraceCapture> left;
+    left.emplace();
+    EXPECT_NONFATAL_FAILURE(tripwire.FailRunningTest(), "left another trace sink installed");
+    ZOR_TRACE();
+    EXPECT_EQ(left->Count(), 0u);
+    EXPECT_NONFATAL_FAILURE(tripwire.FailRunningTest(), "TraceTripwireTest.cpp");
+    // The capture puts back the tripwire it replaced.
+    left.reset();
 }
 
 TEST(TraceTripwireTest, ATraceBetweenTestsFailsTheRunInsteadOfATest)
