@@ -1,4 +1,5 @@
 #include "testing/TestFolders.h"
+#include "testing/TraceTripwire.h"
 
 #include <gtest/gtest.h>
 
@@ -8,5 +9,7 @@ int main(int argc, char** argv)
     const zor::testing::IsolatedTestFolders folders;
     if (!folders.Ok())
         return 2;
-    return RUN_ALL_TESTS();
+    zor::testing::TraceTripwire tripwire(zor::testing::TraceTripwire::ModeOfProgram(argv[0]));
+    tripwire.WatchTests();
+    return tripwire.Verdict(RUN_ALL_TESTS());
 }

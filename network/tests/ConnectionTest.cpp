@@ -7,6 +7,7 @@
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 #include "platform/ErrorNumbers.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -227,9 +228,12 @@ TEST_F(ScConnection, TimeStampsFollowTheLastTransferThatMovedBytes)
 
 TEST_F(ScConnection, OpenFailures)
 {
+    // A remote that is no IPv4 address and a refused bind are both traced.
+    ZorTraceCapture capture;
     CZorPtr<IZorScStream> stream;
     EXPECT_EQ(FieldsOf(peer_.Interface().Connect(nullptr, nullptr, stream)).error, ZorErrInvalidCall);
     EXPECT_FALSE(stream);
+    EXPECT_EQ(capture.Count(), 1u);
 
     // Binding to the port the peer listens on is refused, naming the address.
     const CZorPtr<IZorScAddress> taken = peer_.Address(peer_.Port());
@@ -237,6 +241,7 @@ TEST_F(ScConnection, OpenFailures)
     EXPECT_EQ(fields.error, ZorErrSystemCall);
     EXPECT_EQ(fields.note, "127.0.0.1:" + std::to_string(peer_.Port()));
     EXPECT_FALSE(stream);
+    EXPECT_EQ(capture.Count(), 2u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Synchronization/BreakFlag.h"
 #include "testing/HttpTestServer.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -172,8 +173,10 @@ TEST_F(NetHttpClient, GetBodyWithoutAConnectionIsRefused)
 {
     ZorNetHttpRequest request = Request();
     CZorPtr<IZorBuffer> body;
+    ZorTraceCapture capture;
     EXPECT_EQ(FieldsOf(ZorNetHttpGetBody(request, u"/p", body)).error, ZorErrInvalidCall);
     EXPECT_FALSE(body);
+    EXPECT_EQ(capture.Count(), 1u);
 }
 
 // Hands out choosers that note what the connect asks of them.
@@ -311,6 +314,8 @@ TEST_F(NetHttpClient, PostWritesHeadLinesAndBodyAsOneRequest)
         const char16_t* body;
         const std::string& expected;
     };
+    // The empty body and the line that is no text are traced.
+    ZorTraceCapture capture;
     size_t connection = 0;
     for (const Row& row : {Row{nullptr, u"abc", plain}, Row{lines.Get(), u"", withLines}}) {
         ZorNetHttpRequest request = Connected();
@@ -322,6 +327,7 @@ TEST_F(NetHttpClient, PostWritesHeadLinesAndBodyAsOneRequest)
         EXPECT_EQ(std::string(bytes, count), "ok");
         EXPECT_EQ(Server().Request(connection++), row.expected);
     }
+    EXPECT_EQ(capture.Count(), 2u);
 }
 
 TEST_F(NetHttpClient, ChunkedPostSendsChunksAndTheLastChunkThenChecksTheStatusLine)
@@ -447,6 +453,8 @@ std::vector<ReplyRow> ReplyRows()
 
 TEST_F(NetHttpClient, GetBodyFollowsTheFramingOfTheReply)
 {
+    // Malformed chunk framing is traced and read on.
+    ZorTraceCapture capture;
     std::vector<ReplyRow> rows = ReplyRows();
     for (const ReplyRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -474,6 +482,7 @@ TEST_F(NetHttpClient, GetBodyFollowsTheFramingOfTheReply)
         else
             EXPECT_EQ(fields.ext, row.ext);
     }
+    EXPECT_GT(capture.Count(), 0u);
 }
 
 TEST_F(NetHttpClient, ASilentServerFailsTheGetAfterTheRequestTimeOut)

@@ -40,8 +40,11 @@ TEST_F(GraphicalTableTest, EvaluateInterpolatesAndExtrapolatesBelow)
         EXPECT_DOUBLE_EQ(graph->Evaluate(c.x), c.y) << c.x;
         EXPECT_EQ(capture.Count(), c.traces) << c.x;
     }
-    // Two points at one x: no line through them, the found point's y.
+    // Two points at one x: no line through them, the found point's y (and,
+    // below the first point, the traced extrapolation).
+    ZorTraceCapture capture;
     EXPECT_EQ(Graph({{1, 5}, {1, 7}})->Evaluate(0), 5);
+    EXPECT_EQ(capture.Count(), 1u);
 }
 
 TEST_F(GraphicalTableTest, RangesSpanTheTable)

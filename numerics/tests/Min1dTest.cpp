@@ -24,6 +24,8 @@ using Curve = std::function<double(double)>;
 // A function of x with its constraints, recording every evaluated x.
 class CTestFunction final : public CZorBaseImpl<CZorObject, IZorLabMin1dFunction> {
 public:
+    // A class of its own, so that its last release does not trace.
+    uint64_t GetClassId() override { return 0x19b4182061aee23f; }
     static constexpr uint64_t kFailSite = ZOR_SITE("Min1dTest.cpp:Fail");
 
     CTestFunction(Curve f, std::vector<Curve> constraints = {}) : f_(std::move(f)), constraints_(std::move(constraints))

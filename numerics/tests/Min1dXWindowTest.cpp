@@ -39,6 +39,8 @@ TEST_F(Min1dXWindowTest, CubicMinimumFindsTheLocalMinimumOfTheCubicThroughFourPo
 // A function only the window's constructor and its boundary searches ask.
 class CFlat final : public CZorBaseImpl<CZorObject, IZorLabMin1dFunction> {
 public:
+    // A class of its own, so that its last release does not trace.
+    uint64_t GetClassId() override { return 0x91ba3e8d029228f2; }
     void GetStart(double& x0, double& step0, double& f0, double& fs) override
     {
         x0 = 0;

@@ -26,6 +26,8 @@ using Point = std::vector<int64_t>;
 
 class CGrid final : public CZorBaseImpl<CZorObject, IZorLabMinDiscreteFunction> {
 public:
+    // A class of its own, so that its last release does not trace.
+    uint64_t GetClassId() override { return 0x5820320a67932e16; }
     explicit CGrid(std::vector<ZorLabMinDiscreteRange> ranges) : ranges_(std::move(ranges)) {}
 
     uint64_t GetCount() override { return ranges_.size(); }

@@ -71,6 +71,8 @@ public:
 private:
     class CBody final : public CZorBaseImpl<CZorObject, IZorProcedure> {
     public:
+        // A class of its own, so that its last release does not trace.
+        uint64_t GetClassId() override { return 0x7531598c62d46800; }
         explicit CBody(std::function<void()> body) : body_(std::move(body)) {}
         void Run() override { body_(); }
         void Stop() override {}
@@ -106,6 +108,8 @@ inline std::vector<double> ZorTestRealValues(IZorBlockReal* block)
 // point, reporting exact derivatives; it records every evaluation.
 class CZorTestQuadratic final : public CZorBaseImpl<CZorObject, IZorLabMinNdFunction> {
 public:
+    // A class of its own, so that its last release does not trace.
+    uint64_t GetClassId() override { return 0x2fff07b07215a441; }
     static constexpr uint64_t kFailSite = ZOR_SITE("MinimizationSupport.h:Fail");
     using Constraint = std::function<double(const std::vector<double>&)>;
 

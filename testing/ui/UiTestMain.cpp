@@ -1,10 +1,12 @@
 // The main of UI test programs: isolated folders, a Qt application on the
-// offscreen platform unless another is asked for, and the manual clock.
+// offscreen platform unless another is asked for, the manual clock, and the
+// trace tripwire.
 #include "platform/ui/Application.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Timer.h"
 #include "testing/ui/UiTesting.h"
 #include "testing/TestFolders.h"
+#include "testing/TraceTripwire.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +34,19 @@ int main(int argc, char** argv)
     const zor::testing::IsolatedTestFolders folders;
     if (!folders.Ok())
         return 2;
-    zor::platform::ui::UiApplication application(argc, argv);
-    zor::platform::ui::testing::InstallManualClock();
-    // A box, dialog or opener that no test answers fails the test at once.
-    zor::platform::ui::SetMissingHookHandler(
-        [](std::string_view what) { ADD_FAILURE() << "a " << what << " was shown with no test hook installed"; });
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetScriptEachTest);
-    const int result = RUN_ALL_TESTS();
-    zor::platform::ui::SetLoopClock(nullptr);
-    return result;
+    zor::testing::TraceTripwire tripwire(zor::testing::TraceTripwire::ModeOfProgram(argv[0]));
+    tripwire.WatchTests();
+    int result = 0;
+    {
+        // Closed before the verdict, so that a trace from its ending counts.
+        zor::platform::ui::UiApplication application(argc, argv);
+        zor::platform::ui::testing::InstallManualClock();
+        // A box, dialog or opener that no test answers fails the test at once.
+        zor::platform::ui::SetMissingHookHandler(
+            [](std::string_view what) { ADD_FAILURE() << "a " << what << " was shown with no test hook installed"; });
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetScriptEachTest);
+        result = RUN_ALL_TESTS();
+        zor::platform::ui::SetLoopClock(nullptr);
+    }
+    return tripwire.Verdict(result);
 }

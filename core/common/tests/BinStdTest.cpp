@@ -137,9 +137,12 @@ TEST_F(BinStdTest, ABoolByteOtherThanTheTwoIsBadDataAndFalse)
         EXPECT_TRUE(FailedWith(ReaderOver({byte})->ReadBool(value), 0x2ec9172536473109, ZorErrBadData, 0));
         EXPECT_FALSE(value);
     }
+    // Reading past the end of the buffer is traced.
+    ZorTraceCapture traces;
     bool value = true;
     EXPECT_TRUE(ReaderOver({})->ReadBool(value));
     EXPECT_FALSE(value);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(BinStdTest, ObjectsAreFoundThroughTheRegistry)

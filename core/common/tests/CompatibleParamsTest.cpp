@@ -460,6 +460,8 @@ TEST_F(CompatibleParamsTest, AStoredBagCutShortOrOverCountedFails)
     ASSERT_TRUE(Ok(Read(whole, bag)));
     for (size_t cut = 8; cut < whole.size(); ++cut) {
         const ByteVector shorter(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        // The byte stream traces a read past its end.
+        const ZorTraceCapture traces;
         const CZorPtr<IZorRc> rc = Read(shorter, bag);
         ASSERT_TRUE(rc) << cut;
         EXPECT_EQ(rc->GetErrorId(), ZorErrBadData) << cut;

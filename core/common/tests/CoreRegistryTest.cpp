@@ -11,6 +11,7 @@
 #include "testing/BinStdTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +245,10 @@ TEST_F(CoreRegistryTest, AModifiableStringIsNotReadable)
     CZorPtr<IZorIntegerMap> registry;
     ZorCoreRegisterClasses(registry);
     CZorPtr<IZorBase> out = Integer(1);
+    // A class id without a loader in the registry is traced.
+    ZorTraceCapture traces;
     const CZorPtr<IZorRc> rc = ReaderOver(bytes)->ReadObject(registry.Get(), out);
+    EXPECT_EQ(traces.Count(), 1u);
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);
     const auto ex = CZorPtr<IZorRcEx>::Query(rc);

@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/ProcessReferences.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@ TEST_F(ProcessReferenceSlot, HoldsOneReferenceAndReleasesItWhenReplaced)
     // The tree image list's slot: nothing in the core fills it.
     constexpr auto kSlot = ZorProcessReference::TreeImageList;
     ASSERT_EQ(ZorProcessReferenceGet(kSlot), nullptr);
+    // Counted has no class id of its own, so its last release traces.
+    ZorTraceCapture traces;
     const auto first = ZorNew<Counted>();
     const auto second = ZorNew<Counted>();
     ZorProcessReferenceSet(kSlot, first->AsBase());

@@ -116,6 +116,14 @@ protected:
 
     const fs::path log_ = Native(ZorTraceLog::LogPath());
     const fs::path previous_ = Native(ZorTraceLog::PreviousLogPath());
+
+private:
+    // These tests read the log itself, so their lines must reach it rather
+    // than the sink the test main installs.
+    struct LogAsSink {
+        IZorTraceSink* const previous = ZorTracer::SetSink(nullptr);
+        ~LogAsSink() { ZorTracer::SetSink(previous); }
+    } logAsSink_;
 };
 
 TEST_F(TraceLogTest, FileIsNamedAfterTheExecutableInTheApplicationDataFolder)

@@ -58,6 +58,7 @@ bool CZorStnKey::IsDetached()
 void CZorStnKey::ToText(CZorPtr<IZorString>& out)
 {
     XZorString::Builder b;
+    XZorString::New(b);
     XZorString::Format(b, u"%I64u", id_);
     XZorString::Freeze(b, out);
 }

@@ -139,6 +139,8 @@ TEST_F(BufferResultSetTest, ParsesAWritableBufferInPlaceAndCopiesAnyOther)
 
     // A buffer that offers no writable bytes is never written to.
     struct ReadOnly final : CZorBaseImpl<CZorObject, IZorBuffer> {
+        // A class of its own, so that its last release does not trace.
+        uint64_t GetClassId() override { return 0x5be0c8f31a6d2e47; }
         uint64_t GetSize() override { return 5; }
         const unsigned char* GetData() override { return reinterpret_cast<const unsigned char*>(text); }
         char text[6] = "c,d\r\n";

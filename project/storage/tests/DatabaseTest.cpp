@@ -228,11 +228,16 @@ TEST_F(DatabaseTest, NamesThatLeaveTheFolderAreRefused)
         EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall) << ZorRcTextUtf8(rc);
         EXPECT_EQ(NoteOf(rc), c.name) << ZorRcTextUtf8(rc);
     }
-    EXPECT_TRUE(FailedWith(database->DeleteTable(u"../x"), ZOR_SITE("Database.cpp:DeleteTableName"), ZorErrInvalidCall,
-                        0));
     CZorPtr<IZorDbResultSet> rows;
-    EXPECT_TRUE(FailedWith(database->SelectTable(u"a/../../x", rows), ZOR_SITE("Database.cpp:SelectTableName"),
-                        ZorErrInvalidCall, 0));
+    {
+        // The refused statements behind a delete and a select are traced.
+        ZorTraceCapture trace;
+        EXPECT_TRUE(FailedWith(database->DeleteTable(u"../x"), ZOR_SITE("Database.cpp:DeleteTableName"),
+                               ZorErrInvalidCall, 0));
+        EXPECT_TRUE(FailedWith(database->SelectTable(u"a/../../x", rows), ZOR_SITE("Database.cpp:SelectTableName"),
+                               ZorErrInvalidCall, 0));
+        EXPECT_EQ(trace.Count(), 2u);
+    }
     EXPECT_TRUE(FailedWith(database->GetTableTime(u"../x", nullptr), ZOR_SITE("Database.cpp:TableTimeName"),
                         ZorErrInvalidCall, 0));
     EXPECT_TRUE(std::filesystem::exists(root_ / "x.csv"));

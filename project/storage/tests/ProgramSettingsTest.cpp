@@ -154,6 +154,8 @@ TEST_F(ProgramSettings, TextGettersAnswerAConfiguredTextUnchangedAndElseTheirDef
         if (expected && c.belowAppData)
             expected = AppData() + *expected;
         CZorPtr<IZorString> text;
+        // A refused key is traced.
+        const ZorTraceCapture trace;
         c.getter(text);
         EXPECT_EQ(Optional(text), expected);
         SaveStd(Pairs({{c.key, nullptr}}));

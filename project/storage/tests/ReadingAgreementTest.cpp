@@ -9,6 +9,7 @@
 #include "project/storage/ResultSet/DateCell.h"
 #include "project/storage/ResultSet/RowSplitter.h"
 #include "project/storage/tests/CsvTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,9 @@ std::string RandomDateCell(std::mt19937& random, int32_t order)
 TEST_F(ReadingAgreement, DatesInOneReusedPointerAgreeWithFreshDates)
 {
     std::mt19937 random(2101);
+    // The cells with an impossible day make dates that are no calendar
+    // moment, which the date conversion traces.
+    const ZorTraceCapture trace;
     const auto est = XZorTimeZone::FromName(u"EST");
     for (const int32_t order : {ZorDbCsvDateOrderYmd, ZorDbCsvDateOrderMdy, ZorDbCsvDateOrderDmy,
                                 ZorDbCsvDateOrderDetect}) {

@@ -26,6 +26,8 @@ namespace {
 // Hands out the given values in turn, then the last one for ever.
 class CFixedGenerator final : public CZorBaseImpl<CZorObject, IZorRandomGenerator> {
 public:
+    // A class of its own, so that its last release does not trace.
+    uint64_t GetClassId() override { return 0x508264202e288b0b; }
     explicit CFixedGenerator(std::vector<uint64_t> values) : values_(std::move(values)) {}
 
     uint64_t Next64() override

@@ -165,7 +165,10 @@ TEST_F(TransactionTest, TextWithLineEndsReadsBackAsOneRow)
 {
     const auto database = Open();
     const auto transaction = Begin(*database);
+    // Each line end written as a blank is traced.
+    ZorTraceCapture trace;
     Insert(*transaction, u"T", {Str(u"x\r\ny").Get(), Str(u"a,\nb").Get()});
+    EXPECT_EQ(trace.Count(), 2u);
     ASSERT_FALSE(transaction->Commit());
     CZorPtr<IZorDbResultSet> rows;
     ASSERT_FALSE(database->SelectTable(u"T", rows));

@@ -103,6 +103,7 @@ void CZorAcrIntegral::BoundVariables(CZorPtr<IZorArray>& out)
 void CZorAcrIntegral::Text(CZorPtr<IZorString>& out)
 {
     XZorString::Builder b;
+    XZorString::New(b);
     XZorString::Format(b, u"Integral[%I64u]", points_);
     XZorString::Freeze(b, out);
 }
