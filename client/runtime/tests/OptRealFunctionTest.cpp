@@ -11,6 +11,7 @@
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
+#include "testing/StdSettings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
 
@@ -98,7 +99,7 @@ class OptRealFunctionTest : public QmrtRuntimeTest {
 protected:
     void TearDown() override
     {
-        ZorDbCsvReleaseStdConfiguration();
+        ZorTestForgetSettings();
         QmrtRuntimeTest::TearDown();
     }
 
