@@ -5,6 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "testing/explorer/MainWindowFixture.h"
 #include "testing/explorer/MainWindowLoopFixture.h"
+#include "testing/ui/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ void AddGrandchildren(FakeApplicationOptions& options)
 
 class MainWindowClipboardTest : public ExplorerMainWindowTest {
 protected:
+    ~MainWindowClipboardTest() override
+    {
+        Close();
+        uitest::EmptyTheClipboard();
+    }
+
     void OpenWith(FakeApplicationOptions options = {})
     {
         AddGrandchildren(options);
@@ -167,7 +174,10 @@ TEST_F(MainWindowClipboardTest, APastedRowShowsItsLabelBelowTheFoldersLastChild)
     EXPECT_EQ(RowRect(FakeChildKeys(second.Get()).back().Get()).top, tail.bottom);
 }
 
-using MainWindowClipboardKeysTest = MainWindowLoopTest;
+class MainWindowClipboardKeysTest : public MainWindowLoopTest {
+protected:
+    ~MainWindowClipboardKeysTest() override { uitest::EmptyTheClipboard(); }
+};
 
 pui::HWND TreeHandle()
 {
