@@ -29,12 +29,6 @@ void AddGrandchildren(FakeApplicationOptions& options)
 
 class MainWindowClipboardTest : public ExplorerMainWindowTest {
 protected:
-    ~MainWindowClipboardTest() override
-    {
-        Close();
-        uitest::EmptyTheClipboard();
-    }
-
     void OpenWith(FakeApplicationOptions options = {})
     {
         AddGrandchildren(options);
