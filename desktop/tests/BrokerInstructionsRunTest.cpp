@@ -15,6 +15,7 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 #include "desktop/Nodes/Trading/TradingNode.h"
 #include "desktop/tests/NodeTree.h"
+#include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TradingNodes.h"
 
 #include "client/runtime/Execution/ProcessReaper.h"
@@ -84,7 +85,7 @@ protected:
         callback_.Reset();
         commands_->Clear();
         QmrtRuntimeTest::TearDown();
-        ZorDbCsvReleaseStdConfiguration();
+        qmde_test::ForgetSettings();
     }
 
     // Project: Strategy: Model1: Linear; Realtime Trading: Quotes,

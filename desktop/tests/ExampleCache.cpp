@@ -1,4 +1,5 @@
 #include "desktop/tests/ExampleCache.h"
+#include "desktop/tests/SettingsFile.h"
 
 #include "client/runtime/HistoryGenerator/HgDataSharing.h"
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -135,6 +136,8 @@ ExampleCache::ExampleCache(int64_t coreSize) : proxy_({}), timing_(Immediate())
 {
     ready_ = !SaveSettings(proxy_.Port(), coreSize);
 }
+
+ExampleCache::~ExampleCache() { ForgetSettings(); }
 
 CZorPtr<IZorRc> ExampleCache::Fill(const ExampleCacheContent& content, int64_t now) const
 {

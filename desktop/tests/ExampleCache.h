@@ -39,6 +39,9 @@ public:
     // "CoreSize" (the settings table is written as a whole). Downloads
     // that still happen do not pause between attempts.
     explicit ExampleCache(int64_t coreSize = 2);
+    // Removes the settings table again, so that later tests of the process
+    // start without it.
+    ~ExampleCache();
 
     ExampleCache(const ExampleCache&) = delete;
     ExampleCache& operator=(const ExampleCache&) = delete;

@@ -6,6 +6,7 @@
 
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "desktop/tests/OpenModelProject.h"
+#include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TimerTicks.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/runtime/LinearModelSource.h"
@@ -56,7 +57,7 @@ struct OfflineRun {
             open_.callback->SetRunProcess(nullptr);
         }
         EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
-        ZorDbCsvReleaseStdConfiguration();
+        qmde_test::ForgetSettings();
     }
     OfflineRun(const OfflineRun&) = delete;
     OfflineRun& operator=(const OfflineRun&) = delete;

@@ -11,6 +11,7 @@
 #include "desktop/tests/ModelDouble.h"
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
+#include "desktop/tests/SettingsFile.h"
 
 #include "client/runtime/Execution/MessageBoxProcess.h"
 #include "client/runtime/Execution/MessageQueueProcedure.h"
@@ -384,7 +385,7 @@ protected:
         pui::SetOpenerHook(nullptr);
         SetPage(nullptr);
         // The settings are cached once read; the cache is no object of the test's.
-        ZorDbCsvReleaseStdConfiguration();
+        qmde_test::ForgetSettings();
     }
     static void SetPage(IZorBase* address)
     {

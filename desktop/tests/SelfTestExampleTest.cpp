@@ -18,6 +18,7 @@
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/tests/PriceLockMade.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
+#include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TimerTicks.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -68,7 +69,7 @@ protected:
         if (storage_)
             storage_->Clear();
         storage_.Reset();
-        ZorDbCsvReleaseStdConfiguration();
+        qmde_test::ForgetSettings();
         EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
         QmrtSelfTestFolder::TearDown();
     }

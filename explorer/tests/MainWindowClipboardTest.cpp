@@ -5,6 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "testing/explorer/MainWindowFixture.h"
 #include "testing/explorer/MainWindowLoopFixture.h"
+#include "testing/ui/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,10 @@ TEST_F(MainWindowClipboardTest, APastedRowShowsItsLabelBelowTheFoldersLastChild)
     EXPECT_EQ(RowRect(FakeChildKeys(second.Get()).back().Get()).top, tail.bottom);
 }
 
-using MainWindowClipboardKeysTest = MainWindowLoopTest;
+class MainWindowClipboardKeysTest : public MainWindowLoopTest {
+protected:
+    ~MainWindowClipboardKeysTest() override { uitest::EmptyTheClipboard(); }
+};
 
 pui::HWND TreeHandle()
 {

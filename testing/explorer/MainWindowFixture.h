@@ -13,6 +13,7 @@
 #include "testing/LeakCheck.h"
 #include "testing/TestFolder.h"
 #include "testing/explorer/FakeApplication.h"
+#include "testing/ui/Clipboard.h"
 #include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Common/MessageBox/MessageBox.h"
@@ -38,6 +39,8 @@ protected:
     ~ExplorerMainWindowTest() override
     {
         Close();
+        // What a test copied would be pasted by a later test of the process.
+        zor::platform::ui::testing::EmptyTheClipboard();
         ZorUiSetMessageBoxHandler(previousBox_);
         zor::platform::ui::ClearTestHooks();
         session_.Reset();

@@ -25,6 +25,9 @@ namespace {
 constexpr uint16_t kAcceleratorTable = 99;
 // The shell's "file not found", for a text that names nothing.
 constexpr std::uintptr_t kNothingToOpen = 2;
+// The code of the windowless call that marks where draining stops; calls
+// posted through ZorUiPostToMainWindow always have a window.
+constexpr pui::WPARAM kDrainEnd = ~pui::WPARAM{0};
 
 std::mutex& PostedCallHookMutex()
 {
@@ -79,12 +82,21 @@ void ReleaseDiscardedCall(const pui::MSG& message)
         object->Release();
 }
 
+// Takes only the posted calls queued before it began. A window that outlives
+// the main window keeps its paints (they stay until painted), its timers and
+// its posts: taking those would never end, and they are not ours to drop.
 void DrainQueue()
 {
+    if (!pui::PostMessageW(nullptr, ZorUiPostedCallMessage, kDrainEnd, 0))
+        return;
     pui::MSG message;
-    while (pui::PeekMessageW(&message, nullptr, 0, 0, pui::PM_REMOVE) != 0) {
-        if (message.message == ZorUiPostedCallMessage)
-            ReleaseDiscardedCall(message);
+    while (pui::PeekMessageW(&message, nullptr, ZorUiPostedCallMessage, ZorUiPostedCallMessage, pui::PM_REMOVE) != 0) {
+        // A quit passes any filter; nothing is left to end.
+        if (message.message != ZorUiPostedCallMessage)
+            continue;
+        if (!message.hwnd && message.wParam == kDrainEnd)
+            return;
+        ReleaseDiscardedCall(message);
     }
 }
 

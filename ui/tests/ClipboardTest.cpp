@@ -1,6 +1,8 @@
 #include "ui/Clipboard/Clipboard.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/tests/UiTestSupport.h"
 
@@ -73,6 +75,11 @@ protected:
         main_->Destroy();
         other_->Destroy();
         uitest::RunUntilIdle();
+        // The main window's end asks the loop to quit; with no loop of the
+        // program here, the test takes that request itself, or every later
+        // loop of the process would stop at it.
+        pui::MSG quit;
+        pui::PeekMessageW(&quit, nullptr, pui::WM_QUIT, pui::WM_QUIT, pui::PM_REMOVE);
     }
 
     CZorPtr<CRecordingCallback> callback_;

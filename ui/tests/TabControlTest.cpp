@@ -56,7 +56,7 @@ private:
     }
 };
 
-constexpr uint16_t kPageTemplate = 7831;
+constexpr uint16_t kPageTemplate = 7841;
 
 // A tab's page: an empty panel painted all over in one colour.
 class CColouredPage final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IZorUiPaintCallback> {

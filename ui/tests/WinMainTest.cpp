@@ -4,8 +4,10 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowPlacement.h"
@@ -191,6 +193,38 @@ TEST_F(WinMainTest, PostedCallsReachTheMainWindowFromAnyThreadAndQueuedOnesAreRe
 
     EXPECT_FALSE(ZorUiPostToMainWindow(7, thing->AsBase())) << "after shutdown";
     EXPECT_EQ(thing->References(), 1);
+}
+
+// A main window that, as it dies, leaves a top-level window of the layer
+// behind that waits to be painted and has a timer running.
+class CLeavesAWindowBehind final : public CRecordingCallback {
+public:
+    pui::HWND leftBehind = nullptr;
+
+    void OnDestroy() override
+    {
+        CRecordingCallback::OnDestroy();
+        leftBehind = pui::CreateWindowExW(0, u"BUTTON", u"", pui::WS_POPUP | pui::WS_VISIBLE, 0, 0, 60, 30, nullptr,
+                                          nullptr, nullptr, nullptr);
+        pui::InvalidateRect(leftBehind, nullptr, pui::TRUE);
+        pui::SetTimer(leftBehind, 1, 10, nullptr);
+    }
+};
+
+TEST_F(WinMainTest, TheRunEndsWhileAWindowThatOutlivesTheMainWindowWaitsForPaintAndTimers)
+{
+    auto callback = ZorNew<CLeavesAWindowBehind>();
+    callback->onCreate = [] { uitest::WhenIdle(CloseMainWindow); };
+    ZorUiWinMainHooks hooks;
+    hooks.createMainCallback = [callback] { return CZorPtr<IZorUiWindowCallback>(callback); };
+    EXPECT_EQ(ZorUiWinMain(instance_, hooks), 0);
+
+    ASSERT_TRUE(pui::IsWindow(callback->leftBehind));
+    pui::MSG paint;
+    EXPECT_NE(pui::PeekMessageW(&paint, callback->leftBehind, pui::WM_PAINT, pui::WM_PAINT, pui::PM_NOREMOVE), 0)
+        << "its paint is left for whoever runs the next loop";
+    pui::KillTimer(callback->leftBehind, 1);
+    pui::DestroyWindow(callback->leftBehind);
 }
 
 TEST_F(WinMainTest, PostedCallHookStandsInForTheMainWindow)

@@ -14,6 +14,7 @@
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
+#include "testing/StdSettings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/RuntimeTest.h"
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         cluster_.Reset();
-        ZorDbCsvReleaseStdConfiguration();
+        ZorTestForgetSettings();
         QmrtRuntimeTest::TearDown();
     }
 

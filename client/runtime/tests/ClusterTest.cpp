@@ -7,6 +7,7 @@
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
+#include "testing/StdSettings.h"
 #include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
@@ -23,7 +24,7 @@ class ClusterTest : public QmrtRuntimeTest {
 protected:
     void TearDown() override
     {
-        ZorDbCsvReleaseStdConfiguration();
+        ZorTestForgetSettings();
         QmrtRuntimeTest::TearDown();
     }
 

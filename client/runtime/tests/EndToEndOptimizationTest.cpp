@@ -22,6 +22,7 @@
 #include "network/TimeSeries/CsvStorage.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
+#include "testing/StdSettings.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/LinearModelSource.h"
 #include "testing/runtime/OptimizationDriver.h"
@@ -80,7 +81,7 @@ protected:
 
     void TearDown() override
     {
-        ZorDbCsvReleaseStdConfiguration();
+        ZorTestForgetSettings();
         QmrtSelfTestFolder<QmrtRuntimeTest>::TearDown();
     }
 

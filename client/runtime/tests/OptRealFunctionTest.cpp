@@ -12,6 +12,7 @@
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
+#include "testing/StdSettings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
 
@@ -100,7 +101,7 @@ class OptRealFunctionTest : public QmrtRuntimeTest {
 protected:
     void TearDown() override
     {
-        ZorDbCsvReleaseStdConfiguration();
+        ZorTestForgetSettings();
         QmrtRuntimeTest::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "testing/LeakCheck.h"
+#include "testing/StdSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 // The switches through which tests make a run repeatable and small.
 class SeamsTest : public ZorLeakCheckTest {
 protected:
-    void TearDown() override { ZorDbCsvReleaseStdConfiguration(); }
+    void TearDown() override { ZorTestForgetSettings(); }
 
     static std::pair<double, double> FirstDraws()
     {
