@@ -34,12 +34,14 @@ QRect Geometry(UiState& state, const WindowRecord& record)
 }
 
 // What the window system draws around a top-level window: the frame its
-// style asks for, none for a window without a caption.
+// style asks for, none for a window without a caption; an owned window is
+// a dialog to it.
 Qt::WindowFlags FrameFlags(const WindowRecord& record)
 {
+    const Qt::WindowFlags kind = record.owner ? Qt::Dialog : Qt::Window;
     if ((record.style & WS_CAPTION) != WS_CAPTION)
-        return Qt::Window | Qt::FramelessWindowHint;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        return kind | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (record.style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (record.style & WS_MINIMIZEBOX)
@@ -114,8 +116,10 @@ void ShowGeometry(UiState& state, const WindowRecord& record)
         return;
     // The menu bar spans the window at every size.
     if (auto* bar = record.widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // It lies right above the client area, whose top inset includes it.
         const RECT insets = NonClientInsets(record);
-        bar->setGeometry(insets.left, insets.top, std::max(0, geometry.width() - insets.left - insets.right), record.menuBarHeight);
+        bar->setGeometry(insets.left, insets.top - record.menuBarHeight,
+                         std::max(0, geometry.width() - insets.left - insets.right), record.menuBarHeight);
     }
 }
 

@@ -283,6 +283,11 @@ TEST_F(MenuTest, MenuBarSpansItsWindowAtEverySize)
         GetClientRect(window_, &client);
         ASSERT_NE(ShownBar(window_), nullptr);
         EXPECT_EQ(ShownBar(window_)->width(), client.right) << "at a width of " << width;
+        POINT clientOrigin{0, 0};
+        ClientToScreen(window_, &clientOrigin);
+        RECT window;
+        GetWindowRect(window_, &window);
+        EXPECT_EQ(ShownBar(window_)->geometry().bottom() + 1, clientOrigin.y - window.top) << "right above the client area";
     }
     SetMenu(window_, nullptr);
 }
