@@ -407,13 +407,20 @@ void XSession::Click(int x, int y, int button)
     Release(button);
 }
 
-void XSession::Drag(int fromX, int fromY, int toX, int toY, int button)
+void XSession::Drag(int fromX, int fromY, int toX, int toY, int button, const std::vector<std::string>& held)
 {
+    std::vector<unsigned> codes;
+    for (const std::string& name : held)
+        codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(name.c_str())));
     MoveTo(fromX, fromY);
+    for (unsigned code : codes)
+        KeyCode(code, true);
     Press(button);
     for (int step = 1; step <= kDragSteps; ++step)
         MoveTo(fromX + (toX - fromX) * step / kDragSteps, fromY + (toY - fromY) * step / kDragSteps);
     Release(button);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        KeyCode(*it, false);
 }
 
 void XSession::Wheel(int x, int y, int notches)
@@ -479,11 +486,21 @@ ScreenPicture XSession::Picture()
         return picture;
     picture.width = attributes.width;
     picture.height = attributes.height;
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    const auto width = static_cast<std::size_t>(picture.width);
+    picture.pixels.resize(width * static_cast<std::size_t>(picture.height));
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+        if (direct) {
+            std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, width * sizeof *row);
+            for (std::size_t x = 0; x < width; ++x)
+                row[x] &= 0xFFFFFFu;
+        } else {
+            for (int x = 0; x < picture.width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        }
+    }
     XDestroyImage(image);
     return picture;
 }
@@ -491,9 +508,11 @@ ScreenPicture XSession::Picture()
 bool XSession::Save(const ScreenPicture& picture, const std::filesystem::path& path)
 {
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y)
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < picture.width; ++x)
-            image.setPixel(x, y, 0xFF000000u | picture.Pixel(x, y));
+            row[x] = 0xFF000000u | picture.Pixel(x, y);
+    }
     std::filesystem::create_directories(path.parent_path());
     return image.save(QString::fromStdString(path.string()), "PNG");
 }

@@ -100,8 +100,9 @@ public:
     void Press(int button);
     void Release(int button);
     void Click(int x, int y, int button = 1);
-    // Presses at the start, moves in steps to the end and releases there.
-    void Drag(int fromX, int fromY, int toX, int toY, int button = 1);
+    // Presses at the start, moves in steps to the end and releases there,
+    // with the named keys held throughout.
+    void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::vector<std::string>& held = {});
     void Wheel(int x, int y, int notches); // negative: towards the user
     // Types text with the keys of the server's keyboard map.
     void Type(const std::string& text);
