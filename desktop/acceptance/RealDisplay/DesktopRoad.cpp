@@ -384,6 +384,9 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         const ScreenRect before = *x_->Area(main);
         const FrameExtents frame = x_->Frame(main);
         ASSERT_GT(frame.top, 0) << "the main window has no title bar";
+        // A first click on the title bar gives the window manager the window.
+        x_->Click(before.x + before.width / 2, before.y - frame.top / 2);
+        Reach("4-focused", [&] { return x_->IsFocused(main); });
         x_->Drag(before.x + before.width / 2, before.y - frame.top / 2, before.x + before.width / 2 + kMoveBy,
                  before.y - frame.top / 2 + kMoveBy);
         Reach("4-moved", [&] {
