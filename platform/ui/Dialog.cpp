@@ -4,6 +4,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/TestHooks.h"
+#include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Paint.h"
@@ -47,6 +48,22 @@ LRESULT DialogWindowProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     return DefDlgProcW(dialog, message, wParam, lParam);
 }
 
+// A centred dialog sits in the middle of its owner's window, or of the work
+// area when it has no owner.
+RECT Centred(RECT rect, HWND parent)
+{
+    UiState* state = State();
+    const HWND owner = state && parent ? Root(*state, parent) : nullptr;
+    RECT around = WorkAreaRectangle();
+    if (owner)
+        GetWindowRect(owner, &around);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const int left = around.left + (around.right - around.left - width) / 2;
+    const int top = around.top + (around.bottom - around.top - height) / 2;
+    return RECT{left, top, left + width, top + height};
+}
+
 // The template's position counts from the owner's client origin for a
 // popup, from the parent's for a child; its size is the client area's.
 RECT DialogWindowRect(const DialogTemplate& dialogTemplate, const DialogBaseUnits& units, HWND parent)
@@ -58,6 +75,8 @@ RECT DialogWindowRect(const DialogTemplate& dialogTemplate, const DialogBaseUnit
     const RECT insets = NonClientInsets(shape);
     rect.right += insets.left + insets.right;
     rect.bottom += insets.top + insets.bottom;
+    if (!(dialogTemplate.style & WS_CHILD) && (dialogTemplate.style & DS_CENTER))
+        return Centred(rect, parent);
     if (!(dialogTemplate.style & WS_CHILD) && parent) {
         POINT origin{0, 0};
         ClientToScreen(parent, &origin);

@@ -6,8 +6,12 @@
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/MessageQueue.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -27,7 +31,8 @@ std::u16string PathFromQt(const QString& path)
     return Utf8ToUtf16(path.toUtf8().toStdString());
 }
 
-// "Description (pattern pattern)" for each pair of the filter string.
+// "Description (pattern pattern)" for each pair of the filter string; a
+// description that already ends with its patterns keeps them once.
 QStringList NameFilters(const char16_t* filter)
 {
     QStringList filters;
@@ -40,12 +45,58 @@ QStringList NameFilters(const char16_t* filter)
         if (pattern.empty())
             break;
         filter += pattern.size() + 1;
-        QString patterns = QString::fromUtf16(pattern.data(), static_cast<qsizetype>(pattern.size()));
-        patterns.replace(u';', u' ');
-        filters << QString::fromUtf16(description.data(), static_cast<qsizetype>(description.size())) + QStringLiteral(" (") +
-                       patterns + u')';
+        const QString raw = QString::fromUtf16(pattern.data(), static_cast<qsizetype>(pattern.size()));
+        const QString patterns = QString(raw).replace(u';', u' ');
+        QString text = QString::fromUtf16(description.data(), static_cast<qsizetype>(description.size()));
+        for (const QString& shown : {raw, patterns}) {
+            const QString tail = u'(' + shown + u')';
+            if (text.endsWith(tail)) {
+                text.chop(tail.size());
+                break;
+            }
+        }
+        filters << text.trimmed() + QStringLiteral(" (") + patterns + u')';
     }
     return filters;
+}
+
+bool IsFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// The folder the dialog opens in: the one asked for, else the one the file
+// name lies in, else the user's documents folder, else the home folder.
+QString StartFolder(const OPENFILENAMEW& record)
+{
+    if (record.lpstrInitialDir && record.lpstrInitialDir[0])
+        return PathToQt(record.lpstrInitialDir);
+    const QString file = PathToQt(record.lpstrFile);
+    if (file.contains(u'/')) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (IsFolder(folder))
+            return folder;
+    }
+    if (const QString documents = qEnvironmentVariable("XDG_DOCUMENTS_DIR"); IsFolder(documents))
+        return documents;
+    if (const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); IsFolder(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+// A window of its own, so that it stays enabled while its owner is not;
+// kept above the owner and centred on it.
+void PlaceOver(QWidget& dialog, QWidget* owner)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!owner)
+        return;
+    dialog.winId();
+    owner->winId();
+    if (QWindow* shown = dialog.windowHandle())
+        shown->setTransientParent(owner->windowHandle());
+    const QSize size = dialog.sizeHint();
+    dialog.move(owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
@@ -54,7 +105,7 @@ std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
     if (!state)
         return std::nullopt;
     const internal::WindowRecord* owner = internal::Find(*state, internal::Root(*state, record.hwndOwner));
-    QFileDialog dialog(owner ? owner->widget : nullptr);
+    QFileDialog dialog;
     // Qt's own dialog, so that it runs in this loop and on any desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -67,8 +118,7 @@ std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
         const qsizetype index = std::clamp<qsizetype>(static_cast<qsizetype>(record.nFilterIndex) - 1, 0, filters.size() - 1);
         dialog.selectNameFilter(filters[index]);
     }
-    if (record.lpstrInitialDir && record.lpstrInitialDir[0])
-        dialog.setDirectory(PathToQt(record.lpstrInitialDir));
+    dialog.setDirectory(StartFolder(record));
     if (record.lpstrFile[0])
         dialog.selectFile(PathToQt(record.lpstrFile));
     bool finished = false;
@@ -77,6 +127,7 @@ std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
         // Wakes the loop, which waits for the layer's messages.
         PostMessageW(nullptr, 0, 0, 0);
     });
+    PlaceOver(dialog, owner ? owner->widget : nullptr);
     const internal::DisabledOwner disabled(record.hwndOwner);
     dialog.show();
     internal::RunModalLoop(nullptr, [&finished] { return finished; });

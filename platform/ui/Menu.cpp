@@ -281,12 +281,10 @@ void ShowMenuBar(UiState& state, WindowRecord& record)
             if (action->isEnabled() && action->data().toUInt())
                 PostMessageW(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0), 0);
         });
-        const RECT insets = NonClientInsets(record);
         record.menuBarHeight = std::max(1, shown->sizeHint().height());
-        shown->setGeometry(insets.left, insets.top, std::max(0, record.rect.right - record.rect.left - insets.left - insets.right),
-                           record.menuBarHeight);
         shown->show();
     }
+    // Places the bar as well.
     ShowGeometryTree(state, record);
 }
 

@@ -101,7 +101,7 @@ DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption
     box.caption = caption;
     box.pointSize = 8;
     box.face = u"MS Shell Dlg";
-    box.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    box.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_CENTER;
 
     const HFONT font = CreateDialogFont(box.pointSize, box.face);
     const DialogBaseUnits units = MeasureBaseUnits(font);

@@ -42,6 +42,10 @@ inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// wParam: the key flags in the low word, the wheel's turn in the high word
+// (signed, kWheelDelta a notch, away from the user positive); lParam: the
+// screen point.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
 inline constexpr UINT WM_USER = 0x0400;
 
@@ -53,6 +57,9 @@ inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
+
+// One notch of a mouse wheel in WM_MOUSEWHEEL's high word.
+inline constexpr int kWheelDelta = 120;
 
 // WM_ACTIVATE's low word of wParam.
 inline constexpr WORD WA_INACTIVE = 0;

@@ -312,7 +312,7 @@ DialogTemplate SheetTemplate(const Sheet& sheet, const DialogTemplate* start)
     frame.caption = start ? start->caption : std::u16string();
     frame.pointSize = start && start->pointSize > 0 ? start->pointSize : 8;
     frame.face = start && start->pointSize > 0 ? start->face : u"MS Shell Dlg";
-    frame.style = WS_POPUP | WS_CAPTION;
+    frame.style = WS_POPUP | WS_CAPTION | DS_CENTER;
     frame.cx = std::max(pageWidth, 2 * kMargin + 4 * kButtonWidth + 2 * kGap + kMargin);
     frame.cy = pageHeight + 2 * kMargin + kButtonHeight;
     const int y = pageHeight + kMargin;

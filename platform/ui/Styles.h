@@ -13,10 +13,17 @@ inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
 inline constexpr std::uint32_t WS_MAXIMIZE = 0x01000000;
 inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 inline constexpr std::uint32_t WS_BORDER = 0x00800000;
+inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
+// A top-level window's buttons share their bits with WS_GROUP and WS_TABSTOP.
+inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
+inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr std::uint32_t WS_HSCROLL = 0x00100000;
 inline constexpr std::uint32_t WS_GROUP = 0x00020000;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
+// A dialog template's style: the dialog is centred on its owner.
+inline constexpr std::uint32_t DS_CENTER = 0x00000800;
 inline constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 // A child dialog whose Tab stops count among its parent dialog's.
 inline constexpr std::uint32_t WS_EX_CONTROLPARENT = 0x00010000;

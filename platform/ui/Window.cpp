@@ -287,7 +287,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     // A native control's widget gets the keys and clicks its procedure left
     // to the default processing.
-    const bool input = message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK);
+    const bool input = message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) ||
+                       message == WM_MOUSEWHEEL;
     if (input && record->windowClass && record->windowClass->createWidget) {
         internal::ForwardCurrentInput(window);
         record = Find(*state, window);
@@ -354,6 +355,11 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CONTEXTMENU:
         return record->parent ? SendMessageW(record->parent, message, wParam, lParam) : 0;
+    case WM_MOUSEWHEEL:
+        // A window that scrolls nothing itself passes the turn to its parent.
+        if (!(record->windowClass && record->windowClass->createWidget) && record->parent)
+            return SendMessageW(record->parent, message, wParam, lParam);
+        return 0;
     case WM_MOUSEACTIVATE:
         if (record->parent)
             if (const LRESULT answer = SendMessageW(record->parent, message, wParam, lParam))

@@ -9,6 +9,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -212,6 +213,24 @@ void ReleaseMouse(HWND window, POINT client, Button button)
     AtTarget(window, client, [&](auto* receiver, QPoint at) {
         QTest::mouseRelease(receiver, QtButton(button), Qt::KeyboardModifiers(), at);
     });
+}
+
+void TurnWheel(HWND window, POINT client, int notches)
+{
+    internal::UiState* state = internal::State();
+    const internal::WindowRecord* top = state ? internal::Find(*state, internal::Root(*state, window)) : nullptr;
+    if (!top || !top->widget) {
+        ADD_FAILURE() << "a wheel turned over a window that does not exist";
+        return;
+    }
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    const QPoint inTop(screen.x - top->rect.left, screen.y - top->rect.top);
+    QWidget* under = top->widget->childAt(inTop);
+    QWidget* receiver = under ? under : top->widget;
+    QWheelEvent event(QPointF(receiver->mapFrom(top->widget, inTop)), QPointF(screen.x, screen.y), QPoint(),
+                      QPoint(0, notches * kWheelDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(receiver, &event);
 }
 
 void Drag(HWND window, const std::vector<POINT>& path, Button button)

@@ -55,6 +55,11 @@ void Drag(HWND window, const std::vector<POINT>& path, Button button = Button::L
 void PressMouse(HWND window, POINT client, Button button = Button::Left);
 void ReleaseMouse(HWND window, POINT client, Button button = Button::Left);
 
+// The mouse wheel turned by notches (positive away from the user) with the
+// pointer at a point of the window's client area, delivered to the widget
+// under the point as Qt delivers it.
+void TurnWheel(HWND window, POINT client, int notches);
+
 // A key (virtual-key code) with Shift, Ctrl and Alt pressed around it, and
 // typed text, delivered to the window's top-level window.
 void PressKey(HWND window, int virtualKey, unsigned modifiers = 0);

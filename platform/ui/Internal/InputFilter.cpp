@@ -5,9 +5,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -159,6 +162,47 @@ void QueueKey(UiState& state, QKeyEvent* event)
                      std::move(detail)});
 }
 
+// A wheel turn goes to the window with the focus, as a key does, whichever
+// window lies under the pointer; the control's default processing scrolls.
+void QueueWheel(UiState& state, QWheelEvent* event)
+{
+    const HWND target = Find(state, state.focus) ? state.focus : state.active;
+    const int turn = event->angleDelta().y();
+    if (!Find(state, target) || turn == 0)
+        return;
+    const QPoint global = event->globalPosition().toPoint();
+    WPARAM flags = 0;
+    if (event->buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(static_cast<std::int16_t>(turn)));
+    auto detail = std::make_shared<InputDetail>();
+    detail->event.reset(event->clone());
+    detail->modifiers = ModifiersOf(event->modifiers());
+    state.input.push_back(InputMessage{
+        MSG{target, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())), 0,
+            state.cursorPos},
+        std::move(detail)});
+}
+
+// The menu bar stands in the window's non-client area: the user's clicks on
+// it open its popups as Qt does for the keyboard, and no window sees them.
+bool OnMenuBar(QObject* object)
+{
+    for (QObject* at = object; at; at = at->parent()) {
+        if (qobject_cast<QMenuBar*>(at))
+            return true;
+        if (at->isWidgetType() && static_cast<QWidget*>(at)->isWindow())
+            return false;
+    }
+    return false;
+}
+
 // What the window system does to a top-level window (a user closing, moving
 // or resizing it on a display) reaches the layer as WM_CLOSE or as a change
 // of the window's rectangle.
@@ -200,9 +244,12 @@ protected:
         const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
         const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
-        const bool dropped = type == QEvent::Wheel || type == QEvent::ContextMenu;
+        const bool wheel = type == QEvent::Wheel;
+        const bool dropped = type == QEvent::ContextMenu;
         // Events on a QWindow go on to its widgets, where they are taken.
-        if ((!mouse && !key && !dropped) || !object->isWidgetType())
+        if ((!mouse && !key && !wheel && !dropped) || !object->isWidgetType())
+            return false;
+        if (mouse && OnMenuBar(object))
             return false;
         UiState* state = State();
         if (!state || state->forwarding)
@@ -216,6 +263,8 @@ protected:
             QueueMouse(*state, window, shown, receiver, static_cast<QMouseEvent*>(event));
         else if (key)
             QueueKey(*state, static_cast<QKeyEvent*>(event));
+        else if (wheel)
+            QueueWheel(*state, static_cast<QWheelEvent*>(event));
         return true;
     }
 };
@@ -256,6 +305,10 @@ bool ForwardCurrentInput(HWND window)
             detail.event->type() != QEvent::KeyPress && detail.event->type() != QEvent::KeyRelease)
             receiver = detail.receiver;
     }
+    // A scroll area takes the wheel on its viewport, as Qt delivers it.
+    if (detail.event->type() == QEvent::Wheel)
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(record->widget))
+            receiver = area->viewport();
     std::unique_ptr<QEvent> copy(detail.event->clone());
     state->forwarding = true;
     QCoreApplication::sendEvent(receiver, copy.get());

@@ -6,10 +6,14 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace zor::platform::ui::internal {
 namespace {
@@ -29,6 +33,37 @@ QRect Geometry(UiState& state, const WindowRecord& record)
     return QRect(insets.left + record.rect.left, insets.top + record.rect.top, width, height);
 }
 
+// What the window system draws around a top-level window: the frame its
+// style asks for, none for a window without a caption; an owned window is
+// a dialog to it.
+Qt::WindowFlags FrameFlags(const WindowRecord& record)
+{
+    const Qt::WindowFlags kind = record.owner ? Qt::Dialog : Qt::Window;
+    if ((record.style & WS_CAPTION) != WS_CAPTION)
+        return kind | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (record.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (record.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (record.style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+// An owned window stays above its owner on the desktop without being a Qt
+// child of it, which would disable it with its owner.
+void ShowOwner(UiState& state, const WindowRecord& record)
+{
+    const WindowRecord* owner = Find(state, record.owner);
+    if (!owner || !owner->widget || !record.widget)
+        return;
+    record.widget->winId();
+    owner->widget->winId();
+    if (QWindow* shown = record.widget->windowHandle())
+        shown->setTransientParent(owner->widget->windowHandle());
+}
+
 } // namespace
 
 void CreateWidget(UiState& state, WindowRecord& record)
@@ -41,7 +76,7 @@ void CreateWidget(UiState& state, WindowRecord& record)
     if (!widget)
         widget = NewBackedWidget(parentWidget);
     if (!parentWidget)
-        widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        widget->setWindowFlags(FrameFlags(record));
     // Input goes through the layer's queue; Qt moves no focus of its own.
     widget->setFocusPolicy(Qt::NoFocus);
     widget->setMouseTracking(true);
@@ -52,6 +87,7 @@ void CreateWidget(UiState& state, WindowRecord& record)
     state.widgetWindows[widget] = record.handle;
     ShowEnabled(record);
     ShowTitle(record);
+    ShowOwner(state, record);
 }
 
 void DestroyWidget(UiState& state, WindowRecord& record)
@@ -69,8 +105,22 @@ void DestroyWidget(UiState& state, WindowRecord& record)
 
 void ShowGeometry(UiState& state, const WindowRecord& record)
 {
-    if (record.widget)
-        record.widget->setGeometry(Geometry(state, record));
+    if (!record.widget)
+        return;
+    const QRect geometry = Geometry(state, record);
+    // Only a thick frame lets the user size a framed window.
+    if (!record.parent && (record.style & WS_CAPTION) == WS_CAPTION && !(record.style & WS_THICKFRAME))
+        record.widget->setFixedSize(geometry.size());
+    record.widget->setGeometry(geometry);
+    if (record.parent)
+        return;
+    // The menu bar spans the window at every size.
+    if (auto* bar = record.widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // It lies right above the client area, whose top inset includes it.
+        const RECT insets = NonClientInsets(record);
+        bar->setGeometry(insets.left, insets.top - record.menuBarHeight,
+                         std::max(0, geometry.width() - insets.left - insets.right), record.menuBarHeight);
+    }
 }
 
 void ShowGeometryTree(UiState& state, const WindowRecord& record)

@@ -3,6 +3,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowPlacement.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -101,6 +103,33 @@ TEST_F(DialogTest, TemplatesLayOutInTheDialogFontsBaseUnits)
     EXPECT_EQ(shot.Pixel(237, 33), face);
     EXPECT_EQ(shot.Pixel(20, 150), face) << "dialogs erase with the dialog colour";
     DestroyWindow(dialog);
+}
+
+// A centred template ignores its position: the dialog sits in the middle of
+// its owner's window, or of the work area without an owner.
+TEST_F(DialogTest, CentredDialogsSitInTheMiddleOfTheirOwner)
+{
+    static const char16_t* const name = RegisterTemplate(9011, [] {
+        DialogTemplate centred = ShellDialog(100, 60, kPopup | DS_CENTER, {});
+        centred.x = 40;
+        centred.y = 30;
+        return centred;
+    }());
+    const HWND owner = TopLevel(200, 100, 600, 400, WS_VISIBLE | WS_CAPTION);
+    for (const HWND around : {owner, HWND{}}) {
+        const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), name, around, LoggingDialogProcedure, 0);
+        ASSERT_NE(dialog, nullptr);
+        RECT expected{};
+        if (around)
+            GetWindowRect(around, &expected);
+        else
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &expected, 0);
+        RECT window;
+        GetWindowRect(dialog, &window);
+        EXPECT_LE(std::abs((window.left + window.right) / 2 - (expected.left + expected.right) / 2), 1) << (around ? "owner" : "work area");
+        EXPECT_LE(std::abs((window.top + window.bottom) / 2 - (expected.top + expected.bottom) / 2), 1) << (around ? "owner" : "work area");
+        DestroyWindow(dialog);
+    }
 }
 
 TEST_F(DialogTest, ChildDialogsSitInTheirParentsClientAreaAndGetNoDialogKeys)

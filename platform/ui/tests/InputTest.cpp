@@ -1,13 +1,21 @@
+#include "platform/Text/CodePage.h"
 #include "platform/ui/Accelerator.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QScrollBar>
+
+#include <string>
 
 namespace zor::platform::ui::tests {
 namespace {
@@ -359,6 +367,72 @@ TEST_F(InputTest, NativeControlsGetTheirInputOnlyThroughTheLoop)
     testing::RunUntilIdle();
     EXPECT_EQ(lineEdit->text(), QString("ab"));
     DestroyWindow(edit);
+}
+
+TEST_F(InputTest, WheelGoesToTheFocusWindowAndOnToItsParent)
+{
+    const HWND other = Child(top_, 200, 40, 100, 80, 12);
+    SetFocus(child_);
+    MessageLog().clear();
+    testing::TurnWheel(other, POINT{10, 10}, -1);
+    EXPECT_TRUE(Logs(WM_MOUSEWHEEL).empty()) << "the turn waits in the queue like every input";
+    testing::RunUntilIdle();
+    const auto turned = Logs(WM_MOUSEWHEEL, child_);
+    ASSERT_EQ(turned.size(), 1u) << "the focus window gets the turn, not the window under the pointer";
+    EXPECT_EQ(static_cast<std::int16_t>(HIWORD(turned[0].wParam)), -kWheelDelta);
+    EXPECT_EQ(PointOf(turned[0].lParam).x, 50 + 200 + 10) << "a screen point";
+    EXPECT_EQ(PointOf(turned[0].lParam).y, 60 + 40 + 10);
+    EXPECT_TRUE(Logs(WM_MOUSEWHEEL, other).empty());
+    EXPECT_EQ(Logs(WM_MOUSEWHEEL, top_).size(), 1u) << "the default processing passes it to the parent";
+}
+
+// Each control that shows more rows than fit scrolls on its own default
+// processing when it has the focus, wherever the pointer is.
+TEST_F(InputTest, WheelScrollsTheFocusedControls)
+{
+    std::u16string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += u"line\r\n";
+    struct Case {
+        const char16_t* className;
+        DWORD style;
+    };
+    const Case cases[] = {{u"Edit", ES_MULTILINE}, {u"RichEdit20W", ES_MULTILINE}, {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA},
+                          {WC_TREEVIEWW, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.className));
+        const HWND control = CreateWindowExW(0, c.className, u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | c.style, 0, 0, 200, 100,
+                                             top_, nullptr, nullptr, nullptr);
+        ASSERT_NE(control, nullptr);
+        if (c.className == std::u16string_view(WC_LISTVIEWW)) {
+            LVCOLUMNW column;
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.pszText = u"Name";
+            column.cx = 150;
+            SendMessageW(control, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+            SendMessageW(control, LVM_SETITEMCOUNT, 200, 0);
+        } else if (c.className == std::u16string_view(WC_TREEVIEWW)) {
+            for (int i = 0; i < 200; ++i) {
+                TVINSERTSTRUCTW insert;
+                insert.hParent = TVI_ROOT;
+                insert.hInsertAfter = TVI_LAST;
+                insert.item.mask = TVIF_TEXT;
+                insert.item.pszText = const_cast<char16_t*>(u"row");
+                SendMessageW(control, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+            }
+        } else {
+            SetWindowTextW(control, lines.c_str());
+        }
+        auto* area = qobject_cast<QAbstractScrollArea*>(internal::Find(*internal::State(), control)->widget);
+        ASSERT_NE(area, nullptr);
+        testing::RunUntilIdle();
+        ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+        SetFocus(control);
+        testing::TurnWheel(child_, POINT{5, 5}, -2);
+        testing::RunUntilIdle();
+        EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the turn scrolled nothing";
+        DestroyWindow(control);
+    }
 }
 
 } // namespace

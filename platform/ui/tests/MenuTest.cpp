@@ -1,10 +1,16 @@
 #include "platform/ui/Accelerator.h"
+#include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <memory>
 
@@ -227,6 +233,62 @@ TEST_F(MenuTest, AcceleratorForAMenuBarItemGrayedAsItsPopupOpensSendsNoCommand)
     ASSERT_EQ(Logs(WM_COMMAND, window_).size(), 1u);
     EXPECT_EQ(Logs(WM_COMMAND, window_)[0].wParam, MAKEWPARAM(static_cast<WORD>(kUndo), 1));
     DestroyAcceleratorTable(table);
+    SetMenu(window_, nullptr);
+}
+
+// The Qt bar that shows the window's menu.
+QMenuBar* ShownBar(HWND window)
+{
+    const internal::WindowRecord* record = internal::Find(*internal::State(), window);
+    return record && record->widget ? record->widget->findChild<QMenuBar*>() : nullptr;
+}
+
+TEST_F(MenuTest, ClickOnAMenuBarTitleOpensItsPopupAsTheKeyboardDoes)
+{
+    ASSERT_TRUE(SetMenu(window_, bar_));
+    QMenuBar* shown = ShownBar(window_);
+    ASSERT_NE(shown, nullptr);
+    MessageLog().clear();
+    // The title lies above the client area, in the bar.
+    const internal::WindowRecord* record = internal::Find(*internal::State(), window_);
+    const RECT insets = internal::NonClientInsets(*record);
+    const QPoint title = shown->geometry().topLeft() + shown->actionGeometry(shown->actions()[1]).center();
+    testing::Click(window_, POINT{title.x() - insets.left, title.y() - insets.top});
+    testing::RunUntilIdle();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "the click opened no popup";
+    EXPECT_TRUE(Logs(WM_LBUTTONDOWN).empty()) << "the bar is no part of the client area";
+    ASSERT_EQ(Logs(WM_INITMENU, window_).size(), 1u);
+    const auto init = Logs(WM_INITMENUPOPUP, window_);
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].wParam, reinterpret_cast<WPARAM>(GetSubMenu(bar_, 1)));
+
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(popup, &press);
+    }
+    testing::RunUntilIdle();
+    const auto command = Logs(WM_COMMAND, window_);
+    ASSERT_EQ(command.size(), 1u);
+    EXPECT_EQ(command[0].wParam, WPARAM{301});
+    SetMenu(window_, nullptr);
+}
+
+TEST_F(MenuTest, MenuBarSpansItsWindowAtEverySize)
+{
+    ASSERT_TRUE(SetMenu(window_, bar_));
+    for (const int width : {400, 1280, 250}) {
+        SetWindowPos(window_, nullptr, 0, 0, width, 300, SWP_NOMOVE | SWP_NOZORDER);
+        RECT client;
+        GetClientRect(window_, &client);
+        ASSERT_NE(ShownBar(window_), nullptr);
+        EXPECT_EQ(ShownBar(window_)->width(), client.right) << "at a width of " << width;
+        POINT clientOrigin{0, 0};
+        ClientToScreen(window_, &clientOrigin);
+        RECT window;
+        GetWindowRect(window_, &window);
+        EXPECT_EQ(ShownBar(window_)->geometry().bottom() + 1, clientOrigin.y - window.top) << "right above the client area";
+    }
     SetMenu(window_, nullptr);
 }
 

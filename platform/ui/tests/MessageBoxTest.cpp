@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Opener.h"
@@ -12,10 +13,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWindow>
 
 #include <gtest/gtest-spi.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,7 +224,142 @@ TEST_F(MessageBoxTest, TheHelpHookSeesEveryViewerCallAndEachInitialisationHasIts
 namespace zor::platform::ui::tests {
 namespace {
 
-using FileDialogTest = ZorTestFolder<UiTest>;
+// Lets the user's dialog appear: no hook and no handler that fails a test
+// for the missing hook.
+class FileDialogTest : public ZorTestFolder<UiTest> {
+protected:
+    void SetUp() override
+    {
+        ZorTestFolder<UiTest>::SetUp();
+        missing_ = std::move(internal::Hooks().missing);
+        internal::Hooks().missing = nullptr;
+    }
+    void TearDown() override
+    {
+        internal::Hooks().missing = std::move(missing_);
+        ZorTestFolder<UiTest>::TearDown();
+    }
+
+    static QFileDialog* ShownDialog()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    // Keys as the window system delivers them to the widget with the focus.
+    static void Press(QWidget* widget, Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(widget, &release);
+    }
+
+private:
+    MissingHookHandler missing_;
+};
+
+// The owner stays disabled while the dialog, a window of its own above it,
+// takes the user's keys.
+TEST_F(FileDialogTest, DialogTakesKeysWhileItsOwnerIsDisabled)
+{
+    const HWND owner = TopLevel(100, 100, 600, 400, WS_VISIBLE | WS_CAPTION);
+    char16_t buffer[260] = {};
+    const std::u16string old = Path("old.zeq");
+    std::copy(old.begin(), old.end(), buffer);
+    OPENFILENAMEW record;
+    record.hwndOwner = owner;
+    record.lpstrFilter = u"Velmora files (*.zeq)\0*.zeq\0";
+    record.lpstrFile = buffer;
+    record.nMaxFile = 260;
+    testing::WhenIdle([&] {
+        QFileDialog* dialog = ShownDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        EXPECT_TRUE(dialog->isEnabled());
+        EXPECT_TRUE(dialog->isModal());
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), internal::Find(*internal::State(), owner)->widget->windowHandle());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        Press(name, Qt::Key_A, QString(), Qt::ControlModifier);
+        for (const QChar typed : QStringLiteral("new.zeq"))
+            Press(name, Qt::Key_unknown, QString(typed));
+        Press(name, Qt::Key_Return, QStringLiteral("\r"));
+    });
+    EXPECT_TRUE(GetSaveFileNameW(&record));
+    EXPECT_EQ(std::u16string(buffer), Path("new.zeq"));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// Sets an environment variable, or removes it, for the life of the object.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* before = std::getenv(name))
+            before_ = before;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentSetting()
+    {
+        if (before_)
+            setenv(name_, before_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+TEST_F(FileDialogTest, StartsInTheFilesFolderElseTheDocumentsElseHome)
+{
+    std::filesystem::create_directories(folder_ / "projects");
+    std::filesystem::create_directories(folder_ / "documents");
+    std::filesystem::create_directories(folder_ / "home");
+    // No user folders configured: the documents folder is the environment's.
+    const EnvironmentSetting config("XDG_CONFIG_HOME", (folder_ / "config").string());
+    const EnvironmentSetting home("HOME", (folder_ / "home").string());
+    struct Case {
+        std::u16string file;
+        std::optional<std::string> documents;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {Path("projects/model.zeq"), (folder_ / "documents").string(), folder_ / "projects"},
+        {u"model.zeq", (folder_ / "documents").string(), folder_ / "documents"},
+        {u"model.zeq", (folder_ / "missing").string(), folder_ / "home"},
+        {u"model.zeq", std::nullopt, folder_ / "home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.string());
+        const EnvironmentSetting documents("XDG_DOCUMENTS_DIR", c.documents);
+        char16_t buffer[260] = {};
+        std::copy(c.file.begin(), c.file.end(), buffer);
+        OPENFILENAMEW record;
+        record.hwndOwner = TopLevel();
+        record.lpstrFile = buffer;
+        record.nMaxFile = 260;
+        QString directory;
+        testing::WhenIdle([&] {
+            QFileDialog* dialog = ShownDialog();
+            ASSERT_NE(dialog, nullptr);
+            directory = dialog->directory().absolutePath();
+            Press(dialog, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(GetSaveFileNameW(&record));
+        EXPECT_EQ(directory, QString::fromStdString(c.expected.string()));
+    }
+}
 
 // With no hook and no test handler the user's dialog appears: Qt's own
 // file dialog, run in the layer's modal loop over a disabled owner.
@@ -227,9 +368,6 @@ TEST_F(FileDialogTest, WithoutAHookQtsFileDialogRunsInTheModalLoop)
     ZorTestWriteFile(folder_ / "grün.qm", "model");
     ZorTestWriteFile(folder_ / "notes.txt", "notes");
     const HWND owner = TopLevel();
-    MissingHookHandler missing = std::move(internal::Hooks().missing);
-    internal::Hooks().missing = nullptr;
-
     static constexpr char16_t kFilter[] = u"Models (*.qm)\0*.qm\0Texts\0*.txt;*.text\0";
     char16_t buffer[260] = {};
     const std::u16string folder = Path(""); // ends with a separator
@@ -245,25 +383,25 @@ TEST_F(FileDialogTest, WithoutAHookQtsFileDialogRunsInTheModalLoop)
     QString directory;
     BOOL ownerEnabled = TRUE;
     testing::WhenIdle([&] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-                dialog = found;
+        QFileDialog* dialog = ShownDialog();
         ASSERT_NE(dialog, nullptr);
         ownerEnabled = IsWindowEnabled(owner);
         filters = dialog->nameFilters();
         selectedFilter = dialog->selectedNameFilter();
         directory = dialog->directory().absolutePath();
-        dialog->selectFile(QString::fromUtf8((folder_ / "grün.qm").string()));
-        static_cast<QDialog*>(dialog)->accept();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        for (const QChar typed : QStringLiteral("grün.qm"))
+            Press(name, Qt::Key_unknown, QString(typed));
+        Press(name, Qt::Key_Return, QStringLiteral("\r"));
     });
     const BOOL chosen = GetOpenFileNameW(&record);
-    internal::Hooks().missing = std::move(missing);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(std::u16string(buffer), folder + u"grün.qm");
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("Models (*.qm) (*.qm)"), QStringLiteral("Texts (*.txt *.text)")}));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Models (*.qm)"), QStringLiteral("Texts (*.txt *.text)")}))
+        << "each pattern shown once";
     EXPECT_EQ(selectedFilter, QStringLiteral("Texts (*.txt *.text)"));
     EXPECT_EQ(directory, QString::fromUtf8(folder_.string()));
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -221,6 +222,18 @@ TEST_F(PropertySheetTest, OnlyTheStartPageIsMadeAndAskedWhenTheSheetOpens)
     ASSERT_EQ(madeAtHook.size(), 1u);
     EXPECT_EQ(madeAtHook.begin()->first, kThird);
     EXPECT_EQ(buttons, (std::vector<BOOL>{TRUE, TRUE, TRUE, TRUE}));
+}
+
+TEST_F(PropertySheetTest, TheWizardOpensInTheMiddleOfItsOwner)
+{
+    SetWindowPos(owner_, nullptr, 120, 80, 700, 500, SWP_NOZORDER);
+    RECT sheet{};
+    Run([&](HWND shown) {
+        GetWindowRect(shown, &sheet);
+        testing::WhenIdle([shown] { testing::PressKey(shown, VK_ESCAPE); });
+    });
+    EXPECT_LE(std::abs((sheet.left + sheet.right) / 2 - (120 + 700 / 2)), 1);
+    EXPECT_LE(std::abs((sheet.top + sheet.bottom) / 2 - (80 + 500 / 2)), 1);
 }
 
 TEST_F(PropertySheetTest, AWizardWhosePagesAllRefuseShowsTheStartPageAndStillCancels)

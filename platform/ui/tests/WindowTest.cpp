@@ -306,6 +306,45 @@ TEST_F(WindowTest, FocusAndActivationMessages)
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// The window system draws the frame a top-level window's style asks for;
+// an owned window stays above its owner and enabled when the owner is not.
+TEST_F(WindowTest, TopLevelWindowsGetTheFrameTheirStylesAsk)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool framed;
+        bool closes;
+        bool sized; // by the user
+    };
+    const Case cases[] = {
+        {"popup", WS_POPUP, false, false, false},
+        {"caption", WS_CAPTION, true, false, false},
+        {"main", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, true, true, true},
+        {"fixed main", WS_CAPTION | WS_SYSMENU, true, true, false},
+    };
+    for (const Case& c : cases) {
+        const HWND window = TopLevel(10, 10, 300, 200, WS_VISIBLE | c.style);
+        const QWidget* widget = internal::Find(*internal::State(), window)->widget;
+        const Qt::WindowFlags flags = widget->windowFlags();
+        EXPECT_EQ(!(flags & Qt::FramelessWindowHint), c.framed) << c.name;
+        EXPECT_EQ((flags & Qt::WindowCloseButtonHint) != 0, c.closes) << c.name;
+        EXPECT_EQ((flags & Qt::WindowMaximizeButtonHint) != 0, (c.style & WS_MAXIMIZEBOX) != 0) << c.name;
+        EXPECT_EQ(widget->minimumSize() != widget->maximumSize(), c.sized || !c.framed) << c.name;
+        EXPECT_EQ(widget->size(), QSize(300, 200)) << c.name << ": the frame lies outside the window's rectangle";
+    }
+
+    const HWND owner = TopLevel(0, 0, 400, 300, WS_VISIBLE | WS_CAPTION);
+    const HWND owned = TopLevel(20, 20, 100, 100, WS_VISIBLE | WS_POPUP | WS_CAPTION, owner);
+    QWidget* ownerWidget = internal::Find(*internal::State(), owner)->widget;
+    QWidget* ownedWidget = internal::Find(*internal::State(), owned)->widget;
+    ASSERT_NE(ownedWidget->windowHandle(), nullptr);
+    EXPECT_EQ(ownedWidget->windowHandle()->transientParent(), ownerWidget->windowHandle());
+    EnableWindow(owner, FALSE);
+    EXPECT_TRUE(ownedWidget->isEnabled()) << "disabled with its owner";
+    EnableWindow(owner, TRUE);
+}
+
 TEST_F(WindowTest, TheWindowSystemResizesAndClosesThroughTheLayer)
 {
     Hook() = [](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
