@@ -16,6 +16,7 @@
 #include "numerics/Registry.h"
 #include "project/storage/Key/KeyLoaders.h"
 #include "project/storage/Storage/Storage.h"
+#include "testing/FuzzTraceSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+const zor::testing::FuzzTraceSink gQuietTraces;
 
 CZorPtr<IZorIntegerMap> ProjectRegistry()
 {
