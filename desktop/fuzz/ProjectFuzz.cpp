@@ -4,7 +4,7 @@
 // Both read through the explorer with the application's class registry, so
 // every loader of the program is reachable. A project that opens has its
 // project tree copied as Copy does and pasted into another storage.
-// Inputs are mutated as stored objects (model/fuzz/StoredObjectMutator.h).
+// Inputs are mutated as stored objects (testing/StoredObjectMutator.h).
 #include "core/common/Object/Ptr.h"
 #include "core/common/Serialization/Media/BufferStream.h"
 #include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
@@ -14,10 +14,10 @@
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/NodeIo/NodeIo.h"
-#include "model/fuzz/StoredObjectMutator.h"
 #include "project/storage/Storage/Storage.h"
 #include "testing/FuzzScratchFolder.h"
 #include "testing/FuzzTraceSink.h"
+#include "testing/StoredObjectMutator.h"
 
 #include <cstddef>
 #include <cstdint>

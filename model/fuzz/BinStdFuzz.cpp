@@ -2,7 +2,7 @@
 // is read with: the loaders of the core, the numerics, the keyed store and
 // its keys, the formula library's return codes and source collections. An
 // object that reads must write, read back and write the same bytes again.
-// Inputs are mutated as stored objects (model/fuzz/StoredObjectMutator.h).
+// Inputs are mutated as stored objects (testing/StoredObjectMutator.h).
 #include "core/common/Object/Ptr.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
@@ -11,12 +11,12 @@
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/Buffers/BufferV.h"
 #include "math/ac/Compiler/Error/AccRcLoaders.h"
-#include "model/fuzz/StoredObjectMutator.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "numerics/Registry.h"
 #include "project/storage/Key/KeyLoaders.h"
 #include "project/storage/Storage/Storage.h"
 #include "testing/FuzzTraceSink.h"
+#include "testing/StoredObjectMutator.h"
 
 #include <cstddef>
 #include <cstdint>

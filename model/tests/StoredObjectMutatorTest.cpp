@@ -1,7 +1,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
-#include "model/fuzz/StoredObjectMutator.h"
 #include "testing/BinStdTestSupport.h"
+#include "testing/StoredObjectMutator.h"
 
 #include <gtest/gtest.h>
 
