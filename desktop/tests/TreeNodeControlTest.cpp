@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Folder/FolderNode.h"
 #include "desktop/Nodes/Link/LinkNode.h"
+#include "desktop/Nodes/Special/NodeSpecial.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/NodeTree.h"
 

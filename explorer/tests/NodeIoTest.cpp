@@ -175,6 +175,10 @@ TEST_F(NodeIoTest, RoundTripKeepsEveryLevelsOrderUnderNewKeysAndLeavesTheSourceA
     ASSERT_GE(bytes.size(), head.bytes.size());
     EXPECT_EQ(ByteVector(bytes.begin(), bytes.begin() + head.bytes.size()), head.bytes);
     EXPECT_EQ(Shape(t.Get(), nullptr, true), "T P(A(A1 A2) B(B1) C) Q");
+    // Nor does P's node name Q: the record is the one P writes as a last sibling.
+    ZorUiExpNodeOf(p.Get())->SetNextKey(nullptr);
+    EXPECT_EQ(Write(p.Get(), a.Get()), bytes);
+    ZorUiExpNodeOf(p.Get())->SetNextKey(q.Get());
 
     const uint64_t before = a->GetKeyCount();
     ASSERT_EQ(ZorRcTextUtf8(Read(bytes, a.Get())), "success");

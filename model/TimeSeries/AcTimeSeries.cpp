@@ -52,8 +52,13 @@ void CQmcxAcTimeSeries::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& ou
     const auto element = [&](uint64_t i) {
         return i < count ? ZorArrayGetAs<IZorAcFunction>(operands, i) : CZorPtr<IZorAcFunction>();
     };
+    // A map of another class never compares equal, and the compiler hands its
+    // arguments over as a changing map while the model's own calls freeze theirs.
     XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
+    if (CZorPtr<IZorObjectMapV>::Query(arguments_))
+        XZorObjectMapV::New(b);
+    else
+        XZorObjectMap::New(b);
     uint64_t i = 1;
     // The visitor never fails, so neither does the walk.
     (void)ZorAcForEachArgument(arguments_.Get(), [&](IZorString* label, IZorBase*) -> CZorPtr<IZorRc> {

@@ -2,6 +2,7 @@
 // is read with: the loaders of the core, the numerics, the keyed store and
 // its keys, the formula library's return codes and source collections. An
 // object that reads must write, read back and write the same bytes again.
+// Inputs are mutated as stored objects (testing/StoredObjectMutator.h).
 #include "core/common/Object/Ptr.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
@@ -14,6 +15,8 @@
 #include "numerics/Registry.h"
 #include "project/storage/Key/KeyLoaders.h"
 #include "project/storage/Storage/Storage.h"
+#include "testing/FuzzTraceSink.h"
+#include "testing/StoredObjectMutator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+const zor::testing::FuzzTraceSink gQuietTraces;
 
 CZorPtr<IZorIntegerMap> ProjectRegistry()
 {
@@ -35,8 +40,9 @@ CZorPtr<IZorIntegerMap> ProjectRegistry()
     ZorStnGetStorageLoaders(part);
     XZorIntegerMap::AddAll(b, part.Get());
     XZorIntegerMap::AddAll(b, ZorAccRegisterRcLoaders().Get());
+    // A loader stands under the id of the class it loads, not its own.
     const auto sources = ZorNew<CZorClassLoader<CZorAcStdSourceFactory>>();
-    b->Set(CZorClassLoader<CZorAcStdSourceFactory>::kClassId, static_cast<IZorClassLoader*>(sources.Get()));
+    b->Set(sources->GetLoadedClassId(), static_cast<IZorClassLoader*>(sources.Get()));
     // A key read outside its store finds no key of that store.
     XZorIntegerMap::Builder noKeys;
     XZorIntegerMap::New(noKeys);
@@ -70,20 +76,33 @@ bool Write(IZorBase* object, std::vector<unsigned char>& bytes)
     return true;
 }
 
+// Built once: the registry is frozen and only read.
+IZorIntegerMap* Registry()
+{
+    static const CZorPtr<IZorIntegerMap> registry = ProjectRegistry();
+    return registry.Get();
+}
+
 } // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    static const zor_fuzz::StoredObjectMutator mutator(zor_fuzz::RegisteredClassIds(Registry()), Registry());
+    return mutator.Mutate(data, size, maxSize, seed);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto registry = ProjectRegistry();
+    IZorIntegerMap* registry = Registry();
     CZorPtr<IZorBase> object;
-    if (Read(registry.Get(), data, size, object))
+    if (Read(registry, data, size, object))
         return 0;
     std::vector<unsigned char> written;
     if (!Write(object.Get(), written))
         return 0;
     CZorPtr<IZorBase> again;
     std::vector<unsigned char> rewritten;
-    if (Read(registry.Get(), written.data(), written.size(), again) || !Write(again.Get(), rewritten) ||
+    if (Read(registry, written.data(), written.size(), again) || !Write(again.Get(), rewritten) ||
         rewritten != written)
         std::abort();
     return 0;

@@ -95,14 +95,26 @@ TEST_F(TimeSeriesTest, SeriesAreEqualWhenNamedByEqualCalls)
 TEST_F(TimeSeriesTest, RebuildFromOperandsGivesAnEqualSeries)
 {
     const auto driver = ZorNew<CScriptedSeriesDriver>(CScriptedSeriesDriver::Points{{0, 1}});
-    const auto series = ZorNew<CQmcxAcTimeSeries>(driver->AsBase(), Arguments({{u"Symbol", Symbol(u"AAA").Get()}, {nullptr, ZorAcMakeRealConstant(2).Get()}}).Get());
+    const auto frozen = Arguments({{u"Symbol", Symbol(u"AAA").Get()}, {nullptr, ZorAcMakeRealConstant(2).Get()}});
+    // The compiler's argument maps are changing maps, the model's own frozen ones.
+    XZorObjectMap::Builder changing;
+    XZorObjectMapV::New(changing);
+    XZorObjectMap::AddAll(changing, frozen.Get());
+    CZorPtr<IZorObjectMap> compiled;
+    XZorObjectMap::Freeze(changing, compiled);
+    for (IZorObjectMap* arguments : {frozen.Get(), compiled.Get()}) {
+        const auto made = ZorNew<CQmcxAcTimeSeries>(driver->AsBase(), arguments);
+        CZorPtr<IZorArray> operands;
+        made->Operands(operands);
+        ASSERT_EQ(operands->GetCount(), 3u);
+        CZorPtr<IZorAcFunction> rebuilt;
+        made->Rebuild(operands.Get(), rebuilt);
+        EXPECT_EQ(ZorComparable::Compare(made->AsBase(), rebuilt.Get()), 0) << (arguments == compiled.Get() ? "changing map" : "frozen map");
+        EXPECT_EQ(ZorComparable::Hash(rebuilt.Get()), made->Hash());
+    }
+    const auto series = ZorNew<CQmcxAcTimeSeries>(driver->AsBase(), frozen.Get());
     CZorPtr<IZorArray> operands;
     series->Operands(operands);
-    ASSERT_EQ(operands->GetCount(), 3u);
-    CZorPtr<IZorAcFunction> rebuilt;
-    series->Rebuild(operands.Get(), rebuilt);
-    EXPECT_EQ(ZorComparable::Compare(series->AsBase(), rebuilt.Get()), 0);
-    EXPECT_EQ(ZorComparable::Hash(rebuilt.Get()), series->Hash());
 
     // One short: traced, and the last argument comes back null.
     XZorArray::Builder b;

@@ -11,6 +11,7 @@
 #include "network/HTTP/HttpClient.h"
 #include "network/Stream/BlockingStream.h"
 #include "testing/Strings.h"
+#include "testing/FuzzTraceSink.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +19,8 @@
 #include <cstring>
 
 namespace {
+
+const zor::testing::FuzzTraceSink gQuietTraces;
 
 // A connection whose peer sends the given bytes and then closes: reads past
 // them fail as a reset connection does; writes all succeed.

@@ -54,9 +54,15 @@ public:
     uint64_t CapacityFor(uint64_t n) const noexcept { return ZorPrimitiveCapacityFor(n, capacity_); }
 
     // Brings the capacity to what n elements call for; the count stays. A
-    // refused reallocation keeps the old buffer.
+    // request below the count is traced and taken as the count: room that
+    // holds elements is never given up. A refused reallocation keeps the old
+    // buffer.
     void Reserve(uint64_t n) noexcept
     {
+        if (n < count_) {
+            ZOR_TRACE();
+            n = count_;
+        }
         const uint64_t c = CapacityFor(n);
         if (c != capacity_)
             Reallocate(c);

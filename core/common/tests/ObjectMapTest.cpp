@@ -230,12 +230,14 @@ TEST_F(ObjectMapTest, AnEntryUnderAnotherBucketLoadsWithATraceAndIsFound)
 {
     const auto key = Str(u"moved");
     const uint64_t right = BucketAmong37(key.Get());
-    const uint64_t wrong = (right + 1) % 37;
+    // Stored before its own bucket, the entry is already there when that
+    // bucket's stored count (0) is read, and must survive it.
+    ASSERT_GT(right, 0u);
     struct Row {
         uint64_t bucket;
         size_t traces;
     };
-    for (const Row row : {Row{right, 0}, Row{wrong, 1}}) {
+    for (const Row row : {Row{right, 0}, Row{(right + 1) % 37, 1}, Row{0, 1}}) {
         SCOPED_TRACE(row.bucket);
         ZorTraceCapture traces;
         CZorPtr<IZorBase> loaded;

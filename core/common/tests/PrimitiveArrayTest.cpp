@@ -71,6 +71,22 @@ TEST(PrimitiveArrayTest, LargeArrayShrinksOnlyBelowHalf)
     array.Free();
 }
 
+TEST(PrimitiveArrayTest, ReserveBelowTheCountKeepsTheElements)
+{
+    Array array;
+    for (uint64_t i = 0; i < 3; ++i)
+        *array.InsertAt(i) = i + 7;
+    ZorTraceCapture traces;
+    array.Reserve(0);
+    EXPECT_EQ(traces.Count(), 1u);
+    ASSERT_GE(array.Capacity(), array.Count());
+    ASSERT_EQ(array.Count(), 3u);
+    EXPECT_EQ(*array.At(2), 9u);
+    while (array.Count() > 0)
+        array.TakeLast();
+    array.Free();
+}
+
 TEST(PrimitiveArrayTest, InsertAndRemoveShiftElements)
 {
     Array array;

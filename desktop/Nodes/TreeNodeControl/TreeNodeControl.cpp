@@ -6,6 +6,7 @@
 #include "desktop/Nodes/Link/NodeLink.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Source/NodeSource.h"
+#include "desktop/Nodes/Special/NodeSpecial.h"
 #include "desktop/Nodes/TreeNodeControl/GetNodeByClassId.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"

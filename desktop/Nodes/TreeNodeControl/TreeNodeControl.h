@@ -16,8 +16,6 @@ struct IZorArray;
 struct IZorStnKey;
 struct IZorString;
 
-inline constexpr uint64_t kQmdeNodeSpecialClassId = 0x1ed01a5afae5bc61;
-
 // What callers show in place of a text whose collection failed.
 inline constexpr const char16_t* kQmdeCircularSourceText = u"// *** ERROR: reference onto itself ***\r\n";
 

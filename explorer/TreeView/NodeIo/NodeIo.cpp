@@ -105,14 +105,14 @@ CZorPtr<IZorRc> XZorUiExpNodeIo::WriteSubtree(IZorStnKey* key, IZorStnStorage* s
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("NodeIo.cpp:WriteNoStorage"), ZorErrInvalidCall);
     }
+    // The root's next sibling stays detached until the nodes are written: the
+    // root node writes its links, and the record holds this subtree alone.
+    XDetachedNext detached(key);
     CZorPtr<IZorArray> keys;
     CZorPtr<IZorArray> nodes;
-    {
-        XDetachedNext detached(key);
-        XZorUiExpKeyAcc visitor;
-        visitor.Enumerate(key);
-        visitor.Freeze(keys, nodes);
-    }
+    XZorUiExpKeyAcc visitor;
+    visitor.Enumerate(key);
+    visitor.Freeze(keys, nodes);
     if (auto rc = storage->WriteKeyList(keys.Get(), out))
         return ZorRcStack(ZOR_SITE("NodeIo.cpp:WriteKeys"), rc);
     if (auto rc = out.WriteObject(nodes.Get()))

@@ -13,6 +13,7 @@
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "math/ac/Resolution/System/AcSystem.h"
 #include "testing/Strings.h"
+#include "testing/FuzzTraceSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+const zor::testing::FuzzTraceSink gQuietTraces;
 
 // Enough to reach the proxies of any program that fits a fuzz input; a
 // shared graph is walked once per distinct node.

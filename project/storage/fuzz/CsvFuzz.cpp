@@ -5,12 +5,15 @@
 #include "core/common/Values/Buffers/BufferV.h"
 #include "project/storage/Session/Session.h"
 #include "project/storage/Statements/SelectFromBuffer.h"
+#include "testing/FuzzTraceSink.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+const zor::testing::FuzzTraceSink gQuietTraces;
 
 void ReadCell(IZorDbResultSet& rows, uint64_t index)
 {

@@ -9,8 +9,8 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
-
-#include <unistd.h>
+#include "testing/FuzzScratchFolder.h"
+#include "testing/FuzzTraceSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,33 +19,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 
 namespace {
 
-// One folder for the whole run, removed at its end.
-class Folder {
-public:
-    Folder()
-        : path_(std::filesystem::temp_directory_path() / ("velmora-settings-fuzz-" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(path_);
-        for (const char c : path_.string() + "/")
-            text_.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+const zor::testing::FuzzTraceSink gQuietTraces;
 
-    const std::filesystem::path& Path() const noexcept { return path_; }
-    const std::u16string& Text() const noexcept { return text_; }
-
-private:
-    std::filesystem::path path_;
-    std::u16string text_;
-};
+using Folder = zor::testing::FuzzScratchFolder;
 
 CZorPtr<IZorObjectMap> Load(const Folder& folder, bool& loaded)
 {
@@ -70,7 +49,7 @@ std::string Saved(const Folder& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Folder folder;
+    static const Folder folder("velmora-settings-fuzz");
     {
         std::ofstream table(folder.Path() / "Configuration.csv", std::ios::binary | std::ios::trunc);
         table.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

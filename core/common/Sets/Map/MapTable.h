@@ -161,8 +161,15 @@ public:
         Resize(1);
     }
 
-    // Room in one bucket for an entry count a loader has checked against its input.
-    void Reserve(uint64_t bucket, uint64_t entries) noexcept { buckets_[bucket].Reserve(entries); }
+    // Room in one bucket for `entries` more, which a loader has checked
+    // against its input. The object map's loader files an entry under the
+    // bucket its key hashes to now, so a bucket may already hold entries
+    // stored under an earlier one when its own stored count is read.
+    void Reserve(uint64_t bucket, uint64_t entries) noexcept
+    {
+        Bucket& room = buckets_[bucket];
+        room.Reserve(room.Count() + entries);
+    }
 
     // The stored body: the bucket count, then per bucket its size and each
     // entry's key (written by writeKey) and value, in table order.
