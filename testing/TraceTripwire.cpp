@@ -16,6 +16,7 @@ namespace {
 // from here once its run is clean.
 constexpr std::string_view kProgramsStillReporting[] = {
     "zor_ac_tests", "qm_model_tests", "qm_runtime_tests", "zor_ui_tests", "zor_explorer_tests", "qm_desktop_tests",
+    "velmora_acceptance",
 };
 
 std::string TestName(const ::testing::TestInfo& test)

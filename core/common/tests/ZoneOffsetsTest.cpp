@@ -4,6 +4,7 @@
 #include "core/common/System/Times/ZoneOffsets.h"
 #include "core/common/Values/String.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,8 @@ class ZoneOffsetsTest : public ZorLeakCheckTest {};
 
 TEST_F(ZoneOffsetsTest, AnswersTheZonesOwnOffsetAtEveryChangeAndYearEdge)
 {
+    // The machine's zone traces each time its standard offset is asked.
+    const ZorTraceCapture traces;
     const std::vector<int64_t> local = LocalStandardProbes();
     for (const auto& zone : AllZones()) {
         SCOPED_TRACE(NameOf(zone.Get()));
@@ -106,6 +109,7 @@ TEST_F(ZoneOffsetsTest, AnswersTheZonesOwnOffsetAtEveryChangeAndYearEdge)
         for (const int64_t time : times)
             ASSERT_EQ(offsets.OffsetAtUtc(time), zone->OffsetAtUtc(time)) << "at " << time;
     }
+    EXPECT_GT(traces.Count(), 0u) << "the machine's zone was among those asked";
 }
 
 bool Traces(IZorTimeZone* zone, const XZorDateFields& fields)
@@ -132,6 +136,7 @@ TEST_F(ZoneOffsetsTest, SettlesLocalFieldsAsTheZoneDoes)
                                  {0, 2, 60, 0},   {1, 0, 0, 0},  {30, 12, 0, 0}};
     // Traces are slow: what traces is converted in a few years only.
     constexpr int kTracedYears[] = {1601, 2014, 30827};
+    const ZorTraceCapture traces;
     for (const auto& zone : AllZones()) {
         SCOPED_TRACE(NameOf(zone.Get()));
         CZorZoneOffsets offsets(zone.Get());
@@ -164,6 +169,7 @@ TEST_F(ZoneOffsetsTest, SettlesLocalFieldsAsTheZoneDoes)
             }
         }
     }
+    EXPECT_GT(traces.Count(), 0u) << "fields the calendar cannot place were converted";
 }
 
 TEST_F(ZoneOffsetsTest, NoZoneReadsLocalFieldsAsUtc)
