@@ -4,13 +4,20 @@
 // read no table of its making and cache nothing that their leak check counts.
 #pragma once
 
+#include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/System.h"
+#include "core/common/Values/Integers.h"
 #include "core/common/Values/String.h"
+#include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/Strings.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <variant>
 
 inline std::u16string ZorTestSettingsTablePath()
 {
@@ -24,4 +31,27 @@ inline void ZorTestForgetSettings()
     ZorDbCsvReleaseStdConfiguration();
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(ZorTestSettingsTablePath()), ignored);
+}
+
+// Writes the program's settings table with the given (name, number or text)
+// pairs and lets the cached copy go, so that the program reads them itself,
+// as at a real start. False when the table could not be written.
+using ZorTestSettings = std::map<std::u16string, std::variant<std::int64_t, std::u16string>>;
+
+inline bool ZorTestWriteSettings(const ZorTestSettings& settings)
+{
+    XZorObjectMap::Builder pairs;
+    XZorObjectMap::New(pairs);
+    for (const auto& [key, value] : settings) {
+        if (const auto* number = std::get_if<std::int64_t>(&value))
+            pairs->Set(ZorTestString(key).Get(), static_cast<IZorInteger*>(ZorNew<CZorInteger>(*number).Get()));
+        else
+            pairs->Set(ZorTestString(key).Get(), ZorTestString(std::get<std::u16string>(value)).Get());
+    }
+    CZorPtr<IZorObjectMap> frozen;
+    XZorObjectMap::Freeze(pairs, frozen);
+    const bool written = !ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable);
+    frozen.Reset();
+    ZorDbCsvReleaseStdConfiguration();
+    return written;
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/StdSettings.h"
 #include "testing/Strings.h"
 #include "ui/Frame/Window/Window.h"
 #include "ui/WinMain/WinMain.h"
@@ -285,21 +286,9 @@ pui::HWND ProgramTest::Dialog() const
 
 int32_t ProgramTest::RunProgram(const Settings& settings)
 {
-    XZorObjectMap::Builder pairs;
-    XZorObjectMap::New(pairs);
-    for (const auto& [key, value] : settings) {
-        if (const auto* number = std::get_if<std::int64_t>(&value))
-            pairs->Set(ZorTestString(key).Get(), static_cast<IZorInteger*>(ZorNew<CZorInteger>(*number).Get()));
-        else
-            pairs->Set(ZorTestString(key).Get(), ZorTestString(std::get<std::u16string>(value)).Get());
-    }
-    CZorPtr<IZorObjectMap> frozen;
-    XZorObjectMap::Freeze(pairs, frozen);
-    if (ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable))
-        ADD_FAILURE() << "the settings could not be written";
-    frozen.Reset();
     // The program reads its settings itself, as at a real start.
-    ZorDbCsvReleaseStdConfiguration();
+    if (!ZorTestWriteSettings(settings))
+        ADD_FAILURE() << "the settings could not be written";
 
     pui::SetMessageBoxHook([this](pui::HWND, std::u16string_view caption, std::u16string_view text, pui::UINT) {
         boxes_.emplace_back(text);

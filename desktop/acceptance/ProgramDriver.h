@@ -11,6 +11,7 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Types.h"
 #include "testing/LeakCheck.h"
+#include "testing/StdSettings.h"
 #include "testing/TestFolder.h"
 #include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
@@ -87,7 +88,7 @@ int CountColour(const pui::testing::Snapshot& picture, pui::RECT area, pui::COLO
 
 // Program settings written before the program starts: integers and texts,
 // as the settings table holds them.
-using Settings = std::map<std::u16string, std::variant<std::int64_t, std::u16string>>;
+using Settings = ZorTestSettings;
 
 class ProgramTest : public ZorTestFolder<ZorLeakChecked<UiLockMade>> {
 protected:

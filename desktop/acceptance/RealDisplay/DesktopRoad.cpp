@@ -14,6 +14,7 @@
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/HttpTestServer.h"
+#include "testing/StdSettings.h"
 #include "testing/Strings.h"
 
 #include <gtest/gtest.h>
@@ -98,24 +99,6 @@ std::filesystem::path LeakSuppressions()
     return path;
 }
 
-bool WriteSettings(const std::vector<std::pair<std::u16string, std::variant<std::int64_t, std::u16string>>>& settings)
-{
-    XZorObjectMap::Builder pairs;
-    XZorObjectMap::New(pairs);
-    for (const auto& [key, value] : settings) {
-        if (const auto* number = std::get_if<std::int64_t>(&value))
-            pairs->Set(ZorTestString(key).Get(), static_cast<IZorInteger*>(ZorNew<CZorInteger>(*number).Get()));
-        else
-            pairs->Set(ZorTestString(key).Get(), ZorTestString(std::get<std::u16string>(value)).Get());
-    }
-    CZorPtr<IZorObjectMap> frozen;
-    XZorObjectMap::Freeze(pairs, frozen);
-    const bool written = !ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable);
-    frozen.Reset();
-    ZorDbCsvReleaseStdConfiguration();
-    return written;
-}
-
 int Grey(std::uint32_t colour)
 {
     return static_cast<int>(((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF)) / 3;
@@ -178,7 +161,7 @@ protected:
     {
         // The settings the program reads at its start, in its own data folder.
         setenv("XDG_DATA_HOME", (RoadFolder() / "data").c_str(), 1);
-        ASSERT_TRUE(WriteSettings({{u"CoreSize", std::int64_t{2}}, {u"ProxyServerAddress", zor::platform::Utf8ToUtf16(proxy)}}));
+        ASSERT_TRUE(ZorTestWriteSettings({{u"CoreSize", std::int64_t{2}}, {u"ProxyServerAddress", zor::platform::Utf8ToUtf16(proxy)}}));
         const std::filesystem::path program = BuildFolder() / "velmora";
         ASSERT_TRUE(std::filesystem::exists(program)) << program;
         program_ = ChildProcess(

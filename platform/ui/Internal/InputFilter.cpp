@@ -31,6 +31,21 @@ unsigned ModifiersOf(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
+// The MK_ key state a mouse or wheel message carries.
+WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
 // The window shown by the widget or by its nearest ancestor within its
 // top-level widget; none for a widget of no window.
 HWND WindowOfWidget(UiState& state, QWidget* widget)
@@ -115,15 +130,7 @@ void QueueMouse(UiState& state, HWND shownWindow, QWidget* shown, QWidget* recei
     const POINT clientOrigin = ClientOrigin(state, *Find(state, target));
     client.x -= clientOrigin.x;
     client.y -= clientOrigin.y;
-    WPARAM flags = 0;
-    if (event->buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (event->buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
+    const WPARAM flags = MouseKeyFlags(event->buttons(), event->modifiers());
 
     auto detail = std::make_shared<InputDetail>();
     detail->event.reset(event->clone());
@@ -171,15 +178,7 @@ void QueueWheel(UiState& state, QWheelEvent* event)
     if (!Find(state, target) || turn == 0)
         return;
     const QPoint global = event->globalPosition().toPoint();
-    WPARAM flags = 0;
-    if (event->buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (event->buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
+    const WPARAM flags = MouseKeyFlags(event->buttons(), event->modifiers());
     const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(static_cast<std::int16_t>(turn)));
     auto detail = std::make_shared<InputDetail>();
     detail->event.reset(event->clone());
