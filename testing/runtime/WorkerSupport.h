@@ -30,6 +30,35 @@ inline CZorPtr<IQmxxInterface> QmrtTestEnvironment()
     return environment;
 }
 
+// A real environment that offers a fixed number of processors, so that a
+// test sized for several workers gets them on a machine with fewer
+// processors: the workers then share what the machine has.
+class CQmrtFixedProcessorsEnvironment final : public CZorBaseImpl<CZorObject, IQmxxInterface> {
+public:
+    static constexpr uint64_t kClassId = 0x3c1e9a7d52b4f806;
+
+    explicit CQmrtFixedProcessorsEnvironment(uint64_t processors) : processors_(processors)
+    {
+        QmxxCreateInterface(real_);
+    }
+
+    uint64_t GetClassId() override { return kClassId; }
+    bool IsSet() override { return real_->IsSet(); }
+    void Set() override { real_->Set(); }
+    uint64_t GetStopLevel() override { return real_->GetStopLevel(); }
+    void SetStopLevel(uint64_t level) override { real_->SetStopLevel(level); }
+    void ReportError(IZorRc* rc) override { real_->ReportError(rc); }
+    uint64_t GetProcessorCount() override { return processors_; }
+    void GetTimeZone(CZorPtr<IZorTimeZone>& out) override { real_->GetTimeZone(out); }
+    void GetDate(int64_t time, CZorPtr<IZorDate>& out) override { real_->GetDate(time, out); }
+
+private:
+    ~CQmrtFixedProcessorsEnvironment() override = default;
+
+    const uint64_t processors_;
+    CZorPtr<IQmxxInterface> real_;
+};
+
 // The points (x, y) as an immutable table.
 inline CZorPtr<IZorLabTableFunction> QmrtTestTable(const std::vector<std::pair<double, double>>& points)
 {

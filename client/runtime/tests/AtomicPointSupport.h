@@ -179,7 +179,8 @@ protected:
         return real ? real->GetValue() : -99.0;
     }
 
-    CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
+    // Two workers whatever the machine has: the tests follow both of them.
+    CZorPtr<IQmxxInterface> environment_{ZorNew<CQmrtFixedProcessorsEnvironment>(kWorkers).Get()};
     QmrtFakeModelEntry entry_;
     CZorPtr<IZorArray> cluster_;
 };
