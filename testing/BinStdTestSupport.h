@@ -47,6 +47,15 @@ struct Bytes {
     Bytes& Integer(int64_t value) { return U64(CZorInteger::kClassId).U64(static_cast<uint64_t>(value)); }
 };
 
+// A record as written: its class id, then its elements' bytes in order.
+inline ByteVector Joined(uint64_t classId, const std::vector<ByteVector>& elements)
+{
+    ByteVector bytes = Bytes().U64(classId).bytes;
+    for (const ByteVector& element : elements)
+        bytes.insert(bytes.end(), element.begin(), element.end());
+    return bytes;
+}
+
 inline ByteVector BufferBytes(IZorBuffer* buffer)
 {
     return ByteVector(buffer->GetData(), buffer->GetData() + buffer->GetSize());

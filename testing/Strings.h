@@ -21,3 +21,9 @@ inline std::u16string ZorTestText(const CZorPtr<IZorString>& s)
 {
     return std::u16string(XZorString::View(s));
 }
+
+// The short name under which the storage tests' helper namespaces offer
+// ZorTestString; one function, so that a test using several of them sees one.
+namespace zor_test_strings {
+inline CZorPtr<IZorString> Str(std::u16string_view text) { return ZorTestString(text); }
+}
