@@ -1,4 +1,5 @@
 #include "platform/Text/Format.h"
+#include "testing/SpecialDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,6 @@ void ExpectRows(const std::vector<Row>& rows, bool failed)
         EXPECT_EQ(out, row.expected);
     }
 }
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(TextFormat, Integers)
 {

@@ -1,5 +1,6 @@
 #include "platform/Sync/Event.h"
 #include "platform/Sync/Mutex.h"
+#include "platform/tests/PollDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 namespace zor::platform {
 namespace {
-
-const Deadline kPoll = Deadline::AfterMicroseconds(0);
 
 WaitResult PollFromOtherThread(Mutex& mutex)
 {

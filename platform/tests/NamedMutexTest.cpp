@@ -1,6 +1,7 @@
 #include "platform/Sync/Event.h"
 #include "platform/Sync/NamedMutex.h"
 #include "platform/System/Folders.h"
+#include "platform/tests/PollDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace zor::platform {
 namespace {
-
-const Deadline kPoll = Deadline::AfterMicroseconds(0);
 
 TEST(SyncNamedMutex, LockFileNamesStayInsideTheFolder)
 {

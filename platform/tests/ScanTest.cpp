@@ -14,7 +14,7 @@ namespace {
 std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 template <class T>
-struct Row {
+struct ScanRow {
     std::string text;
     bool read;
     T value;         // when read
@@ -22,10 +22,10 @@ struct Row {
 };
 
 template <class T, class Scan>
-void ExpectRows(std::initializer_list<Row<T>> rows, Scan scan)
+void ExpectScans(std::initializer_list<ScanRow<T>> rows, Scan scan)
 {
     constexpr T kUntouched = T(1234);
-    for (const Row<T>& row : rows) {
+    for (const ScanRow<T>& row : rows) {
         SCOPED_TRACE(row.text);
         for (const bool wide : {false, true}) {
             SCOPED_TRACE(wide ? "UTF-16" : "bytes");
@@ -58,7 +58,7 @@ const auto kHex32 = [](auto text, std::uint32_t& v) { return ScanHexUInt32(text,
 
 TEST(TextScan, Int64)
 {
-    ExpectRows<std::int64_t>(
+    ExpectScans<std::int64_t>(
         {
             {"12abc", true, 12, 2},
             {"abc", false, 0, 0},
@@ -84,7 +84,7 @@ TEST(TextScan, Int64)
 
 TEST(TextScan, Int32SaturatesAt32Bits)
 {
-    ExpectRows<std::int32_t>(
+    ExpectScans<std::int32_t>(
         {
             {"2147483647", true, INT32_MAX, 10},
             {"2147483648", true, INT32_MAX, 10},
@@ -99,7 +99,7 @@ TEST(TextScan, Int32SaturatesAt32Bits)
 
 TEST(TextScan, HexUInt32ReadsAsPercentX)
 {
-    ExpectRows<std::uint32_t>(
+    ExpectScans<std::uint32_t>(
         {
             {"1a;name=value", true, 0x1a, 2},
             {" 1A\r\n", true, 0x1a, 3},
@@ -131,7 +131,7 @@ TEST(TextScan, NonAsciiBytesEndANumber)
 TEST(TextScan, DoubleDecimal)
 {
     const std::string longFraction = "0." + std::string(199, '0') + "1e200";
-    ExpectRows<double>(
+    ExpectScans<double>(
         {
             {"1e-3x", true, 0.001, 4},
             {"  -2.5", true, -2.5, 6},
@@ -162,7 +162,7 @@ TEST(TextScan, DoubleOutOfRangeGivesInfinityOrZero)
     constexpr double kInf = std::numeric_limits<double>::infinity();
     const std::string hugeDigits = "1" + std::string(400, '0');
     const std::string tinyDigits = "0." + std::string(400, '0') + "1";
-    ExpectRows<double>(
+    ExpectScans<double>(
         {
             {"1e400", true, kInf, 5},
             {"-1e400", true, -kInf, 6},
@@ -180,7 +180,7 @@ TEST(TextScan, DoubleSpecialValuesAndHex)
 {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    ExpectRows<double>(
+    ExpectScans<double>(
         {
             {"inf", true, kInf, 3},
             {"-Infinity", true, -kInf, 9},

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorNumbers.h"
 #include "platform/Sync/Event.h"
+#include "platform/tests/PollDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 namespace zor::platform {
 namespace {
 
-const Deadline kPoll = Deadline::AfterMicroseconds(0);
 
 Deadline Generous()
 {

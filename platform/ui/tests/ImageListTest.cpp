@@ -13,9 +13,9 @@ using ImageListTest = UiTest;
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kGround = RGB(90, 90, 90);
-constexpr COLORREF kRed = RGB(220, 30, 30);
+constexpr COLORREF kImageRed = RGB(220, 30, 30);
 constexpr COLORREF kGreen = RGB(30, 180, 60);
-constexpr COLORREF kBlue = RGB(20, 40, 230);
+constexpr COLORREF kImageBlue = RGB(20, 40, 230);
 constexpr std::uint32_t kStrip = 41101;
 
 // Three 16 x 16 images in a strip 48 wide, magenta where transparent:
@@ -29,7 +29,7 @@ bool Opaque(int image, int x, int y)
 
 COLORREF Body(int image)
 {
-    return image == 0 ? kRed : image == 1 ? kGreen : kBlue;
+    return image == 0 ? kImageRed : image == 1 ? kGreen : kImageBlue;
 }
 
 HBITMAP LoadStrip()
@@ -100,7 +100,7 @@ TEST_F(ImageListTest, OverlayCoversTheBaseWhereItIsOpaque)
     });
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            const COLORREF expected = Opaque(2, x, y) ? kBlue : Opaque(0, x, y) ? kRed : kGround;
+            const COLORREF expected = Opaque(2, x, y) ? kImageBlue : Opaque(0, x, y) ? kImageRed : kGround;
             ASSERT_EQ(shot.Pixel(x, y), expected) << x << "," << y;
         }
     EXPECT_EQ(shot.Pixel(20 + 12, 12), kGreen);
@@ -147,11 +147,11 @@ TEST_P(ImageListAdding, StripIsCutIntoImagesOfTheListsWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageListAdding,
-    ::testing::Values(AddCase{"TopLeftMask", 16, ILC_COLORDDB | ILC_MASK, CLR_DEFAULT, 3, kGround, kRed},
-                      AddCase{"NamedMaskColour", 16, ILC_COLORDDB | ILC_MASK, kRed, 3, kMagenta, kGround},
-                      AddCase{"UnmaskedListDrawsEveryPixel", 16, ILC_COLORDDB, CLR_DEFAULT, 3, kMagenta, kRed},
-                      AddCase{"AddWithoutMask", 16, ILC_COLORDDB | ILC_MASK, CLR_INVALID, 3, kMagenta, kRed},
-                      AddCase{"WiderImages", 32, ILC_COLORDDB | ILC_MASK, CLR_DEFAULT, 1, kGround, kRed}),
+    ::testing::Values(AddCase{"TopLeftMask", 16, ILC_COLORDDB | ILC_MASK, CLR_DEFAULT, 3, kGround, kImageRed},
+                      AddCase{"NamedMaskColour", 16, ILC_COLORDDB | ILC_MASK, kImageRed, 3, kMagenta, kGround},
+                      AddCase{"UnmaskedListDrawsEveryPixel", 16, ILC_COLORDDB, CLR_DEFAULT, 3, kMagenta, kImageRed},
+                      AddCase{"AddWithoutMask", 16, ILC_COLORDDB | ILC_MASK, CLR_INVALID, 3, kMagenta, kImageRed},
+                      AddCase{"WiderImages", 32, ILC_COLORDDB | ILC_MASK, CLR_DEFAULT, 1, kGround, kImageRed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageListTest, RefusesWhatItCannotDo)

@@ -17,9 +17,9 @@ namespace {
 
 using XorBandTest = UiTest;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kXorWhite = RGB(255, 255, 255);
 constexpr COLORREF kPane = RGB(30, 140, 200);
-constexpr COLORREF kInverted = kPane ^ kWhite;
+constexpr COLORREF kInverted = kPane ^ kXorWhite;
 constexpr std::uint32_t kCheckerboard = 41001;
 
 // A 4 x 4 monochrome checkerboard whose top-left bit is 0.
@@ -82,17 +82,17 @@ TEST_F(XorBandTest, CheckerboardBrushInvertsHalfAnAreaAlternately)
         for (int y = 1; y <= 8; ++y)
             for (int x = 1; x <= 8; ++x) {
                 const std::uint32_t pixel = shot.Pixel(x, y);
-                ASSERT_TRUE(pixel == 0u || pixel == kWhite) << x << "," << y;
+                ASSERT_TRUE(pixel == 0u || pixel == kXorWhite) << x << "," << y;
                 // 1 bits, where x + y is odd, show the white background colour.
                 EXPECT_EQ(pixel == 0u, (x + y) % 2 == 1) << shift << ": " << x << "," << y;
                 inverted += pixel == 0u ? 1 : 0;
             }
         EXPECT_EQ(inverted, 32);
         for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(shot.Pixel(i, 0), kWhite) << i;
-            EXPECT_EQ(shot.Pixel(0, i), kWhite) << i;
-            EXPECT_EQ(shot.Pixel(i, 9), kWhite) << i;
-            EXPECT_EQ(shot.Pixel(9, i), kWhite) << i;
+            EXPECT_EQ(shot.Pixel(i, 0), kXorWhite) << i;
+            EXPECT_EQ(shot.Pixel(0, i), kXorWhite) << i;
+            EXPECT_EQ(shot.Pixel(i, 9), kXorWhite) << i;
+            EXPECT_EQ(shot.Pixel(9, i), kXorWhite) << i;
         }
         DestroyWindow(window);
     }
@@ -161,7 +161,7 @@ TEST_P(XorBandOverPanes, BandShowsOverTheChildAndADrawAgainRestoresIt)
         for (int x = 38; x <= 41; ++x) {
             const std::uint32_t under = before.Pixel(x, y);
             const bool inverts = (x + y) % 2 == 1;
-            EXPECT_EQ(drawn.Pixel(x, y), inverts ? (under ^ kWhite) : under) << x << "," << y;
+            EXPECT_EQ(drawn.Pixel(x, y), inverts ? (under ^ kXorWhite) : under) << x << "," << y;
         }
     EXPECT_EQ(drawn.Pixel(39, 30), kInverted);
     EXPECT_EQ(drawn.Pixel(36, 30), kPane);
@@ -192,7 +192,7 @@ TEST_P(XorBandOverPanes, RepaintingTheChildClearsAMarkOnIt)
     const testing::Snapshot marked(host);
     ASSERT_EQ(marked.Pixel(39, 30), kInverted);
     ASSERT_EQ(marked.Pixel(25, 35), kInverted);
-    ASSERT_EQ(marked.Pixel(40, 5), before.Pixel(40, 5) ^ kWhite);
+    ASSERT_EQ(marked.Pixel(40, 5), before.Pixel(40, 5) ^ kXorWhite);
 
     // The pane's procedure repaints what the mark covered.
     Hook() = [pane](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -211,7 +211,7 @@ TEST_P(XorBandOverPanes, RepaintingTheChildClearsAMarkOnIt)
         for (int x = 20; x < 80; ++x)
             ASSERT_EQ(repainted.Pixel(x, y), kPane) << x << "," << y;
     // Outside the pane the band stays.
-    EXPECT_EQ(repainted.Pixel(40, 5), before.Pixel(40, 5) ^ kWhite);
+    EXPECT_EQ(repainted.Pixel(40, 5), before.Pixel(40, 5) ^ kXorWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, XorBandOverPanes,
