@@ -55,7 +55,7 @@ CZorPtr<IZorArray> Make(Kind kind, const V& values)
     return MakeOf(kind, elements);
 }
 
-CZorPtr<IZorBase> AsBase(const CZorPtr<IZorArray>& array)
+CZorPtr<IZorBase> ArrayAsBase(const CZorPtr<IZorArray>& array)
 {
     return CZorPtr<IZorBase>(array.Get());
 }
@@ -361,7 +361,7 @@ TEST_F(ArrayStreamTest, RoundTripKeepsClassAndElements)
 {
     std::vector<CZorPtr<IZorArray>> written;
     for (const ClassSites& c : kSites) {
-        written.push_back(MakeOf(c.kind, {Int(1), nullptr, AsBase(Make(Kind::Plain, {2, 3}))}));
+        written.push_back(MakeOf(c.kind, {Int(1), nullptr, ArrayAsBase(Make(Kind::Plain, {2, 3}))}));
         ASSERT_FALSE(stream_->WriteObject(written.back().Get()));
     }
     for (size_t i = 0; i < std::size(kSites); ++i) {

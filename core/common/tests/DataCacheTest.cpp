@@ -6,6 +6,7 @@
 #include "core/common/System/Times/Date.h"
 #include "core/common/Values/Integers.h"
 #include "testing/LeakCheck.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ namespace {
 // Static holders must be usable before main: the constructor is constant.
 [[maybe_unused]] constinit XZorDataCacheHolder gConstantInitialized;
 
-constexpr int64_t kHour = 3600000000;
 // Short enough that waiting for staleness costs a few milliseconds.
 constexpr int64_t kShortAge = 4000;
 // Runs of an aging scenario whose fresh entries must stay fresh until its

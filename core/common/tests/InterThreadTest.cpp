@@ -11,6 +11,7 @@
 #include "platform/Thread/Priority.h"
 #include "testing/LeakCheck.h"
 #include "testing/TraceCapture.h"
+#include "testing/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,6 @@ using zor::platform::Deadline;
 using zor::platform::Event;
 using zor::platform::WaitResult;
 
-constexpr int64_t kGenerousMicroseconds = 10'000'000;
-
-bool WaitSignalled(IZorBase* waitable, int64_t timeout = kGenerousMicroseconds)
-{
-    ZorWaitParams params{timeout, false};
-    const CZorPtr<IZorRc> rc = XZorWinWaitFor::Wait(params, waitable);
-    return !rc && params.signalled;
-}
-
 bool IsSignalled(IZorBase* waitable)
 {
     return WaitSignalled(waitable, 0);
@@ -47,12 +39,7 @@ bool WaitAnswered(IZorRpcServerCall* call)
     return WaitSignalled(waitable.Get());
 }
 
-bool WaitSignalled(Event& event)
-{
-    return event.Wait(Deadline::AfterMicroseconds(kGenerousMicroseconds)).result == WaitResult::Signalled;
-}
-
-CZorPtr<IZorBase> Box(int64_t value)
+CZorPtr<IZorBase> IntegerObject(int64_t value)
 {
     return CZorPtr<IZorBase>(ZorNew<CZorInteger>(value)->AsBase());
 }
@@ -150,7 +137,7 @@ public:
 
         --log.inFlight;
         log.Add("answer " + std::to_string(value));
-        EXPECT_FALSE(call->Answer(rc.Get(), id == kFail ? nullptr : Box(value * 10).Get()));
+        EXPECT_FALSE(call->Answer(rc.Get(), id == kFail ? nullptr : IntegerObject(value * 10).Get()));
         call->GetParams(params);
         if (call->GetProcedureId() != 0 || params)
             log.clearedByAnswer = false;
@@ -179,7 +166,7 @@ protected:
     static CZorPtr<IZorRpcServerCall> Post(IZorRpcServer* server, uint64_t id, int64_t value)
     {
         CZorPtr<IZorRpcServerCall> call;
-        EXPECT_FALSE(server->Call(id, Box(value).Get(), call));
+        EXPECT_FALSE(server->Call(id, IntegerObject(value).Get(), call));
         EXPECT_TRUE(call);
         return call;
     }
@@ -232,7 +219,7 @@ TEST_F(InterThreadTest, QuitCallIsAnsweredEmptyAndTheServerTakesNoFurtherCall)
     auto server = StartMulti();
     const auto quit = Post(server.Get(), ZorRpcQuitId, 7);
     ASSERT_TRUE(WaitAnswered(quit.Get()));
-    CZorPtr<IZorBase> result = Box(99);
+    CZorPtr<IZorBase> result = IntegerObject(99);
     EXPECT_FALSE(quit->GetResult(result));
     EXPECT_FALSE(result);
 
@@ -284,7 +271,7 @@ TEST_F(InterThreadTest, ResultAskedBeforeTheAnswerIsAnErrorNeverSuccess)
     ASSERT_TRUE(WaitSignalled(log_->entered));
     {
         ZorTraceCapture capture;
-        CZorPtr<IZorBase> result = Box(99);
+        CZorPtr<IZorBase> result = IntegerObject(99);
         const auto early = CZorPtr<IZorRcEx>::Query(call->GetResult(result));
         ASSERT_TRUE(early);
         EXPECT_EQ(early->GetErrorId(), ZorErrInvalidCall);
@@ -311,7 +298,7 @@ TEST_F(InterThreadTest, CancelReachesTheHandlerWhichStillAnswers)
 TEST_F(InterThreadTest, SingleCallServerAnswersItsOneCallAtItsPriority)
 {
     CZorPtr<IZorRpcServerCall> call;
-    ASSERT_FALSE(ZorRpcStartSingleExecServer(0x4000, kTimesTen, Box(4).Get(), Handler().Get(), call));
+    ASSERT_FALSE(ZorRpcStartSingleExecServer(0x4000, kTimesTen, IntegerObject(4).Get(), Handler().Get(), call));
     ASSERT_TRUE(call);
     ASSERT_TRUE(WaitAnswered(call.Get()));
     EXPECT_TRUE(call->IsAnswered());
@@ -354,7 +341,7 @@ TEST_F(InterThreadTest, ReleasingAServerDuringACallCancelsItAndReturnsOnceTheHan
         CZorPtr<IZorRpcServerCall> waiting;
         if (row.single) {
             CZorPtr<IZorRpcServerCall> call;
-            ASSERT_FALSE(ZorRpcStartSingleExecServer(0x8000, kUntilCancel, Box(1).Get(), Handler().Get(), call));
+            ASSERT_FALSE(ZorRpcStartSingleExecServer(0x8000, kUntilCancel, IntegerObject(1).Get(), Handler().Get(), call));
             ASSERT_TRUE(WaitSignalled(log_->entered));
             call.Reset();
         } else {
@@ -375,7 +362,7 @@ TEST_F(InterThreadTest, ReleasingAServerDuringACallCancelsItAndReturnsOnceTheHan
 
 TEST_F(InterThreadTest, StartersRefuseAHandlerThatIsNoCallServer)
 {
-    const CZorPtr<IZorBase> notAHandler = Box(1);
+    const CZorPtr<IZorBase> notAHandler = IntegerObject(1);
     ZorTraceCapture capture;
 
     CZorPtr<IZorRpcServer> server = StartMulti();
@@ -457,7 +444,7 @@ TEST_F(InterThreadTest, ClosedQueueStaysClosedAndWakesItsTaker)
 TEST_F(InterThreadTest, CallKeepsItsLastAnswerAndTracesASecondOne)
 {
     CZorPtr<CZorRpcItCall> call;
-    ASSERT_FALSE(CZorRpcItCall::Create(9, Box(1).Get(), call));
+    ASSERT_FALSE(CZorRpcItCall::Create(9, IntegerObject(1).Get(), call));
     IZorRpcClientCall* worker = call->AsClientCall();
     IZorRpcServerCall* caller = call->AsServerCall();
 
@@ -472,7 +459,7 @@ TEST_F(InterThreadTest, CallKeepsItsLastAnswerAndTracesASecondOne)
     EXPECT_FALSE(IsSignalled(answered.Get()));
 
     ZorTraceCapture capture;
-    EXPECT_FALSE(worker->Answer(nullptr, Box(10).Get()));
+    EXPECT_FALSE(worker->Answer(nullptr, IntegerObject(10).Get()));
     EXPECT_EQ(capture.Count(), 0u);
     EXPECT_TRUE(IsSignalled(answered.Get()));
     EXPECT_FALSE(worker->Answer(ZorRcNew(0x5eed, ZorErrBadData).Get(), nullptr));

@@ -117,18 +117,18 @@ TEST_F(StringTest, LongTextsAreHashedBySamples)
     EXPECT_NE(ZorComparable::Hash(Frozen(shorter).Get()), shortBefore);
 }
 
-struct OrderRow {
+struct StringOrderRow {
     std::u16string a;
     std::u16string b;
     int sign;
 };
 
-void PrintTo(const OrderRow& row, std::ostream* os)
+void PrintTo(const StringOrderRow& row, std::ostream* os)
 {
     *os << '"' << Utf8(row.a) << "\" vs \"" << Utf8(row.b) << '"';
 }
 
-class StringOrderTest : public ZorLeakCheckParamTest<OrderRow> {};
+class StringOrderTest : public ZorLeakCheckParamTest<StringOrderRow> {};
 
 TEST_P(StringOrderTest, OrdersByBytesThenLength)
 {
@@ -140,13 +140,13 @@ TEST_P(StringOrderTest, OrdersByBytesThenLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringOrderTest,
-                         ::testing::Values(OrderRow{u"a", u"ab", -1}, OrderRow{u"b", u"ab", 1},
-                                           OrderRow{u"same", u"same", 0}, OrderRow{u"", u"", 0},
-                                           OrderRow{u"", u"a", -1},
+                         ::testing::Values(StringOrderRow{u"a", u"ab", -1}, StringOrderRow{u"b", u"ab", 1},
+                                           StringOrderRow{u"same", u"same", 0}, StringOrderRow{u"", u"", 0},
+                                           StringOrderRow{u"", u"a", -1},
                                            // Memory order of little-endian units, not unit order.
-                                           OrderRow{u"\u0100", u"\u00ff", -1},
+                                           StringOrderRow{u"\u0100", u"\u00ff", -1},
                                            // Text after a zero unit still counts.
-                                           OrderRow{std::u16string(u"x\0a", 3), std::u16string(u"x\0b", 3), -1}));
+                                           StringOrderRow{std::u16string(u"x\0a", 3), std::u16string(u"x\0b", 3), -1}));
 
 TEST_F(StringTest, ExactOrderOfAPrefix)
 {

@@ -7,6 +7,7 @@
 #include "core/common/System/Synchronization/WaitFor.h"
 #include "platform/Text/CodePage.h"
 #include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,6 @@
 namespace {
 
 // rc is a first-hand code with exactly these fields.
-::testing::AssertionResult IsRc(const CZorPtr<IZorRc>& rc, uint64_t site, uint64_t error, uint64_t ext)
-{
-    const auto fields = CZorPtr<IZorRcEx>::Query(rc);
-    if (!fields)
-        return ::testing::AssertionFailure() << (rc ? "not first-hand" : "succeeded");
-    if (fields->GetSiteId() != site || fields->GetErrorId() != error || fields->GetExtCode() != ext)
-        return ::testing::AssertionFailure() << zor::platform::Utf16ToUtf8(ZorRcText(rc.Get()));
-    return ::testing::AssertionSuccess();
-}
-
 // Whether another thread could acquire the mutex right now (it lets go again).
 bool FreeForOtherThreads(IZorMutex* mutex)
 {
@@ -125,11 +116,11 @@ TEST_F(SyncMutex, UnlockByAThreadThatDoesNotOwnItFailsWith288)
 {
     const auto mutex = NewMutex();
     ZorTraceCapture capture;
-    EXPECT_TRUE(IsRc(mutex->Unlock(), 0xa6037c619f3c7e67, ZorErrSystemCall, 288));
+    EXPECT_TRUE(FailedWith(mutex->Unlock(), 0xa6037c619f3c7e67, ZorErrSystemCall, 288));
 
     ZorSyncGuard guard;
     XZorSync::Enter(mutex, guard);
-    std::thread([&] { EXPECT_TRUE(IsRc(mutex->Unlock(), 0xa6037c619f3c7e67, ZorErrSystemCall, 288)); }).join();
+    std::thread([&] { EXPECT_TRUE(FailedWith(mutex->Unlock(), 0xa6037c619f3c7e67, ZorErrSystemCall, 288)); }).join();
     EXPECT_EQ(capture.Count(), 2u);
     EXPECT_FALSE(FreeForOtherThreads(mutex.Get()));
 }
@@ -187,7 +178,7 @@ TEST_F(SyncMutex, NamedMutexWithoutALockFolderFailsWithItsName)
     const CZorPtr<IZorRc> rc = ZorWinCreateNamedMutex(u"SyncMutex.NoFolder", mutex);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
-    EXPECT_TRUE(IsRc(rc, 0xbb6fdc6a5cc5c2d6, ZorErrSystemCall, 3));
+    EXPECT_TRUE(FailedWith(rc, 0xbb6fdc6a5cc5c2d6, ZorErrSystemCall, 3));
     EXPECT_FALSE(mutex);
     const auto fields = CZorPtr<IZorRcEx>::Query(rc);
     ASSERT_TRUE(fields);

@@ -7,6 +7,7 @@
 #include "testing/LeakCheck.h"
 
 #include "testing/LoopbackSockets.h"
+#include "testing/RcCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@
 #include <utility>
 
 namespace {
-
-::testing::AssertionResult IsRc(const CZorPtr<IZorRc>& rc, uint64_t site, uint64_t error, uint64_t ext)
-{
-    const auto fields = CZorPtr<IZorRcEx>::Query(rc);
-    if (!fields)
-        return ::testing::AssertionFailure() << (rc ? "not first-hand" : "succeeded");
-    if (fields->GetSiteId() != site || fields->GetErrorId() != error || fields->GetExtCode() != ext)
-        return ::testing::AssertionFailure() << zor::platform::Utf16ToUtf8(ZorRcText(rc.Get()));
-    return ::testing::AssertionSuccess();
-}
 
 using zor_test::BoundSocket;
 using zor_test::ConnectNonBlocking;
@@ -101,7 +92,7 @@ TEST_F(SyncSocketWait, ConnectionResetByThePeerFails)
     server_.Close();
 
     ZorWaitParams params = WithTimeOut(10'000'000);
-    EXPECT_TRUE(IsRc(Wait(client_.fd(), kReadable, params), 0x7e0253b7de08d663, ZorScErrConnectionReset, 10054));
+    EXPECT_TRUE(FailedWith(Wait(client_.fd(), kReadable, params), 0x7e0253b7de08d663, ZorScErrConnectionReset, 10054));
     EXPECT_FALSE(params.signalled);
 }
 
@@ -112,7 +103,7 @@ TEST_F(SyncSocketWait, ConnectToAClosedLocalPortFailsUnsignalled)
     const Socket client = ConnectNonBlocking(port);
 
     ZorWaitParams params = WithTimeOut(10'000'000);
-    EXPECT_TRUE(IsRc(Wait(client.fd(), kWritable, params), 0xe52defc08b6052a7, ZorScErrSocketFailed,
+    EXPECT_TRUE(FailedWith(Wait(client.fd(), kWritable, params), 0xe52defc08b6052a7, ZorScErrSocketFailed,
                      zor::platform::kErrConnectionRefused));
     EXPECT_FALSE(params.signalled);
 }
@@ -120,7 +111,7 @@ TEST_F(SyncSocketWait, ConnectToAClosedLocalPortFailsUnsignalled)
 TEST_F(SyncSocketWait, WaitOnNoSocketFails)
 {
     ZorWaitParams params = ZorWaitForever;
-    EXPECT_TRUE(IsRc(Wait(-1, kReadable, params), 0x8d9e31c000e41960, ZorScErrSocketFailed,
+    EXPECT_TRUE(FailedWith(Wait(-1, kReadable, params), 0x8d9e31c000e41960, ZorScErrSocketFailed,
                      zor::platform::ExtendedErrorFromErrno(EBADF)));
     EXPECT_FALSE(params.signalled);
 }

@@ -6,6 +6,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Text/CodePage.h"
 #include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-::testing::AssertionResult IsRc(const CZorPtr<IZorRc>& rc, uint64_t site, uint64_t error, uint64_t ext)
-{
-    const auto fields = CZorPtr<IZorRcEx>::Query(rc);
-    if (!fields)
-        return ::testing::AssertionFailure() << (rc ? "not first-hand" : "succeeded");
-    if (fields->GetSiteId() != site || fields->GetErrorId() != error || fields->GetExtCode() != ext)
-        return ::testing::AssertionFailure() << zor::platform::Utf16ToUtf8(ZorRcText(rc.Get()));
-    return ::testing::AssertionSuccess();
-}
 
 class SyncWait : public ZorLeakCheckTest {
 protected:
@@ -125,7 +116,7 @@ TEST_F(SyncWait, NullAndObjectsWithoutAWaitFailAsInvalidCalls)
 {
     ZorTraceCapture capture;
     ZorWaitParams params = Params(0, false);
-    EXPECT_TRUE(IsRc(XZorWinWaitFor::Wait(params, nullptr), 0xea9892161766cc78, ZorErrInvalidCall, 0));
+    EXPECT_TRUE(FailedWith(XZorWinWaitFor::Wait(params, nullptr), 0xea9892161766cc78, ZorErrInvalidCall, 0));
     EXPECT_FALSE(params.signalled);
 
     CZorPtr<CZorString> b;
@@ -133,7 +124,7 @@ TEST_F(SyncWait, NullAndObjectsWithoutAWaitFailAsInvalidCalls)
     CZorPtr<IZorString> text;
     XZorString::Freeze(b, text);
     params = Params(0, true);
-    EXPECT_TRUE(IsRc(XZorWinWaitFor::Wait(params, text.Get()), 0x6adc1d7c1e59b2cc, ZorErrInvalidCall, 0x893e3e00));
+    EXPECT_TRUE(FailedWith(XZorWinWaitFor::Wait(params, text.Get()), 0x6adc1d7c1e59b2cc, ZorErrInvalidCall, 0x893e3e00));
     EXPECT_FALSE(params.signalled);
     EXPECT_EQ(capture.Count(), 2u);
 }
@@ -167,7 +158,7 @@ TEST_F(SyncWait, FailingSystemWaitGivesASystemCallError)
         ZorTraceCapture capture;
         const CZorPtr<IZorWinHandle> handle = ZorNew<CFailingHandle>(row.hasHandle);
         ZorWaitParams params = Params(0, true);
-        EXPECT_TRUE(IsRc(XZorWinWaitFor::Wait(params, handle.Get()), 0x713e34328a001f3a, ZorErrSystemCall, row.ext));
+        EXPECT_TRUE(FailedWith(XZorWinWaitFor::Wait(params, handle.Get()), 0x713e34328a001f3a, ZorErrSystemCall, row.ext));
         EXPECT_FALSE(params.signalled);
         EXPECT_EQ(capture.Count(), 1u);
     }

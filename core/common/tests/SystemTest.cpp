@@ -1,6 +1,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/System.h"
 #include "testing/LeakCheck.h"
+#include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::u16string Text(const CZorPtr<IZorString>& string)
-{
-    return std::u16string(XZorString::View(string));
-}
 
 std::u16string Utf16(const std::string& text)
 {
@@ -72,14 +68,14 @@ TEST_F(System, NormalizeFolderPathUsesSlashesAndEndsWithOne)
     for (const Row& row : rows) {
         CZorPtr<IZorString> out;
         XZorSystem::NormalizeFolderPath(out, row.path);
-        EXPECT_EQ(Text(out), row.expected);
+        EXPECT_EQ(ZorTestText(out), row.expected);
     }
     EXPECT_EQ(capture.Count(), 0u);
 
     CZorPtr<IZorString> out;
     XZorSystem::NormalizeFolderPath(out, nullptr);
     ASSERT_TRUE(out);
-    EXPECT_EQ(Text(out), u"");
+    EXPECT_EQ(ZorTestText(out), u"");
     EXPECT_EQ(capture.Count(), 1u);
 }
 
@@ -91,19 +87,19 @@ TEST_F(System, FoldersComeFromTheDataHomeAndTheExecutable)
 
     CZorPtr<IZorString> programData;
     XZorSystem::GetProgramDataFolder(programData);
-    EXPECT_EQ(Text(programData), Utf16(data.string()) + u"/");
+    EXPECT_EQ(ZorTestText(programData), Utf16(data.string()) + u"/");
 
     CZorPtr<IZorString> appData;
     XZorSystem::GetAppDataFolder(appData);
-    EXPECT_EQ(Text(appData), Utf16(data.string()) + u"/zor_core_tests/");
+    EXPECT_EQ(ZorTestText(appData), Utf16(data.string()) + u"/zor_core_tests/");
     EXPECT_TRUE(fs::is_directory(data / "zor_core_tests"));
 
     CZorPtr<IZorString> exeFolder;
     XZorSystem::GetExeFolder(exeFolder);
     CZorPtr<IZorString> baseName;
     XZorSystem::GetExeBaseName(baseName);
-    EXPECT_EQ(Text(baseName), u"zor_core_tests");
-    const std::u16string folder = Text(exeFolder);
+    EXPECT_EQ(ZorTestText(baseName), u"zor_core_tests");
+    const std::u16string folder = ZorTestText(exeFolder);
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), u'/');
     EXPECT_TRUE(fs::equivalent(fs::path(std::string(folder.begin(), folder.end())) / "zor_core_tests",
@@ -118,7 +114,7 @@ TEST_F(System, ProgramDataFolderWithoutDataHomeOrHomeIsTheTemporaryOneWithATrace
     ZorTraceCapture capture;
     CZorPtr<IZorString> folder;
     XZorSystem::GetProgramDataFolder(folder);
-    EXPECT_EQ(Text(folder), Utf16("/tmp/velmora-" + std::to_string(::geteuid()) + "/"));
+    EXPECT_EQ(ZorTestText(folder), Utf16("/tmp/velmora-" + std::to_string(::geteuid()) + "/"));
     EXPECT_EQ(capture.Count(), 1u);
 }
 
@@ -160,7 +156,7 @@ TEST_F(System, IntegerToStringWritesSignedDecimal)
     for (const Row& row : rows) {
         CZorPtr<IZorString> out;
         XZorSystem::IntegerToString(out, row.value);
-        EXPECT_EQ(Text(out), row.text);
+        EXPECT_EQ(ZorTestText(out), row.text);
     }
 }
 

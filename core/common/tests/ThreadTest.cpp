@@ -6,6 +6,7 @@
 #include "platform/Thread/Priority.h"
 #include "testing/LeakCheck.h"
 #include "testing/TraceCapture.h"
+#include "testing/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,6 @@ namespace {
 using zor::platform::Deadline;
 using zor::platform::Event;
 using zor::platform::WaitResult;
-
-constexpr int64_t kGenerousMicroseconds = 10'000'000;
-
-bool WaitSignalled(IZorBase* waitable)
-{
-    ZorWaitParams params{kGenerousMicroseconds, false};
-    const CZorPtr<IZorRc> rc = XZorWinWaitFor::Wait(params, waitable);
-    return !rc && params.signalled;
-}
-
-bool WaitSignalled(Event& event)
-{
-    return event.Wait(Deadline::AfterMicroseconds(kGenerousMicroseconds)).result == WaitResult::Signalled;
-}
 
 bool HasLine(const ZorTraceCapture& capture, std::u16string_view line)
 {
@@ -96,7 +83,7 @@ private:
     const Body body_;
 };
 
-struct ExitProbe {
+struct ThreadExitProbe {
     std::atomic<int> calls{0};
     std::atomic<uint32_t> code{0};
     std::atomic<uint32_t> thread{0};
@@ -104,7 +91,7 @@ struct ExitProbe {
 
 class CTestExitCallback final : public CZorBaseImpl<CZorObject, IZorThreadExitCallback> {
 public:
-    CTestExitCallback(std::shared_ptr<ExitProbe> probe, bool throws) : probe_(std::move(probe)), throws_(throws) {}
+    CTestExitCallback(std::shared_ptr<ThreadExitProbe> probe, bool throws) : probe_(std::move(probe)), throws_(throws) {}
 
     void OnExit(uint32_t exitCode) override
     {
@@ -119,7 +106,7 @@ public:
 private:
     ~CTestExitCallback() override = default;
 
-    const std::shared_ptr<ExitProbe> probe_;
+    const std::shared_ptr<ThreadExitProbe> probe_;
     const bool throws_;
 };
 
@@ -186,7 +173,7 @@ TEST_F(ThreadTest, HowTheRunEndsDecidesExitCodeTraceAndExitCallback)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto exitProbe = std::make_shared<ExitProbe>();
+        const auto exitProbe = std::make_shared<ThreadExitProbe>();
         ZorThreadParams params = Params(row.body);
         if (!row.hasRunnable)
             params.runnable = nullptr;

@@ -11,6 +11,8 @@
 #include "testing/FakeDataStream.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/Strings.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,6 @@
 
 namespace {
 
-constexpr int64_t kDay = ZorMicrosecondsPerDay;
-constexpr int64_t kHour = ZorMicrosecondsPerHour;
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
@@ -49,11 +49,6 @@ int64_t Oracle(int year, unsigned month, unsigned day)
     const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
     const sys_days origin{std::chrono::year{2000} / January / 1};
     return (date - origin).count() * kDay;
-}
-
-std::u16string Text(const CZorPtr<IZorString>& s)
-{
-    return std::u16string(XZorString::View(s));
 }
 
 // ---- file times and the clock
@@ -316,10 +311,10 @@ TEST_F(DateObjectTest, AssignReusesOnlyADateNoOneElseHolds)
 TEST(DateFieldsTest, ToTextWritesTheLocalFieldsToTheMillisecond)
 {
     XZorDateFields f = Fields(2014, 3, 5, 16);
-    EXPECT_EQ(Text(XZorDateFields::ToText(f)), u"2014-03-05T16:00:00.000");
+    EXPECT_EQ(ZorTestText(XZorDateFields::ToText(f)), u"2014-03-05T16:00:00.000");
     f = Fields(987, 11, 22, 1, 2, 3, 45);
     f.microsecond = 678;
-    EXPECT_EQ(Text(XZorDateFields::ToText(f)), u"0987-11-22T01:02:03.045");
+    EXPECT_EQ(ZorTestText(XZorDateFields::ToText(f)), u"0987-11-22T01:02:03.045");
 }
 
 // ---- Parse

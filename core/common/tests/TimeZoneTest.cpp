@@ -5,6 +5,7 @@
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/Values/String.h"
 #include "testing/LeakCheck.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 #include "testing/ZoneSetting.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int64_t kHour = ZorMicrosecondsPerHour;
 constexpr int64_t kMinute = ZorMicrosecondsPerMinute;
 
 // UTC time of a calendar moment, from the standard library's calendar.

@@ -4,6 +4,7 @@
 #include "core/common/System/Times/ZoneOffsets.h"
 #include "core/common/Values/String.h"
 #include "testing/LeakCheck.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int64_t kHour = ZorMicrosecondsPerHour;
 constexpr int64_t kMillisecond = ZorMicrosecondsPerMillisecond;
 
 // Local microseconds (offset 0) of a day, from the standard library's calendar.
