@@ -11,6 +11,7 @@
 #include "project/storage/tests/CsvTestSupport.h"
 #include "project/storage/tests/SettingsTestSupport.h"
 #include "testing/RcCheck.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,6 @@ extern char** environ;
 namespace {
 
 using namespace zor_settings_test;
-
-constexpr int64_t kHour = 3600000000;
 
 int64_t UtcTime(int64_t year, uint64_t month, uint64_t day, uint64_t hour)
 {

@@ -27,7 +27,7 @@ namespace zor_csv_test {
 using Row = std::vector<std::u16string>;
 using Rows = std::vector<Row>;
 
-inline CZorPtr<IZorString> Str(std::u16string_view text) { return ZorTestString(text); }
+using zor_test_strings::Str;
 
 inline CZorPtr<IZorArray> Array(std::initializer_list<IZorBase*> elements)
 {

@@ -3,6 +3,7 @@
 #include "project/storage/ResultSet/DateCell.h"
 #include "project/storage/Statements/SelectFromBuffer.h"
 #include "project/storage/tests/CsvTestSupport.h"
+#include "testing/TimeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ std::u16string UtcText(IZorDate* date)
 }
 
 constexpr int64_t kMinute = ZorMicrosecondsPerMinute;
-constexpr int64_t kHour = ZorMicrosecondsPerHour;
 
 struct DateCase {
     const char* cell;

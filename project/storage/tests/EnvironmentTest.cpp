@@ -9,6 +9,7 @@
 #include "project/storage/Environment/BreakFlag.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 #include "project/storage/tests/SettingsTestSupport.h"
+#include "testing/TimeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ namespace {
 
 using namespace zor_settings_test;
 
-constexpr int64_t kHour = 3600000000;
 constexpr int64_t kSecond = 1000000;
 
 CZorPtr<IQmxxInterface> NewEnvironment()
@@ -30,7 +30,7 @@ CZorPtr<IQmxxInterface> NewEnvironment()
     return environment;
 }
 
-int64_t UtcTime(int64_t year, uint64_t month, uint64_t day, uint64_t hour)
+int64_t EnvironmentUtcTime(int64_t year, uint64_t month, uint64_t day, uint64_t hour)
 {
     XZorDateFields fields;
     fields.year = year;
@@ -123,9 +123,9 @@ TEST_F(Environment, DatesAreInEasternTimeWithDaylightSaving)
 
     CZorPtr<IZorDate> summer;
     CZorPtr<IZorDate> winter;
-    environment->GetDate(UtcTime(2014, 7, 1, 16), summer);
-    environment->GetDate(UtcTime(2014, 1, 2, 16), winter);
-    EXPECT_EQ(summer->GetTime(), UtcTime(2014, 7, 1, 16));
+    environment->GetDate(EnvironmentUtcTime(2014, 7, 1, 16), summer);
+    environment->GetDate(EnvironmentUtcTime(2014, 1, 2, 16), winter);
+    EXPECT_EQ(summer->GetTime(), EnvironmentUtcTime(2014, 7, 1, 16));
     EXPECT_EQ(summer->GetLocalOffset(), -4 * kHour);
     EXPECT_EQ(winter->GetLocalOffset(), -5 * kHour);
 }
@@ -133,7 +133,7 @@ TEST_F(Environment, DatesAreInEasternTimeWithDaylightSaving)
 TEST_F(Environment, OnlyTheFirstDateOfEachSecondIsCached)
 {
     const auto environment = NewEnvironment();
-    const int64_t time = UtcTime(2014, 1, 2, 16) + 250000;
+    const int64_t time = EnvironmentUtcTime(2014, 1, 2, 16) + 250000;
     CZorPtr<IZorDate> first;
     CZorPtr<IZorDate> same;
     CZorPtr<IZorDate> laterInSecond;

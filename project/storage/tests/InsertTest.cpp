@@ -26,23 +26,23 @@ std::string Format(IZorArray* parameters, uint16_t separator = u',')
     return std::string(reinterpret_cast<const char*>(row.Data()), row.Size());
 }
 
-struct RowCase {
+struct InsertRowCase {
     const char* what;
     std::function<CZorPtr<IZorArray>()> parameters;
     std::string row;
     size_t traces;
 };
 
-void PrintTo(const RowCase& c, std::ostream* os)
+void PrintTo(const InsertRowCase& c, std::ostream* os)
 {
     *os << c.what;
 }
 
-class RowFormat : public ZorLeakCheckParamTest<RowCase> {};
+class RowFormat : public ZorLeakCheckParamTest<InsertRowCase> {};
 
 TEST_P(RowFormat, WritesCells)
 {
-    const RowCase& c = GetParam();
+    const InsertRowCase& c = GetParam();
     ZorTraceCapture trace;
     EXPECT_EQ(Format(c.parameters().Get()), c.row);
     EXPECT_EQ(trace.Count(), c.traces);
@@ -62,33 +62,33 @@ CZorPtr<IZorArray> Texts(std::initializer_list<std::u16string_view> texts)
 INSTANTIATE_TEST_SUITE_P(
     Cells, RowFormat,
     ::testing::Values(
-        RowCase{"separator quoted, null, real",
+        InsertRowCase{"separator quoted, null, real",
                 [] {
                     return Array({Str(u"a,b").Get(), nullptr, static_cast<IZorRealV*>(ZorNew<CZorReal>(0.1).Get())});
                 },
                 "\"a,b\",0,0.100000000000000006\r\n", 0},
-        RowCase{"three cells", [] { return Texts({u"x", u"", u"z"}); }, "x,,z\r\n", 0},
-        RowCase{"narrowed to eight bits", [] { return Texts({u"caf\u00e9 \u0416"}); }, "caf\xe9 ?\r\n", 0},
-        RowCase{"inner double quote", [] { return Texts({u"say \"hi\" now"}); }, "say `hi` now\r\n", 0},
-        RowCase{"already quoted", [] { return Texts({u"\"a\"b,c\""}); }, "\"a`b,c\"\r\n", 0},
-        RowCase{"separator then final quote", [] { return Texts({u"a,b\""}); }, "\"a,b\"\"\r\n", 0},
-        RowCase{"opening quote before the separator", [] { return Texts({u"\"a,b"}); }, "\"`a,b\"\r\n", 0},
-        RowCase{"a lone double quote", [] { return Texts({u"\""}); }, "`\r\n", 0},
-        RowCase{"line ends become blanks", [] { return Texts({u"x\r\ny", u"z\n"}); }, "x  y,z \r\n", 2},
-        RowCase{"integers in full, traced",
+        InsertRowCase{"three cells", [] { return Texts({u"x", u"", u"z"}); }, "x,,z\r\n", 0},
+        InsertRowCase{"narrowed to eight bits", [] { return Texts({u"caf\u00e9 \u0416"}); }, "caf\xe9 ?\r\n", 0},
+        InsertRowCase{"inner double quote", [] { return Texts({u"say \"hi\" now"}); }, "say `hi` now\r\n", 0},
+        InsertRowCase{"already quoted", [] { return Texts({u"\"a\"b,c\""}); }, "\"a`b,c\"\r\n", 0},
+        InsertRowCase{"separator then final quote", [] { return Texts({u"a,b\""}); }, "\"a,b\"\"\r\n", 0},
+        InsertRowCase{"opening quote before the separator", [] { return Texts({u"\"a,b"}); }, "\"`a,b\"\r\n", 0},
+        InsertRowCase{"a lone double quote", [] { return Texts({u"\""}); }, "`\r\n", 0},
+        InsertRowCase{"line ends become blanks", [] { return Texts({u"x\r\ny", u"z\n"}); }, "x  y,z \r\n", 2},
+        InsertRowCase{"integers in full, traced",
                 [] {
                     return Array({static_cast<IZorIntegerV*>(ZorNew<CZorInteger>(INT64_MIN).Get()),
                                    static_cast<IZorIntegerV*>(ZorNew<CZorInteger>(42).Get())});
                 },
                 "-9223372036854775808,42\r\n", 2},
-        RowCase{"other objects are empty cells, traced",
+        InsertRowCase{"other objects are empty cells, traced",
                 [] { return Array({static_cast<IZorDate*>(ZorNew<CZorDate>(0, 0).Get()), Str(u"d").Get()}); },
                 ",d\r\n", 1},
-        RowCase{"reals", [] { return Array({static_cast<IZorRealV*>(ZorNew<CZorReal>(-2.5e-300).Get())}); },
+        InsertRowCase{"reals", [] { return Array({static_cast<IZorRealV*>(ZorNew<CZorReal>(-2.5e-300).Get())}); },
                 "-2.49999999999999998e-300\r\n", 0},
-        RowCase{"no parameters", [] { return Array({}); }, "", 0},
-        RowCase{"no array", [] { return CZorPtr<IZorArray>(); }, "", 0}),
-    [](const ::testing::TestParamInfo<RowCase>& info) { return "Case" + std::to_string(info.index); });
+        InsertRowCase{"no parameters", [] { return Array({}); }, "", 0},
+        InsertRowCase{"no array", [] { return CZorPtr<IZorArray>(); }, "", 0}),
+    [](const ::testing::TestParamInfo<InsertRowCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(RowFormatTest, SeparatorIsComparedAsAWholeUnitAndWrittenAsItsLowByte)
 {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace zor_settings_test;
 
-std::optional<std::u16string> Optional(const CZorPtr<IZorString>& text)
+std::optional<std::u16string> OptionalText(const CZorPtr<IZorString>& text)
 {
     return text ? std::optional<std::u16string>(XZorString::View(text)) : std::nullopt;
 }
@@ -37,7 +37,7 @@ protected:
     {
         StdSettingsTest::SetUp();
         previous_ = ZorUiSetMessageBoxHandler([this](const ZorUiMessageBoxParams& params) {
-            boxes_.push_back({Optional(params.caption), Optional(params.text)});
+            boxes_.push_back({OptionalText(params.caption), OptionalText(params.text)});
             return ZorUiMbAnswerOk;
         });
     }
@@ -85,18 +85,18 @@ TEST_F(ProgramSettings, WithoutATableEveryGetterAnswersItsDefault)
         kProxy(text);
         EXPECT_FALSE(text);
         kDatabase(text);
-        EXPECT_EQ(Optional(text), database);
+        EXPECT_EQ(OptionalText(text), database);
         kDownloadCache(text);
-        EXPECT_EQ(Optional(text), database + u"DownloadCache/");
+        EXPECT_EQ(OptionalText(text), database + u"DownloadCache/");
         kSelfTest(text);
-        EXPECT_EQ(Optional(text), database + u"SelfTest/Stock/");
+        EXPECT_EQ(OptionalText(text), database + u"SelfTest/Stock/");
         CZorPtr<IZorString> exeFolder;
         XZorSystem::GetExeFolder(exeFolder);
         const std::u16string helpFolder = u"file://" + std::u16string(XZorString::View(exeFolder)) + u"Velmora/";
         kForum(text);
-        EXPECT_EQ(Optional(text), helpFolder + u"forum.htm");
+        EXPECT_EQ(OptionalText(text), helpFolder + u"forum.htm");
         kContact(text);
-        EXPECT_EQ(Optional(text), helpFolder + u"contact.htm");
+        EXPECT_EQ(OptionalText(text), helpFolder + u"contact.htm");
     }
     EXPECT_TRUE(boxes_.empty());
 }
@@ -157,7 +157,7 @@ TEST_F(ProgramSettings, TextGettersAnswerAConfiguredTextUnchangedAndElseTheirDef
         // A refused key is traced.
         const ZorTraceCapture trace;
         c.getter(text);
-        EXPECT_EQ(Optional(text), expected);
+        EXPECT_EQ(OptionalText(text), expected);
         SaveStd(Pairs({{c.key, nullptr}}));
     }
 }

@@ -42,7 +42,7 @@ inline Value Real(double value)
     return Value(static_cast<IZorReal*>(ZorNew<CZorReal>(value).Get()));
 }
 
-inline CZorPtr<IZorString> Str(std::u16string_view text) { return ZorTestString(text); }
+using zor_test_strings::Str;
 
 inline Value Text(std::u16string_view text)
 {

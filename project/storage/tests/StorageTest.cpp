@@ -70,14 +70,14 @@ CZorPtr<IZorStnStorage> StorageWith(const std::vector<uint64_t>& ids, uint64_t n
         ZorNew<CZorStnStorage>(std::move(keys), nextKeyId, std::move(frozen), std::move(generator)));
 }
 
-CZorPtr<IZorStnStorage> NewStorage()
+CZorPtr<IZorStnStorage> StnNewStorage()
 {
     CZorPtr<IZorStnStorage> storage;
     ZorStnCreateStorage(storage);
     return storage;
 }
 
-CZorPtr<IZorStnKey> NewKey(IZorStnStorage& storage)
+CZorPtr<IZorStnKey> StnNewKey(IZorStnStorage& storage)
 {
     CZorPtr<IZorStnKey> key;
     const auto rc = storage.NewKey(key);
@@ -85,21 +85,21 @@ CZorPtr<IZorStnKey> NewKey(IZorStnStorage& storage)
     return key;
 }
 
-CZorPtr<IZorStnKey> Find(IZorStnStorage& storage, uint64_t id)
+CZorPtr<IZorStnKey> StnFind(IZorStnStorage& storage, uint64_t id)
 {
     CZorPtr<IZorStnKey> key;
     storage.FindKey(key, id);
     return key;
 }
 
-CZorPtr<IZorBase> ObjectOf(IZorStnKey& key)
+CZorPtr<IZorBase> StnObjectOf(IZorStnKey& key)
 {
     CZorPtr<IZorBase> object;
     EXPECT_FALSE(key.GetObject(object));
     return object;
 }
 
-CZorPtr<IZorBase> Integer(int64_t value)
+CZorPtr<IZorBase> StnInteger(int64_t value)
 {
     return CZorPtr<IZorBase>(static_cast<IZorInteger*>(ZorNew<CZorInteger>(value).Get()));
 }
@@ -112,7 +112,7 @@ std::u16string ZorRcTextUtf8(IZorStnKey& key)
 }
 
 // An array object, so that an object can refer to keys the way stored records do.
-CZorPtr<IZorBase> ArrayOf(std::vector<IZorBase*> elements)
+CZorPtr<IZorBase> StnArrayOf(std::vector<IZorBase*> elements)
 {
     XZorArray::Builder b;
     XZorArray::NewSized(b, elements.size());
@@ -127,16 +127,16 @@ class StorageTest : public ZorLeakCheckTest {};
 
 TEST_F(StorageTest, NewStoreHasOnlyTheRootAndCountsNewIdsFromEleven)
 {
-    const auto storage = NewStorage();
+    const auto storage = StnNewStorage();
     EXPECT_EQ(storage->GetKeyCount(), 1u);
     CZorPtr<IZorStnKey> root;
     EXPECT_FALSE(storage->GetRootKey(root));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetId(), 1u);
-    EXPECT_TRUE(ZorComparable::IsSame(root.Get(), Find(*storage, 1).Get()));
+    EXPECT_TRUE(ZorComparable::IsSame(root.Get(), StnFind(*storage, 1).Get()));
 
-    EXPECT_EQ(NewKey(*storage)->GetId(), 11u);
-    EXPECT_EQ(NewKey(*storage)->GetId(), 12u);
+    EXPECT_EQ(StnNewKey(*storage)->GetId(), 11u);
+    EXPECT_EQ(StnNewKey(*storage)->GetId(), 12u);
     EXPECT_EQ(storage->GetKeyCount(), 3u);
 
     CZorPtr<IZorBlockInteger> identity;
@@ -144,16 +144,16 @@ TEST_F(StorageTest, NewStoreHasOnlyTheRootAndCountsNewIdsFromEleven)
     ASSERT_TRUE(identity);
     EXPECT_EQ(identity->GetCount(), 8u);
     CZorPtr<IZorBlockInteger> otherIdentity;
-    NewStorage()->GetIdentity(otherIdentity);
+    StnNewStorage()->GetIdentity(otherIdentity);
     EXPECT_NE(ZorComparable::Compare(identity.Get(), otherIdentity.Get()), 0);
 }
 
 TEST_F(StorageTest, StoreAndKeyAnswerBothOfTheirInterfaceIds)
 {
-    const auto storage = NewStorage();
+    const auto storage = StnNewStorage();
     EXPECT_EQ(storage->QueryInterface(IZorStxStorage::kIid), storage->QueryInterface(IZorStnStorage::kIid));
     EXPECT_TRUE(storage->QueryInterface(IZorDataStreamable::kIid));
-    const auto key = NewKey(*storage);
+    const auto key = StnNewKey(*storage);
     EXPECT_EQ(key->QueryInterface(IZorStxKey::kIid), key->QueryInterface(IZorStnKey::kIid));
     EXPECT_TRUE(key->QueryInterface(IZorDataStreamable::kIid));
 }
@@ -169,24 +169,24 @@ class StorageDetachTest : public ZorLeakCheckParamTest<DetachRow> {};
 TEST_P(StorageDetachTest, RefusedDetachChangesNothing)
 {
     const DetachRow& row = GetParam();
-    const auto storage = NewStorage();
-    const auto kept = NewKey(*storage);
+    const auto storage = StnNewStorage();
+    const auto kept = StnNewKey(*storage);
     const auto key = row.key(*storage);
 
     ZorTraceCapture trace;
     EXPECT_TRUE(FailedWith(storage->DetachKey(key.Get()), row.site, ZorErrInvalidCall, 0));
     EXPECT_GE(trace.Count(), 1u);
     EXPECT_EQ(storage->GetKeyCount(), 2u);
-    EXPECT_TRUE(Find(*storage, 1));
-    EXPECT_FALSE(Find(*storage, 1)->IsDetached());
-    EXPECT_TRUE(Find(*storage, kept->GetId()));
+    EXPECT_TRUE(StnFind(*storage, 1));
+    EXPECT_FALSE(StnFind(*storage, 1)->IsDetached());
+    EXPECT_TRUE(StnFind(*storage, kept->GetId()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StorageRefused, StorageDetachTest,
     ::testing::Values(
-        DetachRow{"Root", [](IZorStnStorage& s) { return CZorPtr<IZorBase>(Find(s, 1).Get()); }, 0xa1ed43950a652643},
-        DetachRow{"NotAKey", [](IZorStnStorage&) { return Integer(11); }, 0xdb07d4e6834500c4},
+        DetachRow{"Root", [](IZorStnStorage& s) { return CZorPtr<IZorBase>(StnFind(s, 1).Get()); }, 0xa1ed43950a652643},
+        DetachRow{"NotAKey", [](IZorStnStorage&) { return StnInteger(11); }, 0xdb07d4e6834500c4},
         DetachRow{"MarkerId",
                   [](IZorStnStorage&) {
                       return CZorPtr<IZorBase>(static_cast<IZorStnKey*>(ZorNew<CZorStnKey>(ZorStnDetachedKeyId).Get()));
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StorageTest, DetachingNothingIsTracedAndSucceeds)
 {
-    const auto storage = NewStorage();
+    const auto storage = StnNewStorage();
     ZorTraceCapture trace;
     EXPECT_FALSE(storage->DetachKey(nullptr));
     EXPECT_EQ(trace.Count(), 1u);
@@ -205,23 +205,23 @@ TEST_F(StorageTest, DetachingNothingIsTracedAndSucceeds)
 
 TEST_F(StorageTest, DetachedKeyKeepsItsObjectAndComesBackUnderItsId)
 {
-    const auto storage = NewStorage();
-    const auto key = NewKey(*storage);
+    const auto storage = StnNewStorage();
+    const auto key = StnNewKey(*storage);
     ASSERT_EQ(key->GetId(), 11u);
-    const auto object = Integer(42);
+    const auto object = StnInteger(42);
     EXPECT_FALSE(key->SetObject(object.Get()));
 
     EXPECT_FALSE(storage->DetachKey(key.Get()));
     EXPECT_EQ(storage->GetKeyCount(), 1u);
-    EXPECT_FALSE(Find(*storage, 11));
+    EXPECT_FALSE(StnFind(*storage, 11));
     EXPECT_TRUE(key->IsDetached());
 
     EXPECT_FALSE(key->Reattach());
     EXPECT_FALSE(key->IsDetached());
     EXPECT_EQ(storage->GetKeyCount(), 2u);
-    const auto found = Find(*storage, 11);
+    const auto found = StnFind(*storage, 11);
     EXPECT_TRUE(ZorComparable::IsSame(found.Get(), key.Get()));
-    EXPECT_TRUE(ZorComparable::IsSame(ObjectOf(*found).Get(), object.Get()));
+    EXPECT_TRUE(ZorComparable::IsSame(StnObjectOf(*found).Get(), object.Get()));
 
     // A key that is not detached has nowhere to go back to.
     ZorTraceCapture trace;
@@ -234,13 +234,13 @@ TEST_F(StorageTest, DetachedIdStaysReservedUntilTheKeyDies)
     // The counter is used up, so every new id is a draw: 11 first, then 40.
     const auto generator = ZorNew<CFixedGenerator>(std::vector<uint64_t>{11, 40, 11});
     const auto storage = StorageWith({1, 11}, CZorStnStorage::kCounterLimit, generator);
-    auto detached = Find(*storage, 11);
+    auto detached = StnFind(*storage, 11);
     EXPECT_FALSE(storage->DetachKey(detached.Get()));
 
-    EXPECT_EQ(NewKey(*storage)->GetId(), 40u);
+    EXPECT_EQ(StnNewKey(*storage)->GetId(), 40u);
     detached.Reset();
     // The id came free when the detached key died.
-    EXPECT_EQ(NewKey(*storage)->GetId(), 11u);
+    EXPECT_EQ(StnNewKey(*storage)->GetId(), 11u);
 }
 
 struct NewKeyRow {
@@ -260,7 +260,7 @@ TEST_P(StorageNewKeyTest, IdsComeFromTheCounterThenFromDraws)
     const auto storage = StorageWith(row.ids, row.nextKeyId, ZorNew<CFixedGenerator>(row.draws));
     ZorTraceCapture trace;
     for (const uint64_t expected : row.expected)
-        EXPECT_EQ(NewKey(*storage)->GetId(), expected);
+        EXPECT_EQ(StnNewKey(*storage)->GetId(), expected);
     EXPECT_EQ(trace.Count() > 0, row.traced);
 }
 
@@ -304,7 +304,7 @@ TEST_F(StorageTest, MissingRootIsMadeAgainOnRequest)
     EXPECT_EQ(root->GetId(), 1u);
     EXPECT_EQ(trace.Count(), 1u);
     EXPECT_EQ(storage->GetKeyCount(), 2u);
-    EXPECT_TRUE(ZorComparable::IsSame(Find(*storage, 1).Get(), root.Get()));
+    EXPECT_TRUE(ZorComparable::IsSame(StnFind(*storage, 1).Get(), root.Get()));
 }
 
 TEST_F(StorageTest, KeyTextFindsTheKeyAgainOverTheWholeIdRange)
@@ -312,14 +312,14 @@ TEST_F(StorageTest, KeyTextFindsTheKeyAgainOverTheWholeIdRange)
     const std::vector<uint64_t> ids = {1, 11, uint64_t{1} << 63, UINT64_MAX};
     const auto storage = StorageWith(ids, 12, ZorNew<CFixedGenerator>(std::vector<uint64_t>{7}));
     for (const uint64_t id : ids) {
-        const auto key = Find(*storage, id);
+        const auto key = StnFind(*storage, id);
         ASSERT_TRUE(key);
         const std::u16string text = ZorRcTextUtf8(*key);
         CZorPtr<IZorStnKey> found;
         storage->FindKeyByText(found, text.c_str());
         EXPECT_TRUE(ZorComparable::IsSame(found.Get(), key.Get())) << id;
     }
-    EXPECT_EQ(ZorRcTextUtf8(*Find(*storage, uint64_t{1} << 63)), u"9223372036854775808");
+    EXPECT_EQ(ZorRcTextUtf8(*StnFind(*storage, uint64_t{1} << 63)), u"9223372036854775808");
 
     struct TextRow {
         const char16_t* text;
@@ -358,15 +358,15 @@ TEST_F(StorageTest, KeysOrderAndHashByUnsignedId)
 
 TEST_F(StorageTest, ClearEmptiesKeysAndSilencesForgottenIds)
 {
-    const auto storage = NewStorage();
-    const auto first = NewKey(*storage);
-    const auto second = NewKey(*storage);
+    const auto storage = StnNewStorage();
+    const auto first = StnNewKey(*storage);
+    const auto second = StnNewKey(*storage);
     // Objects that refer to their own and each other's keys: a cycle that
     // only Clear breaks (the leak check would see it otherwise).
-    EXPECT_FALSE(first->SetObject(ArrayOf({first.Get(), second.Get()}).Get()));
-    EXPECT_FALSE(second->SetObject(ArrayOf({first.Get()}).Get()));
-    auto detached = NewKey(*storage);
-    EXPECT_FALSE(detached->SetObject(Integer(3).Get()));
+    EXPECT_FALSE(first->SetObject(StnArrayOf({first.Get(), second.Get()}).Get()));
+    EXPECT_FALSE(second->SetObject(StnArrayOf({first.Get()}).Get()));
+    auto detached = StnNewKey(*storage);
+    EXPECT_FALSE(detached->SetObject(StnInteger(3).Get()));
     EXPECT_FALSE(storage->DetachKey(detached.Get()));
 
     {
@@ -377,8 +377,8 @@ TEST_F(StorageTest, ClearEmptiesKeysAndSilencesForgottenIds)
 
     storage->Clear();
     EXPECT_EQ(storage->GetKeyCount(), 0u);
-    EXPECT_FALSE(ObjectOf(*first));
-    EXPECT_FALSE(ObjectOf(*second));
+    EXPECT_FALSE(StnObjectOf(*first));
+    EXPECT_FALSE(StnObjectOf(*second));
 
     ZorTraceCapture trace;
     storage->ForgetDetachedId(999);
@@ -388,22 +388,22 @@ TEST_F(StorageTest, ClearEmptiesKeysAndSilencesForgottenIds)
 
 TEST_F(StorageTest, ReleasedStoreTakesItsKeyCyclesAlong)
 {
-    const auto storage = NewStorage();
-    const auto key = NewKey(*storage);
-    EXPECT_FALSE(key->SetObject(ArrayOf({key.Get()}).Get()));
+    const auto storage = StnNewStorage();
+    const auto key = StnNewKey(*storage);
+    EXPECT_FALSE(key->SetObject(StnArrayOf({key.Get()}).Get()));
     CZorPtr<IZorStnKey> root;
     EXPECT_FALSE(storage->GetRootKey(root));
-    EXPECT_FALSE(root->SetObject(ArrayOf({key.Get(), root.Get()}).Get()));
+    EXPECT_FALSE(root->SetObject(StnArrayOf({key.Get(), root.Get()}).Get()));
     // The fixture's leak check fails unless the destructor's Clear breaks the cycles.
 }
 
 TEST_F(StorageTest, ReleasedCollectorDetachesAndEmptiesWhatItStillHolds)
 {
-    const auto storage = NewStorage();
+    const auto storage = StnNewStorage();
     std::vector<CZorPtr<IZorStnKey>> keys;
     for (int k = 0; k < 3; ++k) {
-        keys.push_back(NewKey(*storage));
-        EXPECT_FALSE(keys.back()->SetObject(Integer(k).Get()));
+        keys.push_back(StnNewKey(*storage));
+        EXPECT_FALSE(keys.back()->SetObject(StnInteger(k).Get()));
     }
     CZorPtr<IZorStxKeyCollector> collector;
     ZorStnCreateKeyCollector(storage.Get(), collector);
@@ -416,16 +416,16 @@ TEST_F(StorageTest, ReleasedCollectorDetachesAndEmptiesWhatItStillHolds)
     EXPECT_EQ(storage->GetKeyCount(), 2u);
     for (int k = 0; k < 2; ++k) {
         EXPECT_TRUE(keys[k]->IsDetached());
-        EXPECT_FALSE(ObjectOf(*keys[k]));
+        EXPECT_FALSE(StnObjectOf(*keys[k]));
     }
     EXPECT_FALSE(keys[2]->IsDetached());
-    EXPECT_TRUE(ObjectOf(*keys[2]));
+    EXPECT_TRUE(StnObjectOf(*keys[2]));
 }
 
 TEST_F(StorageTest, ClearedCollectorLeavesItsKeysAlone)
 {
-    const auto storage = NewStorage();
-    const auto key = NewKey(*storage);
+    const auto storage = StnNewStorage();
+    const auto key = StnNewKey(*storage);
     CZorPtr<IZorStxKeyCollector> collector;
     ZorStnCreateKeyCollector(storage.Get(), collector);
     collector->Add(key.Get());

@@ -11,7 +11,7 @@ namespace {
 
 using namespace zor_csv_test;
 
-constexpr uint64_t kSharingViolation = 32;
+constexpr uint64_t kLockedBySharing = 32;
 
 class TransactionTest : public CsvFolderTest {
 protected:
@@ -124,7 +124,7 @@ TEST_F(TransactionTest, FailedTableKeepsItsRowsForTheNextCommit)
     {
         const auto writer = HoldForWriting("Busy.csv");
         const auto rc = transaction->Commit();
-        EXPECT_TRUE(FailedWith(rc, 0x675c9f9f3e4c9711, ZorErrFileFailed, kSharingViolation));
+        EXPECT_TRUE(FailedWith(rc, 0x675c9f9f3e4c9711, ZorErrFileFailed, kLockedBySharing));
         EXPECT_EQ(NoteOf(rc), Native("Busy.csv").u16string());
         EXPECT_EQ(Content("Busy.csv"), "");
         // Whether Free was reached depends on the map's order; its rows are
