@@ -23,7 +23,7 @@ namespace {
 
 using Point = std::vector<int64_t>;
 
-CZorPtr<IZorBlockInteger> Block(const Point& values)
+CZorPtr<IZorBlockInteger> RestartPointBlock(const Point& values)
 {
     XZorBlockInteger::Builder b;
     XZorBlockInteger::New(b, values.size());
@@ -34,7 +34,7 @@ CZorPtr<IZorBlockInteger> Block(const Point& values)
     return out;
 }
 
-Point Values(IZorBlockInteger* block)
+Point PointValues(IZorBlockInteger* block)
 {
     Point values;
     for (uint64_t i = 0; block && i < block->GetCount(); ++i)
@@ -43,24 +43,24 @@ Point Values(IZorBlockInteger* block)
 }
 
 // Point -> value; NaN stands for a null value.
-using Entries = std::map<Point, double>;
+using EntryMap = std::map<Point, double>;
 
-CZorPtr<IZorObjectMap> Map(const Entries& entries)
+CZorPtr<IZorObjectMap> Map(const EntryMap& entries)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [point, value] : entries) {
         const auto real = ZorNew<CZorReal>(value);
-        b->Set(Block(point).Get(), std::isnan(value) ? nullptr : static_cast<IZorRealV*>(real.Get()));
+        b->Set(RestartPointBlock(point).Get(), std::isnan(value) ? nullptr : static_cast<IZorRealV*>(real.Get()));
     }
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
 }
 
-Entries Read(IZorObjectMap* map)
+EntryMap Read(IZorObjectMap* map)
 {
-    Entries entries;
+    EntryMap entries;
     CZorPtr<IZorObjectMapCursor> cursor;
     map->NewCursor(cursor);
     while (cursor->Next()) {
@@ -70,13 +70,13 @@ Entries Read(IZorObjectMap* map)
         cursor->GetValue(value);
         EXPECT_EQ(CZorPtr<IZorClassId>::Query(key)->GetClassId(), CZorBlockInteger::kClassId);
         const auto real = CZorPtr<IZorReal>::Query(value);
-        entries[Values(CZorPtr<IZorBlockInteger>::Query(key).Get())] =
+        entries[PointValues(CZorPtr<IZorBlockInteger>::Query(key).Get())] =
             real ? real->GetValue() : std::numeric_limits<double>::quiet_NaN();
     }
     return entries;
 }
 
-bool SameEntries(const Entries& a, const Entries& b)
+bool SameEntries(const EntryMap& a, const EntryMap& b)
 {
     if (a.size() != b.size())
         return false;
@@ -100,15 +100,15 @@ protected:
         return stream;
     }
 
-    const Entries visited_{{{1, 2}, 0.5}, {{2, 2}, -3}, {{0, 0}, std::numeric_limits<double>::quiet_NaN()}};
-    const Entries minima_{{{1, 2}, 4}};
+    const EntryMap visited_{{{1, 2}, 0.5}, {{2, 2}, -3}, {{0, 0}, std::numeric_limits<double>::quiet_NaN()}};
+    const EntryMap minima_{{{1, 2}, 4}};
 };
 
 TEST_F(MinDiscreteRestartPointTest, WrittenAndReadBackKeepsEverything)
 {
     for (const bool withCurrent : {true, false}) {
         const auto written = ZorNew<CZorLabMinDiscreteRestartPoint>(
-            Map(visited_).Get(), withCurrent ? Block({2, 2}).Get() : nullptr, Map(minima_).Get());
+            Map(visited_).Get(), withCurrent ? RestartPointBlock({2, 2}).Get() : nullptr, Map(minima_).Get());
         EXPECT_EQ(written->GetEvaluatedCount(), 2u);
         EXPECT_EQ(written->GetExcludedCount(), 1u);
 
@@ -126,7 +126,7 @@ TEST_F(MinDiscreteRestartPointTest, WrittenAndReadBackKeepsEverything)
         const auto* read = dynamic_cast<CZorLabMinDiscreteRestartPoint*>(
             CZorObject::FromClassId(CZorPtr<IZorClassId>::Query(object).Get()));
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(Values(read->Current()), withCurrent ? (Point{2, 2}) : Point());
+        EXPECT_EQ(PointValues(read->Current()), withCurrent ? (Point{2, 2}) : Point());
         EXPECT_EQ(read->Current() != nullptr, withCurrent);
         EXPECT_TRUE(SameEntries(Read(read->Visited()), visited_));
         EXPECT_TRUE(SameEntries(Read(read->LocalMinima()), minima_));
@@ -173,7 +173,7 @@ TEST_F(MinDiscreteRestartPointTest, ObjectsOfTheWrongKindAreBadData)
     };
     const CZorPtr<IZorBase> real(static_cast<IZorRealV*>(ZorNew<CZorReal>(1.0).Get()));
     const CZorPtr<IZorBase> map(Map({}).Get());
-    const CZorPtr<IZorBase> block(Block({1}).Get());
+    const CZorPtr<IZorBase> block(RestartPointBlock({1}).Get());
     for (const Case& c : {Case{"current point", real, map, map, 0x27fc24657632d964},
                           Case{"visited map", block, nullptr, map, 0xd4fdb132dda911da},
                           Case{"local minima", nullptr, map, block, 0x30d9d0999f3c8af0}}) {

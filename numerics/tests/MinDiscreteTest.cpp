@@ -49,7 +49,7 @@ private:
     std::vector<ZorLabMinDiscreteRange> ranges_;
 };
 
-CZorPtr<IZorBlockInteger> Block(const Point& values)
+CZorPtr<IZorBlockInteger> GridPointBlock(const Point& values)
 {
     XZorBlockInteger::Builder b;
     XZorBlockInteger::New(b, values.size());
@@ -105,7 +105,7 @@ TEST_F(MinDiscreteTest, NoVariablesEndsAtOnce)
 {
     const auto grid = ZorNew<CGrid>(std::vector<ZorLabMinDiscreteRange>{});
     const auto search = ZorNew<CZorLabMinDiscrete>(nullptr);
-    CZorPtr<IZorBlockInteger> point = Block({1});
+    CZorPtr<IZorBlockInteger> point = GridPointBlock({1});
     EXPECT_FALSE(search->Run(grid.Get(), point));
     EXPECT_FALSE(point);
     EXPECT_EQ(search->GetGridSize(grid.Get()), 1u);
@@ -213,7 +213,7 @@ TEST_F(MinDiscreteTest, SetValueKeepsTheLaterValueUnderTheLibrarysOwnKeyClass)
     CZorPtr<IZorBlockInteger> settable;
     XZorBlockInteger::Freeze(b, settable);
     EXPECT_FALSE(search->SetValue(settable.Get(), 5));
-    EXPECT_FALSE(search->SetValue(Block({1}).Get(), 0.5));
+    EXPECT_FALSE(search->SetValue(GridPointBlock({1}).Get(), 0.5));
     uint64_t evaluated = 0;
     search->GetCounts(&evaluated, nullptr);
     EXPECT_EQ(evaluated, 1u);
@@ -230,7 +230,7 @@ TEST_F(MinDiscreteTest, SetValueKeepsTheLaterValueUnderTheLibrarysOwnKeyClass)
 TEST_F(MinDiscreteTest, GetBestWithoutValuesAndGridSizes)
 {
     const auto search = ZorNew<CZorLabMinDiscrete>(nullptr);
-    CZorPtr<IZorBlockInteger> best = Block({1});
+    CZorPtr<IZorBlockInteger> best = GridPointBlock({1});
     double value = 7;
     EXPECT_FALSE(search->GetBest(best, value));
     EXPECT_FALSE(best);

@@ -15,7 +15,7 @@ using V = std::vector<double>;
 
 class VectorTest : public ZorLeakCheckTest {};
 
-CZorPtr<IZorBlockRealM> Block(const V& values)
+CZorPtr<IZorBlockRealM> VectorBlock(const V& values)
 {
     XZorBlockRealM::Builder b;
     XZorBlockRealM::New(b, values.size());
@@ -26,7 +26,7 @@ CZorPtr<IZorBlockRealM> Block(const V& values)
     return out;
 }
 
-V Values(IZorBlockReal* block)
+V VectorValues(IZorBlockReal* block)
 {
     V out;
     for (uint64_t i = 0; i < block->GetCount(); ++i)
@@ -46,19 +46,19 @@ TEST_F(VectorTest, AddScaledUpdatesEveryElementOfY)
     for (const Case& c : {Case{{1, 2, 3}, {4, 5, 6}, 0, {1, 2, 3}, 0}, Case{{1, 2, 3}, {4, 5, 6}, -0.5, {-1, -0.5, 0}, 0},
                           // y's count rules: a short x reads 0 past its end, a long one is cut.
                           Case{{1, 2, 3}, {1}, 2, {3, 2, 3}, 3}, Case{{1}, {1, 9}, 1, {2}, 1}}) {
-        const auto y = Block(c.y);
+        const auto y = VectorBlock(c.y);
         ZorTraceCapture capture;
-        XZorLabVector::AddScaled(y.Get(), Block(c.x).Get(), c.a);
-        EXPECT_EQ(Values(y.Get()), c.expected);
+        XZorLabVector::AddScaled(y.Get(), VectorBlock(c.x).Get(), c.a);
+        EXPECT_EQ(VectorValues(y.Get()), c.expected);
         EXPECT_EQ(capture.Count(), c.traces);
     }
 
-    const auto y = Block({1});
+    const auto y = VectorBlock({1});
     ZorTraceCapture capture;
     XZorLabVector::AddScaled(y.Get(), nullptr, 1);
     XZorLabVector::AddScaled(nullptr, y.Get(), 1);
     EXPECT_EQ(capture.Count(), 2u);
-    EXPECT_EQ(Values(y.Get()), V{1});
+    EXPECT_EQ(VectorValues(y.Get()), V{1});
 }
 
 } // namespace

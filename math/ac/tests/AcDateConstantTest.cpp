@@ -5,6 +5,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TimeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@ using zor_ac_test::Str;
 using zor_ac_test::TextOf;
 
 using AcDateConstantTest = ZorLeakCheckTest;
-
-constexpr int64_t kHour = 3600000000;
 
 int64_t UtcTime(int64_t year, uint64_t month, uint64_t day, uint64_t hour)
 {

@@ -11,6 +11,7 @@
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateProxy/AcDateProxy.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@
 namespace {
 
 using zor_ac_test::TextOf;
-
-constexpr int64_t kDay = 86400000000;
 
 class AcDateProxyIntervalTest : public ZorLeakCheckTest {
 protected:

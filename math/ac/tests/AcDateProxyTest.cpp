@@ -7,6 +7,7 @@
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateProxy/AcDateProxyInterval.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TimeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ namespace {
 using zor_ac_test::NewText;
 using zor_ac_test::Str;
 using zor_ac_test::TextOf;
-
-constexpr int64_t kDay = 86400000000;
 
 class AcDateProxyTest : public ZorLeakCheckTest {
 protected:

@@ -116,7 +116,7 @@ RealPtr Sin(IZorAcrValue* u)
     return out;
 }
 
-RealPtr Chain(IZorAcrValue* x, int levels)
+RealPtr OptimizationChain(IZorAcrValue* x, int levels)
 {
     RealPtr a(x);
     for (int k = 0; k < levels; ++k) {
@@ -485,7 +485,7 @@ TEST_F(AcOptimizationTest, VariableDependentPartStaysInsideTheIntegral)
 
 TEST_F(AcOptimizationTest, SharedChainStaysLinear)
 {
-    const auto deep = Chain(x_.Get(), 60);
+    const auto deep = OptimizationChain(x_.Get(), 60);
     EXPECT_TRUE(FunctionDependsOn(deep.Get(), x_.Get()));
     EXPECT_FALSE(FunctionDependsOn(deep.Get(), y_.Get()));
     CZorPtr<IZorAcFunction> moved;
@@ -499,10 +499,10 @@ TEST_F(AcOptimizationTest, SharedChainStaysLinear)
     // saturates.
     for (const int levels : {60, 70}) {
         CZorPtr<IZorObjectMap> counts;
-        CountSubFunctions(params_, Chain(x_.Get(), levels).Get(), counts);
+        CountSubFunctions(params_, OptimizationChain(x_.Get(), levels).Get(), counts);
         ASSERT_TRUE(counts);
         CZorPtr<IZorBase> k;
-        counts->Get(k, Chain(x_.Get(), 3).Get(), nullptr);
+        counts->Get(k, OptimizationChain(x_.Get(), 3).Get(), nullptr);
         EXPECT_EQ(ZorAcOccurrenceCount(k.Get()), levels == 60 ? uint64_t{1} << 57 : UINT64_MAX);
     }
 
@@ -529,7 +529,7 @@ TEST_F(AcOptimizationTest, SharedChainStaysLinear)
 TEST_F(AcOptimizationTest, ChainWithItsDerivativeKeepsItsValues)
 {
     for (const int levels : {20, 200}) {
-        const auto top = Chain(x_.Get(), levels);
+        const auto top = OptimizationChain(x_.Get(), levels);
         const auto slope = Derivative(top.Get(), x_.Get());
         const auto raw = List({top.Get(), slope.Get()});
         CZorPtr<IZorArray> out;
@@ -554,8 +554,8 @@ TEST_F(AcOptimizationTest, ChainWithItsDerivativeKeepsItsValues)
 
 TEST_F(AcOptimizationTest, ShortChainOptimizedListMatchesRawList)
 {
-    const auto shallow = Chain(x_.Get(), 6);
-    const auto other = Product({Chain(x_.Get(), 5).Get(), y_.Get()});
+    const auto shallow = OptimizationChain(x_.Get(), 6);
+    const auto other = Product({OptimizationChain(x_.Get(), 5).Get(), y_.Get()});
     const auto raw = List({shallow.Get(), other.Get()});
     x_->SetValue(0.7);
     y_->SetValue(-1.5);

@@ -15,7 +15,7 @@ using namespace zor_ac_test;
 
 using AcSortingComparatorTest = ZorLeakCheckTest;
 
-CZorPtr<CZorArrayV> ArrayOf(const std::vector<IZorAcrValue*>& elements)
+CZorPtr<CZorArrayV> ValueArrayOf(const std::vector<IZorAcrValue*>& elements)
 {
     auto array = ZorNew<CZorArrayV>();
     for (IZorAcrValue* element : elements)
@@ -31,7 +31,7 @@ TEST_F(AcSortingComparatorTest, SortsByClassIdThenByTheClassOwnOrder)
     const RealPtr power = Power(a.Get(), 2);
     const RealPtr one = Const(1);
     const RealPtr two = Const(2);
-    const auto array = ArrayOf({two.Get(), sum.Get(), b.Get(), one.Get(), power.Get(), a.Get()});
+    const auto array = ValueArrayOf({two.Get(), sum.Get(), b.Get(), one.Get(), power.Get(), a.Get()});
     SortOperands(array.Get());
     // Powers, proxies, constants and sums, in that order of class ids.
     IZorBase* const expected[] = {power.Get(), a.Get(), b.Get(), one.Get(), two.Get(), sum.Get()};
@@ -62,7 +62,7 @@ TEST_F(AcSortingComparatorTest, ToleratesAnOrderThatIsNotStrict)
         held.push_back(i % 3 == 0 ? Const(nan) : (i % 3 == 1 ? Const(40 - i) : Power(x.Get(), i)));
         elements.push_back(held.back().Get());
     }
-    const auto array = ArrayOf(elements);
+    const auto array = ValueArrayOf(elements);
     SortOperands(array.Get());
     ASSERT_EQ(array->GetCount(), 40u);
     // Every power comes before every constant.
@@ -77,7 +77,7 @@ TEST_F(AcSortingComparatorTest, ToleratesAnOrderThatIsNotStrict)
 
     // Fewer than two elements and no array are left alone.
     SortOperands(nullptr);
-    const auto single = ArrayOf({x.Get()});
+    const auto single = ValueArrayOf({x.Get()});
     SortOperands(single.Get());
     EXPECT_EQ(single->GetCount(), 1u);
 }

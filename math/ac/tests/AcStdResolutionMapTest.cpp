@@ -140,7 +140,7 @@ public:
     uint64_t seenCount = 0;
 };
 
-CZorPtr<IZorArray> OperandsOf(std::u16string_view text)
+CZorPtr<IZorArray> ParsedOperandsOf(std::u16string_view text)
 {
     CZorPtr<IZorRc> rc;
     const auto root = zor_ac_test::Parse(text, rc);
@@ -172,7 +172,7 @@ TEST_F(AcStdResolutionMapTest, ResolveOperatorEndsInAFailureUnlessAHandlerAnswer
     };
     for (const Row& row : rows) {
         CZorPtr<IZorAcOperator> out;
-        const auto rc = inner->ResolveOperator(OperandsOf(row.text).Get(), out);
+        const auto rc = inner->ResolveOperator(ParsedOperandsOf(row.text).Get(), out);
         EXPECT_FALSE(out);
         const AccFailure f = Inspect(rc.Get());
         EXPECT_EQ(f.link, row.link) << zor_ac_test::Narrow(row.text);
@@ -193,7 +193,7 @@ TEST_F(AcStdResolutionMapTest, ResolveOperatorEndsInAFailureUnlessAHandlerAnswer
     const auto handler = ZorNew<CTestHandler>();
     handler->result = CZorPtr<IZorAcOperator>::Query(three_);
     ASSERT_TRUE(Define(outer.Get(), u"h", static_cast<IZorAcOperatorHandler*>(handler.Get())));
-    EXPECT_FALSE(inner->ResolveOperator(OperandsOf(u"h(a) * b").Get(), out));
+    EXPECT_FALSE(inner->ResolveOperator(ParsedOperandsOf(u"h(a) * b").Get(), out));
     EXPECT_TRUE(ZorComparable::IsSame(out.Get(), three_.Get()));
     EXPECT_TRUE(ZorComparable::IsSame(handler->seenMap, outer.Get()));
     EXPECT_EQ(handler->seenCount, 2u);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace zor_ac_test;
 
-constexpr std::array<uint64_t, 6> kSites = {0x1af10ae135dc7a9c, 0x2f7a89bae3010e,  0x43770572d2497b04,
+constexpr std::array<uint64_t, 6> kVectorSites = {0x1af10ae135dc7a9c, 0x2f7a89bae3010e,  0x43770572d2497b04,
                                             0x50ef49aca21c25ff, 0xe886b0d8bb4dcad9, 0x3ef1f81a91f41287};
 
 class AcVectorCoordinateProcedureTest : public ZorLeakCheckParamTest<CoordinateCallRow> {
@@ -28,7 +28,7 @@ TEST_P(AcVectorCoordinateProcedureTest, FollowsTheCallTable)
     const CoordinateCallRow& row = GetParam();
     const auto procedure = ZorNew<CZorAcVectorCoordinateProcedure>(vector_->AsVector());
     CZorPtr<IZorAcOperator> out;
-    RunCoordinateCall(procedure.Get(), row, kSites, out);
+    RunCoordinateCall(procedure.Get(), row, kVectorSites, out);
     if (row.failure != 0)
         return;
     // The answer is a coordinate node of the held vector.

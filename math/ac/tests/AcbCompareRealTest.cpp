@@ -7,6 +7,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcValueProbes.h"
 #include "testing/LeakCheck.h"
+#include "testing/SpecialDoubles.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,6 @@ using AcbCompareRealTest = ZorLeakCheckTest;
 
 using Factory = CZorPtr<IZorAcbValue> (*)(IZorBase*, IZorBase*);
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 struct Operation {
     Factory make;
     uint64_t classId;
@@ -47,7 +46,7 @@ const std::array<Operation, 6> kOperations{{
     {MakeCompareNotEqual, 0xa9947c83e0cca4a6, u"Cmp[1793]"},
 }};
 
-std::optional<bool> ConstantValue(const CZorPtr<IZorAcbValue>& value)
+std::optional<bool> CompareConstantValue(const CZorPtr<IZorAcbValue>& value)
 {
     const auto constant = CZorPtr<IZorAcbConstant>::Query(value);
     return constant ? std::optional<bool>(constant->Value()) : std::nullopt;
@@ -81,7 +80,7 @@ TEST_F(AcbCompareRealTest, FoldedAndEvaluatedAlike)
                 return v ? ZorAcMakeRealConstant(*v) : CZorPtr<IZorAcrValue>();
             };
             const auto folded = kOperations[op].make(constantOf(row.left).Get(), constantOf(row.right).Get());
-            EXPECT_EQ(ConstantValue(folded), std::optional<bool>(expected));
+            EXPECT_EQ(CompareConstantValue(folded), std::optional<bool>(expected));
             if (!row.left && !row.right)
                 continue;
 
@@ -89,7 +88,7 @@ TEST_F(AcbCompareRealTest, FoldedAndEvaluatedAlike)
                 return v ? CZorPtr<IZorAcrValue>(NewProbeReal(*v)->AsValue()) : CZorPtr<IZorAcrValue>();
             };
             const auto node = kOperations[op].make(probeOf(row.left).Get(), probeOf(row.right).Get());
-            ASSERT_FALSE(ConstantValue(node));
+            ASSERT_FALSE(CompareConstantValue(node));
             ZorAcEvaluationContext context;
             EXPECT_EQ(node->Evaluate(context), expected);
             EXPECT_FALSE(context.Failed());
@@ -186,7 +185,7 @@ TEST_F(AcbCompareRealTest, RebuildFoldsAgain)
     };
     CZorPtr<IZorAcFunction> rebuilt;
     node->Rebuild(array({ZorAcMakeRealConstant(2).Get(), ZorAcMakeRealConstant(1).Get()}).Get(), rebuilt);
-    EXPECT_EQ(ConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
+    EXPECT_EQ(CompareConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
 
     CZorPtr<IZorArray> operands;
     node->Operands(operands);
@@ -197,11 +196,11 @@ TEST_F(AcbCompareRealTest, RebuildFoldsAgain)
     // element is of the wrong kind and reads as absent too.
     ZorTraceCapture traces;
     node->Rebuild(array({ZorAcMakeRealConstant(-1).Get()}).Get(), rebuilt);
-    EXPECT_EQ(ConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(false));
+    EXPECT_EQ(CompareConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(false));
     EXPECT_GT(traces.Count(), 0u);
     traces.Clear();
     node->Rebuild(array({ZorAcMakeRealConstant(1).Get(), MakeBoolConstant(true).Get()}).Get(), rebuilt);
-    EXPECT_EQ(ConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
+    EXPECT_EQ(CompareConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
     EXPECT_EQ(traces.Count(), 0u);
 }
 

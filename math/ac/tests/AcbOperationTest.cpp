@@ -24,7 +24,7 @@ using AcbOperationTest = ZorLeakCheckTest;
 
 using Factory = CZorPtr<IZorAcbValue> (*)(IZorBase*, IZorBase*);
 
-struct Operation {
+struct LogicOperation {
     Factory make;
     uint64_t classId;
     const char16_t* text;
@@ -37,14 +37,14 @@ struct Operation {
     const char* truth;
 };
 
-const std::array<Operation, 4> kOperations{{
+const std::array<LogicOperation, 4> kLogicOperations{{
     {MakeBoolEqual, 0x9620e32ce152427e, u"Bool[1792]", {"TTFN", "TTFN", "FFTN", "NNNN"}, "TFFT"},
     {MakeBoolNotEqual, 0x9620e32ce152427f, u"Bool[1793]", {"FFTN", "FFTN", "TTFN", "NNNN"}, "FTTF"},
     {MakeBoolAnd, 0x9620e32ce152437e, u"Bool[2048]", {"FFFF", "FFFF", "FFTN", "FFNN"}, "FFFT"},
     {MakeBoolOr, 0x9620e32ce152447e, u"Bool[2304]", {"FFTN", "FFTN", "TTTT", "NNTN"}, "FTTT"},
 }};
 
-std::optional<bool> ConstantValue(const CZorPtr<IZorAcbValue>& value)
+std::optional<bool> LogicConstantValue(const CZorPtr<IZorAcbValue>& value)
 {
     const auto constant = CZorPtr<IZorAcbConstant>::Query(value);
     return constant ? std::optional<bool>(constant->Value()) : std::nullopt;
@@ -68,7 +68,7 @@ CZorPtr<IZorAcbValue> OperandOf(char kind, bool probeValue = true)
 TEST_F(AcbOperationTest, FoldsWhatIsKnownAndKeepsOperandsInNodes)
 {
     constexpr char kKinds[] = "AFTN";
-    for (const auto& operation : kOperations) {
+    for (const auto& operation : kLogicOperations) {
         for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 4; ++column) {
                 SCOPED_TRACE(testing::Message() << std::hex << operation.classId << " " << kKinds[row]
@@ -80,7 +80,7 @@ TEST_F(AcbOperationTest, FoldsWhatIsKnownAndKeepsOperandsInNodes)
                 EXPECT_EQ(traces.Count(), 0u);
                 const char expected = operation.folding[row][column];
                 if (expected != 'N') {
-                    EXPECT_EQ(ConstantValue(result), std::optional<bool>(expected == 'T'));
+                    EXPECT_EQ(LogicConstantValue(result), std::optional<bool>(expected == 'T'));
                     continue;
                 }
                 const auto node = CZorPtr<IZorAcbOperation>::Query(result);
@@ -98,7 +98,7 @@ TEST_F(AcbOperationTest, FoldsWhatIsKnownAndKeepsOperandsInNodes)
 
 TEST_F(AcbOperationTest, NodesEvaluateTheirTruthTable)
 {
-    for (const auto& operation : kOperations) {
+    for (const auto& operation : kLogicOperations) {
         const auto left = NewProbeBool(false);
         const auto right = NewProbeBool(false);
         const auto node = operation.make(left->AsValue(), right->AsValue());
@@ -185,9 +185,9 @@ TEST_F(AcbOperationTest, DecidedOperandsAreNeverExamined)
 {
     const auto real = ZorAcMakeRealConstant(3);
     ZorTraceCapture traces;
-    EXPECT_EQ(ConstantValue(MakeBoolAnd(MakeBoolConstant(false).Get(), real.Get())), std::optional<bool>(false));
-    EXPECT_EQ(ConstantValue(MakeBoolAnd(real.Get(), nullptr)), std::optional<bool>(false));
-    EXPECT_EQ(ConstantValue(MakeBoolOr(real.Get(), MakeBoolConstant(true).Get())), std::optional<bool>(true));
+    EXPECT_EQ(LogicConstantValue(MakeBoolAnd(MakeBoolConstant(false).Get(), real.Get())), std::optional<bool>(false));
+    EXPECT_EQ(LogicConstantValue(MakeBoolAnd(real.Get(), nullptr)), std::optional<bool>(false));
+    EXPECT_EQ(LogicConstantValue(MakeBoolOr(real.Get(), MakeBoolConstant(true).Get())), std::optional<bool>(true));
     EXPECT_EQ(traces.Count(), 0u);
 
     // Where the node must be built, a real is the wrong kind.
@@ -220,11 +220,11 @@ TEST_F(AcbOperationTest, StructureAndRebuild)
     ASSERT_TRUE(node);
     CZorPtr<IZorAcbValue> left;
     node->Left(left);
-    EXPECT_EQ(ConstantValue(left), std::optional<bool>(true));
+    EXPECT_EQ(LogicConstantValue(left), std::optional<bool>(true));
 
     const auto either = MakeBoolOr(a->AsValue(), b->AsValue());
     either->Rebuild(operands.Get(), rebuilt);
-    EXPECT_EQ(ConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
+    EXPECT_EQ(LogicConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
 }
 
 } // namespace

@@ -298,7 +298,7 @@ TEST_F(AccOperationsParserTest, ParseSectionReducesOneStatement)
 // failures (site, code and place) of all of them, digested. The digest was
 // taken from the parser that rescanned a statement after every fold, so a
 // change in the order of folds, in a tree or in a failure changes it.
-std::string Outcome(std::u16string_view text)
+std::string ParseOutcome(std::u16string_view text)
 {
     CZorPtr<IZorRc> rc;
     const auto root = Parse(text, rc);
@@ -346,7 +346,7 @@ TEST_F(AccOperationsParserTest, FoldsGiveTheSameTreesAndFailuresAsAlways)
         }
         if (next(8) != 0)
             text.append(open.rbegin(), open.rend());
-        const std::string outcome = Outcome(text);
+        const std::string outcome = ParseOutcome(text);
         parsed += outcome.rfind("failed", 0) != 0;
         for (const char c : outcome + "\n") {
             digest ^= static_cast<unsigned char>(c);

@@ -4,6 +4,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/SpecialDoubles.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ namespace {
 using namespace zor_ac_test;
 
 using AcrACosTest = ZorLeakCheckTest;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST_F(AcrACosTest, FoldingReportsArgumentsOutsideTheDomain)
 {

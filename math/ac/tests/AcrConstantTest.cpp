@@ -4,6 +4,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/SpecialDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,6 @@ namespace {
 using zor_ac_test::TextOf;
 
 using AcrConstantTest = ZorLeakCheckTest;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 double ValueOf(const CZorPtr<IZorAcrValue>& function)
 {

@@ -23,7 +23,7 @@ namespace {
 
 using namespace zor_ac_test;
 
-using Factory = void (*)(IZorAcrValue*, CZorPtr<IZorAcrValue>&);
+using ElementaryFactory = void (*)(IZorAcrValue*, CZorPtr<IZorAcrValue>&);
 
 void MakeLnIgnoringCode(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out)
 {
@@ -38,7 +38,7 @@ void MakeACosIgnoringCode(IZorAcrValue* argument, CZorPtr<IZorAcrValue>& out)
 }
 
 struct Row {
-    Factory make;
+    ElementaryFactory make;
     uint64_t classId;
     uint64_t iid;
     std::u16string text;

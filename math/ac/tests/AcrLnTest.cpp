@@ -4,6 +4,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/SpecialDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,6 @@ namespace {
 using namespace zor_ac_test;
 
 using AcrLnTest = ZorLeakCheckTest;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST_F(AcrLnTest, FoldingReportsArgumentsOutsideTheDomain)
 {

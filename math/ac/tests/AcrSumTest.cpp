@@ -196,7 +196,7 @@ TEST_F(AcrSumTest, Derivative)
 // a(k+1) = sin(a(k)) + cos(a(k)) uses a(k) twice, so a plain recursion over
 // the operands costs 2^depth; 60 levels finish only if building, hashing,
 // costing and differentiating are linear in the shared tree.
-RealPtr Chain(IZorAcrValue* start, int levels)
+RealPtr SumChain(IZorAcrValue* start, int levels)
 {
     RealPtr level(start);
     for (int k = 0; k < levels; ++k) {
@@ -211,13 +211,13 @@ RealPtr Chain(IZorAcrValue* start, int levels)
 
 TEST_F(AcrSumTest, SharedSubtreesAreDifferentiatedInLinearTime)
 {
-    const RealPtr deep = Chain(x.Get(), 60);
+    const RealPtr deep = SumChain(x.Get(), 60);
     EXPECT_GT(deep->Cost(), 1e15);
-    EXPECT_EQ(ZorComparable::Hash(deep.Get()), ZorComparable::Hash(Chain(x.Get(), 60).Get()));
+    EXPECT_EQ(ZorComparable::Hash(deep.Get()), ZorComparable::Hash(SumChain(x.Get(), 60).Get()));
     const RealPtr slope = Derivative(deep.Get(), x.Get());
     EXPECT_EQ(ClassOf(slope.Get()), CZorAcrSum::kClassId);
 
-    const RealPtr shallow = Chain(x.Get(), 6);
+    const RealPtr shallow = SumChain(x.Get(), 6);
     x->SetValue(0.3);
     EXPECT_NEAR(Value(Derivative(shallow.Get(), x.Get()).Get()), NumericSlope(shallow.Get(), x.Get(), 0.3),
                 1e-7);
