@@ -2,6 +2,7 @@
 
 #include "core/common/System/Times/TimeValue.h"
 #include "model/tests/ModelTestSupport.h"
+#include "testing/TimeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ namespace {
 
 using namespace qm_model_test;
 
-constexpr int64_t kDay = ZorMicrosecondsPerDay;
-constexpr int64_t kHour = ZorMicrosecondsPerHour;
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 

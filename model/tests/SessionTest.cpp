@@ -8,6 +8,7 @@
 #include "model/Interface/ModelErrors.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/tests/ModelTestSupport.h"
+#include "testing/SpecialDoubles.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,6 @@
 namespace {
 
 using namespace qm_model_test;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class SessionTest : public ModelTest {
 protected:

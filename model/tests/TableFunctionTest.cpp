@@ -8,8 +8,10 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
+#include "model/tests/SeriesSpans.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "testing/LeakCheck.h"
+#include "testing/SpecialDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,6 @@ namespace {
 
 using TableFunctionTest = ZorLeakCheckTest;
 
-constexpr double kDay = 86400;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int32_t kStep = 0;
 constexpr int32_t kSpline = CQmcxTableFunction::kSpline;
 
@@ -39,7 +39,7 @@ CZorPtr<CQmcxTableFunctionSource> SourceOf(std::initializer_list<std::pair<doubl
 // Points at days 0, 1, 2.
 CZorPtr<CQmcxTableFunctionSource> ThreeDays()
 {
-    return SourceOf({{0, 10}, {kDay, 20}, {2 * kDay, 40}});
+    return SourceOf({{0, 10}, {kSeriesDay, 20}, {2 * kSeriesDay, 40}});
 }
 
 // The value, or NaN for the missing value; any other failure fails the test.
@@ -82,24 +82,24 @@ TEST_F(TableFunctionTest, ReadsStepsAndLinesBackFromTheDate)
     const auto source = ThreeDays();
     ExpectRows(source.Get(),
                {
-                   {"now", 2 * kDay, 0, kStep, 40},
-                   {"one day back", 2 * kDay, -kDay, kStep, 20},
-                   {"half a day back, step", 2 * kDay, -kDay / 2, kStep, 20},
-                   {"half a day back, spline", 2 * kDay, -kDay / 2, kSpline, 30},
-                   {"tolerance ahead", 2 * kDay, 0.0009, kStep, 40},
-                   {"date after the last point, step", 2.5 * kDay, 0, kStep, 40},
-                   {"date after the last point, spline", 2.5 * kDay, 0, kSpline, 40},
-                   {"date between points never reads ahead", 1.5 * kDay, 0, kSpline, 20},
-                   {"before the first point", 2 * kDay, -2 * kDay - 0.001, kStep, kNaN},
-                   {"just inside the tolerance, step", 2 * kDay, -2 * kDay - 0.0005, kStep, 10},
-                   {"just inside the tolerance, spline", 2 * kDay, -2 * kDay - 0.0005, kSpline,
-                    10 - 10 * 0.0005 / kDay},
-                   {"date before the first point", -kDay, 0, kStep, 10},
-                   {"date before the first point, earlier", -kDay, -1, kStep, kNaN},
-                   {"NaN argument", 2 * kDay, kNaN, kStep, kNaN},
-                   {"far back", 2 * kDay, -1e300, kSpline, kNaN},
+                   {"now", 2 * kSeriesDay, 0, kStep, 40},
+                   {"one day back", 2 * kSeriesDay, -kSeriesDay, kStep, 20},
+                   {"half a day back, step", 2 * kSeriesDay, -kSeriesDay / 2, kStep, 20},
+                   {"half a day back, spline", 2 * kSeriesDay, -kSeriesDay / 2, kSpline, 30},
+                   {"tolerance ahead", 2 * kSeriesDay, 0.0009, kStep, 40},
+                   {"date after the last point, step", 2.5 * kSeriesDay, 0, kStep, 40},
+                   {"date after the last point, spline", 2.5 * kSeriesDay, 0, kSpline, 40},
+                   {"date between points never reads ahead", 1.5 * kSeriesDay, 0, kSpline, 20},
+                   {"before the first point", 2 * kSeriesDay, -2 * kSeriesDay - 0.001, kStep, kNaN},
+                   {"just inside the tolerance, step", 2 * kSeriesDay, -2 * kSeriesDay - 0.0005, kStep, 10},
+                   {"just inside the tolerance, spline", 2 * kSeriesDay, -2 * kSeriesDay - 0.0005, kSpline,
+                    10 - 10 * 0.0005 / kSeriesDay},
+                   {"date before the first point", -kSeriesDay, 0, kStep, 10},
+                   {"date before the first point, earlier", -kSeriesDay, -1, kStep, kNaN},
+                   {"NaN argument", 2 * kSeriesDay, kNaN, kStep, kNaN},
+                   {"far back", 2 * kSeriesDay, -1e300, kSpline, kNaN},
                    {"far back from a far date", 1e300, -1e300, kSpline, 10},
-                   {"infinitely far back", 2 * kDay, -std::numeric_limits<double>::infinity(), kStep, kNaN},
+                   {"infinitely far back", 2 * kSeriesDay, -std::numeric_limits<double>::infinity(), kStep, kNaN},
                });
 }
 
@@ -115,7 +115,7 @@ TEST_F(TableFunctionTest, SmallTables)
 
 TEST_F(TableFunctionTest, ReadingAfterTheDateFails)
 {
-    const auto f = ZorNew<CQmcxTableFunction>(ThreeDays().Get(), 2 * kDay, ZorAcMakeRealConstant(0.001).Get(), kStep);
+    const auto f = ZorNew<CQmcxTableFunction>(ThreeDays().Get(), 2 * kSeriesDay, ZorAcMakeRealConstant(0.001).Get(), kStep);
     ZorAcEvaluationContext context;
     EXPECT_EQ(f->Evaluate(context), 0.0);
     const auto ex = CZorPtr<IZorRcEx>::Query(context.Error());
@@ -139,27 +139,27 @@ TEST_F(TableFunctionTest, ReadingAfterTheDateFails)
 TEST_F(TableFunctionTest, DerivativeValuesAreSlopes)
 {
     // Slopes 10 / day and 20 / day.
-    const auto source = SourceOf({{0, 10}, {kDay, 20}, {2 * kDay, 40}, {3 * kDay, 0}});
+    const auto source = SourceOf({{0, 10}, {kSeriesDay, 20}, {2 * kSeriesDay, 40}, {3 * kSeriesDay, 0}});
     const auto df = [&](double date, double x, int32_t order) {
         const auto f = ZorNew<CQmcxTableFunction>(source.Get(), date, ZorAcMakeRealConstant(x).Get(), kStep);
         return Read(ZorNew<CQmcxTableFunctionDf>(f.Get(), order).Get());
     };
-    EXPECT_DOUBLE_EQ(df(2 * kDay, -0.5 * kDay, CQmcxTableFunctionDf::kFirst), 20 / kDay);
-    EXPECT_DOUBLE_EQ(df(2 * kDay, -1.5 * kDay, CQmcxTableFunctionDf::kFirst), 10 / kDay);
-    EXPECT_EQ(df(2 * kDay, 0, CQmcxTableFunctionDf::kFirst), 0.0);
-    EXPECT_EQ(df(2.5 * kDay, 0, CQmcxTableFunctionDf::kFirst), 0.0);
-    EXPECT_EQ(df(2 * kDay, -1.5 * kDay, CQmcxTableFunctionDf::kSecond), 0.0);
-    EXPECT_DOUBLE_EQ(df(2 * kDay, -0.5 * kDay, CQmcxTableFunctionDf::kSecond), 2 * (20 / kDay - 10 / kDay) / (2 * kDay));
-    EXPECT_TRUE(std::isnan(df(2 * kDay, kNaN, CQmcxTableFunctionDf::kFirst)));
-    EXPECT_TRUE(std::isnan(df(2 * kDay, -1e300, CQmcxTableFunctionDf::kSecond)));
+    EXPECT_DOUBLE_EQ(df(2 * kSeriesDay, -0.5 * kSeriesDay, CQmcxTableFunctionDf::kFirst), 20 / kSeriesDay);
+    EXPECT_DOUBLE_EQ(df(2 * kSeriesDay, -1.5 * kSeriesDay, CQmcxTableFunctionDf::kFirst), 10 / kSeriesDay);
+    EXPECT_EQ(df(2 * kSeriesDay, 0, CQmcxTableFunctionDf::kFirst), 0.0);
+    EXPECT_EQ(df(2.5 * kSeriesDay, 0, CQmcxTableFunctionDf::kFirst), 0.0);
+    EXPECT_EQ(df(2 * kSeriesDay, -1.5 * kSeriesDay, CQmcxTableFunctionDf::kSecond), 0.0);
+    EXPECT_DOUBLE_EQ(df(2 * kSeriesDay, -0.5 * kSeriesDay, CQmcxTableFunctionDf::kSecond), 2 * (20 / kSeriesDay - 10 / kSeriesDay) / (2 * kSeriesDay));
+    EXPECT_TRUE(std::isnan(df(2 * kSeriesDay, kNaN, CQmcxTableFunctionDf::kFirst)));
+    EXPECT_TRUE(std::isnan(df(2 * kSeriesDay, -1e300, CQmcxTableFunctionDf::kSecond)));
 }
 
 TEST_F(TableFunctionTest, SymbolicDerivativesChainThroughTheArgument)
 {
-    const auto source = SourceOf({{0, 10}, {kDay, 20}, {2 * kDay, 40}, {3 * kDay, 0}});
+    const auto source = SourceOf({{0, 10}, {kSeriesDay, 20}, {2 * kSeriesDay, 40}, {3 * kSeriesDay, 0}});
     const auto x = ZorNew<CZorAcrProxy>(u"x");
     const auto other = ZorNew<CZorAcrProxy>(u"y");
-    const auto f = ZorNew<CQmcxTableFunction>(source.Get(), 2 * kDay, x.Get(), kStep);
+    const auto f = ZorNew<CQmcxTableFunction>(source.Get(), 2 * kSeriesDay, x.Get(), kStep);
 
     CZorPtr<IZorAcrValue> none;
     f->Derivative(other.Get(), none);
@@ -171,9 +171,9 @@ TEST_F(TableFunctionTest, SymbolicDerivativesChainThroughTheArgument)
     first->Derivative(x.Get(), second);
     CZorPtr<IZorAcrValue> third;
     second->Derivative(x.Get(), third);
-    x->SetValue(-0.5 * kDay);
-    EXPECT_DOUBLE_EQ(Read(first.Get()), 20 / kDay);
-    EXPECT_DOUBLE_EQ(Read(second.Get()), 2 * (20 / kDay - 10 / kDay) / (2 * kDay));
+    x->SetValue(-0.5 * kSeriesDay);
+    EXPECT_DOUBLE_EQ(Read(first.Get()), 20 / kSeriesDay);
+    EXPECT_DOUBLE_EQ(Read(second.Get()), 2 * (20 / kSeriesDay - 10 / kSeriesDay) / (2 * kSeriesDay));
     EXPECT_TRUE(ZorAcIsZeroConstant(third.Get()));
 
     // A table function stands for itself as a variable.
@@ -187,7 +187,7 @@ TEST_F(TableFunctionTest, SymbolicDerivativesChainThroughTheArgument)
 TEST_F(TableFunctionTest, RebuildKeepsSourceDateAndReading)
 {
     const auto source = ThreeDays();
-    const auto f = ZorNew<CQmcxTableFunction>(source.Get(), 2 * kDay, nullptr, kSpline);
+    const auto f = ZorNew<CQmcxTableFunction>(source.Get(), 2 * kSeriesDay, nullptr, kSpline);
     EXPECT_DOUBLE_EQ(Read(f.Get()), 40);
     EXPECT_DOUBLE_EQ(f->Cost(), 9 * std::log(2.0 + 10) + 15);
 
@@ -196,7 +196,7 @@ TEST_F(TableFunctionTest, RebuildKeepsSourceDateAndReading)
     ASSERT_EQ(operands->GetCount(), 1u);
     XZorArray::Builder b;
     XZorArray::New(b);
-    XZorArray::Append(b, ZorAcMakeRealConstant(-kDay / 2).Get());
+    XZorArray::Append(b, ZorAcMakeRealConstant(-kSeriesDay / 2).Get());
     CZorPtr<IZorArray> replaced;
     XZorArray::Freeze(b, replaced);
     CZorPtr<IZorAcFunction> rebuilt;
@@ -210,7 +210,7 @@ TEST_F(TableFunctionTest, RebuildKeepsSourceDateAndReading)
     XZorArray::Freeze(b, replaced);
     CZorPtr<IZorAcFunction> dfRebuilt;
     df->Rebuild(replaced.Get(), dfRebuilt);
-    EXPECT_DOUBLE_EQ(Read(CZorPtr<IZorAcrValue>::Query(dfRebuilt.Get()).Get()), 20 / kDay);
+    EXPECT_DOUBLE_EQ(Read(CZorPtr<IZorAcrValue>::Query(dfRebuilt.Get()).Get()), 20 / kSeriesDay);
 }
 
 } // namespace

@@ -15,8 +15,6 @@ namespace {
 
 using zor_ac_test::Inspect;
 
-constexpr double kMonth = 2629800;
-
 // Daily closes at days 1 .. 6.
 CScriptedSeriesDriver::Points Daily()
 {
@@ -47,7 +45,7 @@ protected:
     {
         const auto f = Call(Member(series, u"Value").Get(), Arguments({{nullptr, Real(0).Get()},
                                                                         {u"Volatility", True().Get()},
-                                                                        {u"Interval", Real(kMonth).Get()}})
+                                                                        {u"Interval", Real(kSeriesMonth).Get()}})
                                                                  .Get());
         return Evaluate(f.Get());
     }
@@ -132,7 +130,7 @@ TEST_F(TimeSeriesFunctionTest, CallsRefuseArgumentsThatDoNotFit)
                       rc));
     EXPECT_EQ(Inspect(rc.Get()).code, 0x300Au);
     EXPECT_TRUE(Call(Member(series_.Get(), u"Value").Get(),
-                     Arguments({{nullptr, Real(0).Get()}, {u"Volatility", True().Get()}, {u"Interval", Real(kMonth).Get()}})
+                     Arguments({{nullptr, Real(0).Get()}, {u"Volatility", True().Get()}, {u"Interval", Real(kSeriesMonth).Get()}})
                          .Get()));
 }
 

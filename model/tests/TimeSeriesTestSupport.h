@@ -9,6 +9,7 @@
 #include "model/Session/Session.h"
 #include "model/TimeSeries/TimeSeriesClass.h"
 #include "model/tests/ScriptedSeriesDriver.h"
+#include "model/tests/SeriesSpans.h"
 #include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
 
@@ -19,8 +20,6 @@
 #include <initializer_list>
 #include <limits>
 #include <utility>
-
-inline constexpr double kSeriesDay = 86400;
 
 class TimeSeriesTestBase : public ZorLeakCheckTest {
 protected:

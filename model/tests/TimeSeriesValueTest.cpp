@@ -16,8 +16,6 @@ namespace {
 
 using zor_ac_test::Inspect;
 
-constexpr double kMonth = 2629800;
-
 class TimeSeriesValueTest : public TimeSeriesTestBase {
 protected:
     CZorPtr<IQmcxAcTimeSeries> SeriesOf(CScriptedSeriesDriver::Points points, int64_t tag = 0)
@@ -28,7 +26,7 @@ protected:
         SeriesOver(driver.Get())->GetTimeSeries(series);
         return series;
     }
-    CZorPtr<IZorAcOperator> Procedure(IQmcxAcTimeSeries* series, double interval = kMonth)
+    CZorPtr<IZorAcOperator> Procedure(IQmcxAcTimeSeries* series, double interval = kSeriesMonth)
     {
         return CZorPtr<IZorAcOperator>(ZorNew<CQmcxTimeSeriesProcedureValue>(session_.Get(), series, interval).Get());
     }
@@ -105,7 +103,7 @@ TEST_F(TimeSeriesValueTest, EqualValuesCompareEqualAndStayOutOfRegisters)
 {
     const auto a = Call(Procedure(SeriesOf({{0, 1}}).Get()).Get(), Arguments({}).Get());
     const auto b = Call(Procedure(SeriesOf({{0, 1}}).Get()).Get(), Arguments({}).Get());
-    const auto c = Call(Procedure(SeriesOf({{0, 1}}).Get(), 2 * kMonth).Get(), Arguments({}).Get());
+    const auto c = Call(Procedure(SeriesOf({{0, 1}}).Get(), 2 * kSeriesMonth).Get(), Arguments({}).Get());
     EXPECT_EQ(ZorComparable::Compare(a.Get(), b.Get()), 0);
     EXPECT_EQ(ZorComparable::Hash(a.Get()), ZorComparable::Hash(b.Get()));
     EXPECT_NE(ZorComparable::Compare(a.Get(), c.Get()), 0);

@@ -1,5 +1,6 @@
 #include "model/HistoryGenerator/VolatilityTableFunction.h"
 
+#include "model/tests/SeriesSpans.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "testing/LeakCheck.h"
 
@@ -14,12 +15,10 @@ namespace {
 
 using VolatilityTableFunctionTest = ZorLeakCheckTest;
 
-constexpr double kDay = 86400;
-constexpr double kMonth = 2629800;
 constexpr double kAnnual = 86400 * 252.33;
 
 CZorPtr<CQmcxVolatilityTableFunction> Volatility(std::initializer_list<std::pair<double, double>> points,
-                                                 double decay = kMonth)
+                                                 double decay = kSeriesMonth)
 {
     const auto table = ZorNew<CZorLabTableFunctionV>();
     for (const auto& [x, y] : points)
@@ -37,21 +36,21 @@ double Y(IZorLabTableFunction* table, uint64_t i)
 TEST_F(VolatilityTableFunctionTest, WeighsSquaredChangesOverTime)
 {
     // Alternating changes of 0.01 a day, the first mirrored over a one-day gap.
-    const auto v = Volatility({{0, 0.0}, {kDay, 0.01}, {2 * kDay, 0.0}});
-    const double expected = std::sqrt(1e-4 / kDay * kAnnual);
+    const auto v = Volatility({{0, 0.0}, {kSeriesDay, 0.01}, {2 * kSeriesDay, 0.0}});
+    const double expected = std::sqrt(1e-4 / kSeriesDay * kAnnual);
     for (uint64_t i = 0; i < 3; ++i)
         EXPECT_NEAR(Y(v.Get(), i), expected, 1e-12) << i;
 
     // Unequal changes: the weights decide.
-    const auto uneven = Volatility({{0, 0.0}, {kDay, 0.01}, {3 * kDay, 0.04}});
-    const double w1 = std::exp(-kDay / kMonth);
-    const double w2 = std::exp(-2 * kDay / kMonth);
+    const auto uneven = Volatility({{0, 0.0}, {kSeriesDay, 0.01}, {3 * kSeriesDay, 0.04}});
+    const double w1 = std::exp(-kSeriesDay / kSeriesMonth);
+    const double w2 = std::exp(-2 * kSeriesDay / kSeriesMonth);
     const double s2 = w2 * (w1 * 1e-4 + 1e-4) + 9e-4;
-    const double t2 = w2 * (w1 * kDay + kDay) + 2 * kDay;
+    const double t2 = w2 * (w1 * kSeriesDay + kSeriesDay) + 2 * kSeriesDay;
     double x = -1;
     double y = -1;
     uneven->GetPoint(2, &x, &y);
-    EXPECT_EQ(x, 3 * kDay);
+    EXPECT_EQ(x, 3 * kSeriesDay);
     EXPECT_NEAR(y, std::sqrt(s2 / t2 * kAnnual), 1e-12);
 }
 
@@ -63,7 +62,7 @@ TEST_F(VolatilityTableFunctionTest, FirstStepIsAtLeastAnHour)
 
 TEST_F(VolatilityTableFunctionTest, FloorAndTooFewPoints)
 {
-    const auto constant = Volatility({{0, 4.6}, {kDay, 4.6}, {2 * kDay, 4.6}});
+    const auto constant = Volatility({{0, 4.6}, {kSeriesDay, 4.6}, {2 * kSeriesDay, 4.6}});
     for (uint64_t i = 0; i < 3; ++i)
         EXPECT_EQ(Y(constant.Get(), i), CQmcxVolatilityTableFunction::kFloor) << i;
 
@@ -81,7 +80,7 @@ TEST_F(VolatilityTableFunctionTest, FloorAndTooFewPoints)
 TEST_F(VolatilityTableFunctionTest, SkippingAheadGivesTheValueOfAWalk)
 {
     const std::initializer_list<std::pair<double, double>> points = {
-        {0, 4.60}, {kDay, 4.62}, {2 * kDay, 4.59}, {3 * kDay, 4.65}, {6 * kDay, 4.61}};
+        {0, 4.60}, {kSeriesDay, 4.62}, {2 * kSeriesDay, 4.59}, {3 * kSeriesDay, 4.65}, {6 * kSeriesDay, 4.61}};
     const auto walked = Volatility(points);
     std::vector<double> walk;
     for (uint64_t i = 0; i < 5; ++i)
@@ -96,7 +95,7 @@ TEST_F(VolatilityTableFunctionTest, SkippingAheadGivesTheValueOfAWalk)
 
     const auto lateFirst = Volatility(points);
     EXPECT_EQ(Y(lateFirst.Get(), 3), walk[3]);
-    EXPECT_EQ(lateFirst->FindIndex(2.5 * kDay), 2u);
+    EXPECT_EQ(lateFirst->FindIndex(2.5 * kSeriesDay), 2u);
 }
 
 } // namespace

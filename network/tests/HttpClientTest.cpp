@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 // Long enough never to fire in a passing test, short enough to end a hang.
 constexpr int64_t kTimeOut = 5'000'000;
-constexpr int64_t kShortTimeOut = 200'000;
+constexpr int64_t kClientShortTimeOut = 200'000;
 
 const std::string kGetHead = "GET /p HTTP/1.1\r\nAccept: */*\r\nAccept-Language: en-us\r\n";
 const std::string kLetters = "abcdefghijklmnopqrstuvwxyz";
@@ -437,11 +437,11 @@ std::vector<ReplyRow> ReplyRows()
         {"a later chunking decides", send(Ok("Content-Length: 3\r\n" + chunked, "5\r\nhello\r\n0\r\n\r\n")), "hello"},
         {"trickled chunked reply", HttpScript().AwaitHead().Trickle(Ok(chunked, chunks)), "hello" + kLetters},
         {"until the close", send("HTTP/1.0 200 OK\r\n\r\nuntil close").Close(), "until close"},
-        {"until a silence", send("HTTP/1.0 200 OK\r\n\r\nuntil silence"), "until silence", 0, 0, false, kShortTimeOut},
+        {"until a silence", send("HTTP/1.0 200 OK\r\n\r\nuntil silence"), "until silence", 0, 0, false, kClientShortTimeOut},
         {"until a reset", send("HTTP/1.0 200 OK\r\n\r\nuntil reset").Pause(kSettle).Reset(), "until reset", 0, 0, true},
         {"closed in mid-body", send(Ok("Content-Length: 10\r\n", "hello")).Close(), "", kReset, 0},
         {"reset in mid-chunk", send(Ok(chunked, "a\r\nhello")).Reset(), "", kReset, 10054},
-        {"silent server", HttpScript().AwaitHead(), "", kReset, 0, false, kShortTimeOut},
+        {"silent server", HttpScript().AwaitHead(), "", kReset, 0, false, kClientShortTimeOut},
         {"head line of 70,000 bytes", send(longLine), "", ZorErrBadData, 61440, true},
         {"saturated chunk size ends at the close", send(Ok(chunked, "FFFFFFFFFF\r\nabc")).Close(), "", kReset, 0},
         {"saturated chunk size ends at the cap", send(Ok(chunked, "FFFFFFFFFF\r\n" + big)), "", ZorErrBadData, 16384,
@@ -488,7 +488,7 @@ TEST_F(NetHttpClient, GetBodyFollowsTheFramingOfTheReply)
 TEST_F(NetHttpClient, ASilentServerFailsTheGetAfterTheRequestTimeOut)
 {
     Serve({HttpScript().AwaitHead()});
-    ZorNetHttpRequest request = Connected(kShortTimeOut);
+    ZorNetHttpRequest request = Connected(kClientShortTimeOut);
     CZorPtr<IZorBuffer> body;
     const Clock::time_point start = Clock::now();
     const auto fields = InnerFieldsOf(ZorNetHttpGetBody(request, u"/p", body));

@@ -19,6 +19,7 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "project/storage/Database/Database.h"
+#include "testing/TimeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,6 @@ namespace {
 
 using namespace zor_series_test;
 using zor_test::HttpScript;
-
-constexpr int64_t kHour = 3'600'000'000;
 
 // An argument map as the resolver hands it over: label (null for the
 // unlabelled argument) to formula.

@@ -37,7 +37,7 @@ CZorPtr<IZorBlockInteger> Block(int64_t value)
     return out;
 }
 
-CZorPtr<IZorArray> ArrayOf(const std::vector<IZorBase*>& elements)
+CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
 {
     XZorArray::Builder b;
     XZorArray::New(b);
@@ -76,7 +76,7 @@ protected:
                                                    const std::vector<IZorBase*>& models)
     {
         QmrtTestProjectFields fields;
-        fields.atomicInputs = ArrayOf(models);
+        fields.atomicInputs = ObjectArrayOf(models);
         if (solutions)
             fields.config.QueryFrom(ZorNew<CQmrtProjectConfig>(*solutions, nullptr, 1)->AsBase());
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
@@ -396,7 +396,7 @@ TEST_F(AtomicDataTest, ReaderChecksItsFields)
 {
     const auto key = Block(1);
     const auto name = NewString(u"M");
-    const auto solutions = ArrayOf({});
+    const auto solutions = ObjectArrayOf({});
     XZorArray::Builder sb;
     XZorArrayM::NewSized(sb, 1);
     CZorPtr<IZorArrayM> settable;

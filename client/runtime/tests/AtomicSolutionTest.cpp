@@ -18,7 +18,7 @@ namespace {
 
 using namespace qmrt_record_test;
 
-constexpr int64_t kDue = 800'000'000'000'000;
+constexpr int64_t kSolutionDue = 800'000'000'000'000;
 
 class AtomicSolutionTest : public ZorLeakCheckTest {
 protected:
@@ -57,7 +57,7 @@ protected:
         return out;
     }
 
-    static CZorPtr<CQmrtAtomicPoint> Point(int64_t index, double mean, uint64_t count = 1, int64_t due = kDue)
+    static CZorPtr<CQmrtAtomicPoint> Point(int64_t index, double mean, uint64_t count = 1, int64_t due = kSolutionDue)
     {
         const QmrtPointStatistics statistics{mean, 0.01 * index, 1.1, 0.2, 1.05, 0.15, 7.5};
         return ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 2, Assignment({{u"g", index}}).Get(), Reals(mean).Get(), count,
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(AtomicSolutionTest, PointRoundTripsBitForBit)
 {
-    for (const int64_t due : {kDue, int64_t{-1}, INT64_MIN}) {
+    for (const int64_t due : {kSolutionDue, int64_t{-1}, INT64_MIN}) {
         const auto point = Point(3, 0.5, 4, due);
         const auto bytes = Written(point->AsBase());
         CZorPtr<IZorBase> read;
@@ -158,10 +158,10 @@ TEST_F(AtomicSolutionTest, MergeKeepsTheBetterPointAndAddsCounts)
         bool keepsFirst;
     };
     for (const Case c : {Case{0.5, 0.5, true}, Case{0.4, 0.5, false}, Case{0.6, 0.5, true}}) {
-        const auto first = Point(1, c.firstMean, 1, kDue);
-        const auto second = Point(2, c.secondMean, 2, kDue + 1);
+        const auto first = Point(1, c.firstMean, 1, kSolutionDue);
+        const auto second = Point(2, c.secondMean, 2, kSolutionDue + 1);
         {
-            const ZorScopedClock clock(kDue + 5);
+            const ZorScopedClock clock(kSolutionDue + 5);
             ASSERT_TRUE(first->CheckDue());
         }
         const auto merged = ZorNew<CQmrtAtomicPoint>(first.Get(), second.Get());
@@ -219,7 +219,7 @@ TEST_F(AtomicSolutionTest, PointWithoutAssignmentIsFiledUnderTheEmptyOneOnlyWhen
     const auto bare = [&](double mean) {
         QmrtPointStatistics s = statistics;
         s.mean = mean;
-        return ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, nullptr, nullptr, 1, kDue, s);
+        return ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, nullptr, nullptr, 1, kSolutionDue, s);
     };
     const auto emptyKey = Assignment({});
     const auto solution = ZorNew<CQmrtAtomicSolution>();
@@ -230,7 +230,7 @@ TEST_F(AtomicSolutionTest, PointWithoutAssignmentIsFiledUnderTheEmptyOneOnlyWhen
     solution->GetPoint(nullptr, found);
     EXPECT_TRUE(found);
 
-    const auto withEmpty = ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, emptyKey.Get(), nullptr, 1, kDue, statistics);
+    const auto withEmpty = ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, emptyKey.Get(), nullptr, 1, kSolutionDue, statistics);
     solution->AddPoint(withEmpty.Get(), nullptr);
     const auto replacing = bare(0.9);
     solution->AddPoint(replacing.Get(), nullptr);
@@ -244,20 +244,20 @@ TEST_F(AtomicSolutionTest, PointWithoutAssignmentIsFiledUnderTheEmptyOneOnlyWhen
 TEST_F(AtomicSolutionTest, ValidityFollowsCompletionAndDueTimes)
 {
     const auto solution = ZorNew<CQmrtAtomicSolution>();
-    const auto early = Point(1, 0.5, 1, kDue);
+    const auto early = Point(1, 0.5, 1, kSolutionDue);
     solution->AddPoint(early.Get(), nullptr);
-    solution->AddPoint(Point(2, 0.5, 1, kDue + 1000).Get(), nullptr);
+    solution->AddPoint(Point(2, 0.5, 1, kSolutionDue + 1000).Get(), nullptr);
     bool needsWork = false;
     EXPECT_FALSE(solution->IsValid(&needsWork));
     EXPECT_TRUE(needsWork);
 
     solution->Complete();
-    ZorScopedClock clock(kDue - 1);
+    ZorScopedClock clock(kSolutionDue - 1);
     needsWork = true;
     EXPECT_TRUE(solution->IsValid(&needsWork));
     EXPECT_FALSE(needsWork);
 
-    clock.Set(kDue);
+    clock.Set(kSolutionDue);
     EXPECT_TRUE(solution->IsValid(&needsWork));
     EXPECT_TRUE(needsWork);
     EXPECT_TRUE(solution->IsValid(nullptr));
@@ -271,13 +271,13 @@ TEST_F(AtomicSolutionTest, ValidityFollowsCompletionAndDueTimes)
 TEST_F(AtomicSolutionTest, CompleteDropsExpiredPointsAndTheSearchState)
 {
     const auto solution = ZorNew<CQmrtAtomicSolution>();
-    const auto expiring = Point(2, 0.5, 1, kDue);
+    const auto expiring = Point(2, 0.5, 1, kSolutionDue);
     const auto state = ZorNew<CZorLabMinDiscreteRestartPoint>();
-    solution->AddPoint(Point(1, 0.5, 1, kDue + 10).Get(), state->AsBase());
+    solution->AddPoint(Point(1, 0.5, 1, kSolutionDue + 10).Get(), state->AsBase());
     solution->AddPoint(expiring.Get(), state->AsBase());
-    solution->AddPoint(Point(3, 0.5, 1, kDue + 10).Get(), state->AsBase());
+    solution->AddPoint(Point(3, 0.5, 1, kSolutionDue + 10).Get(), state->AsBase());
     {
-        const ZorScopedClock clock(kDue);
+        const ZorScopedClock clock(kSolutionDue);
         ASSERT_TRUE(expiring->CheckDue());
     }
     CZorPtr<IZorDataStreamable> held;

@@ -9,6 +9,7 @@
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/Strings.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 #include "testing/runtime/WorkerSupport.h"
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int64_t kDay = kQmrtTestDay;
 // 0.01 year of 365.25 days, in microseconds.
 constexpr int64_t kHundredthYear = 315576000000;
 

@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int64_t kRunLimit = 120'000'000;
+constexpr int64_t kEndToEndRunLimit = 120'000'000;
 constexpr uint64_t kSolutions = 3;
 constexpr uint64_t kDiscreteBudget = 100;
 constexpr double kDrift = 0.1;
@@ -125,7 +125,7 @@ protected:
         if (!process)
             return {};
         QmrtDriveOptions options;
-        options.limit = kRunLimit;
+        options.limit = kEndToEndRunLimit;
         if (stopAtProjectResults) {
             options.onResults = [&process](IZorBase* results) {
                 if (CZorPtr<IQmrtProjectResults>::Query(results))
@@ -373,7 +373,7 @@ TEST_F(EndToEndOptimizationTest, AnOptimizationOverASelfTestsTablesFindsItsTestV
         bool finished = false;
         int64_t start = 0;
         ZorSetDeadline(start, 0);
-        while (!finished && !ZorIsDeadlinePassed(start, kRunLimit)) {
+        while (!finished && !ZorIsDeadlinePassed(start, kEndToEndRunLimit)) {
             CZorPtr<IZorBase> message;
             process->FetchMessage(message, finished);
             if (message)

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int64_t kYear = 31'557'600'000'000;
 
-CZorPtr<IZorBlockInteger> Key(int64_t value)
+CZorPtr<IZorBlockInteger> HistoryKey(int64_t value)
 {
     XZorBlockInteger::Builder b;
     XZorBlockInteger::New(b, 1);
@@ -73,14 +73,14 @@ protected:
     {
         EXPECT_FALSE(QmrtGetInterface(environment_, entry_));
         QmrtTestAtomicFields other;
-        other.modelKey = Key(1);
+        other.modelKey = HistoryKey(1);
         QmrtTestAtomicFields tested;
-        tested.modelKey = Key(2);
+        tested.modelKey = HistoryKey(2);
         QmrtTestProjectFields project;
         project.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(ZorNew<CQmrtTestAtomicInput>(other)->AsBase()),
                                               CZorPtr<IZorBase>(ZorNew<CQmrtTestAtomicInput>(tested)->AsBase())});
         request_.projectInput.Assign(ZorNew<CQmrtTestProjectInput>(project)->AsBase());
-        request_.modelKey = Key(2);
+        request_.modelKey = HistoryKey(2);
         request_.realValues.Assign(EmptyMap().Get());
         request_.volatility = 0.2;
         // Two years from the start of 2010.
@@ -236,7 +236,7 @@ TEST_F(HistoryGeneratorTest, ALogPriceBeyondTheRangeEndsTheRunAndStoresNothingOf
 TEST_F(HistoryGeneratorTest, RequestsThatNameNoModelFail)
 {
     const QmrtHistoryGeneratorRequest request = request_;
-    request_.modelKey = Key(3);
+    request_.modelKey = HistoryKey(3);
     EXPECT_TRUE(FailedWith(Failure(Run()), 0xce08fe56a0b70fbb, ZorErrBadData, 0));
 
     const auto invalid = [&](const char* name, auto change) {

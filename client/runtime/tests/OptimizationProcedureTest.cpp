@@ -33,7 +33,7 @@ namespace {
 
 using namespace qmrt_point_test;
 
-constexpr int64_t kRunLimit = 60'000'000;
+constexpr int64_t kProcedureRunLimit = 60'000'000;
 constexpr int64_t kSlowTick = 50'000;
 
 CZorPtr<IZorRc> RefuseToStart(uint64_t, uint64_t, IZorBase*, IZorBase*, CZorPtr<IZorRpcServerCall>& out)
@@ -57,7 +57,7 @@ bool ThreadCountFallsTo(size_t count)
     int64_t start = 0;
     ZorSetDeadline(start, 0);
     while (ThreadCount() != count) {
-        if (ZorIsDeadlinePassed(start, kRunLimit))
+        if (ZorIsDeadlinePassed(start, kProcedureRunLimit))
             return false;
         XZorSystem::SleepMicroseconds(1000);
     }
@@ -111,7 +111,7 @@ protected:
     {
         QmrtDriveOptions options;
         options.tick = tick;
-        options.limit = kRunLimit;
+        options.limit = kProcedureRunLimit;
         options.onResults = std::move(onResults);
         const QmrtDriveLog seen = QmrtDriveOptimization(process, first, repost, options);
         EXPECT_FALSE(seen.timedOut) << "the run did not finish";
@@ -342,7 +342,7 @@ TEST_F(OptimizationProcedureTest, AStopWhileWaitingForTheRepostDropsThePendingPr
     ZorSetDeadline(start, 0);
     std::string order;
     bool finished = false;
-    while (order.find('r') == std::string::npos && !finished && !ZorIsDeadlinePassed(start, kRunLimit)) {
+    while (order.find('r') == std::string::npos && !finished && !ZorIsDeadlinePassed(start, kProcedureRunLimit)) {
         CZorPtr<IZorBase> message;
         process->FetchMessage(message, finished);
         if (CZorPtr<IQmrtAtomicResults>::Query(message))
@@ -392,7 +392,7 @@ TEST_F(OptimizationProcedureTest, AStopBeforeTheFirstInputFinishesWithoutAMessag
     ZorSetDeadline(start, 0);
     CZorPtr<IZorBase> message;
     bool finished = false;
-    while (!finished && !ZorIsDeadlinePassed(start, kRunLimit)) {
+    while (!finished && !ZorIsDeadlinePassed(start, kProcedureRunLimit)) {
         process->FetchMessage(message, finished);
         EXPECT_FALSE(message);
         XZorSystem::SleepMicroseconds(1000);

@@ -44,7 +44,7 @@ CZorPtr<IZorArray> Set(const std::vector<std::optional<std::pair<double, double>
     return QmrtTestArray(elements);
 }
 
-CZorPtr<IZorBlockReal> Block(const std::vector<double>& values)
+CZorPtr<IZorBlockReal> RealBlock(const std::vector<double>& values)
 {
     auto block = CZorBlockReal::New(values.size());
     for (size_t i = 0; i < values.size(); ++i)
@@ -75,7 +75,7 @@ TEST_F(PortControlTest, LimitsCutTheScaledWeights)
     for (const Case& c : cases) {
         const auto control = ZorNew<CQmrtPortControl>(
             Params(c.exposure, c.maxMargin, c.maxShort, c.maxBorrow).Get(), correlation.Get());
-        const auto weights = control->Scale(Block(c.raw).Get());
+        const auto weights = control->Scale(RealBlock(c.raw).Get());
         ASSERT_EQ(weights->GetCount(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_NEAR(weights->Get(i), c.expected[i], 1e-12) << c.raw[0] << " at " << i;

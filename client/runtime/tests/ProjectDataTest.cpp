@@ -6,6 +6,7 @@
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TimeSpans.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@
 namespace {
 
 using namespace qmrt_record_test;
-
-constexpr int64_t kDay = 86'400'000'000;
 
 class ProjectDataTest : public ZorLeakCheckTest {
 protected:

@@ -323,7 +323,7 @@ TEST_F(SolutionOptimStatusTest, EvaluationsWantedFollowLinearityAndTheConstant)
 
 CZorPtr<IZorArray> lastParams;
 
-CZorPtr<IZorRc> RefuseToStart(uint64_t, uint64_t, IZorBase* params, IZorBase*, CZorPtr<IZorRpcServerCall>& out)
+CZorPtr<IZorRc> RefuseToStartWithParams(uint64_t, uint64_t, IZorBase* params, IZorBase*, CZorPtr<IZorRpcServerCall>& out)
 {
     out.Reset();
     lastParams.QueryFrom(params);
@@ -336,7 +336,7 @@ TEST_F(SolutionOptimStatusTest, APointServerThatCannotStartGivesItsWorkersBack)
     const auto input = ProjectInput();
     auto status = ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), 0, kSolution);
     ASSERT_FALSE(status->Start(input.Get()));
-    const QmrtPointServerStarter previous = QmrtSetPointServerStarter(&RefuseToStart);
+    const QmrtPointServerStarter previous = QmrtSetPointServerStarter(&RefuseToStartWithParams);
     for (uint64_t attempt = 1; attempt <= 2; ++attempt) {
         CZorPtr<IZorArray> workers;
         XQmrtCluster::AcquireWorkers(cluster_.Get(), kWorkers, workers);

@@ -25,7 +25,7 @@ namespace {
 
 using namespace qmrt_worker_test;
 
-constexpr int64_t kNow = 9000 * kDayMicroseconds;
+constexpr int64_t kSymbolNow = 9000 * kDayMicroseconds;
 
 struct ModelScript {
     double value = 0.0;
@@ -50,7 +50,7 @@ protected:
         CZorPtr<IQmrtAtomicSolution> solution;
         data->GetSolution(0, solution);
         const auto point = ZorNew<CQmrtAtomicPoint>(nullptr, 0, nullptr, Values({{u"x", 0.5}}).Get(), 1,
-                                                    kNow + 1000 * kDayMicroseconds, QmrtPointStatistics{});
+                                                    kSymbolNow + 1000 * kDayMicroseconds, QmrtPointStatistics{});
         solution->AddPoint(point.Get(), nullptr);
         solution->Complete();
         return data;
@@ -107,7 +107,7 @@ protected:
         return out;
     }
 
-    ZorScopedClock clock_{kNow};
+    ZorScopedClock clock_{kSymbolNow};
     QmrtFakeModelEntry entry_;
     std::vector<CZorPtr<CQmrtFakeModel>> models_;
     XQmrtSymbolValue value_;
@@ -117,7 +117,7 @@ TEST_F(SymbolValueTest, OneModelIsOpenedAtItsBestPointAndWeighsItsExcessRate)
 {
     ASSERT_FALSE(Open({{0.12, 0.03, 0.2}}, std::vector<double>{1.0}));
     EXPECT_EQ(entry_.LastRunFlags(), 0x1001Fu);
-    EXPECT_EQ(models_[0]->CurrentDate(), kNow);
+    EXPECT_EQ(models_[0]->CurrentDate(), kSymbolNow);
     const auto x = Values({{u"x", 0.5}});
     EXPECT_TRUE(ZorComparable::Compare(models_[0]->RealVariableValues(), x.Get()) == 0);
 

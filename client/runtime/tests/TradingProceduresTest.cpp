@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr int64_t kNow = 9000 * kQmrtTestDay;
+constexpr int64_t kTradingNow = 9000 * kQmrtTestDay;
 
-const QmrtTestStock kAaa{u"AAA", 50.0, 0.10, 0.2};
+const QmrtTestStock kTradedAaa{u"AAA", 50.0, 0.10, 0.2};
 
 class TradingProceduresTest : public QmrtRuntimeTest {
 protected:
     CZorPtr<IQmrtTradingInput> Input(const QmrtTradingScenario& scenario)
     {
-        return QmrtTestTradingInput(entry_.Model(), scenario, kNow);
+        return QmrtTestTradingInput(entry_.Model(), scenario, kTradingNow);
     }
 
     // Every message up to the fetch that tells finished with none.
@@ -64,7 +64,7 @@ protected:
         return messages.empty() ? nullptr : messages[0];
     }
 
-    ZorScopedClock clock_{kNow};
+    ZorScopedClock clock_{kTradingNow};
     QmrtFakeModelEntry entry_;
     CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IQmrtInterface> runtime_ = [this] {
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(TradingProceduresTest, InstructionsArriveAsOneArray)
 {
-    const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 10000}}});
+    const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 10000}}});
     CZorPtr<IQmrtMessageBox> process;
     ASSERT_FALSE(runtime_->StartTradingInstructions(input.Get(), process));
     // The desktop posts the input it started with.
@@ -94,8 +94,8 @@ TEST_F(TradingProceduresTest, InstructionsArriveAsOneArray)
 TEST_F(TradingProceduresTest, InstructionsWithoutProjectResultsAreAFailureNotAnEmptyArray)
 {
     for (const QmrtTradingScenario& scenario :
-         {QmrtTradingScenario{.stocks = {kAaa}, .items = {{u"$", 10000}}, .projectResults = false},
-          QmrtTradingScenario{.stocks = {kAaa}, .items = {{u"$", 10000}}, .cycleZero = false}}) {
+         {QmrtTradingScenario{.stocks = {kTradedAaa}, .items = {{u"$", 10000}}, .projectResults = false},
+          QmrtTradingScenario{.stocks = {kTradedAaa}, .items = {{u"$", 10000}}, .cycleZero = false}}) {
         CZorPtr<IQmrtMessageBox> process;
         ASSERT_FALSE(runtime_->StartTradingInstructions(Input(scenario).Get(), process));
         const auto messages = Messages(*process);
@@ -108,7 +108,7 @@ TEST_F(TradingProceduresTest, InstructionsWithoutProjectResultsAreAFailureNotAnE
 
 TEST_F(TradingProceduresTest, UtilityAnswersEachCommand)
 {
-    const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 1000}, {u"AAA", 10}}});
+    const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}, {u"AAA", 10}}});
     const CZorPtr<IZorBase> inputObject(input.Get());
     const CZorPtr<IZorBase> item(ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"AAA").Get(), 4.0)->AsBase());
 
@@ -128,7 +128,7 @@ TEST_F(TradingProceduresTest, UtilityAnswersEachCommand)
 
 TEST_F(TradingProceduresTest, UtilityRefusesRequestsItCannotServe)
 {
-    const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 1000}}});
+    const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}}});
     const CZorPtr<IZorBase> inputObject(input.Get());
     const auto noInput = ZOR_SITE("RealtimeUtilityProcedure.cpp:NoTradingInput");
     struct Case {
@@ -151,7 +151,7 @@ TEST_F(TradingProceduresTest, UtilityRefusesRequestsItCannotServe)
 
 TEST_F(TradingProceduresTest, UtilityDropsWhatIsNoArrayAndKeepsWaiting)
 {
-    const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 1000}}});
+    const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}}});
     const auto process = Utility();
     EXPECT_FALSE(process->PostRequest(ZorTestString(u"1").Get()));
     // Long enough for the procedure to take the string and drop it.
@@ -177,7 +177,7 @@ TEST_F(TradingProceduresTest, AStopWhileWaitingEndsWithoutAMessage)
 
 TEST_F(TradingProceduresTest, SymbolStatsAnswerTheItemGivenAtTheStart)
 {
-    const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 1000}}});
+    const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}}});
     const auto item = ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"AAA").Get(), 10.0);
     CZorPtr<IQmrtMessageBox> process;
     ASSERT_FALSE(runtime_->StartSymbolStats(item.Get(), input.Get(), process));
