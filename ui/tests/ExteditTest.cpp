@@ -23,7 +23,7 @@ namespace uitest = zor::platform::ui::testing;
 namespace {
 
 constexpr uint16_t kExteditPanelTemplate = 7881;
-constexpr uint64_t kPanelId = 110;
+constexpr uint64_t kExteditPanelId = 110;
 constexpr int32_t kFieldId = 401;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
@@ -32,7 +32,7 @@ protected:
     ExteditTest()
     {
         EXPECT_TRUE(AddTestDialog(kExteditPanelTemplate, pui::WS_CHILD, {}));
-        panel_ = MakePanel(kExteditPanelTemplate, kPanelId);
+        panel_ = MakePanel(kExteditPanelTemplate, kExteditPanelId);
     }
     ~ExteditTest() override
     {

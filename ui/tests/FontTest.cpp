@@ -7,6 +7,7 @@
 #include "ui/Font/Font.h"
 #include "ui/Font/StyleFont.h"
 #include "ui/System/Screen/ScreenInfo.h"
+#include "ui/tests/FontHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,6 @@ namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
 
 std::u16string FaceOf(const pui::LOGFONTW& log) { return std::u16string(log.lfFaceName); }
-
-pui::LOGFONTW DescriptionOf(const CZorPtr<IZorUiFont>& font)
-{
-    pui::LOGFONTW log;
-    const auto win = CZorPtr<IZorUiWinFont>::Query(font);
-    EXPECT_TRUE(win && win->GetLogFont(&log));
-    return log;
-}
-
-pui::HFONT HandleOf(const CZorPtr<IZorUiFont>& font)
-{
-    const auto win = CZorPtr<IZorUiWinFont>::Query(font);
-    return win ? win->GetHandle() : nullptr;
-}
 
 class FontTest : public ZorLeakCheckTest {
 protected:

@@ -22,10 +22,10 @@ namespace uitest = zor::platform::ui::testing;
 
 constexpr int kSide = 4;
 constexpr pui::COLORREF kMagenta = pui::RGB(255, 0, 255);
-constexpr pui::COLORREF kRed = pui::RGB(255, 0, 0);
+constexpr pui::COLORREF kImageRed = pui::RGB(255, 0, 0);
 constexpr pui::COLORREF kGreen = pui::RGB(0, 255, 0);
 constexpr pui::COLORREF kBlue = pui::RGB(0, 0, 255);
-constexpr pui::COLORREF kWhite = pui::RGB(255, 255, 255);
+constexpr pui::COLORREF kImageWhite = pui::RGB(255, 255, 255);
 
 constexpr uint64_t kIdA = 0x1000000000000001;
 constexpr uint64_t kIdB = 0x2000000000000002;
@@ -70,8 +70,8 @@ protected:
 
 TEST_F(ImageListTest, IdsNameImagesAndOverlaysInStripOrder)
 {
-    const uint16_t first = RegisterStrip(7101, {kRed, kGreen, kBlue});
-    const uint16_t second = RegisterStrip(7102, {kRed, kBlue});
+    const uint16_t first = RegisterStrip(7101, {kImageRed, kGreen, kBlue});
+    const uint16_t second = RegisterStrip(7102, {kImageRed, kBlue});
     const CZorPtr<IZorUiImageListFactory> factory = NewFactory();
     EXPECT_EQ(factory->GetImageWidth(), kSide);
     EXPECT_EQ(factory->GetImageHeight(), kSide);
@@ -111,7 +111,7 @@ TEST_F(ImageListTest, IdsNameImagesAndOverlaysInStripOrder)
 
 TEST_F(ImageListTest, SixteenthOverlayIsTracedTriedAndRefused)
 {
-    const uint16_t strip = RegisterStrip(7103, std::vector<pui::COLORREF>(17, kRed));
+    const uint16_t strip = RegisterStrip(7103, std::vector<pui::COLORREF>(17, kImageRed));
     const CZorPtr<IZorUiImageListFactory> factory = NewFactory(true);
     ASSERT_TRUE(factory->AddBitmap(strip, nullptr));
     for (uint64_t id = 1; id <= 15; ++id)
@@ -131,7 +131,7 @@ TEST_F(ImageListTest, SixteenthOverlayIsTracedTriedAndRefused)
 
 TEST_F(ImageListTest, MisuseIsTracedAndAnsweredSafely)
 {
-    const uint16_t strip = RegisterStrip(7104, {kRed});
+    const uint16_t strip = RegisterStrip(7104, {kImageRed});
     const CZorPtr<IZorUiImageListFactory> factory = NewFactory();
     struct Step {
         const char* what;
@@ -166,7 +166,7 @@ TEST_F(ImageListTest, MisuseIsTracedAndAnsweredSafely)
 
 TEST_F(ImageListTest, ListsDieWithTheObjectThatHoldsThem)
 {
-    const uint16_t strip = RegisterStrip(7105, {kRed, kGreen});
+    const uint16_t strip = RegisterStrip(7105, {kImageRed, kGreen});
     pui::HIMAGELIST handedOver = nullptr;
     {
         const CZorPtr<IZorUiImageListFactory> factory = NewFactory();
@@ -185,7 +185,7 @@ TEST_F(ImageListTest, MaskedListsLeaveTheMaskColourTransparent)
     const CZorPtr<IZorUiWindow> window = NewWindow(callback.Get());
     uitest::RunUntilIdle();
     const pui::HWND hwnd = Handle(window);
-    const uint16_t strip = RegisterStrip(7106, {kRed, kGreen});
+    const uint16_t strip = RegisterStrip(7106, {kImageRed, kGreen});
 
     const CZorPtr<IZorUiImageListFactory> byCorner = NewFactory(true);
     const CZorPtr<IZorUiImageListFactory> byGreen = NewFactory(true);
@@ -195,7 +195,7 @@ TEST_F(ImageListTest, MaskedListsLeaveTheMaskColourTransparent)
     const CZorPtr<IZorUiWinImageList> green = Finish(byGreen);
 
     const pui::HDC dc = pui::GetDC(hwnd);
-    const pui::HBRUSH white = pui::CreateSolidBrush(kWhite);
+    const pui::HBRUSH white = pui::CreateSolidBrush(kImageWhite);
     const pui::RECT area{0, 0, 40, 20};
     pui::FillRect(dc, &area, white);
     pui::DeleteObject(white);
@@ -214,8 +214,8 @@ TEST_F(ImageListTest, MaskedListsLeaveTheMaskColourTransparent)
         pui::COLORREF colour;
     };
     const Probe probes[] = {
-        {0, 0, kWhite},    {1, 1, kRed},        {11, 1, kGreen}, // the top-left colour is the mask
-        {0, 10, kMagenta}, {1, 11, kRed},       {11, 11, kWhite}, // green is the mask
+        {0, 0, kImageWhite},    {1, 1, kImageRed},        {11, 1, kGreen}, // the top-left colour is the mask
+        {0, 10, kMagenta}, {1, 11, kImageRed},       {11, 11, kImageWhite}, // green is the mask
     };
     for (const Probe& probe : probes)
         EXPECT_EQ(shot.Pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;

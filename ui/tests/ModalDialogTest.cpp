@@ -28,18 +28,18 @@ constexpr uint16_t kDialogTemplate = 7811;
 constexpr int kAmount = 101;
 constexpr int kEnd = 103;
 constexpr int kDestroy = 104;
-constexpr pui::DWORD kItem = pui::WS_VISIBLE | pui::WS_TABSTOP;
+constexpr pui::DWORD kDialogItem = pui::WS_VISIBLE | pui::WS_TABSTOP;
 
 void AddDialogTemplate()
 {
     ASSERT_TRUE(AddTestDialog(kDialogTemplate, pui::WS_POPUP | pui::WS_CAPTION,
                               {
                                   {u"STATIC", u"Amount", -1, 5, 5, 40, 10, pui::WS_VISIBLE, 0},
-                                  {u"EDIT", u"", kAmount, 50, 5, 80, 12, kItem, 0},
-                                  {u"BUTTON", u"End", kEnd, 5, 30, 40, 14, kItem, 0},
-                                  {u"BUTTON", u"Drop", kDestroy, 50, 30, 40, 14, kItem, 0},
-                                  {u"BUTTON", u"OK", pui::IDOK, 100, 60, 40, 14, kItem | pui::BS_DEFPUSHBUTTON, 0},
-                                  {u"BUTTON", u"Cancel", pui::IDCANCEL, 145, 60, 40, 14, kItem, 0},
+                                  {u"EDIT", u"", kAmount, 50, 5, 80, 12, kDialogItem, 0},
+                                  {u"BUTTON", u"End", kEnd, 5, 30, 40, 14, kDialogItem, 0},
+                                  {u"BUTTON", u"Drop", kDestroy, 50, 30, 40, 14, kDialogItem, 0},
+                                  {u"BUTTON", u"OK", pui::IDOK, 100, 60, 40, 14, kDialogItem | pui::BS_DEFPUSHBUTTON, 0},
+                                  {u"BUTTON", u"Cancel", pui::IDCANCEL, 145, 60, 40, 14, kDialogItem, 0},
                               }));
 }
 

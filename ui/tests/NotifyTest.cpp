@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kTabId = 11;
 constexpr int kTreeId = 12;
-constexpr int kListId = 13;
+constexpr int kNotifyListId = 13;
 
 class CTabHandler final : public CZorBaseImpl<CZorObject, IZorUiWinTabCallback> {
 public:
@@ -115,7 +115,7 @@ protected:
         window_ = NewWindow(callback_.Get());
         hwnd_ = Handle(window_);
         container_ = CZorPtr<IZorUiWinContainer>::Query(window_);
-        for (const int id : {kTabId, kTreeId, kListId}) {
+        for (const int id : {kTabId, kTreeId, kNotifyListId}) {
             children_.push_back(pui::CreateWindowExW(0, u"STATIC", u"", pui::WS_CHILD | pui::WS_VISIBLE, 0, 0, 10, 10,
                                                      hwnd_, reinterpret_cast<pui::HMENU>(static_cast<std::uintptr_t>(id)),
                                                      instance_, nullptr));
@@ -124,7 +124,7 @@ protected:
         container_->AddControl(kTreeId, tree_.Get());
         container_->SetInternalCallback(kTabId, tab_->AsBase());
         container_->SetInternalCallback(kTreeId, treeHandler_->AsBase());
-        container_->SetInternalCallback(kListId, list_->AsBase());
+        container_->SetInternalCallback(kNotifyListId, list_->AsBase());
         window_->SetControlCallback(kTreeId, treeCallback_->AsBase());
     }
     ~NotifyTest() override

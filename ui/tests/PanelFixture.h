@@ -41,6 +41,12 @@ private:
     uint64_t templateId_;
 };
 
+// The platform window behind a panel.
+inline zor::platform::ui::HWND HandleOf(const CZorPtr<IZorUiPanelControl>& panel)
+{
+    return CZorPtr<IZorUiWinFrame>::Query(panel)->GetHwnd();
+}
+
 class PanelTest : public UiSessionTest {
 protected:
     // The panel's parent: a shown framework window.

@@ -23,13 +23,11 @@ namespace {
 
 constexpr uint16_t kFontPanelTemplate = 7831;
 constexpr uint16_t kHeadingPanelTemplate = 7832;
-constexpr int kEdit = 201;
-constexpr int kLabel = 202;
-constexpr int kLooseLabel = -1;
+constexpr int kFontEdit = 201;
+constexpr int kFontLabel = 202;
+constexpr int kFontLooseLabel = -1;
 constexpr int kPlainLabel = 100;
 constexpr int kHeading = 61010;
-
-pui::HWND HandleOf(const CZorPtr<IZorUiPanelControl>& panel) { return CZorPtr<IZorUiWinFrame>::Query(panel)->GetHwnd(); }
 
 pui::HFONT FontOf(pui::HWND window)
 {
@@ -48,9 +46,9 @@ TEST_F(PanelTest, AFontSetOnAPanelReachesEveryControlInsideRegisteredOrNot)
 {
     ASSERT_TRUE(AddTestDialog(kFontPanelTemplate, pui::WS_CHILD,
                               {
-                                  {u"EDIT", u"", kEdit, 5, 5, 80, 12, pui::WS_VISIBLE | pui::WS_TABSTOP, 0},
-                                  {u"STATIC", u"Label", kLabel, 5, 20, 60, 10, pui::WS_VISIBLE, 0},
-                                  {u"STATIC", u"Loose", kLooseLabel, 70, 20, 60, 10, pui::WS_VISIBLE, 0},
+                                  {u"EDIT", u"", kFontEdit, 5, 5, 80, 12, pui::WS_VISIBLE | pui::WS_TABSTOP, 0},
+                                  {u"STATIC", u"Label", kFontLabel, 5, 20, 60, 10, pui::WS_VISIBLE, 0},
+                                  {u"STATIC", u"Loose", kFontLooseLabel, 70, 20, 60, 10, pui::WS_VISIBLE, 0},
                               }));
     auto panel = MakePanel(kFontPanelTemplate, 102);
     const pui::HWND window = HandleOf(panel);
@@ -71,7 +69,7 @@ TEST_F(PanelTest, AFontSetOnAPanelReachesEveryControlInsideRegisteredOrNot)
 
     panel->SetFont(font.Get());
     for (const pui::HWND child :
-         {pui::GetDlgItem(window, kEdit), pui::GetDlgItem(window, kLabel), pui::GetDlgItem(window, kLooseLabel), stray})
+         {pui::GetDlgItem(window, kFontEdit), pui::GetDlgItem(window, kFontLabel), pui::GetDlgItem(window, kFontLooseLabel), stray})
         EXPECT_EQ(FontOf(child), handle) << pui::GetDlgCtrlID(child);
     EXPECT_EQ(FontOf(window), handle);
 
@@ -80,7 +78,7 @@ TEST_F(PanelTest, AFontSetOnAPanelReachesEveryControlInsideRegisteredOrNot)
     font.Reset();
     EXPECT_EQ(pui::CountGdiObjects().fonts, fontsBefore);
     CZorPtr<IZorUiFrame> edit;
-    panel->GetControl(kEdit, edit);
+    panel->GetControl(kFontEdit, edit);
     CZorPtr<IZorUiFont> kept;
     edit->GetFont(kept);
     ASSERT_TRUE(kept);

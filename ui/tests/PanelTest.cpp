@@ -28,11 +28,6 @@ void AddPanelTemplate()
                               120, 60));
 }
 
-pui::HWND HandleOf(const CZorPtr<IZorUiPanelControl>& panel)
-{
-    return CZorPtr<IZorUiWinFrame>::Query(panel)->GetHwnd();
-}
-
 std::vector<int64_t> Edges(IZorUiRectangle* r)
 {
     return {r->GetLeft(), r->GetTop(), r->GetRight(), r->GetBottom()};

@@ -21,7 +21,7 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr std::uint32_t kWhite = pui::RGB(255, 255, 255);
+constexpr std::uint32_t kDragWhite = pui::RGB(255, 255, 255);
 
 class TvDragTest : public TreeFixture {
 protected:
@@ -226,7 +226,7 @@ TEST_F(TvDragTest, InsertionLineIsXoredTwoPixelsThickAndLeavesNoTrace)
             for (int x = text.left + 6; x < text.right - 2; ++x) {
                 const pui::POINT at = InWindow(x, y);
                 ++total;
-                inverted += shot.Pixel(at.x, at.y) == (before.Pixel(at.x, at.y) ^ kWhite) ? 1 : 0;
+                inverted += shot.Pixel(at.x, at.y) == (before.Pixel(at.x, at.y) ^ kDragWhite) ? 1 : 0;
             }
         return inverted == total;
     };

@@ -33,7 +33,7 @@ CZorPtr<IZorString> Text(const char16_t* text)
 }
 
 // What the layer's box was asked to show.
-struct Shown {
+struct ShownBox {
     pui::HWND owner = nullptr;
     std::u16string caption;
     std::u16string text;
@@ -83,7 +83,7 @@ protected:
         return Handle(window);
     }
 
-    Shown shown_;
+    ShownBox shown_;
     std::vector<CZorPtr<IZorUiWindow>> windows_;
     std::vector<CZorPtr<CRecordingCallback>> callbacks_;
 

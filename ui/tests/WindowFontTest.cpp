@@ -9,6 +9,7 @@
 #include "testing/ui/UiTesting.h"
 #include "ui/Font/Font.h"
 #include "ui/Frame/Control/WinControl.h"
+#include "ui/tests/FontHandles.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,6 @@ namespace {
 
 namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
-
-pui::HFONT HandleOf(const CZorPtr<IZorUiFont>& font)
-{
-    const auto win = CZorPtr<IZorUiWinFont>::Query(font);
-    return win ? win->GetHandle() : nullptr;
-}
-
-pui::LOGFONTW DescriptionOf(const CZorPtr<IZorUiFont>& font)
-{
-    pui::LOGFONTW log;
-    const auto win = CZorPtr<IZorUiWinFont>::Query(font);
-    EXPECT_TRUE(win && win->GetLogFont(&log));
-    return log;
-}
 
 pui::HFONT WindowFontHandle(pui::HWND window)
 {
