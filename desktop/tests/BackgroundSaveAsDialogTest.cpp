@@ -31,13 +31,13 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-using Dialog = CQmdeBackgroundSaveAsDialog;
+using SaveAsDialog = CQmdeBackgroundSaveAsDialog;
 
 class BackgroundSaveAsDialogTest : public TabTest {
 protected:
     BackgroundSaveAsDialogTest()
     {
-        Dialog::AddResources(Instance());
+        SaveAsDialog::AddResources(Instance());
         RemoveTable();
         previous_ = ZorUiSetMessageBoxHandler([this](const ZorUiMessageBoxParams&) {
             ++boxes_;
@@ -71,8 +71,8 @@ protected:
         pui::SetModalDialogHook([script = std::move(script)](pui::HWND window) { script(window); });
         ZorUiDialogRecord record;
         record.owner = window_;
-        record.callback = ZorNew<Dialog>();
-        record.templateId = Dialog::kTemplateId;
+        record.callback = ZorNew<SaveAsDialog>();
+        record.templateId = SaveAsDialog::kTemplateId;
         const bool ok = ZorUiRunModalDialog(record);
         pui::SetModalDialogHook(nullptr);
         return ok;
@@ -92,7 +92,7 @@ protected:
     }
     static bool Ticked(pui::HWND dialog)
     {
-        return pui::SendMessageW(pui::GetDlgItem(dialog, static_cast<int>(Dialog::kTurnOffId)), pui::BM_GETCHECK, 0,
+        return pui::SendMessageW(pui::GetDlgItem(dialog, static_cast<int>(SaveAsDialog::kTurnOffId)), pui::BM_GETCHECK, 0,
                                  0) == pui::BST_CHECKED;
     }
 
@@ -134,8 +134,8 @@ TEST_F(BackgroundSaveAsDialogTest, TheBoxWritesTheSettingAndTogglesOnlyOnceSaved
             ticks.push_back(Ticked(dialog));
             tables.push_back(Table());
         };
-        QueueClick(dialog, static_cast<int>(Dialog::kTurnOffId), note);
-        QueueClick(dialog, static_cast<int>(Dialog::kTurnOffId), note);
+        QueueClick(dialog, static_cast<int>(SaveAsDialog::kTurnOffId), note);
+        QueueClick(dialog, static_cast<int>(SaveAsDialog::kTurnOffId), note);
         QueueClick(dialog, pui::IDCANCEL);
     });
     EXPECT_FALSE(accepted) << "\"Do not save\" refuses whatever the box shows";
@@ -152,7 +152,7 @@ TEST_F(BackgroundSaveAsDialogTest, WhenTheSettingsCannotBeSavedTheBoxKeepsItsSta
     ASSERT_FALSE(ZorWinOpenFileForWriting(true, path.c_str(), holder));
     ZorTraceCapture trace;
     const bool accepted = Run([&](pui::HWND dialog) {
-        QueueClick(dialog, static_cast<int>(Dialog::kTurnOffId), [&, dialog] { ticks.push_back(Ticked(dialog)); });
+        QueueClick(dialog, static_cast<int>(SaveAsDialog::kTurnOffId), [&, dialog] { ticks.push_back(Ticked(dialog)); });
         uitest::WhenIdle([dialog] { pui::SendMessageW(dialog, pui::WM_CLOSE, 0, 0); });
     });
     EXPECT_FALSE(accepted) << "the close box refuses";

@@ -1,6 +1,7 @@
 #include "core/common/Object/Comparable.h"
 #include "desktop/Nodes/Broker/BrokerProperty.h"
 #include "desktop/Nodes/Instruction/ManualInstructionProperty.h"
+#include "desktop/tests/CommandRecorder.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/TabFixture.h"
 #include "desktop/tests/TradingNodes.h"
@@ -28,16 +29,6 @@ namespace uitest = zor::platform::ui::testing;
 namespace {
 
 // Records the commands that reach it, as the main window would hear them.
-class CCommandRecorder final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {
-public:
-    std::vector<uint64_t> commands;
-    bool OnCommand(uint64_t command) override
-    {
-        commands.push_back(command);
-        return true;
-    }
-};
-
 class BrokerInstructionTabTest : public TabTest {
 protected:
     BrokerInstructionTabTest()

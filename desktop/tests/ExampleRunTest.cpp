@@ -51,7 +51,7 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr int64_t kReleasedProcessesTimeout = 30'000'000;
+using qmde_test::kReleasedProcessesTimeout;
 
 // The category buttons that lead from the category page to the page that
 // offers the example.

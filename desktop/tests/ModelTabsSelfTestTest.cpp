@@ -1,5 +1,6 @@
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "desktop/tests/CommandRecorder.h"
 #include "desktop/tests/ModelTabsDouble.h"
 #include "desktop/tests/TabFixture.h"
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "project/storage/Settings/ProgramSettings.h"
+#include "testing/SpecialDoubles.h"
 #include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
@@ -30,19 +32,7 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // A main window that notes the commands it receives.
-class CCommandRecorder final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {
-public:
-    std::vector<uint64_t> commands;
-    bool OnCommand(uint64_t command) override
-    {
-        commands.push_back(command);
-        return true;
-    }
-};
-
 class ModelTabsSelfTestTest : public TabTest {
 protected:
     ModelTabsSelfTestTest()

@@ -11,6 +11,7 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/NodeTree.h"
 #include "desktop/tests/TradingNodes.h"
 #include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -45,11 +46,6 @@ struct StoredNode {
     uint64_t previous;
     bool operator==(const StoredNode&) const = default;
 };
-
-uint64_t IdOf(const CZorPtr<IZorStnKey>& key)
-{
-    return key ? key->GetId() : 0;
-}
 
 class NewProjectFileTest : public ZorTestFolder<ZorLeakChecked<SeriesLockMade>> {
 protected:
@@ -113,7 +109,7 @@ protected:
             node->GetParentKey(parent);
             CZorPtr<IZorStnKey> previous;
             node->GetPreviousKey(previous);
-            nodes.push_back({IdOf(key), RecordOf(node.Get()), IdOf(parent), IdOf(previous)});
+            nodes.push_back({KeyIdOf(key), RecordOf(node.Get()), KeyIdOf(parent), KeyIdOf(previous)});
         }
         return nodes;
     }

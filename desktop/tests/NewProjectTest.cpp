@@ -15,6 +15,7 @@
 #include "desktop/Nodes/Source/NodeSource.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
+#include "desktop/tests/NodeTree.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/Storage.h"
@@ -58,10 +59,7 @@ private:
 
 class NewProjectTest : public ZorLeakCheckTest {};
 
-uint64_t IdOf(const CZorPtr<IZorStnKey>& key)
-{
-    return key ? key->GetId() : 0;
-}
+using qmde_test::KeyIdOf;
 
 } // namespace
 
@@ -70,8 +68,8 @@ TEST_F(NewProjectTest, DefaultTreeTakesKeysFifteenToTwentyTwoInOrder)
     NewStorage storage;
     ASSERT_TRUE(QmdeInitNewProject(storage.Get(), u"Project1"));
     for (uint64_t n = 0; n < 4; ++n)
-        EXPECT_EQ(IdOf(XQmdeStorageRoot::GetRootKey(storage.Get(), n)), 11 + n);
-    EXPECT_EQ(IdOf(XQmdeStorageRoot::GetProjectTop(storage.Get())), 15u);
+        EXPECT_EQ(KeyIdOf(XQmdeStorageRoot::GetRootKey(storage.Get(), n)), 11 + n);
+    EXPECT_EQ(KeyIdOf(XQmdeStorageRoot::GetProjectTop(storage.Get())), 15u);
     EXPECT_EQ(storage.Get()->GetKeyCount(), 13u) << "the root key, four root elements and eight nodes";
 
     struct Row {
@@ -100,9 +98,9 @@ TEST_F(NewProjectTest, DefaultTreeTakesKeysFifteenToTwentyTwoInOrder)
         EXPECT_EQ(CZorPtr<IZorClassId>::Query(node)->GetClassId(), row.classId) << row.key;
         CZorPtr<IZorStnKey> link;
         node->GetFirstChildKey(link);
-        EXPECT_EQ(IdOf(link), row.firstChild) << row.key;
+        EXPECT_EQ(KeyIdOf(link), row.firstChild) << row.key;
         node->GetNextKey(link);
-        EXPECT_EQ(IdOf(link), row.next) << row.key;
+        EXPECT_EQ(KeyIdOf(link), row.next) << row.key;
         // Opening the project sets the backward links.
         node->GetParentKey(link);
         EXPECT_FALSE(link) << row.key;

@@ -52,7 +52,7 @@ std::vector<uint64_t> ExpectedId(const void* bytes, uint64_t n)
     return Words(result.Get());
 }
 
-CZorPtr<IZorIntegerMap> Registry(const std::vector<IZorStnKey*>& keys = {})
+CZorPtr<IZorIntegerMap> BaseRegistry(const std::vector<IZorStnKey*>& keys = {})
 {
     return NodeRegistry<CTestSource, CTestLink, CTestFolder>(keys);
 }
@@ -124,7 +124,7 @@ TEST_F(NodeBaseTest, LinksLabelAndIdRoundTripWithTheStorage)
     const ByteVector bytes = RecordOf(static_cast<IZorDataStreamable*>(static_cast<CZorStnStorage*>(storage.Get())));
     CZorPtr<IZorBase> object;
     const auto reader = ReaderOver(bytes);
-    ASSERT_FALSE(reader->ReadObject(Registry().Get(), object));
+    ASSERT_FALSE(reader->ReadObject(BaseRegistry().Get(), object));
     const auto copy = CZorPtr<IZorStnStorage>::Query(object);
     ASSERT_TRUE(copy);
 
@@ -184,7 +184,7 @@ TEST_F(NodeBaseTest, StoredElementsAreChecked)
     ZorStnCreateStorage(storage);
     CZorPtr<IZorStnKey> key;
     ASSERT_FALSE(storage->NewKey(key));
-    const auto registry = Registry({key.Get()});
+    const auto registry = BaseRegistry({key.Get()});
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
     const ByteVector label = RecordOf(ZorTestString(u"L").Get());
     const ByteVector keyRef = Bytes().U64(CZorStnKey::kClassId).U64(key->GetId()).bytes;

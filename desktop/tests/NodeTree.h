@@ -86,6 +86,12 @@ private:
     CZorPtr<IZorStnKey> lastTop_;
 };
 
+// The id of a key; 0 for none.
+inline uint64_t KeyIdOf(const CZorPtr<IZorStnKey>& key)
+{
+    return key ? key->GetId() : 0;
+}
+
 inline std::u16string TextOf(IZorStnKey* key)
 {
     CZorPtr<IZorString> text;

@@ -13,6 +13,7 @@
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
+#include "desktop/tests/TimerTicks.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -35,9 +36,6 @@ using namespace qmde_test;
 
 namespace {
 
-constexpr uint64_t kTick = ZorUiExpCmdTimerTick;
-// Only a process that hangs takes this long.
-constexpr int64_t kReleasedProcessesTimeout = 30000000;
 
 CZorPtr<IZorBase> Int(int64_t value)
 {

@@ -21,6 +21,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/System.h"
+#include "desktop/tests/TimerTicks.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccRc.h"
@@ -51,8 +52,6 @@ namespace pui = zor::platform::ui;
 namespace uitest = zor::platform::ui::testing;
 
 namespace {
-
-constexpr uint64_t kTick = ZorUiExpCmdTimerTick;
 
 CZorPtr<IZorBase> Arguments(std::initializer_list<IZorBase*> elements)
 {

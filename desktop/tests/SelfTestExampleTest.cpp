@@ -40,8 +40,6 @@ using namespace qmde_test;
 
 namespace {
 
-constexpr int64_t kReleasedProcessesTimeout = 30000000;
-
 class SelfTestExampleTest : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>> {
 protected:
     void SetUp() override

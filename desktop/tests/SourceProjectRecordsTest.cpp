@@ -17,20 +17,13 @@
 using namespace qmde_test;
 using zor_binstd_test::ByteVector;
 using zor_binstd_test::Bytes;
+using zor_binstd_test::Joined;
 
 namespace {
 
 class SourceProjectRecordsTest : public ZorLeakCheckTest {};
 
-ByteVector Joined(uint64_t classId, const std::vector<ByteVector>& elements)
-{
-    ByteVector bytes = Bytes().U64(classId).bytes;
-    for (const ByteVector& element : elements)
-        bytes.insert(bytes.end(), element.begin(), element.end());
-    return bytes;
-}
-
-std::optional<std::u16string> TextOf(const CZorPtr<IZorString>& text)
+std::optional<std::u16string> OptionalTextOf(const CZorPtr<IZorString>& text)
 {
     return text ? std::optional(ZorTestText(text)) : std::nullopt;
 }
@@ -87,7 +80,7 @@ TEST_F(SourceProjectRecordsTest, StoredElementsAreChecked)
             source->GetSourceText(field);
         else
             CZorPtr<IQmdeNodeProject>::Query(node)->GetDescription(field);
-        EXPECT_EQ(TextOf(field), row.field);
+        EXPECT_EQ(OptionalTextOf(field), row.field);
         EXPECT_EQ(IdOf(node.Get()), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     }
 }
@@ -132,7 +125,7 @@ TEST_F(SourceProjectRecordsTest, NodesRoundTripWithIdLabelAndFields)
             readSource->GetSourceText(text);
         else
             CZorPtr<IQmdeNodeProject>::Query(read)->GetDescription(text);
-        EXPECT_EQ(TextOf(text), row.field);
+        EXPECT_EQ(OptionalTextOf(text), row.field);
         CZorPtr<IZorStnKey> firstChild;
         read->GetFirstChildKey(firstChild);
         EXPECT_EQ(bool(firstChild), row.node.Get() == static_cast<IZorUiExpTreeNode*>(project.Get()));

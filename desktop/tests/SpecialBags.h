@@ -15,9 +15,14 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace qmde_test {
+
+// The lines the price kinds write into a project's source.
+inline constexpr std::u16string_view kYahooLine = u"\tUsMarket.Yahoo.HistoricalPrices( Symbol: Symbol );\r\n";
+inline constexpr std::u16string_view kFedLine = u"\tUsMarket.FederalReserveEconomicData( Symbol: Symbol );\r\n";
 
 inline CZorPtr<IZorCompatibleParams> SymbolsBag(std::initializer_list<std::u16string_view> symbols)
 {

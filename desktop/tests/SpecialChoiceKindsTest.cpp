@@ -5,6 +5,7 @@
 #include "desktop/Nodes/Special/Kinds/PriceTimeSeriesTab.h"
 #include "desktop/Nodes/Special/Kinds/VolatilityTab.h"
 #include "desktop/Nodes/Special/SpecialClassFactory.h"
+#include "desktop/tests/SpecialBags.h"
 #include "desktop/tests/TabFixture.h"
 
 #include "core/common/Object/Comparable.h"
@@ -27,8 +28,6 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr std::u16string_view kYahooLine = u"\tUsMarket.Yahoo.HistoricalPrices( Symbol: Symbol );\r\n";
-constexpr std::u16string_view kFedLine = u"\tUsMarket.FederalReserveEconomicData( Symbol: Symbol );\r\n";
 constexpr std::u16string_view kSelfTestLine = u"\tDbConnection = Database.Csv();\r\n";
 constexpr std::u16string_view kHistoricalVolatilityLine =
     u"\tStocks.Stock( Symbol ).CurrentVolatility( Interval: Time.Interval( Months: 1 ) );\r\n";

@@ -7,6 +7,7 @@
 #include "desktop/tests/SpecialBags.h"
 
 #include "core/common/Object/Comparable.h"
+#include "desktop/tests/TradingNodes.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
@@ -39,13 +40,6 @@ std::u16string SourceOf(IQmdeNodeSource* node)
     node->GetSourceText(text);
     EXPECT_TRUE(text) << "never null";
     return ZorTestText(text);
-}
-
-std::u16string LabelOf(IZorUiExpTreeNode* node)
-{
-    CZorPtr<IZorString> label;
-    node->GetText(label);
-    return ZorTestText(label);
 }
 
 CZorPtr<IZorCompatibleParams> SettingsOf(IQmdeNodeSpecial* node)

@@ -8,6 +8,7 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "desktop/tests/SpecialBags.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -29,8 +30,8 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-constexpr std::u16string_view kYahooLine = u"\tUsMarket.Yahoo.HistoricalPrices( Symbol: Symbol );\r\n";
-constexpr std::u16string_view kFedLine = u"\tUsMarket.FederalReserveEconomicData( Symbol: Symbol );\r\n";
+using qmde_test::kFedLine;
+using qmde_test::kYahooLine;
 // The kind's tab and "Source Code", in the order the property gives them.
 constexpr uint64_t kKindPanel = ZorUiExpPropertiesId + 1;
 constexpr uint64_t kSourcePanel = ZorUiExpPropertiesId + 2;

@@ -16,6 +16,10 @@ namespace qmde_test {
 inline constexpr auto kRunDeadline = std::chrono::seconds(120);
 // The explorer's timer period, in milliseconds.
 inline constexpr int64_t kTimerPeriod = 73;
+// The command of the explorer's timer.
+inline constexpr uint64_t kTick = ZorUiExpCmdTimerTick;
+// Only a process that hangs takes this long to be released, in microseconds.
+inline constexpr int64_t kReleasedProcessesTimeout = 30'000'000;
 
 // Until done answers true: the clock moves on by one timer period, tick
 // does what the timer does (nothing when a real main window's timer fires

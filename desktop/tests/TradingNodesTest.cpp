@@ -23,6 +23,7 @@
 using namespace qmde_test;
 using zor_binstd_test::ByteVector;
 using zor_binstd_test::Bytes;
+using zor_binstd_test::Joined;
 
 namespace {
 
@@ -35,27 +36,19 @@ ByteVector Written(const std::function<CZorPtr<IZorRc>(IZorDataStreamO&)>& write
     return writer.Bytes();
 }
 
-ByteVector Real(double value)
+ByteVector RealBytes(double value)
 {
     return Written([value](IZorDataStreamO& out) { return out.WriteReal(value); });
 }
 
-ByteVector Bool(bool value)
+ByteVector BoolBytes(bool value)
 {
     return Written([value](IZorDataStreamO& out) { return out.WriteBool(value); });
 }
 
-ByteVector Word(uint64_t value)
+ByteVector WordBytes(uint64_t value)
 {
     return Written([value](IZorDataStreamO& out) { return out.WriteUInteger(value); });
-}
-
-ByteVector Joined(uint64_t classId, const std::vector<ByteVector>& elements)
-{
-    ByteVector bytes = Bytes().U64(classId).bytes;
-    for (const ByteVector& element : elements)
-        bytes.insert(bytes.end(), element.begin(), element.end());
-    return bytes;
 }
 
 std::u16string Label(IZorUiExpTreeNode* node)
@@ -209,9 +202,9 @@ TEST_F(TradingNodesTest, RecordsHoldTheBaseThenTheOwnFieldsThenAnEmptyBag)
     const auto trading = ZorNew<CQmdeNodeTrading>(id.Get());
     const auto port = ZorNew<CQmdeNodePort>(id.Get());
     EXPECT_EQ(RecordOf(static_cast<IZorUiExpTreeNode*>(stock.Get())),
-              joined(kQmdeNodeStockClassId, base(stock.Get(), u"$"), {Real(10.123), Bool(true), Word(1), bag}));
+              joined(kQmdeNodeStockClassId, base(stock.Get(), u"$"), {RealBytes(10.123), BoolBytes(true), WordBytes(1), bag}));
     EXPECT_EQ(RecordOf(static_cast<IZorUiExpTreeNode*>(cash.Get())),
-              joined(kQmdeNodeCashClassId, base(cash.Get(), u"$"), {Real(2.35), Word(0), bag}));
+              joined(kQmdeNodeCashClassId, base(cash.Get(), u"$"), {RealBytes(2.35), WordBytes(0), bag}));
     EXPECT_EQ(RecordOf(static_cast<IZorUiExpTreeNode*>(trading.Get())),
               joined(kQmdeNodeTradingClassId, base(trading.Get(), u"Realtime Trading"), {bag}));
     EXPECT_EQ(RecordOf(static_cast<IZorUiExpTreeNode*>(port.Get())),
@@ -240,7 +233,7 @@ TEST_F(TradingNodesTest, LoadersTakeTheStoredValuesAsTheyAre)
     // More than 3 decimals and a flags word that does not fit the symbol
     // stay as stored.
     const auto stockNode = ReadElementsExpecting(
-        true, kQmdeNodeStockClassId, {label(u"$"), id, null, null, Real(10.12345), Bool(true), Word(6), bag},
+        true, kQmdeNodeStockClassId, {label(u"$"), id, null, null, RealBytes(10.12345), BoolBytes(true), WordBytes(6), bag},
         registry.Get());
     const auto stock = StockOf(stockNode);
     ASSERT_TRUE(stock);
@@ -250,7 +243,7 @@ TEST_F(TradingNodesTest, LoadersTakeTheStoredValuesAsTheyAre)
     EXPECT_EQ(stock->GetKind(), kQmdeStockKindCash);
 
     const auto cash = CZorPtr<IQmdeNodeCash>::Query(ReadElementsExpecting(
-        true, kQmdeNodeCashClassId, {label(u"$"), id, null, null, Real(2.346), Word(9), bag}, registry.Get()));
+        true, kQmdeNodeCashClassId, {label(u"$"), id, null, null, RealBytes(2.346), WordBytes(9), bag}, registry.Get()));
     ASSERT_TRUE(cash);
     EXPECT_EQ(cash->GetAmount(), 2.346);
     EXPECT_EQ(IdOf(static_cast<CQmdeNodeCash*>(cash.Get())), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -279,11 +272,11 @@ TEST_F(TradingNodesTest, ARecordThatFailsHandsOutNoNodeAndNamesTheFailingField)
         {"portfolio bag", &CQmdeNodePort::Load, {label, id, null, null, badBag}, ZOR_SITE("TradingNode.cpp:Port:ReadBag")},
         {"portfolio base", &CQmdeNodePort::Load, {integer, id, null, null, RecordOf(nullptr)},
          ZOR_SITE("TradingNode.cpp:Port:ReadBase")},
-        {"stock bag", &CQmdeNodeStock::Load, {label, id, null, null, Real(1), Bool(false), Word(0), badBag},
+        {"stock bag", &CQmdeNodeStock::Load, {label, id, null, null, RealBytes(1), BoolBytes(false), WordBytes(0), badBag},
          ZOR_SITE("StockNode.cpp:Stock:ReadBag")},
-        {"stock without flags", &CQmdeNodeStock::Load, {label, id, null, null, Real(1), Bool(false)},
+        {"stock without flags", &CQmdeNodeStock::Load, {label, id, null, null, RealBytes(1), BoolBytes(false)},
          ZOR_SITE("StockNode.cpp:Stock:ReadFlags")},
-        {"cash bag", &CQmdeNodeCash::Load, {label, id, null, null, Real(1), Word(0), badBag},
+        {"cash bag", &CQmdeNodeCash::Load, {label, id, null, null, RealBytes(1), WordBytes(0), badBag},
          ZOR_SITE("StockNode.cpp:Cash:ReadBag")},
         {"cash without amount", &CQmdeNodeCash::Load, {label, id, null, null}, ZOR_SITE("StockNode.cpp:Cash:ReadAmount")},
     };
