@@ -39,6 +39,12 @@ function(zor_register_gtest name)
   endforeach()
 endfunction()
 
+# Test files are compiled in batches (one translation unit includes several of
+# them): at -O0 with the sanitizers most of a test file's cost is parsing and
+# emitting the same headers and templates again, which a batch pays once.
+# 0 or 1 compiles every test file on its own.
+set(ZOR_TEST_UNITY_BATCH 8 CACHE STRING "How many test files one translation unit of a test executable holds")
+
 # zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [SHARDS <n>] [COST <c>] [ENVIRONMENT <VAR=value...>]):
 # one GoogleTest executable built from every *.cpp in the calling folder's tests/,
 # registered with CTest through zor_register_gtest. MAIN replaces the default
@@ -54,6 +60,13 @@ function(zor_add_tests name)
   endif()
   add_executable(${name} ${ZOR_TESTS_EXCLUDED} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zor_test_support ${ARG_MAIN} GTest::gtest GTest::gmock)
+  if(ZOR_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZOR_TEST_UNITY_BATCH})
+    # GCC exempts the anonymous namespace of the file it compiles from this
+    # warning, not that of a file included into it: a fixture in a test file's
+    # anonymous namespace is as sound in a batch as on its own.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ZOR_BUILD_TESTS)
     zor_register_gtest(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST} ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
