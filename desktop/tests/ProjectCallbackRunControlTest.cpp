@@ -36,7 +36,6 @@ using namespace qmde_test;
 
 namespace {
 
-
 CZorPtr<IZorBase> Int(int64_t value)
 {
     return CZorPtr<IZorBase>(static_cast<IZorInteger*>(ZorNew<CZorInteger>(value).Get()));

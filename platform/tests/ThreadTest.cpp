@@ -13,7 +13,6 @@
 namespace zor::platform {
 namespace {
 
-
 Deadline Generous()
 {
     return Deadline::AfterMicroseconds(10'000'000);
