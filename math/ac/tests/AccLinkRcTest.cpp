@@ -20,7 +20,7 @@ using zor_ac_test::Str;
 
 using AccLinkRcTest = ZorLeakCheckTest;
 
-std::u16string TextOf(IZorRc* rc, bool* present)
+std::u16string LinkRcTextOf(IZorRc* rc, bool* present)
 {
     CZorPtr<IZorString> text;
     rc->ToText(text);
@@ -32,12 +32,12 @@ TEST_F(AccLinkRcTest, TextNamesTheSymbolAndIsEmptyWithoutOne)
 {
     bool present = false;
     const auto named = ZorNew<CZorAccLinkRc>(7, u"abc");
-    EXPECT_EQ(TextOf(named.Get(), &present), u"Symbol not defined: abc");
+    EXPECT_EQ(LinkRcTextOf(named.Get(), &present), u"Symbol not defined: abc");
     EXPECT_EQ(named->GetErrorId(), ZorErrAccLink);
     EXPECT_FALSE(CZorPtr<IZorRcEx>::Query(named.Get()));
 
     const auto unnamed = ZorNew<CZorAccLinkRc>(7, nullptr);
-    EXPECT_EQ(TextOf(unnamed.Get(), &present), u"");
+    EXPECT_EQ(LinkRcTextOf(unnamed.Get(), &present), u"");
     EXPECT_TRUE(present);
     CZorPtr<IZorString> name;
     unnamed->GetName(name);

@@ -31,7 +31,7 @@ CZorPtr<IZorAccRc> AsAccRc(const CZorPtr<IZorRc>& rc)
     return CZorPtr<IZorAccRc>::Query(rc);
 }
 
-std::u16string TextOf(const CZorPtr<IZorRc>& rc)
+std::u16string RcTextOf(const CZorPtr<IZorRc>& rc)
 {
     CZorPtr<IZorString> text;
     rc->ToText(text);
@@ -71,7 +71,7 @@ TEST_F(AccRcTest, TextAndMessageNameTheCodeAndTheName)
         ASSERT_TRUE(acc);
         EXPECT_EQ(rc->GetErrorId(), ZorErrAccCompile);
         EXPECT_EQ(acc->GetCode(), row.code);
-        EXPECT_EQ(TextOf(rc), row.text) << std::hex << row.code;
+        EXPECT_EQ(RcTextOf(rc), row.text) << std::hex << row.code;
         bool present = false;
         const std::u16string message = MessageOf(acc, &present);
         EXPECT_EQ(present, row.hasMessage) << std::hex << row.code;
@@ -295,7 +295,7 @@ TEST_F(AccRcTest, TravelsThroughTheByteFormatWithThePublishedLoaders)
         ASSERT_FALSE(reader->ReadObject(registry.Get(), loaded));
         const auto loadedRc = CZorPtr<IZorRc>::Query(loaded);
         ASSERT_TRUE(loadedRc);
-        EXPECT_EQ(TextOf(loadedRc), TextOf(rc));
+        EXPECT_EQ(RcTextOf(loadedRc), RcTextOf(rc));
         EXPECT_EQ(loadedRc->GetErrorId(), rc->GetErrorId());
         if (const auto located = AsAccRc(loadedRc)) {
             EXPECT_EQ(located->GetOffset(), 30u);
