@@ -80,6 +80,8 @@ TEST(TraceTripwireTest, AProgramFailsOnTracesUnlessItIsStillListedAsReporting)
 {
     EXPECT_EQ(TraceTripwire::ModeOfProgram("/build/testing/zor_testing_tests"), TraceTripwire::Mode::Failing);
     EXPECT_EQ(TraceTripwire::ModeOfProgram("zor_platform_tests"), TraceTripwire::Mode::Failing);
+    for (const char* judged : {"zor_ui_tests", "qm_model_tests", "zor_explorer_tests"})
+        EXPECT_EQ(TraceTripwire::ModeOfProgram(judged), TraceTripwire::Mode::Failing) << judged;
 }
 
 } // namespace
