@@ -15,7 +15,7 @@ namespace {
 // declared: their traces are written out but fail nothing. Remove a program
 // from here once its run is clean.
 constexpr std::string_view kProgramsStillReporting[] = {
-    "zor_ac_tests", "qm_runtime_tests", "qm_desktop_tests",
+    "qm_runtime_tests", "qm_desktop_tests",
     "velmora_acceptance",
 };
 

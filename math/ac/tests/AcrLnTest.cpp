@@ -4,6 +4,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST_F(AcrLnTest, FoldingReportsArgumentsOutsideTheDomain)
 {
+    const ZorTraceCapture traces;  // the absent argument is traced
     const struct {
         double argument;
         uint32_t code;
@@ -47,6 +49,7 @@ TEST_F(AcrLnTest, FoldingReportsArgumentsOutsideTheDomain)
 
 TEST_F(AcrLnTest, EvaluationFailsWhereTheResultIsNotFinite)
 {
+    const ZorTraceCapture traces;  // each logarithm outside its domain is traced
     const auto x = Proxy(u"x");
     RealPtr f;
     uint32_t code = 0;
