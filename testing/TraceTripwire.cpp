@@ -15,8 +15,8 @@ namespace {
 // declared: their traces are written out but fail nothing. Remove a program
 // from here once its run is clean.
 constexpr std::string_view kProgramsStillReporting[] = {
-    "zor_ac_tests", "qm_model_tests", "qm_runtime_tests", "zor_ui_tests", "zor_explorer_tests", "qm_desktop_tests",
-    "velmora_acceptance",
+    "qm_runtime_tests",
+    "qm_desktop_tests",
 };
 
 std::string TestName(const ::testing::TestInfo& test)

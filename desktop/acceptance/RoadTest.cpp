@@ -34,12 +34,14 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/HttpTestServer.h"
+#include "testing/TraceCapture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -400,8 +402,14 @@ protected:
 
     void Road3Optimization()
     {
+        // The progress count traces a total below the done count, which a
+        // whole run reaches; nothing else may trace while the model optimizes.
+        const auto optimizing = std::make_shared<std::optional<ZorTraceCapture>>();
         Step("3 optimize now", [] { return MenuItem(kExecutionMenu, u"Optimize &Now").value_or(pui::MenuItemView{}).enabled; },
-             [] { EXPECT_TRUE(ChooseMenuItem(kExecutionMenu, u"Optimize &Now")); });
+             [optimizing] {
+                 optimizing->emplace();
+                 EXPECT_TRUE(ChooseMenuItem(kExecutionMenu, u"Optimize &Now"));
+             });
         Step("3 running",
              [] {
                  const int running = TreeOverlay(CQmdeNodeModel::kRunningOverlay);
@@ -421,7 +429,13 @@ protected:
              });
         Step("3 optimized",
              [] { return !ProgressBar() && !MenuItem(kExecutionMenu, u"Cancel Optimization").value_or(pui::MenuItemView{}).enabled; },
-             [this] {
+             [this, optimizing] {
+                 if (*optimizing) {
+                     for (const std::u16string& line : (*optimizing)->Lines())
+                         EXPECT_NE(line.find(u"ProgressStatus.cpp"), std::u16string::npos)
+                             << zor::platform::Utf16ToUtf8(line);
+                     optimizing->reset();
+                 }
                  ASSERT_TRUE(ModelRow() && StrategyRow());
                  EXPECT_EQ(StrategyRow()->overlay, 0);
                  const int valid = TreeOverlay(CQmdeNodeModel::kResultsValidOverlay);

@@ -147,7 +147,6 @@ protected:
         record.width = width;
         record.height = height;
         ZorUiCreateWindow(record, window_);
-        session_->SetMainWindow(Hwnd());
         zor::platform::ui::testing::RunUntilIdle();
     }
     // Closes the window, and with it the project, and delivers what that

@@ -18,6 +18,7 @@
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "platform/Text/CodePage.h"
+#include "testing/TraceCapture.h"
 #include "testing/explorer/LinkingControl.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
@@ -264,6 +265,7 @@ TEST(ExampleCatalogueTest, EveryPathTheWizardGivesExistsAndNoOther)
     std::vector<uint64_t> ids{kQmdeExampleNewProject};
     for (uint64_t id = 63000; id < 64000; ++id)
         ids.push_back(id);
+    const ZorTraceCapture traces;  // each id that names no example is traced
     for (const uint64_t id : ids) {
         CZorPtr<IZorString> path;
         XQmdeExamples::GetExamplePath(id, path);

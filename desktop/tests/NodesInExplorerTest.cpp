@@ -70,9 +70,6 @@ protected:
             source2_ = AddSource(storage, top, u"Source2", u"beta");
         };
         OpenProject(std::move(options));
-        // As the entry routine's window is: the clipboard's owner, whose
-        // loss of the clipboard drops the node held for Paste Link.
-        session_->SetMainWindow(Hwnd());
         CZorPtr<IZorStnKey> top;
         ASSERT_FALSE(app_->storage->GetRootKey(top));
         app_->control->ExpandNode(top.Get(), true);

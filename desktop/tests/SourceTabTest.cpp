@@ -12,6 +12,7 @@
 #include "project/storage/Storage/Storage.h"
 #include "testing/Strings.h"
 #include "testing/TraceCapture.h"
+#include "testing/ui/Clipboard.h"
 #include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Control/Extedit/ExteditControl.h"
 
@@ -283,6 +284,8 @@ TEST_F(SourceTabTest, EditingCommandsUseTheEditorAndTheClipboard)
     EXPECT_EQ(EditorText(), u"gamma\tbeta");
 
     EXPECT_FALSE(tab_->OnCommand(40008)); // Cut is the tree's
+    // The made-up subtree would be pasted by a later test of the process.
+    uitest::EmptyTheClipboard();
 }
 
 TEST_F(SourceTabTest, HelpShowsTheSyntaxOverview)

@@ -1,6 +1,7 @@
 #include "explorer/Commands/Commands.h"
 #include "explorer/tests/RecordingProjectCallback.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,9 @@ TEST_F(CommandsTest, ListenerHearsEveryChange)
 
 TEST_F(CommandsTest, NullCommandIsRefused)
 {
+    const ZorTraceCapture traces;
     EXPECT_FALSE(stack->Execute(nullptr));
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_FALSE(stack->IsModified());
 }
 

@@ -202,6 +202,7 @@ TEST_F(DragAndDropTest, MoveDropsPlaceTheSubtreeAndUndoPutsItBack)
 TEST_F(DragAndDropTest, AMoveNextToOrIntoTheNodesOwnSubtreeIsNeitherOfferedNorDone)
 {
     rules->move = 7;
+    const ZorTraceCapture traces;  // each refused move is traced
     for (const uint64_t mode : {1, 2, 4}) {
         SCOPED_TRACE(mode);
         uint64_t evaluated = 0, flags = 0;

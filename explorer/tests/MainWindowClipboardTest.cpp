@@ -33,9 +33,6 @@ protected:
     {
         AddGrandchildren(options);
         OpenProject(std::move(options));
-        // The clipboard's owner, as the entry routine would make it; it hears
-        // when another program takes the clipboard.
-        session_->SetMainWindow(Hwnd());
         app_->control->ExpandNode(Top().Get(), true);
     }
     CZorPtr<IZorStnKey> Child(size_t index) { return FakeChildKeys(Top().Get())[index]; }

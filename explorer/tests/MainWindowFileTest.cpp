@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 #include "testing/explorer/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,11 @@ TEST_F(MainWindowFileTest, UnreadableFilesOpenNothingAndLeaveTheEmptyPane)
     EXPECT_TRUE(ProjectOpen());
     EXPECT_EQ(FakeNodeOf(Top().Get())->Label(), u"Project1");
     EXPECT_EQ(FakeChildKeys(Top().Get()).size(), 2u);
-    EXPECT_FALSE(Main().OpenPath(u""));
+    {
+        const ZorTraceCapture traces;
+        EXPECT_FALSE(Main().OpenPath(u""));
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_TRUE(ProjectOpen());
 }
 
@@ -216,6 +221,7 @@ TEST_F(MainWindowFileTest, FailedSaveKeepsTheOldFileAndTheNewName)
 
     // Not marked saved: leaving still asks.
     AnswerBoxes(pui::IDCANCEL);
+    const ZorTraceCapture traces;  // the answer Cancel is traced
     EXPECT_FALSE(Main().CanClose());
     EXPECT_EQ(boxes_.size(), 5u);
     EXPECT_EQ(boxes_.back(), u"Do you want to save the changes?");

@@ -1,6 +1,7 @@
 // The explorer inside the entry routine's loop, where typed accelerators and
 // the window's close box work as they do for a user.
 #include "platform/ui/Dialog.h"
+#include "testing/TraceCapture.h"
 #include "testing/explorer/MainWindowLoopFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ TEST_F(MainWindowLoopTest, UnsavedChangesAreAskedAboutAndCancelKeepsEverything)
 {
     bool aliveAfterCancel = false;
     size_t childrenAfterNew = 0;
+    const ZorTraceCapture traces;  // each answer Cancel to the save-changes prompt is traced
     uitest::WhenIdle([&] {
         NewModifiedProject();
         CloseBox();

@@ -11,6 +11,7 @@
 #include "project/storage/Storage/Storage.h"
 #include "testing/BinStdTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,7 @@ TEST_F(NodeIoTest, AKeyWithoutTreeNodeTravelsAsAnAbsentNode)
     ASSERT_FALSE(a->NewKey(other));
     ASSERT_FALSE(other->SetObject(ZorNew<CZorInteger>(7)->AsBase()));
     ZorUiExpNodeOf(XZorUiExpTreeControl::GetLastChild(p.Get()).Get())->SetNextKey(other.Get());
+    const ZorTraceCapture traces;  // the key without a tree node is traced where the walk meets it
     const ByteVector bytes = Write(p.Get(), a.Get());
     // Last in pre-order, so the record ends with its absent node.
     ASSERT_GE(bytes.size(), 8u);
@@ -235,6 +237,7 @@ TEST_F(NodeIoTest, AFailedWriteStillRestoresTheRootsNextSibling)
                                                    nullptr));
 
     zor_binstd_test::Writer writer;
+    const ZorTraceCapture traces;  // the node that cannot be stored is traced
     EXPECT_TRUE(XZorUiExpNodeIo::WriteSubtree(p.Get(), a.Get(), writer.Out()));
     EXPECT_EQ(Shape(t.Get(), nullptr, true), "T P(A(A1 A2) B(B1) C -) Q");
 }
@@ -371,6 +374,7 @@ TEST_F(NodeIoTest, BadRecordsFailAsBadDataAndLeaveNoKeyBehind)
         {"a link to an id outside the record", ids, {{u"R", 0, kC1}, {u"C1", 999}, {u"C2"}}, std::nullopt},
     };
     const uint64_t before = a->GetKeyCount();
+    const ZorTraceCapture traces;  // a node array that is none, or too short, is traced
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CZorPtr<IZorRc> rc = Read(Craft(foreign, row), a.Get());
@@ -395,6 +399,7 @@ TEST_F(NodeIoTest, EveryTruncationOfARecordFailsAndLeavesNoKeyBehind)
     BuildSample();
     const ByteVector bytes = Write(p.Get(), a.Get());
     const uint64_t before = a->GetKeyCount();
+    const ZorTraceCapture traces;  // each read past the end is traced
     for (size_t size = 0; size < bytes.size(); ++size) {
         CZorPtr<IZorRc> rc = Read(ByteVector(bytes.begin(), bytes.begin() + size), a.Get());
         ASSERT_TRUE(rc) << size;

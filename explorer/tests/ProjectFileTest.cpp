@@ -8,6 +8,7 @@
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/TestFolder.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,7 @@ TEST_F(ProjectFileTest, BadFilesAnswerTheirOwnCode)
         {"stored null", AsString(Bytes().U64(0xf64ae48d018c9e23).U64(kVersion).Null()),
          ZorUiExpProjectFileNoStorageSite, 0},
     };
+    const ZorTraceCapture traces;  // an object that is no storage is traced
     for (const Row& row : rows) {
         Put("bad", row.content);
         CZorPtr<IZorStnStorage> read;

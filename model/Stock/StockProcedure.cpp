@@ -40,7 +40,10 @@ CQmcxTargetInstance::CQmcxTargetInstance(IQmcxSession* session, IZorAcStringVari
                                          IQmcxAcTimeSeries* price, IQmcxAcTimeSeries* volume)
     : session_(session), symbol_(symbol), price_(price), volume_(volume)
 {
-    if (!price_ || !volume_)
+    // The session hands out no stock without prices; volumes are optional
+    // (a model need not define where they come from), so their absence is
+    // the ordinary state of most stocks and answers HistoricalVolume only.
+    if (!price_)
         ZOR_TRACE();
 }
 

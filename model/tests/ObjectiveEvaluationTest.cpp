@@ -4,6 +4,7 @@
 #include "math/ac/Optimization/AcOptimization.h"
 #include "model/tests/ModelTestSupport.h"
 #include "project/storage/Environment/BreakFlag.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,9 @@ TEST_F(ObjectiveEvaluationTest, EvaluatesTheObjectiveWithItsDerivativesAndTheRis
     }
 
     // Order 0 moves the value only; the gradient keeps the last order 2's.
+    // Reading a gradient that order 0 did not compute, and the gradient of
+    // an Id that is no variable, are traced.
+    const ZorTraceCapture traces;
     SetValues(model.Get(), {{u"a", 1}, {u"b", 1}});
     ASSERT_FALSE(model->Evaluate(0));
     EXPECT_FALSE(model->GetValues(&value, nullptr));
@@ -220,6 +224,8 @@ TEST_F(ObjectiveEvaluationTest, SecondDerivativeListFollowsVariableOrderAndCodeU
 TEST_F(ObjectiveEvaluationTest, ReadingBeforeOrWithoutResultsAndFailures)
 {
     auto model = Resolve(u"a = Optimization.Variable( Id: \"a\" ); PriceChangeRate( Symbol ) = 1e308 * a;");
+    // Reading before any evaluation and an overflowed value are traced.
+    const ZorTraceCapture traces;
     double value = -1;
     double rate = -1;
     EXPECT_FALSE(model->GetValues(&value, &rate));
@@ -248,6 +254,8 @@ TEST_F(ObjectiveEvaluationTest, WithoutThePriceChangeRateNothingIsEvaluated)
 {
     const auto model = Resolve(u"a = Optimization.Variable( Id: \"a\" ); StockSymbols = set {\"A\"};",
                                QmcxRunStockSymbols | QmcxRunConfiguration);
+    // Evaluating and reading with nothing to optimize are traced.
+    const ZorTraceCapture traces;
     for (const int64_t order : {0, 1, 2})
         EXPECT_FALSE(model->Evaluate(order));
     double value = -1;

@@ -20,6 +20,7 @@
 #include "math/ac/Optimization/AcOptimizationParams.h"
 #include "numerics/Algebra/Functions/OnBasisLin.h"
 #include "numerics/Algebra/Functions/OnBasisSin.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ TEST(OnBasisImageTest, SamplesAtLeastOneMorePointThanCoordinates)
 TEST(OnBasisImageTest, FailuresLeaveZerosAndTheirCode)
 {
     const auto t = Proxy();
+    const ZorTraceCapture traces;  // the refused blocks and variables are traced
     struct Row {
         uint64_t basisCount;
         uint64_t blockCount;
@@ -155,6 +157,7 @@ TEST(BasisDirectTest, PointCount)
         double accuracy;
         uint64_t points;
     };
+    const ZorTraceCapture traces;  // the counts held at the maximum are traced
     for (const Row& row : {Row{5, 0, 100}, Row{5, -1, 100}, Row{5, 0.01, 250}, Row{5, 0.25, 50},
                            Row{10, 1e-10, 1000000}, Row{UINT64_MAX, 0.01, 1000000}, Row{3, 1e-300, 1000000}})
         EXPECT_EQ(QmcxBasisPointCount(row.dimension, row.accuracy), row.points) << row.dimension << " " << row.accuracy;
@@ -164,6 +167,9 @@ TEST(BasisDirectTest, ClampsDimensionButCostsWhatWasAsked)
 {
     const auto t = Proxy();
     const auto one = ZorAcMakeRealConstant(1);
+    // The clamped dimension, the point count held at its maximum, a function
+    // without the bound variable and the missing variable are all traced.
+    const ZorTraceCapture traces;
     const auto lin = CQmcxBasisLinDirect::Create(12, one.Get(), t.Get(), 0);
     ASSERT_TRUE(lin);
     EXPECT_EQ(lin->Dimension(), 10u);
@@ -179,6 +185,9 @@ TEST(BasisDirectTest, ClampsDimensionButCostsWhatWasAsked)
 TEST(BasisDirectTest, ProjectsTheConstantOneOntoTheFirstPolynomial)
 {
     const auto t = Proxy();
+    // A constant does not contain the bound variable, and the longer block is
+    // refused: both are traced.
+    const ZorTraceCapture traces;
     const auto basis = CQmcxBasisLinDirect::Create(3, ZorAcMakeRealConstant(1).Get(), t.Get(), 0);
     const auto block = Block(3);
     ZorAcEvaluationContext context;

@@ -6,6 +6,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ TEST(BasisInverseTest, EmptyBasis)
     made.basis->Derivative(x.Get(), d);
     EXPECT_FALSE(d);
     CZorPtr<IZorAcrValue> coordinate;
+    const ZorTraceCapture traces;  // a coordinate beyond the dimension is traced
     made.basis->Coordinate(0, coordinate);
     EXPECT_TRUE(coordinate && ZorAcIsZeroConstant(coordinate.Get()));
 }
@@ -157,6 +159,7 @@ TEST(BasisInverseTest, GenericCreate)
     b->Set(1, MakeStringConstant(u"s").Get());
     CZorPtr<IZorArray> mixed;
     XZorArray::Freeze(b, mixed);
+    const ZorTraceCapture traces;  // the element that is not real is traced
     EXPECT_EQ(CQmcxBasisInverse::Create(mixed.Get(), out), ZorAccErrorCode::kArgumentType);
     EXPECT_FALSE(out);
 }

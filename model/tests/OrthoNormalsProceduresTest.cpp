@@ -12,6 +12,7 @@
 #include "model/Optimization/RealVariable.h"
 #include "math/ac/Optimization/AcOptimization.h"
 #include "testing/AccParseTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ TEST_F(OrthoNormalsProceduresTest, ArgumentsGiveTheIntervalAndDimension)
         {u"Dimension: -5, X1: 0, DX: 1", 0, 1, 10},
         {u"Dimension: 1e300, X1: 0, DX: 1", 0, 1, 10},
     };
+    // The dimensions above the basis's 10 are clamped with a trace, and the
+    // inverse refused above dimension 3 is traced.
+    const ZorTraceCapture traces;
     for (const auto& row : rows) {
         SCOPED_TRACE(zor_ac_test::Narrow(row.arguments));
         const auto model = Create(u"b = Orthonormals.PolynomialBasis( " + std::u16string(row.arguments) +

@@ -2,6 +2,7 @@
 #include "core/common/Values/Integers.h"
 #include "testing/BinStdTestSupport.h"
 #include "testing/StoredObjectMutator.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ TEST(StoredObjectMutatorTest, WhatTheLoadersDidNotReachStaysBehindTheTree)
     const auto registry = TestRegistry();
     ByteVector bytes = SmallMap();
     bytes.resize(bytes.size() - 3);  // the last value's class id cut short
+    const ZorTraceCapture traces;   // the read past the end is traced
     const StoredNode root = ParseStored(bytes.data(), bytes.size(), registry.Get());
     ASSERT_FALSE(root.children.empty());
     EXPECT_EQ(root.children[0].children.size(), 5u);  // the map's counts and three whole objects

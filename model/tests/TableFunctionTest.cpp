@@ -12,6 +12,7 @@
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "testing/LeakCheck.h"
 #include "testing/SpecialDoubles.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,7 @@ void ExpectRows(CQmcxTableFunctionSource* source, std::initializer_list<Row> row
 TEST_F(TableFunctionTest, ReadsStepsAndLinesBackFromTheDate)
 {
     const auto source = ThreeDays();
+    const ZorTraceCapture traces;  // the dates before the first point are traced
     ExpectRows(source.Get(),
                {
                    {"now", 2 * kSeriesDay, 0, kStep, 40},
@@ -160,6 +162,9 @@ TEST_F(TableFunctionTest, SymbolicDerivativesChainThroughTheArgument)
     const auto x = ZorNew<CZorAcrProxy>(u"x");
     const auto other = ZorNew<CZorAcrProxy>(u"y");
     const auto f = ZorNew<CQmcxTableFunction>(source.Get(), 2 * kSeriesDay, x.Get(), kStep);
+    // Hashing a derivative, as the derivative cache does, is traced, and so
+    // is the third derivative that does not exist.
+    const ZorTraceCapture traces;
 
     CZorPtr<IZorAcrValue> none;
     f->Derivative(other.Get(), none);
@@ -187,6 +192,7 @@ TEST_F(TableFunctionTest, SymbolicDerivativesChainThroughTheArgument)
 TEST_F(TableFunctionTest, RebuildKeepsSourceDateAndReading)
 {
     const auto source = ThreeDays();
+    const ZorTraceCapture traces;  // the missing argument is traced
     const auto f = ZorNew<CQmcxTableFunction>(source.Get(), 2 * kSeriesDay, nullptr, kSpline);
     EXPECT_DOUBLE_EQ(Read(f.Get()), 40);
     EXPECT_DOUBLE_EQ(f->Cost(), 9 * std::log(2.0 + 10) + 15);

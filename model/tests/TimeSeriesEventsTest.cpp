@@ -9,6 +9,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "model/tests/TimeSeriesTestSupport.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,11 @@ TEST_F(TimeSeriesEventsTest, AroundTheFirstPoint)
     EXPECT_TRUE(std::isnan(Age(Last().Get())));
     SetDate(99.995);
     EXPECT_EQ(Value(Last().Get()), 1);
-    EXPECT_NEAR(Age(Last().Get()), -0.005, 1e-6);
+    {
+        const ZorTraceCapture traces;  // an event after the date has a negative age, traced
+        EXPECT_NEAR(Age(Last().Get()), -0.005, 1e-6);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
 
     const auto empty = SeriesOver(ZorNew<CScriptedSeriesDriver>(CScriptedSeriesDriver::Points{}, 1).Get());
     CZorPtr<IZorRc> rc;

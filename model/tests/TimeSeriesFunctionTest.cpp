@@ -6,6 +6,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrProxy.h"
 #include "model/tests/TimeSeriesTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,11 @@ TEST_F(TimeSeriesFunctionTest, DerivativeIsZeroExceptForItself)
     const auto f = Call(Member(series_.Get(), u"Value").Get(), Arguments({{nullptr, x->AsBase()}}).Get());
     const auto real = CZorPtr<IZorAcrValue>::Query(f);
     CZorPtr<IZorAcrValue> d;
-    real->Derivative(x.Get(), d);
+    {
+        const ZorTraceCapture traces;  // the derivative through the argument is dropped, traced
+        real->Derivative(x.Get(), d);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_TRUE(ZorAcIsZeroConstant(d.Get()));
     real->Derivative(real.Get(), d);
     const auto one = CZorPtr<IZorAcrConstant>::Query(d);

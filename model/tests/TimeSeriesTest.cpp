@@ -61,6 +61,7 @@ TEST_F(TimeSeriesTest, MembersTurnTheSeriesIntoFunctions)
     EXPECT_EQ(XZorString::View(text), u"Class.TimeSeriesClass");
 
     const auto orphan = ZorNew<CQmcxTimeSeriesClass>(nullptr, driver->AsBase(), Arguments({}).Get());
+    const ZorTraceCapture traces;  // a series without its session is traced
     uint32_t code = 0;
     EXPECT_FALSE(Member(orphan.Get(), u"Value", &code));
     EXPECT_EQ(code, 0x3002u);

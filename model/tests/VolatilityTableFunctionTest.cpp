@@ -3,6 +3,7 @@
 #include "model/tests/SeriesSpans.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,9 @@ TEST_F(VolatilityTableFunctionTest, FloorAndTooFewPoints)
     for (uint64_t i = 0; i < 3; ++i)
         EXPECT_EQ(Y(constant.Get(), i), CQmcxVolatilityTableFunction::kFloor) << i;
 
+    // Too few points to build from, and a point read from an empty table,
+    // are traced.
+    const ZorTraceCapture traces;
     const auto one = Volatility({{5, 4.6}});
     double x = -1;
     double y = -1;

@@ -8,10 +8,13 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "explorer/MainWindow/CZorUiExpMainCallback.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/TestHooks.h"
 #include "testing/LeakCheck.h"
 #include "testing/TestFolder.h"
+#include "testing/TraceCapture.h"
 #include "testing/explorer/FakeApplication.h"
 #include "testing/ui/Clipboard.h"
 #include "testing/ui/UiLockMade.h"
@@ -58,15 +61,33 @@ protected:
         record.x = 0;
         record.y = 0;
         record.resizable = true;
+        // The program's main window, as the entry routine makes it: what
+        // looks for the main window (the clipboard, message boxes) finds it.
+        record.main = true;
+        // A test that opens it again gives the one session a second main
+        // window, which the session traces; nothing else may trace here.
+        std::optional<ZorTraceCapture> again;
+        if (opened_)
+            again.emplace();
         ZorUiCreateWindow(record, window_);
+        if (again) {
+            EXPECT_EQ(again->Count(), 1u);
+        }
+        opened_ = true;
         zor::platform::ui::testing::RunUntilIdle();
     }
     // Destroys the window, which closes the project; what the help slot
     // holds goes as the entry routine would let it go.
     void Close()
     {
-        if (window_)
+        if (window_) {
             window_->Destroy();
+            // The main window's end asks the program's loop to stop; no loop
+            // of the test is the program's.
+            zor::platform::ui::MSG quit;
+            zor::platform::ui::PeekMessageW(&quit, nullptr, zor::platform::ui::WM_QUIT, zor::platform::ui::WM_QUIT,
+                                            zor::platform::ui::PM_REMOVE);
+        }
         window_.Reset();
         callback_.Reset();
         app_.Reset();
@@ -185,6 +206,7 @@ protected:
 
     zor::platform::ui::HINSTANCE instance_;
     CZorPtr<IZorUiWinSession> session_;
+    bool opened_ = false;
     ZorUiMessageBoxHandler previousBox_;
     CZorPtr<CFakeApplication> app_;
     CZorPtr<IZorUiWindowCallback> callback_;

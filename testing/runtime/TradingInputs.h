@@ -17,6 +17,7 @@
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/WorkerSupport.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +83,11 @@ inline CZorPtr<IQmrtTradingInput> QmrtTestTradingInput(CQmrtFakeModel& model, co
     QmrtTestProjectFields owner;
     owner.config = config;
     const auto ownerInput = ZorNew<CQmrtTestProjectInput>(owner);
+    // One solution, over an input that lists no model, keeps the results
+    // small; the data traces both at its construction.
+    std::optional<ZorTraceCapture> smallResults(std::in_place);
     const auto data = ZorNew<CQmrtAtomicData>(ownerInput.Get(), 0);
+    smallResults.reset();
     CZorPtr<IQmrtAtomicSolution> solution;
     data->GetSolution(0, solution);
     const auto point = ZorNew<CQmrtAtomicPoint>(nullptr, 0, nullptr, nullptr, 1, now + 1000 * kQmrtTestDay,

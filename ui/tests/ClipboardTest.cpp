@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/tests/UiTestSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,10 @@ TEST_F(ClipboardTest, FormatsAreRegisteredOnceByNameAndTheTextNameStandsForForma
     ZorUiRegisterClipboardFormat(u"ZOR_CF_TEXT", text);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetValue(), 1);
+    const ZorTraceCapture traces;
     ZorUiRegisterClipboardFormat(u"", text);
     EXPECT_FALSE(text) << "a refused name gives no format";
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 // The copied subtree's object is held while the program owns the clipboard:
@@ -166,6 +169,7 @@ TEST_F(ClipboardTest, HeldObjectLastsUntilTheClipboardIsEmptiedByAnyone)
     // Our own next writer empties the clipboard before it holds anything.
     {
         const auto writer = Writer();
+        const ZorTraceCapture traces;  // no reader opens the clipboard our writer holds
         EXPECT_FALSE(Reader()->GetHeldObject(nullptr));
         ASSERT_TRUE(writer->SetHeldObject(thing->AsBase()));
     }
@@ -193,6 +197,7 @@ TEST_F(ClipboardTest, AbsentFormatOrNoFormatAnswersFalseAndEmptiesTheOut)
         {"no format", nullptr},
         {"not an integer", notAnInteger->AsBase()},
     };
+    const ZorTraceCapture traces;  // a format that is no integer is traced
     for (const auto& row : rows) {
         CZorPtr<IZorBuffer> out(stale);
         EXPECT_FALSE(reader->GetData(row.format, &out)) << row.what;
@@ -206,6 +211,7 @@ TEST_F(ClipboardTest, WriterFindsTheClipboardHeldByAnotherWindowAndTouchesNothin
     ASSERT_TRUE(pui::OpenClipboard(Handle(other_)));
     {
         const auto thing = ZorNew<CCountedThing>();
+        const ZorTraceCapture traces;  // the busy clipboard is traced
         const auto writer = Writer();
         EXPECT_FALSE(writer->SetText(u"lost"));
         EXPECT_FALSE(writer->SetData(SubtreeFormat().Get(), "x", 1));

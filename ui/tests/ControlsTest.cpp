@@ -280,7 +280,11 @@ TEST_F(ControlsTest, CheckStatesAndRadioRuns)
     EXPECT_EQ(XZorUiAutoRadioGroup::GetChecked(run), 0u) << "an id outside the run unchecks all";
 
     EXPECT_FALSE(XZorUiAutoRadioGroup::SetChecked(ZorUiRadioGroup{0, 3, CZorPtr<IZorUiWindow>(panel_)}, kFirstRadio));
-    EXPECT_FALSE(XZorUiAutoRadioGroup::SetChecked(ZorUiRadioGroup{kFirstRadio, 3, nullptr}, kFirstRadio));
+    {
+        const ZorTraceCapture traces;  // a group without its window is traced
+        EXPECT_FALSE(XZorUiAutoRadioGroup::SetChecked(ZorUiRadioGroup{kFirstRadio, 3, nullptr}, kFirstRadio));
+        EXPECT_EQ(traces.Count(), 1u);
+    }
 
     ZorTraceCapture traces;
     auto checkBox = Control<IZorUiButtonControl>(panel_, kCheckBox);

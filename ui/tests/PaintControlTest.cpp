@@ -4,6 +4,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WindowPlacement.h"
+#include "testing/TraceCapture.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Drawing/Paint/DC/Dc.h"
 #include "ui/Frame/Control/Drawing/Paint/PaintControl.h"
@@ -197,7 +198,9 @@ TEST_F(PaintControlTest, ParentWithoutWindowMakesNoControl)
     ZorUiPaintControlParameters parameters;
     parameters.paintCallback.Assign(static_cast<IZorUiPaintCallback*>(painter_.Get()));
     parameters.rectangle = CZorUiRectangle::New(0, 0, 10, 10);
+    const ZorTraceCapture traces;
     EXPECT_EQ(XZorUiPaintControl::Create(parameters).Get(), nullptr);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 } // namespace

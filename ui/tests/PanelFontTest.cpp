@@ -176,6 +176,7 @@ int DarkHeight(const uitest::Snapshot& shot, IZorUiRectangle* area)
 TEST_F(PanelTest, AHeadingLabelIsDrawnMarkedlyTallerThanAPlainOne)
 {
     AddHeadingTemplate();
+    const ZorTraceCapture traces;  // the template's id 64000 names no style
     auto panel = MakePanel(kHeadingPanelTemplate, 0);
     uitest::RunUntilIdle();
     CZorPtr<IZorUiFrame> heading, plain;

@@ -71,6 +71,7 @@ TEST_F(TreeViewTest, InsertionIntoAGoneWindowHoldsNoReference)
     ASSERT_TRUE(tree_);
     auto item = Item(u"x");
     pui::DestroyWindow(TreeWindow());
+    const ZorTraceCapture traces;  // the gone window is traced
     EXPECT_FALSE(tree_->InsertItem(item.Get(), nullptr, nullptr));
     item->AddRef();
     EXPECT_EQ(item->Release(), 1);

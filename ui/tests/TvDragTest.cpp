@@ -5,6 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WindowPlacement.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Window/TrackPopupMenu.h"
 #include "ui/tests/TreeFixture.h"
 
@@ -205,6 +206,7 @@ TEST_F(TvDragTest, TargetsAreOnlyRowsBesideTheGap)
     const size_t askedBefore = drag_->asked.size();
     MoveTo({last.left + 2, last.bottom + 40});
     EXPECT_EQ(drag_->asked.size(), askedBefore);
+    const ZorTraceCapture traces;  // the refused drop is traced
     drag_->mode = 1;
     MoveTo(UpperEdge(0));
     EXPECT_EQ(drag_->asked.back().above, "-");

@@ -185,6 +185,7 @@ TEST_F(WizardTest, NextAndBackFollowTheWizardsAnswersAndThePagesConsent)
         uint64_t start;
         std::vector<int> clicks;
         uint64_t shown;
+        bool traced = false;
     };
     const std::vector<Case> cases = {
         {"a page named by GetNextPage", [](CTestWizard& w, auto&) { w.next[kFirst] = kThird; }, kFirst,
@@ -212,10 +213,11 @@ TEST_F(WizardTest, NextAndBackFollowTheWizardsAnswersAndThePagesConsent)
          },
          kThird, {pui::ID_WIZBACK}, kFirst},
         {"a start page missing from the registry starts the first", [](CTestWizard& w, auto&) { w.start = 7999; },
-         7999, {}, kFirst},
+         7999, {}, kFirst, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const ZorTraceCapture traces;
         auto wizard = ThreePages();
         c.arrange(*wizard, pages_);
         wizard->start = c.start;
@@ -232,6 +234,7 @@ TEST_F(WizardTest, NextAndBackFollowTheWizardsAnswersAndThePagesConsent)
         EXPECT_EQ(shown, c.shown);
         EXPECT_FALSE(pui::IsWindow(sheet_));
         pages_.clear();
+        EXPECT_EQ(traces.Count() != 0, c.traced);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/RuntimeTest.h"
@@ -46,7 +47,10 @@ protected:
         project.atomicInputs = ArrayOf({CZorPtr<IZorBase>(ZorNew<CQmrtTestAtomicInput>(atomic)->AsBase())});
         project.config = ZorNew<CQmrtProjectConfig>(1, nullptr, 7);
         const auto input = ZorNew<CQmrtTestProjectInput>(project);
+        // One solution keeps the results small; the data traces it.
+        std::optional<ZorTraceCapture> oneSolution(std::in_place);
         const auto data = ZorNew<CQmrtAtomicData>(input.Get(), 0);
+        oneSolution.reset();
         CZorPtr<IQmrtAtomicSolution> solution;
         data->GetSolution(0, solution);
         const auto point = ZorNew<CQmrtAtomicPoint>(nullptr, 0, nullptr, Values({{u"x", 0.5}}).Get(), 1,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,12 @@ std::atomic<int64_t> gLiveObjects{0};
 }
 
 const bool gNewHandlerInstalled = (std::set_new_handler(OutOfMemory), true);
+
+// Set while Release asks a dying object for its class id. The answer only
+// becomes the dead mark, and most classes that are never stored have no id of
+// their own, so there the default answers without the trace that a direct
+// question (a class without an id about to be stored or compared) deserves.
+thread_local bool tMarkingDeath = false;
 
 } // namespace
 
@@ -59,7 +66,10 @@ int64_t CZorObject::Release()
         return count;
     // The dead mark keeps references taken and dropped during destruction
     // from reaching zero a second time.
-    const uint64_t mark = (GetClassId() & ~uint64_t{0xff}) | 0x80;
+    const bool outer = std::exchange(tMarkingDeath, true);
+    const uint64_t classId = GetClassId();
+    tMarkingDeath = outer;
+    const uint64_t mark = (classId & ~uint64_t{0xff}) | 0x80;
     count_.store(static_cast<int64_t>(mark), std::memory_order_relaxed);
     Delete();
     return 0;
@@ -67,7 +77,8 @@ int64_t CZorObject::Release()
 
 uint64_t CZorObject::GetClassId()
 {
-    ZOR_TRACE();
+    if (!tMarkingDeath)
+        ZOR_TRACE();
     return kClassId;
 }
 

@@ -164,9 +164,13 @@ TEST_F(ObjectTest, GetClassIdWithoutOverrideTracesOnce)
     ZorTraceCapture capture;
     EXPECT_EQ(probe->GetClassId(), 0xc1e389a1u);
     EXPECT_EQ(capture.Count(), 1u);
-    // Its death mark comes from the traced default too.
+    // Its dead mark comes from the same default, but dying is no unexpected
+    // condition: the death adds no line.
+    int64_t seen = 0;
+    ZorNew<CProbe>(0, &seen, nullptr).Reset();
+    EXPECT_EQ(seen, static_cast<int64_t>(0xc1e38980));
     probe.Reset();
-    EXPECT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(capture.Count(), 1u);
 }
 
 } // namespace

@@ -9,11 +9,13 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/RowNames.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +72,10 @@ TEST_P(AcAcceptanceTest, ProgramBehavesAsWritten)
 {
     const Row& row = Corpus()[GetParam()];
     SCOPED_TRACE(Describe(row));
+    // A program that fails may trace the condition that fails it.
+    std::optional<ZorTraceCapture> traces;
+    if (row.expect == Expect::kCompileFailure || row.expect == Expect::kEvaluationFailure)
+        traces.emplace();
     const auto server = row.server ? ZorNew<CFakeResolutionServer>() : CZorPtr<CFakeResolutionServer>();
     const CompiledProgram program =
         CompileProgram(row.program, server ? static_cast<IZorAcResolutionServer*>(server.Get()) : nullptr);

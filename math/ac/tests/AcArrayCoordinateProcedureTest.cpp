@@ -4,6 +4,7 @@
 #include "math/ac/tests/AcCoordinateCallTable.h"
 #include "math/ac/tests/AcVectorTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
 
 TEST_P(AcArrayCoordinateProcedureTest, FollowsTheCallTable)
 {
+    const ZorTraceCapture traces;  // a label that is no string is traced
     const CoordinateCallRow& row = GetParam();
     const auto procedure = ZorNew<CZorAcArrayCoordinateProcedure>(elements_.Get());
     CZorPtr<IZorAcOperator> out;

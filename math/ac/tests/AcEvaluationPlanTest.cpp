@@ -19,6 +19,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcValueProbes.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,8 @@ class AcEvaluationPlanProgramTest : public ZorLeakCheckParamTest<size_t> {};
 
 TEST_P(AcEvaluationPlanProgramTest, PlanComputesExactlyWhatTheTreesCompute)
 {
+    // Logarithms outside their domain at some points, and the absent else of an if met by the optimizer, are traced.
+    const ZorTraceCapture traces;
     const ProgramRow& row = Programs()[GetParam()];
     const CompiledProgram program = CompileProgram(row.program);
     ASSERT_FALSE(program.rc) << Narrow(RcText(program.rc.Get()));
@@ -261,6 +264,7 @@ class AcEvaluationPlanTest : public ZorLeakCheckTest {};
 
 TEST_F(AcEvaluationPlanTest, CorpusProgramsGiveTheTreesValuesAndFailures)
 {
+    const ZorTraceCapture traces;  // the logarithms outside their domain are traced
     using namespace zor_ac_test::corpus;
     size_t compared = 0;
     for (const Row& row : Corpus()) {

@@ -12,6 +12,7 @@
 #include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,7 @@ TEST_F(AcExtremaTest, RebuildOverItsOwnOperandsGivesTheSameFormula)
 
 TEST_F(AcExtremaTest, AMemberThatFailsEndsTheEvaluationWithItsCode)
 {
+    const ZorTraceCapture traces;  // the logarithm outside its domain is traced
     const auto value = Real(u"q(Index: i) = Math.Ln(x - i); Math.Max(F: q, I1: 0, I2: 3).Value");
     ASSERT_TRUE(value);
     x_->SetValue(2.5);

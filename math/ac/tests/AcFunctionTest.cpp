@@ -9,6 +9,7 @@
 #include "math/ac/Functions/NodeMemo.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ private:
 
 TEST_F(AcFunctionTest, ClassWithoutOwnSlotsTakesTheDefaults)
 {
+    const ZorTraceCapture traces;  // the default slots trace that they were called
     const auto bare = ZorNew<CBareFunction>();
     EXPECT_EQ(TextOf(bare.Get()), u"?");
     EXPECT_EQ(bare->ValueType(), ZorAcValueType::kNone);

@@ -9,6 +9,7 @@
 #include "math/ac/Functions/Structures/Vector/VectorPrimitives/VectorSet/AcVectorSet.h"
 #include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,7 @@ TEST_F(AcGAResolverArithmeticTest, SetUnionKeepsFirstOccurrencesAndAddsOtherOper
 
 TEST_F(AcGAResolverArithmeticTest, IllegalCombinationsFailAtTheirNode)
 {
+    const ZorTraceCapture traces;  // some of the refused combinations are traced
     const struct {
         std::u16string_view text;
         uint32_t code;

@@ -9,6 +9,7 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,7 @@ protected:
 
 TEST_F(AcGAResolverLogicalTest, ConstantOperandsAndStructuralEqualityFoldAtCompileTime)
 {
+    const ZorTraceCapture traces;  // a class without an order of its own compares with a trace
     const struct {
         std::u16string_view text;
         bool value;
@@ -131,6 +133,7 @@ TEST_F(AcGAResolverLogicalTest, VariableOperandsBuildBoolFunctions)
 
 TEST_F(AcGAResolverLogicalTest, OperatorsWithoutMeaningForTheirOperandsFailAtTheOperator)
 {
+    const ZorTraceCapture traces;  // some of the refused operands are traced
     const struct {
         std::u16string_view text;
         uint32_t code;

@@ -7,6 +7,7 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ struct FailureRow {
 
 TEST_F(AcGAResolverOperatorTest, ListsBuildVectorsAndSetsFromTheirElements)
 {
+    const ZorTraceCapture traces;  // the empty list is traced
     EXPECT_TRUE(IsConst(Run(u"a = vector {1, 2}; b = vector {3, 4}; a * b").value.Get(), 11));
     EXPECT_TRUE(IsConst(Run(u"(vector {1, 2}) * (vector {3, 4})").value.Get(), 11));
     EXPECT_TRUE(CZorPtr<IZorAcVector>::Query(LookUp(map_.Get(), u"a")));

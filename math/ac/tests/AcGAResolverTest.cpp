@@ -13,6 +13,7 @@
 #include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,7 @@ TEST_F(AcGAResolverTest, SignsApplyToRealsOnly)
 
 TEST_F(AcGAResolverTest, MembersAreAskedOfClassesByName)
 {
+    const ZorTraceCapture traces;  // a member that is no name is traced where it is folded and resolved
     const auto four = ZorAcMakeRealConstant(4);
     const auto inner = ZorNew<CTestClass>();
     inner->Add(u"Deep", ZorAcMakeRealConstant(5).Get());
@@ -368,6 +370,7 @@ TEST_F(AcGAResolverCallTest, AProceduresFailureWithoutSourceIsPlacedAtTheCall)
 
 TEST_F(AcGAResolverCallTest, MalformedTreesFailWithTheirOwnSites)
 {
+    const ZorTraceCapture traces;  // trees no parse makes are traced
     const auto location = ZorNew<CZorAccLocation>(source_.Get(), 0, 3, 4);
     CZorPtr<IZorRc> rc;
     const auto p = Parse(u"p", rc);
@@ -426,6 +429,7 @@ private:
 
 TEST_F(AcGAResolverTest, OperandTypeFindsTheCommonKindOfResolvedOperands)
 {
+    const ZorTraceCapture traces;  // an operand that is no formula is traced
     const auto real = ZorAcMakeRealConstant(1);
     const auto text = MakeStringConstant(u"s");
     const auto yes = MakeBoolConstant(true);

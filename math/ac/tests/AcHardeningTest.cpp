@@ -11,6 +11,7 @@
 #include "math/ac/tests/AcProgramTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,7 @@ TEST_F(AcHardeningTest, AClassOrProcedureBesideARealIsAnArgumentTypeFailure)
 // no element may hand out a value computed from an earlier point.
 TEST_F(AcHardeningTest, AFailingRegisterLeavesNoStaleValueBehindIt)
 {
+    const ZorTraceCapture traces;  // the logarithms outside their domain are traced
     // Costs are chosen so that w's register comes first in one program and
     // u's in the other.
     const std::u16string u = u"Math.Sin(Math.Ln(x)) * Math.Cos(Math.Ln(x)) + Math.Exp(Math.Ln(x) * y) + "

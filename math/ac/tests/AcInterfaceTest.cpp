@@ -8,6 +8,7 @@
 #include "testing/AcCompileTestSupport.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ protected:
 
 TEST_F(AcInterfaceTest, CollectionsWithoutTokensCompileNothing)
 {
+    const ZorTraceCapture traces;  // the missing item and collection are traced
     const auto marker = ZorAcMakeRealConstant(42);
     context_.result = marker;
     EXPECT_FALSE(Compile({}));
@@ -152,6 +154,7 @@ TEST_F(AcInterfaceTest, LexerAndParserFailuresArriveAsTheStageMadeThem)
 
 TEST_F(AcInterfaceTest, AnItemThatParsesToNothingIsAnInvalidCall)
 {
+    const ZorTraceCapture traces;  // the item that parses to nothing is traced
     const RcFields fields = FieldsOf(Compile({u"()"}).Get());
     EXPECT_EQ(fields.site, 0x3a90e0a94d8d628au);
     EXPECT_EQ(fields.errorId, ZorErrInvalidCall);

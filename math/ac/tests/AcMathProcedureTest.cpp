@@ -173,6 +173,7 @@ TEST_F(AcMathProcedureTest, MakeMathProcedureKnowsOnlyTheExactNames)
 
 TEST_F(AcMathProcedureTest, EvaluationFailuresAreLeftToTheBuiltFunctions)
 {
+    const ZorTraceCapture traces;  // the logarithm outside its domain is traced
     ASSERT_FALSE(Run(u"real x; y = Math.Ln(x); w = Math.Exp(x)").rc);
     const auto x = Proxy(u"x");
     const auto y = CZorPtr<IZorAcrValue>::Query(LookUp(map_.Get(), u"y"));
@@ -251,6 +252,7 @@ TEST_F(AcMathProcedureTest, IntegralCallsFOnceOverAFreshVariable)
 
 TEST_F(AcMathProcedureTest, FailuresOfTheCallsAreLocatedAtTheMember)
 {
+    const ZorTraceCapture traces;  // a failed call is traced
     const uint64_t notFinite = ZOR_SITE("AcMathProcedure.cpp:NotFinite");
     const struct {
         const char16_t* text;

@@ -5,6 +5,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "testing/AcCompileTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,7 @@ TEST_F(AcProcedurePointerTest, CallsThatCannotBindFail)
 
 TEST_F(AcProcedurePointerTest, DefinitionsYieldTheProcedureOrRefuseTheParameterList)
 {
+    const ZorTraceCapture traces;  // the refused parameter lists are traced
     auto r = Run(u"f(x) = 1");
     ASSERT_FALSE(r.rc);
     EXPECT_TRUE(CZorPtr<IZorAcProcedurePointer>::Query(r.value));
@@ -251,6 +253,7 @@ TEST_F(AcProcedurePointerTest, ProceduresCompareByNameBodyAndParameters)
 
 TEST_F(AcProcedurePointerTest, MadeDirectlyAProcedureChecksItsArgumentMap)
 {
+    const ZorTraceCapture traces;  // the refused argument maps are traced
     CZorPtr<IZorRc> rc;
     EXPECT_FALSE(ZorAcMakeProcedure(Parse(u"f(x)", rc).Get(), map_.Get()));
 

@@ -6,6 +6,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ TEST_F(AcStdResolutionMapTest, DefineKeepsTheFirstObjectOfAScope)
 
 TEST_F(AcStdResolutionMapTest, NullAndNonOperatorBindingsAreFoundAsNull)
 {
+    const ZorTraceCapture traces;  // a binding that is no operator is traced
     const auto map = NewMap();
     EXPECT_TRUE(Define(map.Get(), u"nothing", nullptr));
     EXPECT_FALSE(Define(map.Get(), u"nothing", one_.Get()));
@@ -151,6 +153,7 @@ CZorPtr<IZorArray> ParsedOperandsOf(std::u16string_view text)
 
 TEST_F(AcStdResolutionMapTest, ResolveOperatorEndsInAFailureUnlessAHandlerAnswers)
 {
+    const ZorTraceCapture traces;  // the unanswered and refused resolutions are traced
     const auto outer = NewMap();
     ASSERT_TRUE(Define(outer.Get(), u"f", one_.Get()));
     CZorPtr<IZorAcResolutionMap> inner;

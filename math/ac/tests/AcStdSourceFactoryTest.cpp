@@ -14,6 +14,7 @@
 #include "testing/FakeDataStream.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,7 @@ TEST_F(AcStdSourceFactoryTest, AStoredCollectionReadsBackWithItsFingerprint)
 
 TEST_F(AcStdSourceFactoryTest, BadStoredFormsFailAtTheirField)
 {
+    const ZorTraceCapture traces;  // the damaged fields are traced
     const auto text = NewTextOf(u"t");
     const auto number = ZorNew<CZorInteger>(1);
     const auto growable = ZorNew<CZorArrayV>();

@@ -11,6 +11,7 @@
 #include "math/ac/tests/AcFakeResolutionServer.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,7 @@ TEST_F(AcSystemTest, TheMapHoldsTheNineNames)
 
 TEST_F(AcSystemTest, AnObjectThatIsNoServerCountsAsNone)
 {
+    const ZorTraceCapture traces;  // now without a server is traced
     // A string is no server: Timestamp.Now fails as it does without one.
     const auto map = CreateSystemResolutionMap(NewTextOf(u"not a server").Get());
     const auto r = Resolve(map.Get(), u"Timestamp.Now()", source_.Get());
@@ -184,6 +186,7 @@ TEST_F(AcSystemTest, MembersAreMatchedExactly)
 
 TEST_F(AcSystemTest, ToStringIsAlwaysTheEmptyString)
 {
+    const ZorTraceCapture traces;  // each conversion is traced
     for (const char16_t* text : {u"ToString(42)", u"ToString()", u"ToString(Value: 1)", u"ToString(\"abc\")"}) {
         const auto r = Run(text);
         ASSERT_FALSE(r.rc) << Narrow(text);
@@ -255,6 +258,7 @@ TEST_F(AcSystemTest, CompareFormulasFailures)
 
 TEST_F(AcSystemTest, SystemErrorAlwaysStopsTheCompile)
 {
+    const ZorTraceCapture traces;  // the printed error is traced
     for (const char16_t* text : {u"System.Error(\"stop\")", u"System.Error()"}) {
         const auto r = Run(text);
         ASSERT_TRUE(r.rc) << Narrow(text);

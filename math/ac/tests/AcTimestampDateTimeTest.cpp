@@ -14,6 +14,7 @@
 #include "math/ac/tests/AcFakeResolutionServer.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ TEST_F(AcTimestampDateTimeTest, AnIntervalOverVariablesFollowsThem)
 
 TEST_F(AcTimestampDateTimeTest, TimestampsOfFieldsInAZone)
 {
+    const ZorTraceCapture traces;  // the fields outside the calendar are traced
     struct Case {
         const char16_t* text;
         double seconds;
@@ -155,6 +157,7 @@ TEST_F(AcTimestampDateTimeTest, DatesKeepTheirZonesOffset)
 
 TEST_F(AcTimestampDateTimeTest, FailuresNameTheArgument)
 {
+    const ZorTraceCapture traces;  // now without a server is traced
     struct Case {
         const char16_t* text;
         uint32_t code;
@@ -252,6 +255,7 @@ TEST_F(AcTimestampDateTimeTest, TheServersZoneIsTheDefault)
 
 TEST_F(AcTimestampDateTimeTest, WithoutAZoneFromTheServerTheFallbacksApply)
 {
+    const ZorTraceCapture traces;  // the machine's zone traces each time its standard offset is asked
     const auto zoneless = ZorNew<CFakeResolutionServer>(ZorNew<CZorAcDateProxy>()->AsBase(), nullptr);
     // Date: "EST".
     auto r = RunIn(zoneless->AsBase(), u"Date.Date()");
@@ -273,6 +277,7 @@ TEST_F(AcTimestampDateTimeTest, WithoutAZoneFromTheServerTheFallbacksApply)
 
 TEST_F(AcTimestampDateTimeTest, WithoutACurrentDateNowFallsBack)
 {
+    const ZorTraceCapture traces;  // now without a current date is traced
     int64_t before = 0;
     ZorWinNowUtc(before);
     auto r = Run(u"Date.Now()");

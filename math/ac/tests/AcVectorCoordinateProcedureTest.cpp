@@ -25,6 +25,7 @@ protected:
 
 TEST_P(AcVectorCoordinateProcedureTest, FollowsTheCallTable)
 {
+    const ZorTraceCapture traces;  // a label that is no string is traced
     const CoordinateCallRow& row = GetParam();
     const auto procedure = ZorNew<CZorAcVectorCoordinateProcedure>(vector_->AsVector());
     CZorPtr<IZorAcOperator> out;

@@ -7,6 +7,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ TEST_F(AccGOperationTest, LocationsNeverTakePartInComparisonOrHash)
 
 TEST_F(AccGOperationTest, OrdersByCodeThenTextThenOperands)
 {
+    const ZorTraceCapture traces;  // a comparison with another class is traced
     EXPECT_LT(ZorComparable::Compare(ParseOk(u"a * b").Get(), ParseOk(u"a + b").Get()), 0);
     EXPECT_LT(ZorComparable::Compare(ParseOk(u"a").Get(), ParseOk(u"b").Get()), 0);
     EXPECT_LT(ZorComparable::Compare(ParseOk(u"a + a").Get(), ParseOk(u"a + b").Get()), 0);
@@ -81,6 +83,7 @@ TEST_F(AccGOperationTest, HashFollowsItsDefinition)
 
 TEST_F(AccGOperationTest, BuildersTurnTokensIntoLeavesAndRefuseOperators)
 {
+    const ZorTraceCapture traces;  // each refused operator token is traced
     const auto at = ZorNew<CZorAccLocation>(nullptr, 4, 1, 4);
     const CZorPtr<IZorAccElement> name = ZorNew<CZorAccElement>(at.Get(), NewTextOf(u"n").Get());
     const CZorPtr<IZorAccElement> number =
@@ -121,6 +124,7 @@ TEST_F(AccGOperationTest, BuildersTurnTokensIntoLeavesAndRefuseOperators)
 
 TEST_F(AccGOperationTest, ANodeAnswersItsInterfacesAndGivesEmptyTextWithoutOne)
 {
+    const ZorTraceCapture traces;  // a node without text is traced
     const auto node = ParseOk(u"a + b");
     const auto asOperator = CZorPtr<IZorAcOperator>::Query(node);
     EXPECT_TRUE(asOperator);

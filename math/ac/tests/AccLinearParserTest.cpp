@@ -4,6 +4,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "testing/AccParseTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,7 @@ std::string RenderText(std::u16string_view text)
 
 TEST_F(AccLinearParserTest, TokensOfEachKind)
 {
+    const ZorTraceCapture traces;  // a NUL unit in the text is traced
     struct Row {
         std::u16string_view text;
         std::string tokens;
@@ -242,6 +244,7 @@ TEST_F(AccLinearParserTest, BlockCommentsNestUpTo256Levels)
 
 TEST_F(AccLinearParserTest, ANullTextIsScannedAsEmpty)
 {
+    const ZorTraceCapture traces;  // the missing text is traced
     CZorPtr<IZorArrayV> tokens;
     const auto rc = TokenizeSource(nullptr, nullptr, tokens);
     EXPECT_FALSE(rc);

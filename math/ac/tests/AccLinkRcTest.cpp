@@ -7,6 +7,7 @@
 #include "testing/FakeDataStream.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,7 @@ TEST_F(AccLinkRcStoreTest, ReadsBackSiteAndName)
 
 TEST_F(AccLinkRcStoreTest, NameThatIsNoStringIsBadData)
 {
+    const ZorTraceCapture traces;  // the name that is no string is traced
     ASSERT_FALSE(stream_->WriteUInteger(CZorAccLinkRc::kClassId));
     ASSERT_FALSE(stream_->WriteUInteger(1));
     ASSERT_FALSE(stream_->WriteObject(ZorNew<CZorInteger>(5)->AsBase()));

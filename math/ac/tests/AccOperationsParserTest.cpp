@@ -7,6 +7,7 @@
 #include "testing/AccParseTestSupport.h"
 #include "testing/BinStdTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ TEST_F(AccOperationsParserTest, SignsTakeTheSingleNextItem)
 
 TEST_F(AccOperationsParserTest, BracketsGroupCallAndBlock)
 {
+    const ZorTraceCapture traces;  // a member that is no operand is traced
     struct Row {
         std::u16string_view text;
         std::string shape;
@@ -105,6 +107,7 @@ TEST_F(AccOperationsParserTest, BracketsGroupCallAndBlock)
 
 TEST_F(AccOperationsParserTest, JuxtapositionsListsAndStatements)
 {
+    const ZorTraceCapture traces;  // the lone operators that make no node are traced
     struct Row {
         std::u16string_view text;
         std::string shape;
@@ -162,6 +165,7 @@ TEST_F(AccOperationsParserTest, NodesAreLocatedAtTheirToken)
 
 TEST_F(AccOperationsParserTest, TheFirstSyntaxErrorIsReportedAtItsToken)
 {
+    const ZorTraceCapture traces;  // an operator first in its section is traced
     struct Row {
         std::u16string_view text;
         uint32_t code;
@@ -269,6 +273,7 @@ TEST_F(AccOperationsParserTest, ChainsMakeTreesAtMost2048NodesDeep)
 
 TEST_F(AccOperationsParserTest, ConsumesTheTokensAndRefusesNoArray)
 {
+    const ZorTraceCapture traces;  // the missing arrays are traced
     CZorPtr<IZorRc> rc;
     const auto tokens = zor_ac_test::Lex(u"a + b", rc);
     ASSERT_FALSE(rc);
@@ -311,6 +316,7 @@ std::string ParseOutcome(std::u16string_view text)
 
 TEST_F(AccOperationsParserTest, FoldsGiveTheSameTreesAndFailuresAsAlways)
 {
+    const ZorTraceCapture traces;  // the folds of operator tokens that make no node are traced
     static const char16_t* const kPieces[] = {
         u"a", u"b",  u"real", u"1",  u"2.5", u"\"s\"", u"+",  u"-",  u"*", u"/", u"%", u"**", u"!", u"<",
         u"<=", u"==", u"!=",  u"===", u"&&", u"||",    u":",  u":=", u"<:", u"=", u",", u";",  u".", u"a",

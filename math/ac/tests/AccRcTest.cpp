@@ -12,6 +12,7 @@
 #include "testing/FakeDataStream.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,7 @@ TEST_F(AccRcStoreTest, SourceOfAnyClassIsKeptAndNullsStayNull)
 
 TEST_F(AccRcStoreTest, NameThatIsNoStringIsBadData)
 {
+    const ZorTraceCapture traces;  // the name that is no string is traced
     const auto notAString = ZorNew<CZorInteger>(3);
     Store(0x3001, 1, 0, 1, 0, 0, nullptr, notAString->AsBase());
     CZorPtr<IZorAccRc> loaded;
@@ -273,6 +275,7 @@ TEST_F(AccRcTest, RegisterRcLoadersMapsBothClassesToTheirLoaders)
 // loaders: stored codes come from files, so a cut stream must fail cleanly.
 TEST_F(AccRcTest, TravelsThroughTheByteFormatWithThePublishedLoaders)
 {
+    const ZorTraceCapture traces;  // the read past the end is traced
     XZorIntegerMap::Builder b;
     XZorIntegerMap::New(b);
     XZorIntegerMap::AddAll(b, ZorAccRegisterRcLoaders().Get());

@@ -47,6 +47,7 @@ TEST_F(AcrAtan2Test, Folding)
 
 TEST_F(AcrAtan2Test, NodeContract)
 {
+    const ZorTraceCapture traces;  // the wrong operand count and the absent x are traced
     const RealPtr node = Atan2(y.Get(), x.Get());
     EXPECT_EQ(ClassOf(node.Get()), 0xa022da001d34cfe4u);
     EXPECT_TRUE(node->QueryInterface(0x18b8346bd285c2abu));

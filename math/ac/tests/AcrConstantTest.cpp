@@ -5,6 +5,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/SpecialDoubles.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST_F(AcrConstantTest, EvaluatesToItsValueAtLeafCost)
 
 TEST_F(AcrConstantTest, ComparesAndHashesByValue)
 {
+    const ZorTraceCapture traces;  // a comparison with another class is traced
     const auto one = ZorAcMakeRealConstant(1);
     const auto two = ZorAcMakeRealConstant(2);
     EXPECT_LT(ZorComparable::Compare(one.Get(), two.Get()), 0);

@@ -126,6 +126,7 @@ TEST_P(AcrElementaryTest, NodeContract)
 
 TEST_P(AcrElementaryTest, FoldsConstantsAndAbsentArguments)
 {
+    const ZorTraceCapture traces;  // the absent arguments of the logarithm and the arc cosine are traced
     const Row& row = GetParam();
     EXPECT_DOUBLE_EQ(ConstantValue(Make(nullptr).Get()), row.absent);
     EXPECT_DOUBLE_EQ(ConstantValue(Make(Const(row.at).Get()).Get()), row.math(row.at));

@@ -91,6 +91,7 @@ TEST_F(AcrIntegralTest, FactoryRules)
 
 TEST_F(AcrIntegralTest, FunctionSlots)
 {
+    const ZorTraceCapture traces;  // hashing a body without its variable is traced
     const auto body = NewProbeReal(1, 7);
     const auto lower = NewProbeReal(0, 2);
     const auto upper = NewProbeReal(1, 3);
@@ -110,6 +111,7 @@ TEST_F(AcrIntegralTest, FunctionSlots)
 
 TEST_F(AcrIntegralTest, TrapezoidValues)
 {
+    const ZorTraceCapture traces;  // hashing a body without its variable is traced
     // The body t is exact under the rule; 2 points sample only the limits.
     EXPECT_EQ(Eval(Integral(x_.Get(), x_.Get(), Const(0).Get(), Const(1).Get(), 2).Get(), context_), 0.5);
     EXPECT_EQ(Eval(Integral(x_.Get(), x_.Get(), Const(1).Get(), Const(3).Get(), 2).Get(), context_), 4);

@@ -5,6 +5,7 @@
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
 #include "testing/LeakCheck.h"
 #include "testing/SpecialDoubles.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ using AcrLnTest = ZorLeakCheckTest;
 
 TEST_F(AcrLnTest, FoldingReportsArgumentsOutsideTheDomain)
 {
+    const ZorTraceCapture traces;  // the absent argument is traced
     const struct {
         double argument;
         uint32_t code;
@@ -45,6 +47,7 @@ TEST_F(AcrLnTest, FoldingReportsArgumentsOutsideTheDomain)
 
 TEST_F(AcrLnTest, EvaluationFailsWhereTheResultIsNotFinite)
 {
+    const ZorTraceCapture traces;  // each logarithm outside its domain is traced
     const auto x = Proxy(u"x");
     RealPtr f;
     uint32_t code = 0;

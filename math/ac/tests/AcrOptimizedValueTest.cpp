@@ -104,7 +104,11 @@ TEST_F(AcrOptimizedValueTest, RebuildsOverNewOperands)
 {
     const RealPtr tree = Sum({CZorPtr<IZorAcrValue>::Query(p1_).Get(), Const(1).Get()});
     CZorPtr<IZorAcFunction> rebuilt;
-    value_->Rebuild(ArrayOf({tree.Get(), r1_.Get()}).Get(), rebuilt);
+    {
+        const ZorTraceCapture fewer;  // one register where the value had two is traced
+        value_->Rebuild(ArrayOf({tree.Get(), r1_.Get()}).Get(), rebuilt);
+        EXPECT_EQ(fewer.Count(), 1u);
+    }
     const auto rebuiltValue = CZorPtr<IZorAcrOptimizedValue>::Query(rebuilt);
     ASSERT_TRUE(rebuiltValue);
     EXPECT_EQ(rebuiltValue->GetRegisterCount(), 1u);

@@ -5,6 +5,7 @@
 #include "math/ac/tests/AcTestSupport.h"
 #include "math/ac/tests/AcrArithmeticTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,7 @@ TEST_F(AcrPowerTest, OrderedByExponentBeforeBase)
 
 TEST_F(AcrPowerTest, NodeContract)
 {
+    const ZorTraceCapture traces;  // the wrong operand counts are traced
     const RealPtr power = Power(x.Get(), -0.5);
     EXPECT_EQ(ClassOf(power.Get()), CZorAcrPower::kClassId);
     EXPECT_TRUE(power->QueryInterface(IZorAcrPower::kIid));

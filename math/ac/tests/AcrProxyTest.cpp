@@ -5,6 +5,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/tests/AcTestSupport.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ TEST_F(AcrProxyTest, NamesCountUpByOneInUpperCaseHex)
 
 TEST_F(AcrProxyTest, NullTextGivesABareCounterName)
 {
+    const ZorTraceCapture traces;  // the missing text is traced
     const auto proxy = NewProxy(nullptr);
     const std::u16string text = TextOf(proxy.Get());
     ASSERT_FALSE(text.empty());
@@ -68,6 +70,7 @@ TEST_F(AcrProxyTest, NullTextGivesABareCounterName)
 
 TEST_F(AcrProxyTest, FinishedNameIsTakenWholeAndANonStringLeavesNone)
 {
+    const ZorTraceCapture traces;  // the name that is no string is traced
     const auto name = NewText(u"rate");
     const CZorPtr<IZorAcrProxy> named = ZorNew<CZorAcrProxy>(static_cast<IZorBase*>(name.Get()));
     EXPECT_EQ(TextOf(named.Get()), u"rate");

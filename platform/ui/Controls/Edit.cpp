@@ -138,7 +138,7 @@ LRESULT EditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
             line->setMaxLength(limit ? limit : 0x7FFFFFFE);
         else if (QWidget* widget = ControlWidget(control))
             SetTypingLimit(*widget, wParam);
-        return 0;
+        return TRUE;  // the callers take 0 for a refused limit
     }
     case EM_SETREADONLY:
         SetEditReadOnly(control, wParam != 0);

@@ -120,7 +120,7 @@ LRESULT RichEditProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lPar
     case EM_LIMITTEXT:
         if (edit)
             SetTypingLimit(*edit, wParam);
-        return 0;
+        return TRUE;  // the callers take 0 for a refused limit
     case WM_KEYDOWN:
         if (TypedPastLimit(control, 1))
             return 0;

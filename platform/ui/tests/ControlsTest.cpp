@@ -129,7 +129,7 @@ TEST_F(ControlsTest, EditsLimitWhatCanBeTyped)
         Type(edit, u"x");
         EXPECT_EQ(Text(edit), u"");
         SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
-        SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+        EXPECT_NE(SendMessageW(edit, EM_LIMITTEXT, 3, 0), 0) << "a limit that took answers success";
         Type(edit, u"abcd");
         EXPECT_EQ(Text(edit), u"abc");
         DestroyWindow(edit);
@@ -340,7 +340,7 @@ TEST_F(ControlsTest, RichEditsAnswerTheEditMessagesWithABreakCountedOnce)
     // character, typed over nothing selected.
     range = CHARRANGE{5, 5};
     SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-    SendMessageW(rich, EM_LIMITTEXT, 6, 0);
+    EXPECT_NE(SendMessageW(rich, EM_LIMITTEXT, 6, 0), 0);
     Type(rich, u"xyz");
     EXPECT_EQ(Text(rich), u"ab\r\ncdx");
     // A selection is replaced, so it makes room.
