@@ -165,6 +165,8 @@ Figures& TheFigures()
 
 void PrintSummary(const Figures& f)
 {
+    if (f.roundTripMicroseconds > 0.0)
+        std::printf("\nOne worker call's round trip (EvaluateRoundTrip): %.2f us\n", f.roundTripMicroseconds);
     if (f.objective.empty() && f.atomic.empty() && f.strategy.empty() && !f.selfTest.present)
         return;
     std::printf("\nEnd-to-end runs over the real model library, %llu usable processors (P). One run per "

@@ -51,6 +51,9 @@ struct SelfTestFigure {
 
 struct Figures {
     uint64_t processors = 0;
+    // One evaluate call to an opened worker of an empty section, posted and
+    // awaited as the objective does; 0 when not measured.
+    double roundTripMicroseconds = 0;
     uint64_t symbols = 0;
     // Of the 5-year history, per symbol: what one objective evaluation
     // walks per symbol.

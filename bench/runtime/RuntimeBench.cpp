@@ -5,6 +5,7 @@
 // amount of arithmetic per point, so the figures are the runtime's. Then
 // the whole objective spread over 1, 2, 4, ... workers with its speed-up
 // over one worker, and the days accumulator's replay of a model's history.
+#include "bench/runtime/EndToEndFigures.h"
 #include "bench/runtime/RuntimeBench.h"
 #include "bench/runtime/ValueSink.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
@@ -106,12 +107,17 @@ void EvaluateRoundTrip(benchmark::State& state)
     CZorPtr<IZorBase> result;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (worker.Call(QmrtCallEvaluate, call.Get(), result))
+        // Posted and awaited as the objective posts and awaits a section's call.
+        CZorPtr<IZorRpcServerCall> posted;
+        if (worker.Server()->Call(QmrtCallEvaluate, call.Get(), posted) ||
+            QmrtAwaitAnswer(posted.Get(), QmrtAnswerSpinMicroseconds, result))
             Fail("the evaluation fails");
         benchmark::DoNotOptimize(result.Get());
     }
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["us_per_call"] = elapsed.count() / static_cast<double>(state.iterations());
+    const double perCall = elapsed.count() / static_cast<double>(state.iterations());
+    state.counters["us_per_call"] = perCall;
+    runtime_bench::TheFigures().roundTripMicroseconds = perCall;
 }
 BENCHMARK(EvaluateRoundTrip)->UseRealTime();
 

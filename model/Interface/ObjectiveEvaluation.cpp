@@ -194,7 +194,9 @@ CZorPtr<IZorRc> CQmcxInterface::GetGradient(IZorString* id, double& out)
     out = 0;
     if (lastOrder_ < 1)
         ZOR_TRACE();
-    const auto holder = CZorPtr<IZorRealV>::Query(Entry(gradientHolders_.Get(), id));
+    // Borrowed from entry, which holds it: asked for every point.
+    const CZorPtr<IZorBase> entry = Entry(gradientHolders_.Get(), id);
+    auto* const holder = entry ? static_cast<IZorRealV*>(entry->QueryInterface(IZorRealV::kIid)) : nullptr;
     if (!holder) {
         ZOR_TRACE();
         return Overflow(0x8bd8bdb626cc1c68);

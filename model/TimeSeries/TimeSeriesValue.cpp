@@ -65,14 +65,19 @@ double CQmcxTimeSeriesValue::Evaluate(ZorAcEvaluationContext& context)
     tableCache_->Get(stored, context);
     if (context.Failed())
         return 0;
-    auto table = CZorPtr<IZorLabTableFunction>::Query(stored);
+    // Borrowed from stored, which holds it to the end: this runs for every
+    // point, where a count taken and given back costs more than the look-up.
+    auto* table = stored ? static_cast<IZorLabTableFunction*>(stored->QueryInterface(IZorLabTableFunction::kIid))
+                         : nullptr;
+    CZorPtr<IZorLabTableFunction> fetched;
     if (!table) {
-        if (auto rc = QmcxFetchSeriesTable(session_.Get(), series_.Get(), options_, table)) {
+        if (auto rc = QmcxFetchSeriesTable(session_.Get(), series_.Get(), options_, fetched)) {
             tableCache_->StoreError(rc.Get());
             context.SetError(std::move(rc));
             return 0;
         }
-        tableCache_->StoreValue(table.Get());
+        tableCache_->StoreValue(fetched.Get());
+        table = fetched.Get();
     }
     double date = 0;
     if (!QmcxCurrentDateSeconds(session_.Get(), context, date))

@@ -117,6 +117,8 @@ protected:
         // environment of its own, so a stop stays with its run, and the
         // dates that environment cached go with it.
         CZorPtr<IQmxxInterface> environment;
+        if (fixedProcessors_ != 0)
+            environment.Assign(ZorNew<CQmrtFixedProcessorsEnvironment>(fixedProcessors_).Get());
         CZorPtr<IQmrtInterface> entry;
         EXPECT_FALSE(QmrtGetInterface(environment, entry));
         CZorPtr<IQmrtMessageBox> process;
@@ -170,6 +172,8 @@ protected:
     }();
     QmrtSelfTestPrices prices_;
     QmrtLinearModel model_;
+    // When set, the runs get this many workers whatever the machine has.
+    uint64_t fixedProcessors_ = 0;
 };
 
 // The tables hold two rows a weekday at 09:30 and 16:00 local time, across
@@ -293,6 +297,55 @@ TEST_F(EndToEndOptimizationTest, TwoRunsOnFourWorkersStoreTheSameResults)
     const auto project = QmrtStoredBytes(first.projectResults.back().Get());
     ASSERT_TRUE(project);
     EXPECT_EQ(project, QmrtStoredBytes(second.projectResults.back().Get()));
+}
+
+// 64-bit FNV-1a of the bytes: a short fingerprint of stored results.
+uint64_t StoredFingerprint(const std::vector<unsigned char>& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3;
+    }
+    return hash;
+}
+
+// The stored results of one seeded run on 1 and on 4 workers are the bytes
+// the engine stored before its hot path was reworked: faster calls, borrowed
+// references and reused buffers change no bit that is kept. The sections
+// differ with the worker count, so each count has its own record. To record
+// again after a deliberate change of results: run this test alone on the
+// code whose results are the reference and copy the fingerprints and sizes
+// its failure messages print.
+TEST_F(EndToEndOptimizationTest, StoredResultsMatchTheirRecordOnOneAndFourWorkers)
+{
+    struct Record {
+        uint64_t workers;
+        size_t atomicSize;
+        uint64_t atomic;
+        size_t projectSize;
+        uint64_t project;
+    };
+    const Record records[] = {
+        {1, 3801, 0x4b76f387f56e8915, 840, 0xc7adf9de6b6eeac3},
+        {4, 3801, 0xc8b47f5ce7b4ad28, 840, 0xcdfe70b5727439cf},
+    };
+    WriteTables();
+    for (const Record& record : records) {
+        SCOPED_TRACE(record.workers);
+        fixedProcessors_ = record.workers;
+        const QmrtDriveLog log = Run();
+        ASSERT_FALSE(log.results.empty());
+        ASSERT_FALSE(log.projectResults.empty());
+        const auto atomic = QmrtStoredBytes(log.results.back().Get());
+        const auto project = QmrtStoredBytes(log.projectResults.back().Get());
+        ASSERT_TRUE(atomic);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(atomic->size(), record.atomicSize);
+        EXPECT_EQ(StoredFingerprint(*atomic), record.atomic) << std::hex << "0x" << StoredFingerprint(*atomic);
+        EXPECT_EQ(project->size(), record.projectSize);
+        EXPECT_EQ(StoredFingerprint(*project), record.project) << std::hex << "0x" << StoredFingerprint(*project);
+    }
 }
 
 // What the desktop holds after a whole run leaves nothing to do: one progress

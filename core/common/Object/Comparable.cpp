@@ -1,7 +1,19 @@
 #include "core/common/Object/Comparable.h"
 
-#include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
+
+namespace {
+
+// The interface as the object answers it, borrowed: every caller holds a and
+// b for the call, and maps compare keys on every look-up, often keys that
+// several threads share, whose counts would then bounce between processors.
+template <class I>
+I* Borrow(IZorBase* object) noexcept
+{
+    return object ? static_cast<I*>(object->QueryInterface(I::kIid)) : nullptr;
+}
+
+} // namespace
 
 namespace ZorComparable {
 
@@ -14,8 +26,8 @@ bool IsSame(IZorBase* a, IZorBase* b) noexcept
 
 int64_t CompareClassIds(IZorBase* a, IZorBase* b) noexcept
 {
-    const auto idB = CZorPtr<IZorClassId>::Query(b);
-    const auto idA = CZorPtr<IZorClassId>::Query(a);
+    auto* const idB = Borrow<IZorClassId>(b);
+    auto* const idA = Borrow<IZorClassId>(a);
     if (idA && idB)
         return CompareUnsigned(idA->GetClassId(), idB->GetClassId());
     ZOR_TRACE();
@@ -30,7 +42,7 @@ int64_t Compare(IZorBase* a, IZorBase* b) noexcept
         return b ? -1 : 0;
     if (!b)
         return 1;
-    const auto comparable = CZorPtr<IZorComparable>::Query(a);
+    auto* const comparable = Borrow<IZorComparable>(a);
     if (!comparable) {
         if (IsSame(a, b))
             return 0;
@@ -40,21 +52,21 @@ int64_t Compare(IZorBase* a, IZorBase* b) noexcept
         ZOR_TRACE();
         return 0;
     }
-    const auto other = CZorPtr<IZorClassId>::Query(b);
+    auto* const other = Borrow<IZorClassId>(b);
     if (!other)
         return 1;
     if (const int64_t order = CompareUnsigned(comparable->GetClassId(), other->GetClassId()))
         return order;
-    return comparable->Compare(other.Get());
+    return comparable->Compare(other);
 }
 
 uint64_t Hash(IZorBase* a) noexcept
 {
-    if (const auto comparable = CZorPtr<IZorComparable>::Query(a))
+    if (auto* const comparable = Borrow<IZorComparable>(a))
         return comparable->Hash();
     if (a)
         ZOR_TRACE();
-    if (const auto id = CZorPtr<IZorClassId>::Query(a))
+    if (auto* const id = Borrow<IZorClassId>(a))
         return id->GetClassId();
     return kNullHash;
 }

@@ -58,13 +58,15 @@ void CZorString::operator delete(void* block) noexcept
 
 int64_t CZorString::Compare(IZorClassId* other)
 {
-    const auto id = CZorPtr<IZorClassId>::Query(other);
+    // Borrowed: the caller holds other, and map look-ups compare strings
+    // that other threads may share.
+    auto* const id = other ? static_cast<IZorClassId*>(other->QueryInterface(IZorClassId::kIid)) : nullptr;
     if (!id)
         return 1;
     const uint64_t theirs = id->GetClassId();
     if (theirs != kClassId)
         return kClassId > theirs ? 1 : -1;
-    auto* that = static_cast<CZorString*>(CZorObject::FromClassId(id.Get()));
+    auto* that = static_cast<CZorString*>(CZorObject::FromClassId(id));
     const uint64_t common = std::min(length_, that->length_);
     // Byte order, not unit order: a unit 0x0100 sorts before 0x00FF. Stored
     // map orders depend on it.

@@ -18,6 +18,18 @@ inline constexpr uint64_t QmrtCallCloseContext = 0x1a23b8eb83c333fe;
 // No parameters; success and an IZorInteger, 1 when a context is held.
 inline constexpr uint64_t QmrtCallHasContext = 0x3eb519bf05759b7b;
 
+// How long a caller looks for its workers' answers, in all, before it sleeps
+// on each: a light section answers within microseconds, less than the
+// wake-up through the system that a sleeping caller pays on every answer.
+// Bounded per evaluation rather than per call, since a caller that spins
+// holds a processor its lowest-priority workers need.
+inline constexpr int64_t QmrtAnswerSpinMicroseconds = 20;
+
+// Waits for the call's answer without a time-out, looking for it for up to
+// spinMicroseconds (none for 0) before it sleeps; gives the answer.
+[[nodiscard]] CZorPtr<IZorRc> QmrtAwaitAnswer(IZorRpcServerCall* call, int64_t spinMicroseconds,
+                                              CZorPtr<IZorBase>& result);
+
 // Answers the call; a refused answer (the call was answered already) is
 // traced, since the caller has its answer either way.
 void QmrtAnswerCall(IZorRpcClientCall* call, IZorRc* rc, IZorBase* result);

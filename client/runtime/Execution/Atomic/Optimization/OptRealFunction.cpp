@@ -9,13 +9,13 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/System/Synchronization/WaitFor.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "model/Optimization/RealVariable.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -49,13 +49,7 @@ CZorPtr<IZorArray> ArrayOf(std::initializer_list<IZorBase*> elements)
 // sees the run's stop through its break flag, so a stop still ends it.
 CZorPtr<IZorRc> AwaitResult(IZorRpcServerCall* call, CZorPtr<IZorBase>& result)
 {
-    CZorPtr<IZorWaitable> waitable;
-    call->GetWaitable(waitable);
-    ZorWaitParams wait;
-    wait.infinite = true;
-    if (CZorPtr<IZorRc> rc = XZorWinWaitFor::Wait(wait, waitable.Get()); rc || !wait.signalled)
-        ZOR_TRACE();
-    return call->GetResult(result);
+    return QmrtAwaitAnswer(call, 0, result);
 }
 
 CZorPtr<IZorRpcServer> ServerOf(IZorArray* items, uint64_t i)
@@ -271,9 +265,14 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::Evaluate(IZorBlockReal* point, uint64_t or
     CZorPtr<IZorRc> startFailure;
     StartEvaluations(params.Get(), calls, startFailure);
 
+    // One spin for all the replies: sections of one evaluation end close
+    // together, and once the first is late the rest are waited for asleep.
+    const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(QmrtAnswerSpinMicroseconds);
     for (const CZorPtr<IZorRpcServerCall>& call : calls) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(spinEnd -
+                                                                                std::chrono::steady_clock::now());
         CZorPtr<IZorBase> result;
-        if (CZorPtr<IZorRc> rc = AwaitResult(call.Get(), result))
+        if (CZorPtr<IZorRc> rc = QmrtAwaitAnswer(call.Get(), left.count(), result))
             return rc;
         const auto reply = CZorPtr<IQmrtOptRsData>::Query(result);
         if (!reply) {
