@@ -87,15 +87,45 @@ bool ZorDbCsvRowSplitter::Next(ZorDbCsvCellTable& table) noexcept
             table.cells_.resize(table.count_ + ZorDbCsvCellTable::kGrowth);
             table.ends_.resize(table.cells_.size());
         }
-        char* cell = nullptr;
+        char* cell = position_;
         char* cellEnd = nullptr;
         bool counted = true;
-        rowEnded = ScanCell(cell, cellEnd, counted);
+        if (!PlainCell(cellEnd, rowEnded))
+            rowEnded = ScanCell(cell, cellEnd, counted);
         if (counted) {
             table.cells_[table.count_] = cell;
             table.ends_[table.count_++] = cellEnd;
         }
     }
+    return true;
+}
+
+bool ZorDbCsvRowSplitter::PlainCell(char*& cellEnd, bool& rowEnded) noexcept
+{
+    if (*position_ == '"')
+        return false;
+    char* const stop = NextSpecial(position_);
+    if (stop == end_) {
+        cellEnd = end_;
+        position_ = end_;
+        rowEnded = true;
+        return true;
+    }
+    const char c = *stop;
+    char* const next = stop + 1;
+    if (c == separator_) {
+        position_ = next;
+    } else if (c == '\n') {
+        position_ = next;
+        rowEnded = true;
+    } else if (c == '\r' && next != end_ && *next == '\n') {
+        position_ = next + 1;
+        rowEnded = true;
+    } else {
+        return false;
+    }
+    *stop = 0;
+    cellEnd = stop;
     return true;
 }
 

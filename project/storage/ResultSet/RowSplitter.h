@@ -45,6 +45,10 @@ public:
     bool Next(ZorDbCsvCellTable& cells) noexcept;
 
 private:
+    // The common cell: no quotes, and ended by the separator, a line end or
+    // the content's end. Reads it from position_ and answers true, or
+    // answers false having changed nothing, for ScanCell to read it.
+    bool PlainCell(char*& cellEnd, bool& rowEnded) noexcept;
     // Scans one cell from position_; true when it ended the row. cellEnd
     // receives the cell's terminating zero.
     bool ScanCell(char*& cellStart, char*& cellEnd, bool& counted) noexcept;

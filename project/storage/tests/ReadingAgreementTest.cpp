@@ -6,6 +6,7 @@
 #include "core/common/System/Times/Date/DateFields.h"
 #include "platform/Text/Scan.h"
 #include "project/storage/ResultSet/BufferResultSet.h"
+#include "project/storage/ResultSet/CellNumbers.h"
 #include "project/storage/ResultSet/DateCell.h"
 #include "project/storage/ResultSet/RowSplitter.h"
 #include "project/storage/tests/CsvTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -173,7 +175,10 @@ std::string RandomNumberCell(std::mt19937& random)
         "",     "inf",  "-inf",  "Infinity", "nan",  "-nan(1)", "0x1p3", "0X1A", "-0x.8", ".5",
         "-.5",  "5.",   "-",     "+",        ".",    "0",        "-0",    "00012", "1e400", "-1e400",
         "1e-400", "4e-320", "2147483647", "2147483648", "-2147483649", "9223372036854775807",
-        "9223372036854775808", "-9223372036854775809", "true", "\"\"12\"\"", "1.5e+3"};
+        "9223372036854775808", "-9223372036854775809", "true", "\"\"12\"\"", "1.5e+3",
+        // Around the largest significand a quotient of two exact doubles takes.
+        "9007199254740992", "9007199254740993", "-900719925474099.3", "0.9007199254740993", "90071992547409.92",
+        "0.0000000000000001", "-0.00", "0000000000000.125", "4503599627370497.5", "12.", "1234.56"};
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_int_distribution<int> digit(0, 9);
     auto digits = [&](int count) {
@@ -264,6 +269,30 @@ TEST_F(ReadingAgreement, NumberGettersAgreeWithTheScanners)
         }
     }
     EXPECT_EQ(compared, 6000u);
+}
+
+// Decimals short enough for the exact quotient, every length and point
+// position, against std::from_chars on the same text.
+TEST_F(ReadingAgreement, ShortDecimalsAgreeWithFromChars)
+{
+    std::mt19937_64 random(1703);
+    std::uniform_int_distribution<int> digitCount(1, 17);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int round = 0; round < 200000; ++round) {
+        std::string cell = round % 3 == 0 ? "-" : "";
+        const int count = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, count)(random);
+        for (int k = 0; k < count; ++k) {
+            if (k == point && k != 0)
+                cell += '.';
+            cell += static_cast<char>('0' + digit(random));
+        }
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(cell.data(), cell.data() + cell.size(), expected).ec, std::errc()) << cell;
+        double read = 0.25;
+        ASSERT_TRUE(ZorDbCsvCellReal(cell.data(), cell.size(), read)) << cell;
+        ASSERT_EQ(std::bit_cast<uint64_t>(read), std::bit_cast<uint64_t>(expected)) << cell;
+    }
 }
 
 std::string RandomDateCell(std::mt19937& random, int32_t order)
