@@ -1,9 +1,11 @@
 // Bytes read as one stored object through the class registry a project file
 // is read with: the loaders of the core, the numerics, the keyed store and
 // its keys, the formula library's return codes and source collections. An
-// object that reads must write, read back and write the same bytes again.
+// object that reads must write, read back and write the same bytes again,
+// unless it holds objects ordered by their address (see AddressOrderWatch).
 // Inputs are mutated as stored objects (testing/StoredObjectMutator.h).
 #include "core/common/Object/Ptr.h"
+#include "core/common/Object/Tracer.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
 #include "core/common/Serialization/Media/BufferStream.h"
@@ -15,18 +17,44 @@
 #include "numerics/Registry.h"
 #include "project/storage/Key/KeyLoaders.h"
 #include "project/storage/Storage/Storage.h"
-#include "testing/FuzzTraceSink.h"
 #include "testing/StoredObjectMutator.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-const zor::testing::FuzzTraceSink gQuietTraces;
+// Trace lines go nowhere, as in every fuzz target; this sink also notes
+// whether one came from CZorObject's default order. An object of a class
+// without an order of its own hashes and compares by its address, so a map
+// keyed by such objects writes its entries in an order that changes from one
+// read to the next, and its bytes cannot be expected to come back the same.
+class AddressOrderWatch final : public IZorTraceSink {
+public:
+    AddressOrderWatch() noexcept : previous_(ZorTracer::SetSink(this)) {}
+    ~AddressOrderWatch() { ZorTracer::SetSink(previous_); }
+    AddressOrderWatch(const AddressOrderWatch&) = delete;
+    AddressOrderWatch& operator=(const AddressOrderWatch&) = delete;
+
+    void WriteTraceLine(std::u16string_view line) override
+    {
+        if (line.find(u" Object/Object.cpp ") != std::u16string_view::npos)
+            seen_.store(true, std::memory_order_relaxed);
+    }
+    // Whether the default order was used since the last call.
+    bool Take() noexcept { return seen_.exchange(false, std::memory_order_relaxed); }
+
+private:
+    IZorTraceSink* previous_;
+    std::atomic<bool> seen_{false};
+};
+
+AddressOrderWatch gTraces;
 
 CZorPtr<IZorIntegerMap> ProjectRegistry()
 {
@@ -94,6 +122,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     IZorIntegerMap* registry = Registry();
+    (void)gTraces.Take();
     CZorPtr<IZorBase> object;
     if (Read(registry, data, size, object))
         return 0;
@@ -102,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CZorPtr<IZorBase> again;
     std::vector<unsigned char> rewritten;
-    if (Read(registry, written.data(), written.size(), again) || !Write(again.Get(), rewritten) ||
-        rewritten != written)
+    if (Read(registry, written.data(), written.size(), again) || !Write(again.Get(), rewritten))
+        std::abort();
+    if (rewritten != written && !gTraces.Take())
         std::abort();
     return 0;
 }

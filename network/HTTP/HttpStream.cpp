@@ -33,11 +33,13 @@ bool EqualsNoCase(std::string_view text, std::string_view lower)
     return text.size() == lower.size() && StartsWithNoCase(text, lower);
 }
 
-// Moves the unconsumed bytes to the start of the buffer and makes room for
-// one receive behind them. The capacity only grows, and at least doubles
-// when it does, so that a peer sending a line a byte at a time does not cost
-// a new buffer per byte; after the first head no line costs an allocation.
-void MakeRoomForReceive(State& state)
+// Moves the unconsumed bytes to the start of the buffer and returns the room
+// behind them for one receive, at most kReceiveStep. The buffer starts with
+// kFirstReceive bytes, which hold a usual reply head whole, and doubles only
+// when it is full: a connection does not carry a block of kReceiveStep bytes
+// for a head of a few hundred, and a peer sending a line a byte at a time
+// does not cost a new buffer per byte.
+uint64_t MakeRoomForReceive(State& state)
 {
     unsigned char* data = state.received->GetWritableData();
     const uint64_t held = state.end - state.begin;
@@ -47,8 +49,9 @@ void MakeRoomForReceive(State& state)
         state.end = held;
     }
     const uint64_t size = state.received->GetSize();
-    if (size < held + XZorNetHttpStream::kReceiveStep)
-        state.received->Resize(std::max(held + XZorNetHttpStream::kReceiveStep, 2 * size));
+    if (size == held)
+        state.received->Resize(std::max(XZorNetHttpStream::kFirstReceive, 2 * size));
+    return std::min(XZorNetHttpStream::kReceiveStep, state.received->GetSize() - held);
 }
 
 // A chunk-size line; the size 0 ends the body after one more line, which
@@ -141,10 +144,9 @@ CZorPtr<IZorRc> XZorNetHttpStream::ReadLine(State& state, std::string_view& line
         if (held >= kLongestLine)
             return ZorRcNew(ZOR_SITE("HttpStream.cpp:ReadLine:TooLong"), ZorErrBadData, held);
         searched = held;
-        MakeRoomForReceive(state);
+        const uint64_t room = MakeRoomForReceive(state);
         uint64_t count = 0;
-        if (CZorPtr<IZorRc> rc =
-                state.stream->Read(state.received->GetWritableData() + state.end, kReceiveStep, 1, count))
+        if (CZorPtr<IZorRc> rc = state.stream->Read(state.received->GetWritableData() + state.end, room, 1, count))
             return rc;
         state.end += count;
     }

@@ -69,6 +69,8 @@ struct XZorNetHttpStream {
     static constexpr uint64_t kLongestLine = 61440;
     // Lines are gathered in receives of up to this many bytes.
     static constexpr uint64_t kReceiveStep = 245760;
+    // The receive buffer's first size; it doubles each time it is full.
+    static constexpr uint64_t kFirstReceive = 16384;
 
     static void Init(XZorNetHttpStreamState& state, IZorScBlockingStream* stream, IZorString* host);
 

@@ -442,6 +442,8 @@ std::vector<ReplyRow> ReplyRows()
         {"closed in mid-body", send(Ok("Content-Length: 10\r\n", "hello")).Close(), "", kReset, 0},
         {"reset in mid-chunk", send(Ok(chunked, "a\r\nhello")).Reset(), "", kReset, 10054},
         {"silent server", HttpScript().AwaitHead(), "", kReset, 0, false, kClientShortTimeOut},
+        {"head line of 61,000 bytes",
+         send(Ok("X-Long: " + std::string(61000, 'x') + "\r\nContent-Length: 5\r\n", "hello")), "hello"},
         {"head line of 70,000 bytes", send(longLine), "", ZorErrBadData, 61440, true},
         {"saturated chunk size ends at the close", send(Ok(chunked, "FFFFFFFFFF\r\nabc")).Close(), "", kReset, 0},
         {"saturated chunk size ends at the cap", send(Ok(chunked, "FFFFFFFFFF\r\n" + big)), "", ZorErrBadData, 16384,
