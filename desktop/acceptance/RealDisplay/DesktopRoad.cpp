@@ -65,8 +65,45 @@ constexpr int kDarkText = 100;
 constexpr std::size_t kMenuTitles = 4; // File, Edit, Execution, Help
 constexpr int kFileTitle = 0;
 constexpr int kExecutionTitle = 2;
-// How far the road moves the main window.
+// The example's tree at first: the project, its shared sources, the
+// strategy and the trading.
+constexpr std::size_t kFirstRows = 4;
+constexpr std::size_t kStrategyRow = 2;
+// How far the road moves the main window, and how much it then makes it
+// larger by its bottom right corner.
 constexpr int kMoveBy = 60;
+constexpr int kGrowBy = 200;
+// What the window manager may round a size to.
+constexpr int kSizeStep = 2;
+constexpr int kRightButton = 3;
+constexpr int kDragAttempts = 3;
+constexpr auto kDragLimit = 5s;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+// A painted window: at least this many text pixels, and its background
+// outnumbering them this many times.
+constexpr std::size_t kLeastTextPixels = 50;
+constexpr std::size_t kMostlyBackground = 4;
+// A scrolled area: all but one in this many of its inked rows reappear.
+constexpr int kMatchingShare = 10;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+// The splitter between the tree and the pane, and how far left of a tree
+// label's last ink the road clicks it.
+constexpr int kSplitterWidth = 5;
+constexpr int kIntoLabel = 3;
+// The pane's tab strip, and the least gap between two tabs' titles.
+constexpr int kTabStripHeight = 24;
+constexpr int kTabGap = 12;
+// The model's tabs.
+constexpr std::size_t kPerformanceTab = 0;
+constexpr std::size_t kSelfTestTab = 2;
+constexpr std::size_t kSourceTab = 3;
+// Inside the source editor's frame, and how far the wheel turns.
+constexpr int kEditorInset = 12;
+constexpr int kWheelNotches = 3;
+// Two captions centred on one button column.
+constexpr int kCentredAlike = 3;
+constexpr auto kRunLimit = 120s;
 constexpr auto kStepLimit = 30s;
 
 const std::string kProgramTitle = "Velmora";
@@ -106,7 +143,7 @@ int Grey(std::uint32_t colour)
 
 // Columns of dark text in the strip, grouped into words by gaps wider than
 // a letter's: the menu bar's titles, left to right, as screen x ranges.
-std::vector<std::pair<int, int>> TitlesIn(const ScreenPicture& picture, const ScreenRect& strip)
+std::vector<std::pair<int, int>> TitlesIn(const ScreenPicture& picture, const ScreenRect& strip, int gap = kTitleGap)
 {
     std::vector<std::pair<int, int>> titles;
     int lastDark = -1000;
@@ -116,12 +153,74 @@ std::vector<std::pair<int, int>> TitlesIn(const ScreenPicture& picture, const Sc
             dark = Grey(picture.Pixel(x, y)) < kDarkText;
         if (!dark)
             continue;
-        if (x - lastDark > kTitleGap)
+        if (x - lastDark > gap)
             titles.emplace_back(x, x);
         titles.back().second = x;
         lastDark = x;
     }
     return titles;
+}
+
+// Rows of the area holding pixels darker than text's threshold, grouped into
+// bands by rows without any: the lines of text (or tree rows) top to bottom,
+// as screen y ranges.
+std::vector<std::pair<int, int>> TextLinesIn(const ScreenPicture& picture, const ScreenRect& area)
+{
+    std::vector<std::pair<int, int>> lines;
+    int lastDark = -1000;
+    for (int y = std::max(area.y, 0); y < std::min(area.Bottom(), picture.height); ++y) {
+        bool dark = false;
+        for (int x = std::max(area.x, 0); x < std::min(area.Right(), picture.width) && !dark; ++x)
+            dark = Grey(picture.Pixel(x, y)) < kDarkText;
+        if (!dark)
+            continue;
+        if (y - lastDark > 1)
+            lines.emplace_back(y, y);
+        lines.back().second = y;
+        lastDark = y;
+    }
+    return lines;
+}
+
+// Whether the area shows a drawn window: some text, on a background that is
+// not itself dark. An area never painted is one colour, black on this server.
+bool ShowsText(const ScreenPicture& picture, const ScreenRect& area)
+{
+    std::size_t dark = 0;
+    std::size_t all = 0;
+    for (int y = std::max(area.y, 0); y < std::min(area.Bottom(), picture.height); ++y)
+        for (int x = std::max(area.x, 0); x < std::min(area.Right(), picture.width); ++x, ++all)
+            dark += Grey(picture.Pixel(x, y)) < kDarkText ? 1 : 0;
+    return dark > kLeastTextPixels && dark * kMostlyBackground < all;
+}
+
+// How many pixel rows the area's content moved up between the pictures:
+// the least shift under which most rows of the later picture repeat rows of
+// the earlier one, none when nothing moved.
+std::optional<int> ScrolledBy(const ScreenPicture& before, const ScreenPicture& after, const ScreenRect& area)
+{
+    const auto sameRow = [&](int yAfter, int yBefore) {
+        for (int x = area.x; x < area.Right(); ++x)
+            if (after.Pixel(x, yAfter) != before.Pixel(x, yBefore))
+                return false;
+        return true;
+    };
+    for (int shift = 1; shift < area.height / 2; ++shift) {
+        int same = 0;
+        int inked = 0;
+        for (int y = area.y; y + shift < area.Bottom(); ++y) {
+            bool ink = false;
+            for (int x = area.x; x < area.Right() && !ink; ++x)
+                ink = Grey(before.Pixel(x, y + shift)) < kDarkText;
+            if (!ink)
+                continue;
+            ++inked;
+            same += sameRow(y, y + shift) ? 1 : 0;
+        }
+        if (inked > 0 && same * kMatchingShare >= inked * (kMatchingShare - 1))
+            return shift;
+    }
+    return std::nullopt;
 }
 
 bool SameArea(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& area)
@@ -297,6 +396,120 @@ protected:
                                                   std::min(kMenuBarScanWidth, area->width), kMenuBarHeight});
     }
 
+    // The main window's tree: white, from below the menu bar to the
+    // splitter beside it.
+    std::optional<ScreenRect> TreeArea(const ScreenPicture& picture)
+    {
+        const auto main = MainWindow();
+        const auto area = main ? x_->Area(*main) : std::nullopt;
+        if (!area)
+            return std::nullopt;
+        const int left = area->x + kMainWindowEdge;
+        const int bottom = std::min(area->Bottom(), picture.height) - kMainWindowEdge;
+        int top = area->y + kMainWindowEdge;
+        while (top < bottom && picture.Pixel(left, top) != kWhite)
+            ++top;
+        int right = left;
+        const int emptyRow = bottom - 1;
+        while (right < area->Right() - kMainWindowEdge && picture.Pixel(right, emptyRow) == kWhite)
+            ++right;
+        if (top >= bottom || right == left)
+            return std::nullopt;
+        return ScreenRect{left, top, right - left, bottom - top};
+    }
+
+    // The tree's rows shown now, top to bottom: a point on the end of each
+    // one's label.
+    std::vector<std::pair<int, int>> TreeRows() { return TreeRows(x_->Picture()); }
+    std::vector<std::pair<int, int>> TreeRows(const ScreenPicture& picture)
+    {
+        const auto tree = TreeArea(picture);
+        std::vector<std::pair<int, int>> rows;
+        if (!tree)
+            return rows;
+        for (const auto& [top, bottom] : TextLinesIn(picture, *tree)) {
+            const auto columns = TitlesIn(picture, ScreenRect{tree->x, top, tree->width, bottom - top + 1});
+            if (!columns.empty())
+                rows.emplace_back(columns.back().second - kIntoLabel, (top + bottom) / 2);
+        }
+        return rows;
+    }
+
+    // The pane right of the tree, where the chosen node shows its tabs.
+    std::optional<ScreenRect> PaneArea(const ScreenPicture& picture)
+    {
+        const auto tree = TreeArea(picture);
+        const auto main = MainWindow();
+        const auto area = main ? x_->Area(*main) : std::nullopt;
+        if (!tree || !area)
+            return std::nullopt;
+        const int left = tree->Right() + kSplitterWidth;
+        return ScreenRect{left, tree->y, area->Right() - kMainWindowEdge - left, tree->height};
+    }
+
+    // Clicks a tab of the pane's tab strip, counted from the left.
+    void ClickTab(const std::string& step, std::size_t tab)
+    {
+        std::vector<std::pair<int, int>> titles;
+        int y = 0;
+        Reach(step, [&] {
+            const ScreenPicture picture = x_->Picture();
+            const auto pane = PaneArea(picture);
+            if (!pane)
+                return false;
+            const ScreenRect strip{pane->x, pane->y, pane->width, kTabStripHeight};
+            y = strip.y + strip.height / 2;
+            return (titles = TitlesIn(picture, strip, kTabGap)).size() > tab;
+        });
+        if (!HasFatalFailure())
+            x_->Click((titles[tab].first + titles[tab].second) / 2, y);
+    }
+
+    // The pane's area under its tab strip.
+    std::optional<ScreenRect> PageArea(const ScreenPicture& picture)
+    {
+        auto pane = PaneArea(picture);
+        if (pane) {
+            pane->y += kTabStripHeight;
+            pane->height -= kTabStripHeight;
+        }
+        return pane;
+    }
+
+    // The second of two push buttons one above the other at the page's
+    // right, each on a line with text left of it, as the self-test tab shows
+    // Variables... and Generate Historical Data: its caption's middle.
+    std::optional<std::pair<int, int>> SecondButton(const ScreenPicture& picture)
+    {
+        const auto page = PageArea(picture);
+        if (!page)
+            return std::nullopt;
+        std::optional<std::pair<int, int>> above;
+        for (const auto& [top, bottom] : TextLinesIn(picture, *page)) {
+            const auto groups = TitlesIn(picture, ScreenRect{page->x, top, page->width, bottom - top + 1}, kTabGap);
+            if (groups.size() != 2) {
+                above.reset();
+                continue;
+            }
+            const std::pair<int, int> caption{(groups[1].first + groups[1].second) / 2, (top + bottom) / 2};
+            if (above && std::abs(above->first - caption.first) <= kCentredAlike)
+                return caption;
+            above = caption;
+        }
+        return std::nullopt;
+    }
+
+    // Clicks a tree row's label, twice to open or close it.
+    void ClickRow(const std::string& step, std::size_t row, int clicks = 1)
+    {
+        std::vector<std::pair<int, int>> rows;
+        Reach(step, [&] { return (rows = TreeRows()).size() > row; });
+        if (HasFatalFailure())
+            return;
+        for (int i = 0; i < clicks; ++i)
+            x_->Click(rows[row].first, rows[row].second);
+    }
+
     // Clicks a title of the menu bar and waits for its popup.
     void OpenMenu(const std::string& step, int title)
     {
@@ -322,7 +535,8 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     StartProgram("127.0.0.1:" + std::to_string(proxy.Port()));
 
     // 1 The wizard, by mouse, to the self-test example.
-    Reach("1-wizard", [&] { return Wizard() && MainWindow(); });
+    // Drawn, not only mapped: its page shows its text.
+    Reach("1-wizard", [&] { return Wizard() && MainWindow() && x_->Area(*Wizard()) && ShowsText(x_->Picture(), *x_->Area(*Wizard())); });
     ClickInWizard("1-categories", WizardButton(2));
     ClickInWizard("1-self-tests-chosen", WizardItem(kCategoriesPage, kSelfTests), 4);
     ClickInWizard("1-self-test-examples", WizardButton(2));
@@ -382,12 +596,115 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (HasFatalFailure())
         return;
 
-    // 5 File > Exit; changes are saved when the program asks.
-    OpenMenu("5-file-menu", kFileTitle);
+    // 5 The tree opens the strategy and its model by double clicks.
+    std::size_t shown = 0;
+    Reach("5-tree", [&] { return (shown = TreeRows().size()) >= kFirstRows; });
+    ClickRow("5-strategy", kStrategyRow, 2);
+    Reach("5-strategy-open", [&] { return TreeRows().size() > shown; });
+    shown = TreeRows().size();
+    ClickRow("5-model", kStrategyRow + 1, 2);
+    Reach("5-model-open", [&] { return TreeRows().size() > shown; });
+    ClickTab("5-self-test-tab", kSelfTestTab);
+
+    // 6 The self-test tab generates the model's history; the run's progress
+    // bar goes when it ends, and the ratio of the generated data shows.
+    std::optional<std::pair<int, int>> generate;
+    Reach("6-self-test", [&] { return (generate = SecondButton(x_->Picture())).has_value(); });
+    if (HasFatalFailure())
+        return;
+    {
+        const ScreenPicture before = x_->Picture();
+        // The tab's lower half: the generated data's properties.
+        ScreenRect properties = *PageArea(before);
+        properties.y = generate->second + kTabStripHeight;
+        properties.height = std::min(properties.height, before.height - properties.y) / 2;
+        // While the run goes, its progress bar lies across the top of the
+        // main window and pushes the tree down.
+        const int firstRow = TreeRows().front().second;
+        x_->Click(generate->first, generate->second);
+        bool progressSeen = false;
+        Reach("6-generated", [&] {
+            const ScreenPicture now = x_->Picture();
+            const auto rows = TreeRows(now);
+            if (rows.empty())
+                return false;
+            progressSeen = progressSeen || rows.front().second > firstRow;
+            return rows.front().second == firstRow && !SameArea(before, now, properties);
+        }, kRunLimit);
+        std::cout << "The generation's progress bar was " << (progressSeen ? "" : "not ") << "seen.\n";
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 7 The model's Performance tab, then its source, which the wheel
+    // scrolls: the editor's lines move up.
+    const auto showTab = [&](const std::string& step, std::size_t tab) {
+        const ScreenPicture before = x_->Picture();
+        ClickTab(step + "-tab", tab);
+        Reach(step, [&] {
+            const ScreenPicture now = x_->Picture();
+            const auto page = PageArea(now);
+            return page && !SameArea(before, now, *page) && ShowsText(now, *page);
+        });
+    };
+    showTab("7-performance", kPerformanceTab);
+    showTab("7-source", kSourceTab);
+    if (HasFatalFailure())
+        return;
+    {
+        const ScreenPicture before = x_->Picture();
+        ScreenRect page = *PageArea(before);
+        page.x += kEditorInset;
+        page.width -= 2 * kEditorInset;
+        page.height = std::min(page.height, before.height - page.y) - kEditorInset;
+        x_->Wheel(page.x + page.width / 2, page.y + page.height / 2, -kWheelNotches);
+        Reach("7-source-scrolled", [&] { return ScrolledBy(before, x_->Picture(), page).has_value(); });
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 8 The window manager resizes the main window by its bottom right
+    // corner (Alt and the right button drag it there); the menu bar spans
+    // it at its new size.
+    {
+        const unsigned long main = *MainWindow();
+        const auto resize = [&](const std::string& step, int by) {
+            const ScreenRect before = *x_->Area(main);
+            // A point of the window's bottom right quarter on the screen.
+            const int fromX = std::min(before.Right(), kScreenWidth) - kGrowBy;
+            const int fromY = std::min(before.Bottom(), kScreenHeight) - kGrowBy;
+            const auto resized = [&] {
+                const auto now = x_->Area(main);
+                return now && now->x == before.x && now->y == before.y && std::abs(now->width - before.width - by) <= kSizeStep &&
+                       std::abs(now->height - before.height - by) <= kSizeStep;
+            };
+            // The window manager may miss a drag that comes while it still
+            // handles the last one: a person drags again.
+            for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
+                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"});
+                WaitFor(resized, kDragLimit);
+            }
+            Reach(step, resized);
+            Reach(step + "-menu-bar", [&] {
+                const ScreenPicture picture = x_->Picture();
+                const ScreenRect now = *x_->Area(main);
+                const int y = now.y + kMainWindowEdge + 1;
+                const std::uint32_t bar = picture.Pixel(now.x + kMainWindowEdge + 1, y);
+                return bar != kWhite && picture.Pixel(std::min(now.Right(), kScreenWidth) - kMainWindowEdge - 2, y) == bar &&
+                       MenuTitles().size() == kMenuTitles;
+            });
+        };
+        resize("8-smaller", -kGrowBy);
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 9 File > Exit; changes are saved when the program asks.
+    OpenMenu("9-file-menu", kFileTitle);
     if (!HasFatalFailure())
         x_->Type("x");
     bool asked = false;
-    Reach("5-exit", [&] {
+    Reach("9-exit", [&] {
         if (!asked && x_->ClientByTitle([](const std::string& t) { return t == kSaveChangesCaption; })) {
             asked = true;
             x_->Key("Return");
