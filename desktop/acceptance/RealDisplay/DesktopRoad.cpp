@@ -1,8 +1,12 @@
 // The program on a real X server with a window manager, driven only by real
 // pointer and key input as a person drives it: the examples wizard by mouse,
 // menus opened by clicking their titles, the real Save As dialog answered by
-// typing, the main window moved through the window manager, and File > Exit. A picture of the whole screen after each step goes to
-// snapshots/desktop/.
+// typing, the main window moved through the window manager, the example's
+// history generated from its model's Self Test tab, the Performance tab,
+// the source scrolled by the wheel, the main window resized through the
+// window manager, and File > Exit. Every state is read from the server: its
+// windows and the screen's pixels. A picture of the whole screen after each
+// step goes to snapshots/desktop/.
 #include "desktop/acceptance/RealDisplay/XSession.h"
 
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -544,6 +548,16 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (!HasFatalFailure())
         x_->Click(WizardButton(1)->x + WizardButton(1)->width / 2, WizardButton(1)->y + WizardButton(1)->height / 2);
     Reach("1-example-open", [&] { return !Wizard() && MainWindow() && x_->Title(*MainWindow()) == kProgramTitle; });
+    // The main window opens maximized: it and its frame fill the screen.
+    Reach("1-maximized", [&] {
+        const auto main = MainWindow();
+        const auto area = main ? x_->Area(*main) : std::nullopt;
+        if (!area)
+            return false;
+        const FrameExtents frame = x_->Frame(*main);
+        return area->x - frame.left == 0 && area->y - frame.top == 0 && area->Right() + frame.right == kScreenWidth &&
+               area->Bottom() + frame.bottom == kScreenHeight;
+    });
     if (HasFatalFailure())
         return;
 
@@ -575,41 +589,20 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         return;
     EXPECT_EQ(x_->Title(*MainWindow()), saved.string() + " - " + kProgramTitle);
 
-    // 4 The window manager moves the main window by its title bar.
-    {
-        const unsigned long main = *MainWindow();
-        const ScreenRect before = *x_->Area(main);
-        const FrameExtents frame = x_->Frame(main);
-        ASSERT_GT(frame.top, 0) << "the main window has no title bar";
-        // A first click on the title bar gives the window manager the window.
-        x_->Click(before.x + before.width / 2, before.y - frame.top / 2);
-        Reach("4-focused", [&] { return x_->IsFocused(main); });
-        x_->Drag(before.x + before.width / 2, before.y - frame.top / 2, before.x + before.width / 2 + kMoveBy,
-                 before.y - frame.top / 2 + kMoveBy);
-        Reach("4-moved", [&] {
-            const auto now = x_->Area(main);
-            return now && now->x == before.x + kMoveBy && now->y == before.y + kMoveBy && now->width == before.width;
-        });
-        // The moved window shows its menu bar whole.
-        Reach("4-menu-bar", [&] { return MenuTitles().size() == kMenuTitles; });
-    }
-    if (HasFatalFailure())
-        return;
-
-    // 5 The tree opens the strategy and its model by double clicks.
+    // 4 The tree opens the strategy and its model by double clicks.
     std::size_t shown = 0;
-    Reach("5-tree", [&] { return (shown = TreeRows().size()) >= kFirstRows; });
-    ClickRow("5-strategy", kStrategyRow, 2);
-    Reach("5-strategy-open", [&] { return TreeRows().size() > shown; });
+    Reach("4-tree", [&] { return (shown = TreeRows().size()) >= kFirstRows; });
+    ClickRow("4-strategy", kStrategyRow, 2);
+    Reach("4-strategy-open", [&] { return TreeRows().size() > shown; });
     shown = TreeRows().size();
-    ClickRow("5-model", kStrategyRow + 1, 2);
-    Reach("5-model-open", [&] { return TreeRows().size() > shown; });
-    ClickTab("5-self-test-tab", kSelfTestTab);
+    ClickRow("4-model", kStrategyRow + 1, 2);
+    Reach("4-model-open", [&] { return TreeRows().size() > shown; });
+    ClickTab("4-self-test-tab", kSelfTestTab);
 
-    // 6 The self-test tab generates the model's history; the run's progress
+    // 5 The self-test tab generates the model's history; the run's progress
     // bar goes when it ends, and the ratio of the generated data shows.
     std::optional<std::pair<int, int>> generate;
-    Reach("6-self-test", [&] { return (generate = SecondButton(x_->Picture())).has_value(); });
+    Reach("5-self-test", [&] { return (generate = SecondButton(x_->Picture())).has_value(); });
     if (HasFatalFailure())
         return;
     {
@@ -623,7 +616,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         const int firstRow = TreeRows().front().second;
         x_->Click(generate->first, generate->second);
         bool progressSeen = false;
-        Reach("6-generated", [&] {
+        Reach("5-generated", [&] {
             const ScreenPicture now = x_->Picture();
             const auto rows = TreeRows(now);
             if (rows.empty())
@@ -636,7 +629,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (HasFatalFailure())
         return;
 
-    // 7 The model's Performance tab, then its source, which the wheel
+    // 6 The model's Performance tab, then its source, which the wheel
     // scrolls: the editor's lines move up.
     const auto showTab = [&](const std::string& step, std::size_t tab) {
         const ScreenPicture before = x_->Picture();
@@ -647,18 +640,60 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             return page && !SameArea(before, now, *page) && ShowsText(now, *page);
         });
     };
-    showTab("7-performance", kPerformanceTab);
-    showTab("7-source", kSourceTab);
+    showTab("6-performance", kPerformanceTab);
+    showTab("6-source", kSourceTab);
     if (HasFatalFailure())
         return;
     {
         const ScreenPicture before = x_->Picture();
+        // The editor's text, left of its scroll bar, whose thumb moves too.
         ScreenRect page = *PageArea(before);
         page.x += kEditorInset;
-        page.width -= 2 * kEditorInset;
+        page.width = (std::min(page.Right(), before.width) - page.x) / 2;
         page.height = std::min(page.height, before.height - page.y) - kEditorInset;
         x_->Wheel(page.x + page.width / 2, page.y + page.height / 2, -kWheelNotches);
-        Reach("7-source-scrolled", [&] { return ScrolledBy(before, x_->Picture(), page).has_value(); });
+        Reach("6-source-scrolled", [&] { return ScrolledBy(before, x_->Picture(), page).has_value(); });
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 7 A double click on its title bar restores the main window to its
+    // normal size, and the window manager moves it.
+    {
+        const unsigned long main = *MainWindow();
+        const ScreenRect maximized = *x_->Area(main);
+        const FrameExtents frame = x_->Frame(main);
+        ASSERT_GT(frame.top, 0) << "the main window has no title bar";
+        const auto restored = [&] {
+            const auto now = x_->Area(main);
+            return now && now->width < maximized.width && now->height < maximized.height;
+        };
+        for (int attempt = 0; attempt < kDragAttempts && !restored(); ++attempt) {
+            x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
+            x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
+            WaitFor(restored, kDragLimit);
+        }
+        Reach("7-restored", restored);
+        if (HasFatalFailure())
+            return;
+        // Restored to where it was made, its title bar may lie above the
+        // screen: Alt and the left button drag it by any point.
+        const ScreenRect before = *x_->Area(main);
+        const int fromX = before.x + before.width / 2;
+        const int fromY = before.y + before.height / 2;
+        const auto moved = [&] {
+            const auto now = x_->Area(main);
+            return now && now->x == before.x + kMoveBy && now->y == before.y + kMoveBy && now->width == before.width;
+        };
+        // The window manager may miss a drag that comes while it still
+        // handles the one before: a person drags again.
+        for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
+            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {"Alt_L"});
+            WaitFor(moved, kDragLimit);
+        }
+        Reach("7-moved", moved);
+        // The moved window shows its menu bar whole.
+        Reach("7-menu-bar", [&] { return MenuTitles().size() == kMenuTitles; });
     }
     if (HasFatalFailure())
         return;
