@@ -74,9 +74,10 @@ constexpr int kExecutionTitle = 2;
 constexpr std::size_t kFirstRows = 4;
 constexpr std::size_t kStrategyRow = 2;
 // How far the road moves the main window, and how much it then makes it
-// larger by its bottom right corner.
+// smaller by its bottom right corner.
 constexpr int kMoveBy = 60;
-constexpr int kGrowBy = 200;
+constexpr int kShrinkBy = 150;
+constexpr int kNearCorner = 30;
 // What the window manager may round a size to.
 constexpr int kSizeStep = 2;
 constexpr int kRightButton = 3;
@@ -503,15 +504,21 @@ protected:
         return std::nullopt;
     }
 
-    // Clicks a tree row's label, twice to open or close it.
-    void ClickRow(const std::string& step, std::size_t row, int clicks = 1)
+    // Opens a tree row by a double click on its label, and waits for the
+    // rows it shows below.
+    void OpenRow(const std::string& step, std::size_t row)
     {
-        std::vector<std::pair<int, int>> rows;
-        Reach(step, [&] { return (rows = TreeRows()).size() > row; });
-        if (HasFatalFailure())
-            return;
-        for (int i = 0; i < clicks; ++i)
+        const std::vector<std::pair<int, int>> rows = TreeRows();
+        ASSERT_GT(rows.size(), row) << step;
+        const auto opened = [&] { return TreeRows().size() > rows.size(); };
+        // A program still busy with the first click's selection may see the
+        // second as a click of its own: a person double clicks again.
+        for (int attempt = 0; attempt < kDragAttempts && !opened(); ++attempt) {
             x_->Click(rows[row].first, rows[row].second);
+            x_->Click(rows[row].first, rows[row].second);
+            WaitFor(opened, kDragLimit);
+        }
+        Reach(step + "-open", opened);
     }
 
     // Clicks a title of the menu bar and waits for its popup.
@@ -590,13 +597,9 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     EXPECT_EQ(x_->Title(*MainWindow()), saved.string() + " - " + kProgramTitle);
 
     // 4 The tree opens the strategy and its model by double clicks.
-    std::size_t shown = 0;
-    Reach("4-tree", [&] { return (shown = TreeRows().size()) >= kFirstRows; });
-    ClickRow("4-strategy", kStrategyRow, 2);
-    Reach("4-strategy-open", [&] { return TreeRows().size() > shown; });
-    shown = TreeRows().size();
-    ClickRow("4-model", kStrategyRow + 1, 2);
-    Reach("4-model-open", [&] { return TreeRows().size() > shown; });
+    Reach("4-tree", [&] { return TreeRows().size() >= kFirstRows; });
+    OpenRow("4-strategy", kStrategyRow);
+    OpenRow("4-model", kStrategyRow + 1);
     ClickTab("4-self-test-tab", kSelfTestTab);
 
     // 5 The self-test tab generates the model's history; the run's progress
@@ -687,6 +690,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         };
         // The window manager may miss a drag that comes while it still
         // handles the one before: a person drags again.
+        EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
         for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
             x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {"Alt_L"});
             WaitFor(moved, kDragLimit);
@@ -705,9 +709,10 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         const unsigned long main = *MainWindow();
         const auto resize = [&](const std::string& step, int by) {
             const ScreenRect before = *x_->Area(main);
-            // A point of the window's bottom right quarter on the screen.
-            const int fromX = std::min(before.Right(), kScreenWidth) - kGrowBy;
-            const int fromY = std::min(before.Bottom(), kScreenHeight) - kGrowBy;
+            // A point near the window's bottom right corner, which the window
+            // manager then moves.
+            const int fromX = std::min(before.Right(), kScreenWidth) - kNearCorner;
+            const int fromY = std::min(before.Bottom(), kScreenHeight) - kNearCorner;
             const auto resized = [&] {
                 const auto now = x_->Area(main);
                 return now && now->x == before.x && now->y == before.y && std::abs(now->width - before.width - by) <= kSizeStep &&
@@ -715,6 +720,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             };
             // The window manager may miss a drag that comes while it still
             // handles the last one: a person drags again.
+            EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
             for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
                 x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"});
                 WaitFor(resized, kDragLimit);
@@ -729,7 +735,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
                        MenuTitles().size() == kMenuTitles;
             });
         };
-        resize("8-smaller", -kGrowBy);
+        resize("8-smaller", -kShrinkBy);
     }
     if (HasFatalFailure())
         return;
