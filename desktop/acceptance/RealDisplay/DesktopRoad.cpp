@@ -508,12 +508,23 @@ protected:
     // rows it shows below.
     void OpenRow(const std::string& step, std::size_t row)
     {
-        const std::vector<std::pair<int, int>> rows = TreeRows();
-        ASSERT_GT(rows.size(), row) << step;
-        const auto opened = [&] { return TreeRows().size() > rows.size(); };
+        // The tree as it stays between two pictures, not halfway through a
+        // repaint.
+        std::vector<std::pair<int, int>> rows;
+        const auto settled = [&] {
+            rows = TreeRows();
+            return rows.size() > row && TreeRows() == rows;
+        };
+        Reach(step, settled);
+        if (HasFatalFailure())
+            return;
+        const std::size_t before = rows.size();
+        const auto opened = [&] { return TreeRows().size() > before; };
         // A program still busy with the first click's selection may see the
         // second as a click of its own: a person double clicks again.
         for (int attempt = 0; attempt < kDragAttempts && !opened(); ++attempt) {
+            if (!WaitFor(settled, kDragLimit) || rows.size() != before)
+                break;
             x_->Click(rows[row].first, rows[row].second);
             x_->Click(rows[row].first, rows[row].second);
             WaitFor(opened, kDragLimit);
