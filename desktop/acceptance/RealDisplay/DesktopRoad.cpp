@@ -592,8 +592,11 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (!HasFatalFailure())
         x_->Type("n");
     std::optional<unsigned long> dialog;
-    // Shown and holding the keyboard, its owner waiting behind it.
-    Reach("3-save-as", [&] { return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog); });
+    // Shown, drawn and holding the keyboard, its owner waiting behind it.
+    Reach("3-save-as", [&] {
+        return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog) && x_->Area(*dialog) &&
+               ShowsText(x_->Picture(), *x_->Area(*dialog));
+    });
     if (!HasFatalFailure()) {
         const ScreenRect main = *x_->Area(*MainWindow());
         const ScreenRect shown = *x_->Area(*dialog);
