@@ -1,8 +1,12 @@
 // The program on a real X server with a window manager, driven only by real
 // pointer and key input as a person drives it: the examples wizard by mouse,
 // menus opened by clicking their titles, the real Save As dialog answered by
-// typing, the main window moved through the window manager, and File > Exit. A picture of the whole screen after each step goes to
-// snapshots/desktop/.
+// typing, the main window moved through the window manager, the example's
+// history generated from its model's Self Test tab, the Performance tab,
+// the source scrolled by the wheel, the main window resized through the
+// window manager, and File > Exit. Every state is read from the server: its
+// windows and the screen's pixels. A picture of the whole screen after each
+// step goes to snapshots/desktop/.
 #include "desktop/acceptance/RealDisplay/XSession.h"
 
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -65,8 +69,46 @@ constexpr int kDarkText = 100;
 constexpr std::size_t kMenuTitles = 4; // File, Edit, Execution, Help
 constexpr int kFileTitle = 0;
 constexpr int kExecutionTitle = 2;
-// How far the road moves the main window.
+// The example's tree at first: the project, its shared sources, the
+// strategy and the trading.
+constexpr std::size_t kFirstRows = 4;
+constexpr std::size_t kStrategyRow = 2;
+// How far the road moves the main window, and how much it then makes it
+// smaller by its bottom right corner.
 constexpr int kMoveBy = 60;
+constexpr int kShrinkBy = 150;
+constexpr int kNearCorner = 30;
+// What the window manager may round a size to.
+constexpr int kSizeStep = 2;
+constexpr int kRightButton = 3;
+constexpr int kDragAttempts = 3;
+constexpr auto kDragLimit = 5s;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+// A painted window: at least this many text pixels, and its background
+// outnumbering them this many times.
+constexpr std::size_t kLeastTextPixels = 50;
+constexpr std::size_t kMostlyBackground = 4;
+// A scrolled area: all but one in this many of its inked rows reappear.
+constexpr int kMatchingShare = 10;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+// The splitter between the tree and the pane, and how far left of a tree
+// label's last ink the road clicks it.
+constexpr int kSplitterWidth = 5;
+constexpr int kIntoLabel = 3;
+// The pane's tab strip, and the least gap between two tabs' titles.
+constexpr int kTabStripHeight = 24;
+constexpr int kTabGap = 12;
+// The model's tabs.
+constexpr std::size_t kPerformanceTab = 0;
+constexpr std::size_t kSelfTestTab = 2;
+constexpr std::size_t kSourceTab = 3;
+// Inside the source editor's frame, and how far the wheel turns.
+constexpr int kEditorInset = 12;
+constexpr int kWheelNotches = 3;
+// Two captions centred on one button column.
+constexpr int kCentredAlike = 3;
+constexpr auto kRunLimit = 120s;
 constexpr auto kStepLimit = 30s;
 
 const std::string kProgramTitle = "Velmora";
@@ -106,7 +148,7 @@ int Grey(std::uint32_t colour)
 
 // Columns of dark text in the strip, grouped into words by gaps wider than
 // a letter's: the menu bar's titles, left to right, as screen x ranges.
-std::vector<std::pair<int, int>> TitlesIn(const ScreenPicture& picture, const ScreenRect& strip)
+std::vector<std::pair<int, int>> TitlesIn(const ScreenPicture& picture, const ScreenRect& strip, int gap = kTitleGap)
 {
     std::vector<std::pair<int, int>> titles;
     int lastDark = -1000;
@@ -116,12 +158,74 @@ std::vector<std::pair<int, int>> TitlesIn(const ScreenPicture& picture, const Sc
             dark = Grey(picture.Pixel(x, y)) < kDarkText;
         if (!dark)
             continue;
-        if (x - lastDark > kTitleGap)
+        if (x - lastDark > gap)
             titles.emplace_back(x, x);
         titles.back().second = x;
         lastDark = x;
     }
     return titles;
+}
+
+// Rows of the area holding pixels darker than text's threshold, grouped into
+// bands by rows without any: the lines of text (or tree rows) top to bottom,
+// as screen y ranges.
+std::vector<std::pair<int, int>> TextLinesIn(const ScreenPicture& picture, const ScreenRect& area)
+{
+    std::vector<std::pair<int, int>> lines;
+    int lastDark = -1000;
+    for (int y = std::max(area.y, 0); y < std::min(area.Bottom(), picture.height); ++y) {
+        bool dark = false;
+        for (int x = std::max(area.x, 0); x < std::min(area.Right(), picture.width) && !dark; ++x)
+            dark = Grey(picture.Pixel(x, y)) < kDarkText;
+        if (!dark)
+            continue;
+        if (y - lastDark > 1)
+            lines.emplace_back(y, y);
+        lines.back().second = y;
+        lastDark = y;
+    }
+    return lines;
+}
+
+// Whether the area shows a drawn window: some text, on a background that is
+// not itself dark. An area never painted is one colour, black on this server.
+bool ShowsText(const ScreenPicture& picture, const ScreenRect& area)
+{
+    std::size_t dark = 0;
+    std::size_t all = 0;
+    for (int y = std::max(area.y, 0); y < std::min(area.Bottom(), picture.height); ++y)
+        for (int x = std::max(area.x, 0); x < std::min(area.Right(), picture.width); ++x, ++all)
+            dark += Grey(picture.Pixel(x, y)) < kDarkText ? 1 : 0;
+    return dark > kLeastTextPixels && dark * kMostlyBackground < all;
+}
+
+// How many pixel rows the area's content moved up between the pictures:
+// the least shift under which most rows of the later picture repeat rows of
+// the earlier one, none when nothing moved.
+std::optional<int> ScrolledBy(const ScreenPicture& before, const ScreenPicture& after, const ScreenRect& area)
+{
+    const auto sameRow = [&](int yAfter, int yBefore) {
+        for (int x = area.x; x < area.Right(); ++x)
+            if (after.Pixel(x, yAfter) != before.Pixel(x, yBefore))
+                return false;
+        return true;
+    };
+    for (int shift = 1; shift < area.height / 2; ++shift) {
+        int same = 0;
+        int inked = 0;
+        for (int y = area.y; y + shift < area.Bottom(); ++y) {
+            bool ink = false;
+            for (int x = area.x; x < area.Right() && !ink; ++x)
+                ink = Grey(before.Pixel(x, y + shift)) < kDarkText;
+            if (!ink)
+                continue;
+            ++inked;
+            same += sameRow(y, y + shift) ? 1 : 0;
+        }
+        if (inked > 0 && same * kMatchingShare >= inked * (kMatchingShare - 1))
+            return shift;
+    }
+    return std::nullopt;
 }
 
 bool SameArea(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& area)
@@ -297,6 +401,137 @@ protected:
                                                   std::min(kMenuBarScanWidth, area->width), kMenuBarHeight});
     }
 
+    // The main window's tree: white, from below the menu bar to the
+    // splitter beside it.
+    std::optional<ScreenRect> TreeArea(const ScreenPicture& picture)
+    {
+        const auto main = MainWindow();
+        const auto area = main ? x_->Area(*main) : std::nullopt;
+        if (!area)
+            return std::nullopt;
+        const int left = area->x + kMainWindowEdge;
+        const int bottom = std::min(area->Bottom(), picture.height) - kMainWindowEdge;
+        int top = area->y + kMainWindowEdge;
+        while (top < bottom && picture.Pixel(left, top) != kWhite)
+            ++top;
+        int right = left;
+        const int emptyRow = bottom - 1;
+        while (right < area->Right() - kMainWindowEdge && picture.Pixel(right, emptyRow) == kWhite)
+            ++right;
+        if (top >= bottom || right == left)
+            return std::nullopt;
+        return ScreenRect{left, top, right - left, bottom - top};
+    }
+
+    // The tree's rows shown now, top to bottom: a point on the end of each
+    // one's label.
+    std::vector<std::pair<int, int>> TreeRows() { return TreeRows(x_->Picture()); }
+    std::vector<std::pair<int, int>> TreeRows(const ScreenPicture& picture)
+    {
+        const auto tree = TreeArea(picture);
+        std::vector<std::pair<int, int>> rows;
+        if (!tree)
+            return rows;
+        for (const auto& [top, bottom] : TextLinesIn(picture, *tree)) {
+            const auto columns = TitlesIn(picture, ScreenRect{tree->x, top, tree->width, bottom - top + 1});
+            if (!columns.empty())
+                rows.emplace_back(columns.back().second - kIntoLabel, (top + bottom) / 2);
+        }
+        return rows;
+    }
+
+    // The pane right of the tree, where the chosen node shows its tabs.
+    std::optional<ScreenRect> PaneArea(const ScreenPicture& picture)
+    {
+        const auto tree = TreeArea(picture);
+        const auto main = MainWindow();
+        const auto area = main ? x_->Area(*main) : std::nullopt;
+        if (!tree || !area)
+            return std::nullopt;
+        const int left = tree->Right() + kSplitterWidth;
+        return ScreenRect{left, tree->y, area->Right() - kMainWindowEdge - left, tree->height};
+    }
+
+    // Clicks a tab of the pane's tab strip, counted from the left.
+    void ClickTab(const std::string& step, std::size_t tab)
+    {
+        std::vector<std::pair<int, int>> titles;
+        int y = 0;
+        Reach(step, [&] {
+            const ScreenPicture picture = x_->Picture();
+            const auto pane = PaneArea(picture);
+            if (!pane)
+                return false;
+            const ScreenRect strip{pane->x, pane->y, pane->width, kTabStripHeight};
+            y = strip.y + strip.height / 2;
+            return (titles = TitlesIn(picture, strip, kTabGap)).size() > tab;
+        });
+        if (!HasFatalFailure())
+            x_->Click((titles[tab].first + titles[tab].second) / 2, y);
+    }
+
+    // The pane's area under its tab strip.
+    std::optional<ScreenRect> PageArea(const ScreenPicture& picture)
+    {
+        auto pane = PaneArea(picture);
+        if (pane) {
+            pane->y += kTabStripHeight;
+            pane->height -= kTabStripHeight;
+        }
+        return pane;
+    }
+
+    // The second of two push buttons one above the other at the page's
+    // right, each on a line with text left of it, as the self-test tab shows
+    // Variables... and Generate Historical Data: its caption's middle.
+    std::optional<std::pair<int, int>> SecondButton(const ScreenPicture& picture)
+    {
+        const auto page = PageArea(picture);
+        if (!page)
+            return std::nullopt;
+        std::optional<std::pair<int, int>> above;
+        for (const auto& [top, bottom] : TextLinesIn(picture, *page)) {
+            const auto groups = TitlesIn(picture, ScreenRect{page->x, top, page->width, bottom - top + 1}, kTabGap);
+            if (groups.size() != 2) {
+                above.reset();
+                continue;
+            }
+            const std::pair<int, int> caption{(groups[1].first + groups[1].second) / 2, (top + bottom) / 2};
+            if (above && std::abs(above->first - caption.first) <= kCentredAlike)
+                return caption;
+            above = caption;
+        }
+        return std::nullopt;
+    }
+
+    // Opens a tree row by a double click on its label, and waits for the
+    // rows it shows below.
+    void OpenRow(const std::string& step, std::size_t row)
+    {
+        // The tree as it stays between two pictures, not halfway through a
+        // repaint.
+        std::vector<std::pair<int, int>> rows;
+        const auto settled = [&] {
+            rows = TreeRows();
+            return rows.size() > row && TreeRows() == rows;
+        };
+        Reach(step, settled);
+        if (HasFatalFailure())
+            return;
+        const std::size_t before = rows.size();
+        const auto opened = [&] { return TreeRows().size() > before; };
+        // A program still busy with the first click's selection may see the
+        // second as a click of its own: a person double clicks again.
+        for (int attempt = 0; attempt < kDragAttempts && !opened(); ++attempt) {
+            if (!WaitFor(settled, kDragLimit) || rows.size() != before)
+                break;
+            x_->Click(rows[row].first, rows[row].second);
+            x_->Click(rows[row].first, rows[row].second);
+            WaitFor(opened, kDragLimit);
+        }
+        Reach(step + "-open", opened);
+    }
+
     // Clicks a title of the menu bar and waits for its popup.
     void OpenMenu(const std::string& step, int title)
     {
@@ -322,7 +557,8 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     StartProgram("127.0.0.1:" + std::to_string(proxy.Port()));
 
     // 1 The wizard, by mouse, to the self-test example.
-    Reach("1-wizard", [&] { return Wizard() && MainWindow(); });
+    // Drawn, not only mapped: its page shows its text.
+    Reach("1-wizard", [&] { return Wizard() && MainWindow() && x_->Area(*Wizard()) && ShowsText(x_->Picture(), *x_->Area(*Wizard())); });
     ClickInWizard("1-categories", WizardButton(2));
     ClickInWizard("1-self-tests-chosen", WizardItem(kCategoriesPage, kSelfTests), 4);
     ClickInWizard("1-self-test-examples", WizardButton(2));
@@ -330,6 +566,16 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (!HasFatalFailure())
         x_->Click(WizardButton(1)->x + WizardButton(1)->width / 2, WizardButton(1)->y + WizardButton(1)->height / 2);
     Reach("1-example-open", [&] { return !Wizard() && MainWindow() && x_->Title(*MainWindow()) == kProgramTitle; });
+    // The main window opens maximized: it and its frame fill the screen.
+    Reach("1-maximized", [&] {
+        const auto main = MainWindow();
+        const auto area = main ? x_->Area(*main) : std::nullopt;
+        if (!area)
+            return false;
+        const FrameExtents frame = x_->Frame(*main);
+        return area->x - frame.left == 0 && area->y - frame.top == 0 && area->Right() + frame.right == kScreenWidth &&
+               area->Bottom() + frame.bottom == kScreenHeight;
+    });
     if (HasFatalFailure())
         return;
 
@@ -346,8 +592,11 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (!HasFatalFailure())
         x_->Type("n");
     std::optional<unsigned long> dialog;
-    // Shown and holding the keyboard, its owner waiting behind it.
-    Reach("3-save-as", [&] { return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog); });
+    // Shown, drawn and holding the keyboard, its owner waiting behind it.
+    Reach("3-save-as", [&] {
+        return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog) && x_->Area(*dialog) &&
+               ShowsText(x_->Picture(), *x_->Area(*dialog));
+    });
     if (!HasFatalFailure()) {
         const ScreenRect main = *x_->Area(*MainWindow());
         const ScreenRect shown = *x_->Area(*dialog);
@@ -361,33 +610,156 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         return;
     EXPECT_EQ(x_->Title(*MainWindow()), saved.string() + " - " + kProgramTitle);
 
-    // 4 The window manager moves the main window by its title bar.
+    // 4 The tree opens the strategy and its model by double clicks.
+    Reach("4-tree", [&] { return TreeRows().size() >= kFirstRows; });
+    OpenRow("4-strategy", kStrategyRow);
+    OpenRow("4-model", kStrategyRow + 1);
+    ClickTab("4-self-test-tab", kSelfTestTab);
+
+    // 5 The self-test tab generates the model's history; the run's progress
+    // bar goes when it ends, and the ratio of the generated data shows.
+    std::optional<std::pair<int, int>> generate;
+    Reach("5-self-test", [&] { return (generate = SecondButton(x_->Picture())).has_value(); });
+    if (HasFatalFailure())
+        return;
     {
-        const unsigned long main = *MainWindow();
-        const ScreenRect before = *x_->Area(main);
-        const FrameExtents frame = x_->Frame(main);
-        ASSERT_GT(frame.top, 0) << "the main window has no title bar";
-        // A first click on the title bar gives the window manager the window.
-        x_->Click(before.x + before.width / 2, before.y - frame.top / 2);
-        Reach("4-focused", [&] { return x_->IsFocused(main); });
-        x_->Drag(before.x + before.width / 2, before.y - frame.top / 2, before.x + before.width / 2 + kMoveBy,
-                 before.y - frame.top / 2 + kMoveBy);
-        Reach("4-moved", [&] {
-            const auto now = x_->Area(main);
-            return now && now->x == before.x + kMoveBy && now->y == before.y + kMoveBy && now->width == before.width;
-        });
-        // The moved window shows its menu bar whole.
-        Reach("4-menu-bar", [&] { return MenuTitles().size() == kMenuTitles; });
+        const ScreenPicture before = x_->Picture();
+        // The tab's lower half: the generated data's properties.
+        ScreenRect properties = *PageArea(before);
+        properties.y = generate->second + kTabStripHeight;
+        properties.height = std::min(properties.height, before.height - properties.y) / 2;
+        // While the run goes, its progress bar lies across the top of the
+        // main window and pushes the tree down.
+        const int firstRow = TreeRows().front().second;
+        x_->Click(generate->first, generate->second);
+        bool progressSeen = false;
+        Reach("5-generated", [&] {
+            const ScreenPicture now = x_->Picture();
+            const auto rows = TreeRows(now);
+            if (rows.empty())
+                return false;
+            progressSeen = progressSeen || rows.front().second > firstRow;
+            return rows.front().second == firstRow && !SameArea(before, now, properties);
+        }, kRunLimit);
+        std::cout << "The generation's progress bar was " << (progressSeen ? "" : "not ") << "seen.\n";
     }
     if (HasFatalFailure())
         return;
 
-    // 5 File > Exit; changes are saved when the program asks.
-    OpenMenu("5-file-menu", kFileTitle);
+    // 6 The model's Performance tab, then its source, which the wheel
+    // scrolls: the editor's lines move up.
+    const auto showTab = [&](const std::string& step, std::size_t tab) {
+        const ScreenPicture before = x_->Picture();
+        ClickTab(step + "-tab", tab);
+        Reach(step, [&] {
+            const ScreenPicture now = x_->Picture();
+            const auto page = PageArea(now);
+            return page && !SameArea(before, now, *page) && ShowsText(now, *page);
+        });
+    };
+    showTab("6-performance", kPerformanceTab);
+    showTab("6-source", kSourceTab);
+    if (HasFatalFailure())
+        return;
+    {
+        const ScreenPicture before = x_->Picture();
+        // The editor's text, left of its scroll bar, whose thumb moves too.
+        ScreenRect page = *PageArea(before);
+        page.x += kEditorInset;
+        page.width = (std::min(page.Right(), before.width) - page.x) / 2;
+        page.height = std::min(page.height, before.height - page.y) - kEditorInset;
+        x_->Wheel(page.x + page.width / 2, page.y + page.height / 2, -kWheelNotches);
+        Reach("6-source-scrolled", [&] { return ScrolledBy(before, x_->Picture(), page).has_value(); });
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 7 A double click on its title bar restores the main window to its
+    // normal size, and the window manager moves it.
+    {
+        const unsigned long main = *MainWindow();
+        const ScreenRect maximized = *x_->Area(main);
+        const FrameExtents frame = x_->Frame(main);
+        ASSERT_GT(frame.top, 0) << "the main window has no title bar";
+        const auto restored = [&] {
+            const auto now = x_->Area(main);
+            return now && now->width < maximized.width && now->height < maximized.height;
+        };
+        for (int attempt = 0; attempt < kDragAttempts && !restored(); ++attempt) {
+            x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
+            x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
+            WaitFor(restored, kDragLimit);
+        }
+        Reach("7-restored", restored);
+        if (HasFatalFailure())
+            return;
+        // Restored to where it was made, its title bar may lie above the
+        // screen: Alt and the left button drag it by any point.
+        const ScreenRect before = *x_->Area(main);
+        const int fromX = before.x + before.width / 2;
+        const int fromY = before.y + before.height / 2;
+        const auto moved = [&] {
+            const auto now = x_->Area(main);
+            return now && now->x == before.x + kMoveBy && now->y == before.y + kMoveBy && now->width == before.width;
+        };
+        // The window manager may miss a drag that comes while it still
+        // handles the one before: a person drags again.
+        EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
+        for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
+            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {"Alt_L"});
+            WaitFor(moved, kDragLimit);
+        }
+        Reach("7-moved", moved);
+        // The moved window shows its menu bar whole.
+        Reach("7-menu-bar", [&] { return MenuTitles().size() == kMenuTitles; });
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 8 The window manager resizes the main window by its bottom right
+    // corner (Alt and the right button drag it there); the menu bar spans
+    // it at its new size.
+    {
+        const unsigned long main = *MainWindow();
+        const auto resize = [&](const std::string& step, int by) {
+            const ScreenRect before = *x_->Area(main);
+            // A point near the window's bottom right corner, which the window
+            // manager then moves.
+            const int fromX = std::min(before.Right(), kScreenWidth) - kNearCorner;
+            const int fromY = std::min(before.Bottom(), kScreenHeight) - kNearCorner;
+            const auto resized = [&] {
+                const auto now = x_->Area(main);
+                return now && now->x == before.x && now->y == before.y && std::abs(now->width - before.width - by) <= kSizeStep &&
+                       std::abs(now->height - before.height - by) <= kSizeStep;
+            };
+            // The window manager may miss a drag that comes while it still
+            // handles the last one: a person drags again.
+            EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
+            for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
+                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"});
+                WaitFor(resized, kDragLimit);
+            }
+            Reach(step, resized);
+            Reach(step + "-menu-bar", [&] {
+                const ScreenPicture picture = x_->Picture();
+                const ScreenRect now = *x_->Area(main);
+                const int y = now.y + kMainWindowEdge + 1;
+                const std::uint32_t bar = picture.Pixel(now.x + kMainWindowEdge + 1, y);
+                return bar != kWhite && picture.Pixel(std::min(now.Right(), kScreenWidth) - kMainWindowEdge - 2, y) == bar &&
+                       MenuTitles().size() == kMenuTitles;
+            });
+        };
+        resize("8-smaller", -kShrinkBy);
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 9 File > Exit; changes are saved when the program asks.
+    OpenMenu("9-file-menu", kFileTitle);
     if (!HasFatalFailure())
         x_->Type("x");
     bool asked = false;
-    Reach("5-exit", [&] {
+    Reach("9-exit", [&] {
         if (!asked && x_->ClientByTitle([](const std::string& t) { return t == kSaveChangesCaption; })) {
             asked = true;
             x_->Key("Return");

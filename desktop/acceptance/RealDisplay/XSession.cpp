@@ -382,6 +382,16 @@ bool XSession::IsFocused(unsigned long window)
     return focus == window;
 }
 
+bool XSession::PointerGrabbed()
+{
+    const Window root = DefaultRootWindow(display_);
+    const int result = XGrabPointer(display_, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0UL, 0UL, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(display_, CurrentTime);
+    Sync();
+    return result == AlreadyGrabbed;
+}
+
 void XSession::MoveTo(int x, int y)
 {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);

@@ -95,6 +95,9 @@ public:
     std::optional<ScreenRect> Area(unsigned long window);
     FrameExtents Frame(unsigned long window);
     bool IsFocused(unsigned long window);
+    // Whether a client holds the pointer, so that no other (the window
+    // manager included) sees its buttons.
+    bool PointerGrabbed();
 
     void MoveTo(int x, int y);
     void Press(int button);

@@ -211,17 +211,31 @@ bool FromWindowSystem(UiState& state, QObject* object, QEvent* event)
     // The layer never closes a widget itself (it deletes them), so every
     // close is the window system's; its own moves are not spontaneous.
     const bool placed = (type == QEvent::Resize || type == QEvent::Move) && event->spontaneous();
-    if ((type != QEvent::Close && !placed) || !object->isWidgetType() || !static_cast<QWidget*>(object)->isWindow())
+    const bool restyled = type == QEvent::WindowStateChange && event->spontaneous();
+    if ((type != QEvent::Close && !placed && !restyled) || !object->isWidgetType() ||
+        !static_cast<QWidget*>(object)->isWindow())
         return false;
     auto* widget = static_cast<QWidget*>(object);
     const auto found = state.widgetWindows.find(widget);
-    const WindowRecord* record = found == state.widgetWindows.end() ? nullptr : Find(state, found->second);
+    WindowRecord* record = found == state.widgetWindows.end() ? nullptr : Find(state, found->second);
     if (!record)
         return false;
     if (type == QEvent::Close) {
         event->ignore();
         PostMessageW(record->handle, WM_CLOSE, 0, 0);
         return true;
+    }
+    if (restyled) {
+        // The user maximized or restored the window through its frame.
+        if (widget->windowState() & Qt::WindowMaximized) {
+            if (!(record->style & WS_MAXIMIZE))
+                record->restoreRect = record->rect;
+            record->style |= WS_MAXIMIZE;
+        } else {
+            record->style &= ~WS_MAXIMIZE;
+            record->restoreRect.reset();
+        }
+        return false;
     }
     const QRect geometry = widget->geometry();
     const RECT rect{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};

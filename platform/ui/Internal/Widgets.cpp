@@ -64,6 +64,24 @@ void ShowOwner(UiState& state, const WindowRecord& record)
         shown->setTransientParent(owner->widget->windowHandle());
 }
 
+// Without a window system (offscreen) no window manager places windows.
+bool OnWindowSystem()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+// A maximized top-level window is maximized by the window manager, which fits
+// it and its frame to the screen; the layer takes the rectangle it gives.
+bool MaximizedByWindowSystem(const WindowRecord& record)
+{
+    return !record.parent && (record.style & WS_MAXIMIZE) && OnWindowSystem();
+}
+
+QRect ToQRect(const RECT& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
 } // namespace
 
 void CreateWidget(UiState& state, WindowRecord& record)
@@ -107,11 +125,15 @@ void ShowGeometry(UiState& state, const WindowRecord& record)
 {
     if (!record.widget)
         return;
-    const QRect geometry = Geometry(state, record);
+    QRect geometry = Geometry(state, record);
     // Only a thick frame lets the user size a framed window.
     if (!record.parent && (record.style & WS_CAPTION) == WS_CAPTION && !(record.style & WS_THICKFRAME))
         record.widget->setFixedSize(geometry.size());
-    record.widget->setGeometry(geometry);
+    if (!MaximizedByWindowSystem(record))
+        record.widget->setGeometry(geometry);
+    else if (!record.widget->isVisible() && record.restoreRect)
+        // Where the window manager puts the window when the user restores it.
+        record.widget->setGeometry(ToQRect(*record.restoreRect));
     if (record.parent)
         return;
     // The menu bar spans the window at every size.
@@ -133,8 +155,15 @@ void ShowGeometryTree(UiState& state, const WindowRecord& record)
 
 void ShowVisibility(const WindowRecord& record)
 {
-    if (record.widget && !record.desktop)
-        record.widget->setVisible((record.style & WS_VISIBLE) != 0);
+    if (!record.widget || record.desktop)
+        return;
+    if (!record.parent && OnWindowSystem()) {
+        Qt::WindowStates shown = record.widget->windowState();
+        shown.setFlag(Qt::WindowMaximized, (record.style & WS_MAXIMIZE) != 0);
+        if (shown != record.widget->windowState())
+            record.widget->setWindowState(shown);
+    }
+    record.widget->setVisible((record.style & WS_VISIBLE) != 0);
 }
 
 void ShowEnabled(const WindowRecord& record)
