@@ -3,6 +3,7 @@
 #include "platform/Text/Scan.h"
 
 #include <charconv>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -45,9 +46,11 @@ zor::platform::ScanResult Scan(std::string_view text, double& value)
 // without overflow; prices with a few decimals are far shorter.
 constexpr std::size_t kShortDecimalLength = 17;
 constexpr std::uint64_t kExactSignificand = std::uint64_t(1) << 53;
-// The powers of ten a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The powers of ten a short decimal divides by, each exact in a double (up
+// to 1e22 they all are); a short cell has fewer decimals than characters.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+static_assert(std::size(kExactPowersOfTen) == kShortDecimalLength);
 
 // A plain decimal without exponent whose digits, read as one integer, a
 // double holds exactly: the quotient of that integer and an exact power of
