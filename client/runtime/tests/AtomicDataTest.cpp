@@ -160,7 +160,11 @@ TEST_F(AtomicDataTest, ConstructorTakesTheModelInput)
     Solution(data.Get(), 0)->AddPoint(Point(0, 1, {}).Get(), nullptr);
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;
-    data->GetPerformance(model, index);
+    {
+        const ZorTraceCapture traces;  // no other solution has a point to compare with
+        data->GetPerformance(model, index);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     ASSERT_TRUE(model);
     CZorPtr<IZorString> name;
     model->GetName(name);
@@ -221,20 +225,24 @@ TEST_F(AtomicDataTest, MeansCompareSolutionZeroWithTheOthers)
         std::vector<std::optional<PointFigures>> best;
         double others;
         double excess;
+        // A single solution, and solution 0 without a best point, are traced.
+        bool traced;
     };
     const std::vector<Case> cases = {
-        {{PointFigures{0.30}, PointFigures{0.10}, PointFigures{0.20}}, 0.15, 0.15},
-        {{PointFigures{0.10}, PointFigures{0.10}, PointFigures{0.20}}, 0.15, 0.0},
+        {{PointFigures{0.30}, PointFigures{0.10}, PointFigures{0.20}}, 0.15, 0.15, false},
+        {{PointFigures{0.10}, PointFigures{0.10}, PointFigures{0.20}}, 0.15, 0.0, false},
         // A solution without points takes no part in the average.
-        {{PointFigures{0.30}, std::nullopt, PointFigures{0.20}}, 0.20, 0.10},
-        {{PointFigures{0.30}, std::nullopt, std::nullopt}, 0.0, 0.30},
-        {{PointFigures{0.30}}, 0.0, 0.30},
-        {{std::nullopt, PointFigures{0.10}, PointFigures{0.20}}, 0.15, 0.0},
+        {{PointFigures{0.30}, std::nullopt, PointFigures{0.20}}, 0.20, 0.10, false},
+        {{PointFigures{0.30}, std::nullopt, std::nullopt}, 0.0, 0.30, false},
+        {{PointFigures{0.30}}, 0.0, 0.30, true},
+        {{std::nullopt, PointFigures{0.10}, PointFigures{0.20}}, 0.15, 0.0, true},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
+        const ZorTraceCapture traces;
         const auto data = WithBestPoints(cases[i].best);
         EXPECT_DOUBLE_EQ(data->GetOthersMean(), cases[i].others) << i;
         EXPECT_DOUBLE_EQ(data->GetExcessMean(), cases[i].excess) << i;
+        EXPECT_EQ(traces.Count() != 0, cases[i].traced) << i;
     }
 }
 
@@ -246,20 +254,24 @@ TEST_F(AtomicDataTest, YearlyGrowthAndPerformanceRows)
         std::vector<std::optional<PointFigures>> best;
         double growth;
         bool rows;
+        // Solution 0 without a point, no other solution with one, and a
+        // growth that cannot be computed are traced.
+        bool traced;
     };
     const std::vector<Case> cases = {
         // Other growths 1.0 and 0.2; the latter counts as 0.4.
         {"relative to the others", {PointFigures{0.5, 2.25, 2}, PointFigures{0.1, 1.0}, PointFigures{0.1, 0.2}},
-         std::pow(2.25 / std::sqrt(0.4), 0.5), true},
-        {"nothing lost", {PointFigures{0.5, 0.0, 2}, PointFigures{0.1, 1.0}, PointFigures{0.1, 2.0}}, 0.0, true},
-        {"lost more than all", {PointFigures{0.5, -0.5, 2}, PointFigures{0.1, 1.0}}, 0.0, true},
-        {"no other points", {PointFigures{0.5, 2.25, 2}, none, none}, 1.5, true},
+         std::pow(2.25 / std::sqrt(0.4), 0.5), true, false},
+        {"nothing lost", {PointFigures{0.5, 0.0, 2}, PointFigures{0.1, 1.0}, PointFigures{0.1, 2.0}}, 0.0, true, false},
+        {"lost more than all", {PointFigures{0.5, -0.5, 2}, PointFigures{0.1, 1.0}}, 0.0, true, false},
+        {"no other points", {PointFigures{0.5, 2.25, 2}, none, none}, 1.5, true, true},
         // As written the formula gives 0.5^inf, a rate of -100 %.
-        {"no point in solution 0", {none, PointFigures{0.1, 2.0}, PointFigures{0.1, 2.0}}, 1.0, false},
-        {"no years", {PointFigures{0.5, 1.5, 0}, PointFigures{0.1, 1.0}}, 1.0, false},
-        {"overflowing", {PointFigures{0.5, 2.0, 1e-300}, PointFigures{0.1, 1.0}}, 1.0, false},
+        {"no point in solution 0", {none, PointFigures{0.1, 2.0}, PointFigures{0.1, 2.0}}, 1.0, false, true},
+        {"no years", {PointFigures{0.5, 1.5, 0}, PointFigures{0.1, 1.0}}, 1.0, false, true},
+        {"overflowing", {PointFigures{0.5, 2.0, 1e-300}, PointFigures{0.1, 1.0}}, 1.0, false, true},
     };
     for (const auto& c : cases) {
+        const ZorTraceCapture traces;
         const auto data = WithBestPoints(c.best);
         EXPECT_DOUBLE_EQ(data->GetYearlyGrowth(), c.growth) << c.name;
         CZorPtr<IQmrtPerformanceInfo> model;
@@ -277,6 +289,7 @@ TEST_F(AtomicDataTest, YearlyGrowthAndPerformanceRows)
         EXPECT_EQ(index->GetRate(), 1.08 - 1) << c.name;
         EXPECT_EQ(index->GetDeviation(), 0.12) << c.name;
         EXPECT_TRUE(index->GetRunFlag()) << c.name;
+        EXPECT_EQ(traces.Count() != 0, c.traced) << c.name;
     }
 }
 
@@ -311,7 +324,11 @@ TEST_F(AtomicDataTest, AnErrorIsReplacedButNeverCleared)
     data->GetError(held);
     EXPECT_FALSE(held);
     data->SetError(first.Get());
-    data->SetError(nullptr);
+    {
+        const ZorTraceCapture traces;  // clearing a stored error is traced and ignored
+        data->SetError(nullptr);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     data->GetError(held);
     EXPECT_EQ(held.Get(), first.Get());
     data->SetError(second.Get());
@@ -443,9 +460,11 @@ TEST_F(AtomicDataTest, ReaderChecksItsFields)
         {"string error", {k, k, n, s, nullptr, n}, 0x479307f8be08df64},
     };
     for (const auto& c : refused) {
+        const ZorTraceCapture traces;  // the reader traces each rejected field
         CZorPtr<IZorBase> read;
         EXPECT_TRUE(FailedWith(ReadBack(stored(c.fields), registry_.Get(), read), c.site, ZorErrBadData, 0))
             << c.name;
+        EXPECT_EQ(traces.Count(), 1u) << c.name;
         EXPECT_FALSE(read) << c.name;
     }
 

@@ -122,6 +122,16 @@ protected:
         return CZorPtr<IZorBlockInteger>(key.Get());
     }
 
+    // The desktop hands every project input in with its identity and name,
+    // and the project results it gets back carry them.
+    static void NameProject(QmrtTestProjectFields& fields)
+    {
+        auto identity = CZorBlockInteger::New(1);
+        identity->Set(0, 7);
+        fields.identity.Assign(identity.Get());
+        fields.name = ZorTestString(u"Portfolio");
+    }
+
     CZorPtr<IQmrtAtomicInput> AtomicInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
     {
         QmrtTestAtomicFields fields;
@@ -146,6 +156,7 @@ protected:
         fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous, budget))});
         fields.config = Config();
         fields.previousResults.Assign(project);
+        NameProject(fields);
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 

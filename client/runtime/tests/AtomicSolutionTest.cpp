@@ -8,6 +8,7 @@
 #include "numerics/Minimization/MinDiscrete/MinDiscreteRestartPoint.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,12 @@ TEST_F(AtomicSolutionTest, PointReaderChecksItsObjects)
         {"string reals", key.Get(), nullptr, text.Get(), 0x9600e030c7687713},
     };
     for (const auto& c : cases) {
+        const ZorTraceCapture traces;  // the reader traces the rejected field
         CZorPtr<IZorBase> read;
         EXPECT_TRUE(FailedWith(ReadBack(writePoint(c.key, c.assignment, c.reals), registry_.Get(), read), c.site,
                                ZorErrBadData, 0))
             << c.name;
+        EXPECT_EQ(traces.Count(), 1u) << c.name;
         EXPECT_FALSE(read) << c.name;
     }
     CZorPtr<IZorBase> read;
@@ -164,7 +167,9 @@ TEST_F(AtomicSolutionTest, MergeKeepsTheBetterPointAndAddsCounts)
             const ZorScopedClock clock(kSolutionDue + 5);
             ASSERT_TRUE(first->CheckDue());
         }
+        const ZorTraceCapture traces;  // merging an expired point is traced
         const auto merged = ZorNew<CQmrtAtomicPoint>(first.Get(), second.Get());
+        EXPECT_EQ(traces.Count(), 1u);
         CQmrtAtomicPoint* source = c.keepsFirst ? first.Get() : second.Get();
         EXPECT_EQ(merged->GetEvaluationCount(), 3u);
         EXPECT_EQ(merged->GetMean(), source->GetMean());
@@ -177,8 +182,10 @@ TEST_F(AtomicSolutionTest, MergeKeepsTheBetterPointAndAddsCounts)
         EXPECT_EQ(mergedAssignment.Get(), sourceAssignment.Get());
         EXPECT_FALSE(merged->IsExpired());
     }
+    const ZorTraceCapture traces;  // merging with nothing is traced
     const auto empty = ZorNew<CQmrtAtomicPoint>(Point(1, 0.5).Get(), nullptr);
     EXPECT_EQ(empty->GetEvaluationCount(), 0u);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(AtomicSolutionTest, BestPointIsTheFirstOfEqualMeans)
@@ -233,12 +240,15 @@ TEST_F(AtomicSolutionTest, PointWithoutAssignmentIsFiledUnderTheEmptyOneOnlyWhen
     const auto withEmpty = ZorNew<CQmrtAtomicPoint>(Key(7).Get(), 0, emptyKey.Get(), nullptr, 1, kSolutionDue, statistics);
     solution->AddPoint(withEmpty.Get(), nullptr);
     const auto replacing = bare(0.9);
+    const ZorTraceCapture traces;  // filing under the taken empty assignment, and a null point, are traced
     solution->AddPoint(replacing.Get(), nullptr);
+    EXPECT_EQ(traces.Count(), 1u);
     solution->GetPoint(emptyKey.Get(), found);
     EXPECT_EQ(found.Get(), static_cast<IQmrtAtomicPoint*>(replacing.Get()));
     EXPECT_EQ(solution->CountLivePoints(), 2u);
     solution->AddPoint(nullptr, nullptr);
     EXPECT_EQ(solution->CountLivePoints(), 2u);
+    EXPECT_EQ(traces.Count(), 2u);
 }
 
 TEST_F(AtomicSolutionTest, ValidityFollowsCompletionAndDueTimes)
@@ -322,7 +332,9 @@ TEST_F(AtomicSolutionTest, SolutionRoundTripsBitForBit)
         ASSERT_FALSE(w.Out().WriteUInteger(CQmrtAtomicSolution::kClassId));
         ASSERT_FALSE(w.Out().WriteObject(points));
         CZorPtr<IZorBase> refused;
+        const ZorTraceCapture traces;  // the reader traces the rejected points
         EXPECT_TRUE(FailedWith(ReadBack(w.Bytes(), registry_.Get(), refused), site, ZorErrBadData, 0));
+        EXPECT_EQ(traces.Count(), 1u);
         EXPECT_FALSE(refused);
     }
 }

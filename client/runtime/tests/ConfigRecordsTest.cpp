@@ -10,6 +10,7 @@
 #include "core/common/Values/Blocks/BlockInterfaces.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,10 @@ TEST_F(ConfigRecordsTest, ReadingChecksTheObjectKinds)
         ASSERT_FALSE(w.Out().WriteObject(c.params));
         ASSERT_FALSE(w.Out().WriteObject(c.bag));
         CZorPtr<IZorBase> read;
+        const ZorTraceCapture traces;  // the reader traces the rejected field
         const auto rc = ReadBack(w.Bytes(), registry_.Get(), read);
         EXPECT_TRUE(FailedWith(rc, c.site, ZorErrBadData, 0)) << c.name;
+        EXPECT_EQ(traces.Count(), 1u) << c.name;
         EXPECT_FALSE(read) << c.name;
     }
 
@@ -230,8 +233,12 @@ TEST_F(TransactionCostTest, TradingConfigIsWrittenUntilTheTransactionCost)
     const auto cost = ZorNew<CQmrtTransactionCost>(4.0, 0.001);
     const auto withCost = ZorNew<CQmrtTradingConfig>(0.1, cost->AsBase());
     Writer w;
-    const auto rc = w.Out().WriteObject(withCost->AsBase());
-    EXPECT_TRUE(FailedAt(rc, 0x7de29c1956d9a15f, ZorErrInvalidCall));
+    {
+        const ZorTraceCapture traces;  // the stream traces the object it cannot write
+        const auto rc = w.Out().WriteObject(withCost->AsBase());
+        EXPECT_TRUE(FailedAt(rc, 0x7de29c1956d9a15f, ZorErrInvalidCall));
+        EXPECT_EQ(traces.Count(), 1u);
+    }
 
     const auto without = ZorNew<CQmrtTradingConfig>(0.25, nullptr);
     Writer plain;
@@ -244,9 +251,13 @@ TEST_F(TransactionCostTest, TradingConfigIsWrittenUntilTheTransactionCost)
     EXPECT_EQ(classId, CQmrtTradingConfig::kClassId);
     EXPECT_EQ(maxCost, 0.25);
 
+    // The transaction cost has no order of its own: the object's default
+    // compares and hashes it by identity, and traces that.
+    const ZorTraceCapture traces;
     const auto same = ZorNew<CQmrtTradingConfig>(0.1, cost->AsBase());
     EXPECT_EQ(ZorComparable::Compare(withCost->AsBase(), same->AsBase()), 0);
     EXPECT_EQ(ZorComparable::Hash(withCost->AsBase()), ZorComparable::Hash(same->AsBase()));
+    EXPECT_EQ(traces.Count(), 3u);
     EXPECT_LT(ZorComparable::Compare(withCost->AsBase(), without->AsBase()), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,18 +144,22 @@ TEST_F(CumulativeDataTest, ReaderChecksTheObjectKinds)
         {"string matrix", symbols.Get(), nullptr, text.Get(), 0x260281a29094ef45},
     };
     for (const auto& c : cases) {
+        const ZorTraceCapture traces;  // the reader traces the rejected field
         CZorPtr<IZorBase> read;
         EXPECT_TRUE(FailedWith(ReadBack(Stored(c.symbols, c.block, c.matrix), registry_.Get(), read), c.site,
                                ZorErrBadData, 0))
             << c.name;
+        EXPECT_EQ(traces.Count(), 1u) << c.name;
         EXPECT_FALSE(read) << c.name;
     }
 
-    // Written without symbols, refused when read.
+    // Written without symbols, refused when read; built, then read, traced.
+    const ZorTraceCapture traces;
     const auto orphan = ZorNew<CQmrtCumulativeData>(nullptr, nullptr, nullptr, statistics_, 0, 1, false);
     CZorPtr<IZorBase> read;
     EXPECT_TRUE(FailedWith(ReadBack(Written(orphan->AsBase()), registry_.Get(), read), 0x5ad6b210a68e3d20,
                            ZorErrBadData, 0));
+    EXPECT_EQ(traces.Count(), 2u);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 #include "testing/runtime/OptimizationDriver.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -95,6 +97,7 @@ protected:
         fields.atomicInputs = QmrtTestArray(inputs);
         const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
         fields.config = ZorNew<CQmrtProjectConfig>(solutions, params->AsBase(), 7);
+        NameProject(fields);
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 
@@ -226,8 +229,11 @@ TEST_F(OptimizationProcedureTest, AFailureEndsTheRunWithTheModelsErrorOnItsStore
         process = Start();
         ASSERT_TRUE(process);
         // A slow tick: the error's progress is ready before the error was
-        // fetched.
+        // fetched. Each refused start is traced, on the run's threads.
+        std::optional<ZorTraceCapture> traces(std::in_place);
         const QmrtDriveLog seen = Drive(*process, stored.Get(), kSlowTick);
+        EXPECT_GE(traces->Count(), 1u);
+        traces.reset();
         entry_.FailCompile(nullptr);
         QmrtSetPointServerStarter(previous);
         process.Reset();
@@ -278,8 +284,10 @@ TEST_F(OptimizationProcedureTest, AFailureInTheSecondModelComesLastAndLeavesNoTh
     {
         auto process = Start();
         ASSERT_TRUE(process);
+        const ZorTraceCapture traces;  // the second model's failed start is traced
         const QmrtDriveLog seen = Drive(*process, ProjectOf({{u"Pm", nullptr}, {u"Pn", stored.Get()}}).Get(), repost,
                                 [&delivered](IZorBase*) { delivered.store(true); }, kSlowTick);
+        EXPECT_GE(traces.Count(), 1u);
         process.Reset();
 
         EXPECT_TRUE(seen.finished);
@@ -311,7 +319,11 @@ TEST_F(OptimizationProcedureTest, NothingFollowsAResultsMessageUntilTheInputIsPo
         // Both workers evaluate at once, so another solution's results are
         // ready while the first is held back.
         size_t arrived = 0;
-        EXPECT_FALSE(process->PostRequest(ZorNew<CZorInteger>(5)->AsBase()));
+        {
+            const ZorTraceCapture traces;  // the request that is no project input is traced
+            EXPECT_FALSE(process->PostRequest(ZorNew<CZorInteger>(5)->AsBase()));
+            EXPECT_GE(traces.Count(), 1u);
+        }
         for (int tick = 0; tick < 300; ++tick) {
             CZorPtr<IZorBase> message;
             bool finished = false;
@@ -443,8 +455,9 @@ TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
     (void)CZorPtr<IQmrtAtomicResults>::Query(expired)->CheckDue();
 
     const auto cycles = ZorNew<CQmrtProjectData>(3, false, nullptr, nullptr);
+    const CZorPtr<IZorArray> symbols = QmrtTestArray({CZorPtr<IZorBase>(ZorTestString(u"A")), CZorPtr<IZorBase>(ZorTestString(u"B"))});
     for (uint64_t j = 0; j < 3; ++j)
-        ASSERT_FALSE(cycles->SetCycle(nullptr, ZorNew<CQmrtCumulativeData>(nullptr, nullptr, nullptr,
+        ASSERT_FALSE(cycles->SetCycle(nullptr, ZorNew<CQmrtCumulativeData>(symbols.Get(), nullptr, nullptr,
                                                                             QmrtCumulativeStatistics{}, 0, j, false)
                                                    .Get()));
 

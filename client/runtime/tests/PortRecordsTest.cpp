@@ -8,6 +8,7 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,9 +125,11 @@ TEST_F(PortRecordsTest, InstructionWithoutSymbolOrDateIsRefused)
         {"string as date", symbol.Get(), symbol.Get(), 0x7fb3fabf9c6ee9e7},
     };
     for (const auto& c : cases) {
+        const ZorTraceCapture traces;  // the reader traces the rejected field
         CZorPtr<IZorBase> read;
         EXPECT_TRUE(FailedWith(ReadBack(Stored(c.symbol, c.date), registry_.Get(), read), c.site, ZorErrBadData, 0))
             << c.name;
+        EXPECT_EQ(traces.Count(), 1u) << c.name;
         EXPECT_FALSE(read) << c.name;
     }
     CZorPtr<IZorBase> read;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -98,9 +99,12 @@ TEST_F(ProjectDataTest, CyclesCountOnlyWhenAllArePlaced)
     EXPECT_EQ(Cycles(data.Get(), 3), (std::vector<IQmrtCumulativeData*>{nullptr, nullptr, nullptr}));
     EXPECT_FALSE(results->IsComplete());
 
-    // The short array is dropped: only the new cycle stays.
+    // The short array is dropped, traced: only the new cycle stays.
     const auto fresh = Cycle(1);
+    std::optional<ZorTraceCapture> traces(std::in_place);
     EXPECT_FALSE(data->SetCycle(nullptr, fresh.Get()));
+    EXPECT_EQ(traces->Count(), 1u);
+    traces.emplace();
     EXPECT_EQ(Cycles(data.Get(), 3), (std::vector<IQmrtCumulativeData*>{nullptr, fresh.Get(), nullptr}));
     EXPECT_FALSE(results->IsComplete());
 
@@ -109,6 +113,8 @@ TEST_F(ProjectDataTest, CyclesCountOnlyWhenAllArePlaced)
     const auto first = Cycle(0);
     EXPECT_FALSE(data->SetCycle(nullptr, last.Get()));
     EXPECT_FALSE(data->SetCycle(nullptr, Cycle(3).Get()));
+    EXPECT_EQ(traces->Count(), 1u) << "the cycle beyond the count is traced";
+    traces.emplace();
     EXPECT_EQ(Cycles(data.Get(), 3), (std::vector<IQmrtCumulativeData*>{nullptr, fresh.Get(), last.Get()}));
     EXPECT_FALSE(data->SetCycle(nullptr, first.Get()));
     EXPECT_TRUE(results->IsComplete());
@@ -122,6 +128,8 @@ TEST_F(ProjectDataTest, CyclesCountOnlyWhenAllArePlaced)
         ReadBack(Stored({first.Get(), misplaced.Get(), nullptr}, 3, identity_.Get(), name_.Get()), registry_.Get(), read));
     const auto mixed = CZorPtr<IQmrtProjectData>::Query(read);
     EXPECT_FALSE(mixed->SetCycle(nullptr, last.Get()));
+    EXPECT_EQ(traces->Count(), 1u) << "the misplaced cycle is traced";
+    traces.reset();
     const auto kept = Cycles(mixed.Get(), 3);
     ASSERT_TRUE(kept[0]);
     EXPECT_EQ(kept[0]->GetCycleIndex(), 0u);
@@ -151,7 +159,9 @@ TEST_F(ProjectDataTest, AnErrorEmptiesTheCyclesAndIsNotStored)
     EXPECT_FALSE(data->SetCycle(nullptr, Cycle(1).Get()));
     EXPECT_FALSE(data->IsComplete());
 
+    const ZorTraceCapture traces;  // neither error nor data is traced
     EXPECT_TRUE(FailedWith(data->SetCycle(nullptr, nullptr), 0xe7065d76ca400a6e, ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
@@ -162,18 +172,22 @@ TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
         double years;
         bool rows;
         double rate;
+        // A single cycle has no others to compare with, and a rate that
+        // cannot be computed gives no rows: both are traced.
+        bool traced;
     };
     const std::vector<Case> cases = {
         // Other growths 1.0 and 0.25; the latter counts as 0.4.
-        {"relative to the others", {1.21, 1.0, 0.25}, 2, true, std::pow(1.21 / std::sqrt(0.4), 0.5) - 1},
-        {"single cycle", {1.21}, 2, true, std::pow(1.21, 0.5) - 1},
-        {"single cycle lost nearly all", {0.1}, 2, true, std::pow(0.4, 0.5) - 1},
+        {"relative to the others", {1.21, 1.0, 0.25}, 2, true, std::pow(1.21 / std::sqrt(0.4), 0.5) - 1, false},
+        {"single cycle", {1.21}, 2, true, std::pow(1.21, 0.5) - 1, true},
+        {"single cycle lost nearly all", {0.1}, 2, true, std::pow(0.4, 0.5) - 1, true},
         // As written: 1.5^inf, an infinite rate.
-        {"no years", {1.5}, 0, false, 0},
-        {"no years, several cycles", {1.5, 1.0, 2.0}, 0, false, 0},
-        {"overflowing", {2.0}, 1e-300, false, 0},
+        {"no years", {1.5}, 0, false, 0, true},
+        {"no years, several cycles", {1.5, 1.0, 2.0}, 0, false, 0, true},
+        {"overflowing", {2.0}, 1e-300, false, 0, true},
     };
     for (const auto& c : cases) {
+        const ZorTraceCapture traces;
         const auto data = Data(c.growths.size());
         for (uint64_t k = 0; k < c.growths.size(); ++k)
             EXPECT_FALSE(data->SetCycle(nullptr, Cycle(k, c.growths[k], k == 0 ? c.years : 5, 3 * kDay).Get()));
@@ -185,6 +199,7 @@ TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
         int64_t span = 0;
         data->GetValiditySpan(span);
         EXPECT_EQ(span, 259'200'000'000) << c.name;
+        EXPECT_EQ(traces.Count() != 0, c.traced) << c.name;
         if (!c.rows)
             continue;
         EXPECT_DOUBLE_EQ(model->GetRate(), c.rate) << c.name;
@@ -211,8 +226,10 @@ TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
     EXPECT_FALSE(model);
     EXPECT_FALSE(index);
     int64_t span = 5;
+    const ZorTraceCapture traces;  // a span without cycle 0 is traced
     Data(3)->GetValiditySpan(span);
     EXPECT_EQ(span, 0);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
@@ -249,6 +266,7 @@ TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
         {"null name", block, nullptr, 0x3253ccb93d0bc0ac},
         {"block name", block, block, 0x8fbc487f80fb9bfc},
     };
+    const ZorTraceCapture traces;  // the reader traces each rejected field
     for (const auto& c : refused) {
         EXPECT_TRUE(
             FailedWith(ReadBack(Stored({}, 0, c.identity, c.name), registry_.Get(), read), c.site, ZorErrBadData, 0))
@@ -261,6 +279,7 @@ TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
     ASSERT_FALSE(w.Out().WriteObject(text));
     ASSERT_FALSE(w.Out().WriteObject(text));
     EXPECT_TRUE(FailedWith(ReadBack(w.Bytes(), registry_.Get(), read), 0x734a286690923bcd, ZorErrBadData, 0));
+    EXPECT_EQ(traces.Count(), refused.size() + 1);
 }
 
 TEST_F(ProjectDataTest, ChangingACopyLeavesTheOriginalAsItWas)
