@@ -8,6 +8,7 @@
 #include "core/common/Interaction/InterThread/ItExec.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,10 @@ TEST_F(AtomicPointServerTest, BadCallsAreRefusedAndTheirWorkersGoBack)
 {
     Script(ModelScript{});
     CZorPtr<IZorBase> result;
+    ZorTraceCapture traces;  // the unknown call and the missing parameter are traced
     EXPECT_TRUE(FailedWith(Run(0x1234, nullptr, result), 0x389fe98b429b5ced, ZorErrInvalidArgument, 0x1234));
+    EXPECT_EQ(traces.Count(), 1u);
+    traces.Clear();
 
     const auto full = Params(1);
     for (uint64_t missing : {2u, 5u}) {
@@ -122,6 +126,8 @@ TEST_F(AtomicPointServerTest, BadCallsAreRefusedAndTheirWorkersGoBack)
         ASSERT_TRUE(rc) << missing;
         EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidArgument);
         EXPECT_TRUE(AllIdle()) << missing;
+        EXPECT_EQ(traces.Count(), 1u) << missing;
+        traces.Clear();
     }
 }
 

@@ -129,10 +129,14 @@ TEST_F(ClusterTest, WorkerAnswersEvaluateOnlyWithAContextAndUnknownCallsAtOnce)
     const auto fit = FitParams(Values({}), 0);
     CZorPtr<IZorBase> result;
 
+    // Every refused call is traced by the worker.
+    ZorTraceCapture traces;
     EXPECT_TRUE(FailedWith(QmrtTestCall(server.Get(), QmrtCallEvaluate, fit.Get(), result), 0x7ce41f53a153e584,
                            ZorErrInvalidCall, 0));
     EXPECT_TRUE(FailedWith(QmrtTestCall(server.Get(), 0x1234, nullptr, result), 0xc1cd0c818981aa68,
                            ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces.Count(), 2u);
+    traces.Clear();
     EXPECT_EQ(HasContext(server.Get()), 0);
 
     ASSERT_FALSE(QmrtTestCall(server.Get(), QmrtCallOpenContext, OpenParams(0, 60).Get(), result));
@@ -145,8 +149,10 @@ TEST_F(ClusterTest, WorkerAnswersEvaluateOnlyWithAContextAndUnknownCallsAtOnce)
 
     ASSERT_FALSE(QmrtTestCall(server.Get(), QmrtCallCloseContext, nullptr, result));
     EXPECT_EQ(HasContext(server.Get()), 0);
+    EXPECT_EQ(traces.Count(), 0u);
     EXPECT_TRUE(FailedWith(QmrtTestCall(server.Get(), QmrtCallEvaluate, fit.Get(), result), 0x7ce41f53a153e584,
                            ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ClusterTest, ASecondOpenReplacesTheFirstContext)

@@ -8,9 +8,11 @@
 #include "core/common/Object/Comparable.h"
 #include "testing/RcCheck.h"
 #include "testing/runtime/OptimizationDriver.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,7 +111,15 @@ TEST_F(CumulativeRunTest, CyclesRunFromTheLastSolutionDownToZero)
     for (const uint64_t solutions : {3u, 1u}) {
         SCOPED_TRACE(solutions);
         solutions_ = solutions;
+        // A single solution per model is traced where the model data is built.
+        std::optional<ZorTraceCapture> traces;
+        if (solutions == 1)
+            traces.emplace();
         const Seen seen = FullRun();
+        if (traces) {
+            EXPECT_GE(traces->Count(), 1u);
+        }
+        traces.reset();
         EXPECT_TRUE(seen.finished);
         EXPECT_TRUE(seen.failures.empty());
         EXPECT_EQ(seen.results.size(), solutions);
@@ -187,7 +197,15 @@ TEST_F(CumulativeRunTest, StoredCyclesOfTheSameIdentityAreNotComputedAgain)
         ASSERT_FALSE(partial->SetCycle(nullptr, Cycle(full.Get(), 1).Get()));
         identity_ = Identity(c.inputIdentity);
         Script(ModelScript{});
+        // Stored cycles of another identity are traced as they are dropped.
+        std::optional<ZorTraceCapture> traces;
+        if (c.inputIdentity != 5)
+            traces.emplace();
         const Seen seen = Drive(Stored{first.results.back(), CZorPtr<IQmrtProjectResults>(partial.Get())});
+        if (traces) {
+            EXPECT_EQ(traces->Count(), 1u);
+        }
+        traces.reset();
 
         EXPECT_TRUE(seen.finished);
         EXPECT_TRUE(seen.results.empty()) << "every solution was optimized already";
@@ -226,6 +244,9 @@ TEST_F(CumulativeRunTest, AStrategyWithoutModelsFinishesWithNoModelsFound)
 TEST_F(CumulativeRunTest, AHistoryTooShortToReplayLeavesTheFiguresZero)
 {
     solutions_ = 1;
+    // The single solution, the history too short to replay and the one day
+    // that fills fewer sections than there are workers are traced.
+    const ZorTraceCapture traces;
     const Seen first = FullRun();
     ASSERT_EQ(first.results.size(), 1u);
     entry_.HandOutNew([](IZorAcSourceFactory*, CQmrtFakeModel& model) -> CZorPtr<IZorRc> {
@@ -247,6 +268,7 @@ TEST_F(CumulativeRunTest, AHistoryTooShortToReplayLeavesTheFiguresZero)
     for (const double figure : {cycle->GetGrowth(), cycle->GetRateDeviation(), cycle->GetIndexGrowth(),
                                 cycle->GetIndexDeviation(), cycle->GetYears()})
         EXPECT_EQ(figure, 0.0);
+    EXPECT_GE(traces.Count(), 3u);
 }
 
 } // namespace

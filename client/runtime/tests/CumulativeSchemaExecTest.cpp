@@ -12,6 +12,7 @@
 #include "testing/Strings.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/WorkerSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -164,17 +165,22 @@ TEST_F(CumulativeSchemaExecTest, DominantFrequencyCountsCoefficientsUpToHalfTheS
     const Case cases[] = {
         {"constant", [](double) { return 0.3; }, 1.0 / kLength},
         {"sine", [](double x) { return std::sin(2.0 * std::numbers::pi * x / kLength); }, 3.0 / kLength},
+        // An empty spectrum is traced.
         {"zero", [](double) { return 0.0; }, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const ZorTraceCapture traces;
         std::vector<std::pair<double, double>> points;
         for (int i = 0; i <= 40; ++i)
             points.emplace_back(10.0 + i, c.y(i));
         const auto table = QmrtTestTable(points);
         EXPECT_NEAR(XQmrtCumulativeSchemaExec::DominantFrequency(h_, table.Get()), c.expected, 1e-12);
+        EXPECT_EQ(traces.Count(), c.expected == 0.0 ? 1u : 0u);
     }
+    const ZorTraceCapture traces;  // a single day has no period, traced
     EXPECT_EQ(XQmrtCumulativeSchemaExec::DominantFrequency(h_, QmrtTestTable({{5.0, 1.0}}).Get()), 0.0);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 // Every symbol's mixed forecast constant over days 3 to 13: the period is
@@ -203,8 +209,10 @@ TEST_F(CumulativeSchemaExecTest, ValiditySpanOfConstantForecastsIsTheSpanOfTheDa
     Add(4, u"A", 0, 0.3, 0.2, 0.1);
     h_.days->Complete();
     h_.weights = CZorPtr<IZorBlockReal>(weights.Get());
+    const ZorTraceCapture traces;  // the single day has no period, traced
     XQmrtCumulativeSchemaExec::ComputePeriod(h_);
     EXPECT_EQ(h_.validitySpan, 0);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(CumulativeSchemaExecTest, AStrategyWithoutModelsFailsWithNoModelsFound)
@@ -239,10 +247,13 @@ TEST_F(CumulativeSchemaExecTest, AModelWithoutResultsOrBestPointFailsTheCycle)
     const auto unoptimized = project(CZorPtr<IQmrtAtomicResults>(ZorNew<CQmrtAtomicData>(bare.Get(), 0).Get()));
 
     XQmrtCumulativeSchemaExec h;
+    const ZorTraceCapture traces;  // the missing results and the missing best point are traced
     XQmrtCumulativeSchemaExec::Init(h, nullptr, nullptr, bare.Get(), nullptr, nullptr, 1);
     EXPECT_TRUE(FailedWith(XQmrtCumulativeSchemaExec::EvaluateModel(h), 0xa9dbc579723b04ec, ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces.Count(), 1u);
     XQmrtCumulativeSchemaExec::Init(h, nullptr, nullptr, unoptimized.Get(), nullptr, nullptr, 1);
     const CZorPtr<IZorRc> rc = XQmrtCumulativeSchemaExec::Run(h);
+    EXPECT_EQ(traces.Count(), 2u);
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall);
     EXPECT_FALSE(FailedWith(rc, 0xa9dbc579723b04ec, ZorErrInvalidCall, 0)) << "a failure of its own";

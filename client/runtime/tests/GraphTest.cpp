@@ -184,7 +184,9 @@ TEST_F(GraphTest, AModelWithoutGraphProceduresGivesNoCurvesAndOneWithoutLinesFai
     EXPECT_EQ(curves->GetCount(), 0u);
 
     model().SetGraphLines(nullptr);
+    const ZorTraceCapture traces;  // the missing lines are traced
     const CZorPtr<IZorRc> rc = Build(u"A", curves);
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_TRUE(CZorPtr<IZorAccLinkRc>::Query(rc));
     EXPECT_NE(ZorRcTextUtf8(rc).find("GraphN"), std::string::npos) << ZorRcTextUtf8(rc);
     EXPECT_FALSE(curves);
@@ -208,8 +210,10 @@ TEST_F(GraphTest, ALineToLeavesOutTheDatesAtWhichItsValueIsMissing)
     EXPECT_EQ(PointsOf(*curves, 0), wanted);
     EXPECT_EQ(PointsOf(*curves, 1), wanted);
 
-    // Without a default symbol a line that names none stays empty.
+    // Without a default symbol a line that names none stays empty, traced.
+    const ZorTraceCapture traces;
     ASSERT_FALSE(Build(nullptr, curves));
+    EXPECT_EQ(traces.Count(), 1u);
     ASSERT_EQ(curves->GetCount(), 2u);
     EXPECT_TRUE(PointsOf(*curves, 0).empty());
     EXPECT_EQ(PointsOf(*curves, 1), wanted);
@@ -279,7 +283,11 @@ TEST_F(GraphTest, FailuresComeBackUnchangedAndHandOutNothing)
 
     // A symbol with neither prices nor a failure has no dates to draw at.
     SetLines({LineTo(u"D")});
-    EXPECT_TRUE(ZorAcIsUnknownValueRc(Build(u"A", curves).Get()));
+    {
+        const ZorTraceCapture traces;
+        EXPECT_TRUE(ZorAcIsUnknownValueRc(Build(u"A", curves).Get()));
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_FALSE(curves);
 
     const CZorPtr<IZorRc> compileFailure = ZorRcNew(0xc0, ZorErrBadData);

@@ -237,16 +237,21 @@ TEST_F(HistoryGeneratorTest, RequestsThatNameNoModelFail)
 {
     const QmrtHistoryGeneratorRequest request = request_;
     request_.modelKey = HistoryKey(3);
+    std::optional<ZorTraceCapture> traces(std::in_place);  // each refused request is traced
     EXPECT_TRUE(FailedWith(Failure(Run()), 0xce08fe56a0b70fbb, ZorErrBadData, 0));
+    EXPECT_EQ(traces->Count(), 1u);
 
     const auto invalid = [&](const char* name, auto change) {
         request_ = request;
         change(request_);
+        traces->Clear();
         EXPECT_TRUE(FailedWith(Failure(Run()), 0x7c2a2012ad6ae145, ZorErrInvalidArgument, 0)) << name;
+        EXPECT_EQ(traces->Count(), 1u) << name;
     };
     invalid("no project", [](auto& r) { r.projectInput = nullptr; });
     invalid("no key", [](auto& r) { r.modelKey = nullptr; });
     invalid("real values that are no map", [](auto& r) { r.realValues = QmrtTestInteger(1); });
+    traces.reset();
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Price"));
 
     // A null real-values map counts as an empty one, for a model without
@@ -339,8 +344,10 @@ TEST_F(HistoryGeneratorTest, WithoutHistoryViewsTheRunFailsInsteadOfCrashing)
     QmcxSetHgDataViewCreator(nullptr);
     QmrtHistoryGeneratorContext context;
     context.environment = environment_;
+    const ZorTraceCapture traces;  // the missing creator and the series that is no view are traced
     const CZorPtr<IZorRc> rc = GenerateHistory(context, request_);
     QmcxSetHgDataViewCreator(registered);
+    EXPECT_EQ(traces.Count(), 2u);
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidArgument);
     EXPECT_FALSE(context.result);

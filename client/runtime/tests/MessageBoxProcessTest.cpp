@@ -8,6 +8,7 @@
 #include "testing/RcCheck.h"
 #include "testing/runtime/RuntimeTest.h"
 #include "testing/runtime/ThreadStartFailure.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,10 @@ TEST_F(MessageBoxProcessTest, ThreadThatDoesNotStartFailsAndLeavesTheSlotEmpty)
     CZorPtr<IQmrtMessageBox> process = Start(Procedure());
     {
         const QmrtThreadStartFailure refuse;
+        const ZorTraceCapture traces;  // the failed start is traced and its reason written out
         EXPECT_TRUE(FailedWith(entry_->StartProcedure(procedure->AsBase(), process), QmrtTestThreadStartSite,
                                ZorErrSystemCall, 11));
+        EXPECT_EQ(traces.Count(), 2u);
     }
     EXPECT_FALSE(process);
 }

@@ -15,6 +15,7 @@
 #include "testing/StdSettings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,8 @@ TEST_F(OptRealFunctionTest, APeriodBelowOneDayOpensNothing)
 {
     MakeServers(2);
     const auto f = Objective();
+    // Each refused open, evaluation and collection is traced.
+    const ZorTraceCapture traces;
     // A start after the end is moved to the end.
     EXPECT_TRUE(FailedWith(Open(f.Get(), 5, 3), 0x6601c90f8c4b4665, 0xa3efc6aac32d1d66, 0));
     EXPECT_EQ(f->GetStart(), 3 * kDayMicroseconds);
@@ -213,6 +216,7 @@ TEST_F(OptRealFunctionTest, APeriodBelowOneDayOpensNothing)
     CZorPtr<IZorArray> data;
     EXPECT_TRUE(FailedWith(f->CollectSectionData(nullptr, data), ZOR_SITE("OptRealFunction.cpp:CollectUnopened"),
                            ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces.Count(), 4u);
 }
 
 TEST_F(OptRealFunctionTest, ScalingAndConstraintsFollowTheBounds)
@@ -249,7 +253,11 @@ TEST_F(OptRealFunctionTest, ScalingAndConstraintsFollowTheBounds)
     ASSERT_EQ(f->ConstraintCount(), 6u);
     for (uint64_t j = 0; j < 6; ++j)
         EXPECT_DOUBLE_EQ(f->ConstraintValue(j, x.Get()), expected[j]) << j;
-    EXPECT_EQ(f->ConstraintValue(6, x.Get()), 0.0);
+    {
+        const ZorTraceCapture traces;  // a constraint beyond the count is traced
+        EXPECT_EQ(f->ConstraintValue(6, x.Get()), 0.0);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
 
     // Values and points convert by Id; a missing Id reads 0.
     CZorPtr<IZorObjectMap> values;
@@ -258,9 +266,11 @@ TEST_F(OptRealFunctionTest, ScalingAndConstraintsFollowTheBounds)
     f->ValuesToPoint(back, values.Get());
     for (uint64_t i = 0; i < 5; ++i)
         EXPECT_EQ(back->Get(i), at[i]);
+    const ZorTraceCapture traces;  // values of another count, and each missing Id, are traced
     f->ValuesToPoint(back, Values({{u"c", 7.0}}).Get());
     EXPECT_EQ(back->Get(0), 0.0);
     EXPECT_EQ(back->Get(2), 7.0);
+    EXPECT_EQ(traces.Count(), 1u + 4u);
 }
 
 TEST_F(OptRealFunctionTest, EvaluationMergesTheSectionsByWeight)
@@ -315,7 +325,9 @@ TEST_F(OptRealFunctionTest, NoWeightAnywhereIsAMissingValueNotAPerfectFit)
     servers_[0]->answer = [](uint64_t) { return Answer{nullptr, FitReply(2.0, 1.0, 0.0, 0.0)}; };
     const auto refused = ZorRcNew(0x5151, ZorErrInvalidCall);
     servers_[1]->refuse = refused;
+    const ZorTraceCapture traces;  // the refused call is traced
     EXPECT_EQ(f->Evaluate(Point(0, 0).Get(), 0, callback.Get()).Get(), refused.Get());
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_EQ(callback->value, 0.5);
 }
 
@@ -346,7 +358,9 @@ TEST_F(OptRealFunctionTest, AFailingReplyFailsTheEvaluationButNotTheCollection)
 
     // An open that a worker refuses ends there.
     servers_[1]->refuse = failure;
+    const ZorTraceCapture traces;  // the refused open is traced
     EXPECT_EQ(Open(f.Get(), 0, 10).Get(), failure.Get());
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 // Real workers, each with a model of its own whose value is 2 x at every

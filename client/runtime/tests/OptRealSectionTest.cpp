@@ -89,7 +89,9 @@ TEST_F(OptRealSectionTest, ASymbolWithoutPriceSeriesFailsWithItsName)
     model().SetSymbols({u"A"});
     ASSERT_FALSE(section_->Open());
     double weight = 0;
+    const ZorTraceCapture traces;  // the missing series is traced
     const CZorPtr<IZorRc> rc = Evaluate(weight);
+    EXPECT_EQ(traces.Count(), 1u);
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->GetErrorId(), ZorErrFileNotFound);
     CZorPtr<IZorString> note;

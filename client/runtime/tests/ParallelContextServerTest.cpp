@@ -7,8 +7,11 @@
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/runtime/FakeModel.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -50,6 +53,7 @@ TEST_F(ParallelContextServerTest, EvaluateParametersAreCheckedInTheirOrder)
 {
     const auto values = Values({});
     const auto one = ArrayOf({Integer(1)});
+    std::optional<ZorTraceCapture> traces(std::in_place);  // each refused evaluation is traced
     EXPECT_TRUE(FailedWith(Run(QmrtCallEvaluate, one.Get()), 0x730e04d5b45f6a8a, ZorErrInvalidArgument, 0));
     EXPECT_TRUE(FailedWith(Run(QmrtCallEvaluate, nullptr), 0x730e04d5b45f6a8a, ZorErrInvalidArgument, 0));
     EXPECT_TRUE(FailedWith(Run(QmrtCallEvaluate, DataParams(values).Get()), 0xc8cd8c4a23034e66,
@@ -60,6 +64,8 @@ TEST_F(ParallelContextServerTest, EvaluateParametersAreCheckedInTheirOrder)
     const auto fitWithoutOrder = ArrayOf({Integer(1), CZorPtr<IZorBase>(values.Get())});
     EXPECT_TRUE(FailedWith(Run(QmrtCallEvaluate, fitWithoutOrder.Get()), 0xcf582d5e08bb82f5,
                            ZorErrInvalidArgument, 0));
+    EXPECT_EQ(traces->Count(), 5u);
+    traces.reset();
 
     // Kind 0 with two parameters: data mode, one record per day.
     CZorPtr<IZorBase> result;
@@ -73,8 +79,10 @@ TEST_F(ParallelContextServerTest, EvaluateParametersAreCheckedInTheirOrder)
 
 TEST_F(ParallelContextServerTest, AnUnknownCallIsAnsweredNotLeftWaiting)
 {
+    const ZorTraceCapture traces;  // each unknown call is traced
     EXPECT_EQ(Run(QmrtCallHasContext, nullptr)->GetErrorId(), ZorErrInvalidCall);
     EXPECT_EQ(Run(0x77, nullptr)->GetErrorId(), ZorErrInvalidCall);
+    EXPECT_EQ(traces.Count(), 2u);
 }
 
 TEST_F(ParallelContextServerTest, AnOpenWithMissingOrWrongParametersLeavesNoSection)
@@ -116,10 +124,12 @@ TEST_F(ParallelContextServerTest, AnOpenWithMissingOrWrongParametersLeavesNoSect
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const ZorTraceCapture traces;  // the refused open and the evaluation without a section are traced
         EXPECT_TRUE(FailedWith(Run(QmrtCallOpenContext, c.params.Get()),
                                ZOR_SITE("ParallelContextServer.cpp:OpenParameters"), ZorErrInvalidArgument, 0));
         EXPECT_TRUE(FailedWith(Run(QmrtCallEvaluate, DataParams(Values({})).Get()), 0xc8cd8c4a23034e66,
                                ZorErrInvalidArgument, 0));
+        EXPECT_EQ(traces.Count(), 2u);
     }
     EXPECT_EQ(entry_.CompileCount(), 1);
 }

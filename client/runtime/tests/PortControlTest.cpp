@@ -9,6 +9,7 @@
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 #include "testing/LeakCheck.h"
 #include "testing/runtime/WorkerSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,14 @@ TEST_F(PortControlTest, LimitsCutTheScaledWeights)
     };
     const auto correlation = Correlation({{1, 0}, {0, 1}});
     for (const Case& c : cases) {
+        const ZorTraceCapture traces;  // a negative short limit is traced
         const auto control = ZorNew<CQmrtPortControl>(
             Params(c.exposure, c.maxMargin, c.maxShort, c.maxBorrow).Get(), correlation.Get());
         const auto weights = control->Scale(RealBlock(c.raw).Get());
         ASSERT_EQ(weights->GetCount(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_NEAR(weights->Get(i), c.expected[i], 1e-12) << c.raw[0] << " at " << i;
+        EXPECT_EQ(traces.Count(), c.maxShort < 0 ? 1u : 0u);
     }
 }
 
@@ -111,8 +114,10 @@ TEST_F(PortControlTest, WeightsAreTheInverseCovarianceAppliedToTheRatesAndTheUti
     EXPECT_NEAR(weights->Get(1), w1, 1e-9);
     EXPECT_NEAR(utility, 0.5 * (0.1 * w0 + 0.05 * w1), 1e-9);
 
-    // An empty set: empty weights, utility 0, success.
+    // An empty set: empty weights, utility 0, success; traced.
+    const ZorTraceCapture traces;
     EXPECT_FALSE(control2->Compute(QmrtTestArray({}).Get(), &weights, &utility));
+    EXPECT_EQ(traces.Count(), 1u);
     ASSERT_TRUE(weights);
     EXPECT_EQ(weights->GetCount(), 0u);
     EXPECT_EQ(utility, 0.0);
@@ -157,7 +162,9 @@ TEST_F(PortControlTest, EachSelectionIsInvertedOnceAndZeroBlocksGiveZeroWeights)
     EXPECT_EQ(cache->InversionCount(), 3u);
 
     const auto zero = ZorNew<CQmrtXcInvertsCache>(Correlation({{0, 0}, {0, 0}}).Get());
+    const ZorTraceCapture traces;  // the block of zeros is traced
     zero->Solve(w, Set({std::pair(0.1, 0.5), std::pair(0.2, 0.5)}).Get());
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_EQ(w->Get(0), 0.0);
     EXPECT_EQ(w->Get(1), 0.0);
 }

@@ -9,10 +9,12 @@
 #include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/WorkerSupport.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -94,7 +96,10 @@ TEST_F(QuotesTest, MissingOrEmptySeriesFailAndAreNotCached)
 {
     const auto source = NewSource();
     CZorPtr<IQmquQuote> quote;
+    std::optional<ZorTraceCapture> traces(std::in_place);  // the missing series is traced
     const CZorPtr<IZorRc> none = Quote(*source, u"NONE", quote);
+    EXPECT_EQ(traces->Count(), 1u);
+    traces.reset();
     EXPECT_TRUE(FailedWith(none, 0x63ebaba964f041a9, ZorErrFileNotFound, 0));
     EXPECT_EQ(NoteOf(none), u"NONE");
 
@@ -147,7 +152,9 @@ TEST_F(QuotesTest, QuotesAreSharedForTwentyFiveMinutesWhileASourceLives)
 
 TEST_F(QuotesTest, AnAskBelowTheBidIsKept)
 {
+    const ZorTraceCapture traces;  // and traced
     const auto quote = ZorNew<CQmquQuote>(ZorTestString(u"X").Get(), 9.0, 11.0);
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_EQ(quote->GetMid(), 10.0);
     EXPECT_EQ(quote->GetHalfSpread(), -1.0);
 }

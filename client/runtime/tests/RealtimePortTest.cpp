@@ -8,6 +8,7 @@
 #include "testing/RcCheck.h"
 #include "testing/runtime/RuntimeTest.h"
 #include "testing/runtime/TradingInputs.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,10 @@ TEST_F(RealtimePortTest, HeldStocksLeftOutOfTheTargetAreSold)
     EXPECT_EQ(instructions.at(u"BBB").shares, 200u);
     EXPECT_NEAR(instructions.at(u"BBB").proceeds, 9995.8, 1e-9);
 
-    // A held stock without quote counts 0 and is left alone.
+    // A held stock without quote counts 0 and is left alone; traced.
+    const ZorTraceCapture traces;
     const auto kept = Calculate({.stocks = {kAaa}, .items = {{u"$", 10000}, {u"ZZZ", 5}}});
+    EXPECT_EQ(traces.Count(), 1u);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.count(u"AAA"), 1u);
 }
@@ -145,10 +148,12 @@ TEST_F(RealtimePortTest, MissingResultsOrSymbolsFailTheCalculation)
         {{.stocks = {kAaa}, .items = {{u"$", 100}}, .cycleZero = false}, noSymbol},
     };
     for (const Case& c : cases) {
+        const ZorTraceCapture traces;  // what is missing, and the refused calculation, are traced
         XQmrtRealtimePort port(environment_.Get(), Input(c.scenario).Get());
         CZorPtr<IZorArray> out;
         EXPECT_TRUE(FailedWith(port.CalculateInstructions(out), c.site, ZorErrInvalidCall, 0));
         EXPECT_FALSE(out);
+        EXPECT_GE(traces.Count(), 1u);
     }
 
     // Every expected value failing leaves nothing to weigh.
@@ -156,8 +161,10 @@ TEST_F(RealtimePortTest, MissingResultsOrSymbolsFailTheCalculation)
     entry_.Model().FailOn(QmrtFakeSlot::Volatility, ZorRcNew(0x1234, ZorErrInvalidCall));
     XQmrtRealtimePort port(environment_.Get(), input.Get());
     CZorPtr<IZorArray> out;
+    const ZorTraceCapture traces;
     EXPECT_TRUE(FailedWith(port.CalculateInstructions(out), ZOR_SITE("RealtimePort.cpp:NoExpectedValue"),
                            ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(RealtimePortTest, SharesRoundTowardZeroAfterATinyNudge)
@@ -168,8 +175,12 @@ TEST_F(RealtimePortTest, SharesRoundTowardZeroAfterATinyNudge)
         {-1e30, std::numeric_limits<int64_t>::min()},
         {std::nan(""), 0},
     };
-    for (const auto& [shares, whole] : cases)
+    for (const auto& [shares, whole] : cases) {
+        // A count no signed 64-bit integer holds is traced.
+        const ZorTraceCapture traces;
         EXPECT_EQ(QmrtWholeShares(shares), whole) << shares;
+        EXPECT_EQ(traces.Count() != 0, !(std::fabs(shares) < 1e19)) << shares;
+    }
 }
 
 TEST_F(RealtimePortTest, OnlyChangesOfAWholeShareBecomeInstructions)
@@ -194,7 +205,10 @@ TEST_F(RealtimePortTest, OnlyChangesOfAWholeShareBecomeInstructions)
     };
     for (const Case& c : cases) {
         CZorPtr<IZorArray> out;
+        // A change of less than a share is traced.
+        const ZorTraceCapture traces;
         ASSERT_FALSE(port.BuildInstructions(QmrtTestPortItems({{u"AAA", c.target}}).Get(), out));
+        EXPECT_EQ(traces.Count() != 0, std::fabs(c.target - 10) > 0.001 && c.count == 0) << c.target;
         const auto instructions = BySymbol(out.Get());
         ASSERT_EQ(instructions.size(), c.count) << c.target;
         if (c.count == 0)
@@ -296,6 +310,8 @@ TEST_F(RealtimePortTest, ItemValueNeedNotBeHeld)
 
 TEST_F(RealtimePortTest, ValueRequestsFailWithoutWhatTheyNeed)
 {
+    // Each missing part is traced where it is missed.
+    const ZorTraceCapture traces;
     // Without project results the expected values cannot be had.
     const auto noResults = Input({.stocks = {kAaa}, .items = {{u"$", 1000}}, .projectResults = false});
     XQmrtRealtimePort port(environment_.Get(), noResults.Get());
@@ -320,6 +336,7 @@ TEST_F(RealtimePortTest, ValueRequestsFailWithoutWhatTheyNeed)
     entry_.Model().FailPriceSeries(u"AAA", failure);
     XQmrtRealtimePort failing(environment_.Get(), input.Get());
     EXPECT_EQ(failing.GetTotalValue(total).Get(), failure.Get());
+    EXPECT_GE(traces.Count(), 4u);
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -126,7 +128,10 @@ TEST_F(RuntimeClassesTest, ReadsParametersAndRefusesBrokerInstructions)
 
     const auto instruction = ZorNew<CQmrtPortInstruction>(NewString(u"AAA").Get(), 1, 0, 10, -100.0,
                                                           ZorNew<CZorDate>(int64_t{1'000'000}, int64_t{0})->AsBase());
+    std::optional<ZorTraceCapture> traces(std::in_place);  // the class without a loader is traced
     const auto rc = ReadBack(Written(instruction->AsBase()), registry_.Get(), read);
+    EXPECT_EQ(traces->Count(), 1u);
+    traces.reset();
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);
     EXPECT_FALSE(read);

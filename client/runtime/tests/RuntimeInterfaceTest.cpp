@@ -11,6 +11,7 @@
 #include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ struct AnalyzeCase {
     std::vector<uint64_t> valueCounts;
     uint64_t globalIterations;
     uint64_t gridSize;
+    // A variable without values, and a grid beyond 64 bits, are traced.
+    bool traced;
 
     friend void PrintTo(const AnalyzeCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -76,6 +79,7 @@ class AnalyzeModelTest : public RuntimeInterfaceTest, public ::testing::WithPara
 TEST_P(AnalyzeModelTest, IterationsAndGridSize)
 {
     const AnalyzeCase& row = GetParam();
+    const ZorTraceCapture traces;
     CQmrtFakeModel& model = fake_.Model();
     model.SetLinear(row.linear);
     QmrtFakeConfiguration configuration;
@@ -98,16 +102,17 @@ TEST_P(AnalyzeModelTest, IterationsAndGridSize)
     grid = 99;
     EXPECT_FALSE(entry_->AnalyzeModel(nullptr, nullptr, &grid));
     EXPECT_EQ(grid, row.gridSize);
+    EXPECT_EQ(traces.Count() != 0, row.traced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, AnalyzeModelTest,
-    ::testing::Values(AnalyzeCase{"LinearIgnoresTheConstant", true, 5, {}, 1, 1},
-                      AnalyzeCase{"NonLinearWithoutTheConstant", false, std::nullopt, {3, 4}, 3, 12},
-                      AnalyzeCase{"NonLinearWithTheConstant", false, 5, {3, 4}, 5, 12},
-                      AnalyzeCase{"AVariableWithoutValues", false, std::nullopt, {3, 0}, 3, 0},
+    ::testing::Values(AnalyzeCase{"LinearIgnoresTheConstant", true, 5, {}, 1, 1, false},
+                      AnalyzeCase{"NonLinearWithoutTheConstant", false, std::nullopt, {3, 4}, 3, 12, false},
+                      AnalyzeCase{"NonLinearWithTheConstant", false, 5, {3, 4}, 5, 12, false},
+                      AnalyzeCase{"AVariableWithoutValues", false, std::nullopt, {3, 0}, 3, 0, true},
                       AnalyzeCase{"AGridBeyond64BitsStaysAtTheLargest", false, std::nullopt,
-                                  {uint64_t{1} << 32, uint64_t{1} << 32}, 3, UINT64_MAX}),
+                                  {uint64_t{1} << 32, uint64_t{1} << 32}, 3, UINT64_MAX, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RuntimeInterfaceTest, ACompileFailureComesBackUnchangedWithTheOutsCleared)

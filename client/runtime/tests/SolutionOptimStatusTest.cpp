@@ -9,6 +9,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/System.h"
 #include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -213,8 +214,10 @@ TEST_F(SolutionOptimStatusTest, AFailedCallSetsTheErrorAndLeavesTheSolution)
     EXPECT_FALSE(status->IsFinished());
 
     // Results that lack this solution cannot take the point: the run ends
-    // on a model error instead of evaluating it again and again.
+    // on a model error instead of evaluating it again and again. The one
+    // solution, and the solution the results lack, are traced.
     {
+        const ZorTraceCapture traces;
         QmrtTestProjectFields fields;
         fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput())});
         fields.config.QueryFrom(ZorNew<CQmrtProjectConfig>(1, nullptr, 7)->AsBase());
@@ -227,11 +230,14 @@ TEST_F(SolutionOptimStatusTest, AFailedCallSetsTheErrorAndLeavesTheSolution)
         refused->GetError(error);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->GetErrorId(), ZorErrBadData);
+        EXPECT_EQ(traces.Count(), 2u);
     }
 
-    // Neither a code nor a point: dropped without a message.
+    // Neither a code nor a point: dropped without a message, traced.
+    const ZorTraceCapture traces;
     Answer(*status, nullptr);
     EXPECT_FALSE(Poll(*status, input.Get()));
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_FALSE(status->HasCallsInFlight());
 }
 
@@ -341,7 +347,9 @@ TEST_F(SolutionOptimStatusTest, APointServerThatCannotStartGivesItsWorkersBack)
         CZorPtr<IZorArray> workers;
         XQmrtCluster::AcquireWorkers(cluster_.Get(), kWorkers, workers);
         ASSERT_FALSE(AllIdle());
+        const ZorTraceCapture traces;  // the refused start is traced
         EXPECT_TRUE(status->StartPointServer(input.Get(), workers.Get()));
+        EXPECT_EQ(traces.Count(), 1u);
         EXPECT_TRUE(AllIdle());
         EXPECT_EQ(status->GetFailedStartsInARow(), attempt);
         EXPECT_FALSE(status->HasCallsInFlight());
@@ -399,7 +407,11 @@ TEST_F(SolutionOptimStatusTest, TheObjectiveDescribesTheGridAndExcludesWhatCanno
             block->Set(i, indexes[i]);
         return CZorPtr<IZorBlockInteger>(block.Get());
     };
-    EXPECT_TRUE(f->IsExcluded(position({1, 1}).Get())) << "wrong length";
+    {
+        const ZorTraceCapture traces;  // a position of the wrong length is traced
+        EXPECT_TRUE(f->IsExcluded(position({1, 1}).Get())) << "wrong length";
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_TRUE(f->IsExcluded(position({4}).Get())) << "index equal to the count";
     EXPECT_TRUE(f->IsExcluded(position({-1}).Get()));
     EXPECT_EQ(entry_.CompileCount(), 1);

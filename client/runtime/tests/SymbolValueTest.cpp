@@ -146,10 +146,12 @@ TEST_F(SymbolValueTest, VolatilityIsTheRootMeanSquareWhateverTheWeights)
         EXPECT_NEAR(a->GetVolatility(), std::sqrt(0.05), 1e-15);
         EXPECT_NEAR(a->GetRate(), 0.1 * weights[0] + 0.2 * weights[1], 1e-15);
     }
-    // A weight missing from cycle 0 counts as 0.
+    // A weight missing from cycle 0 counts as 0, traced.
     models_.clear();
+    const ZorTraceCapture traces;
     ASSERT_FALSE(Open({{0.1, 0.01, 0.1}, {0.2, 0.03, 0.3}}, std::vector<double>{1.0}));
     EXPECT_NEAR(Expected(u"A")->GetRate(), 0.09 + 0.02, 1e-15);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(SymbolValueTest, CashAsksNoModelAndNoModelsGiveZeros)
@@ -169,11 +171,14 @@ TEST_F(SymbolValueTest, CashAsksNoModelAndNoModelsGiveZeros)
 
 TEST_F(SymbolValueTest, OpeningFailsWithoutModelResultsOrCycleZero)
 {
+    std::optional<ZorTraceCapture> traces(std::in_place);  // each missing part is traced
     EXPECT_TRUE(FailedWith(Open({{0.1, 0.0, 0.1}}, std::nullopt), ZOR_SITE("SymbolValue.cpp:NoFirstCycle"),
                            ZorErrInvalidCall, 0));
     models_.clear();
     EXPECT_TRUE(FailedWith(Open({{0.1, 0.0, 0.1}}, std::vector<double>{1.0}, false), 0xbe841648cc2ddddb,
                            ZorErrInvalidCall, 0));
+    EXPECT_EQ(traces->Count(), 2u);
+    traces.reset();
     // A model failure comes back unchanged.
     models_.clear();
     ASSERT_FALSE(Open({{0.1, 0.0, 0.1}}, std::vector<double>{1.0}));

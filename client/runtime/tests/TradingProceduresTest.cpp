@@ -10,9 +10,11 @@
 #include "testing/RcCheck.h"
 #include "testing/runtime/RuntimeTest.h"
 #include "testing/runtime/TradingInputs.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -97,12 +99,14 @@ TEST_F(TradingProceduresTest, InstructionsWithoutProjectResultsAreAFailureNotAnE
          {QmrtTradingScenario{.stocks = {kTradedAaa}, .items = {{u"$", 10000}}, .projectResults = false},
           QmrtTradingScenario{.stocks = {kTradedAaa}, .items = {{u"$", 10000}}, .cycleZero = false}}) {
         CZorPtr<IQmrtMessageBox> process;
+        const ZorTraceCapture traces;  // the missing results are traced where they are looked for
         ASSERT_FALSE(runtime_->StartTradingInstructions(Input(scenario).Get(), process));
         const auto messages = Messages(*process);
         ASSERT_EQ(messages.size(), 1u);
         const auto rc = CZorPtr<IZorRc>::Query(messages[0]);
         ASSERT_TRUE(rc);
         EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall);
+        EXPECT_GE(traces.Count(), 1u);
     }
 }
 
@@ -143,8 +147,10 @@ TEST_F(TradingProceduresTest, UtilityRefusesRequestsItCannotServe)
         {{QmrtTestInteger(3), inputObject}, ZOR_SITE("RealtimeUtilityProcedure.cpp:NoItem"), 3},
         {{}, ZOR_SITE("RealtimeUtilityProcedure.cpp:NoCommand"), 0},
     };
+    const ZorTraceCapture traces;  // the request without a command is traced
     for (const Case& c : cases)
         EXPECT_TRUE(FailedWith(CZorPtr<IZorRc>::Query(Ask(c.request)), c.site, ZorErrInvalidArgument, c.extCode));
+    EXPECT_EQ(traces.Count(), 1u);
     // None of them needed the model.
     EXPECT_EQ(entry_.CompileCount(), 0);
 }
@@ -181,8 +187,11 @@ TEST_F(TradingProceduresTest, SymbolStatsAnswerTheItemGivenAtTheStart)
     const auto item = ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"AAA").Get(), 10.0);
     CZorPtr<IQmrtMessageBox> process;
     ASSERT_FALSE(runtime_->StartSymbolStats(item.Get(), input.Get(), process));
+    std::optional<ZorTraceCapture> traces(std::in_place);  // the statistics take no request: traced, ignored
     EXPECT_FALSE(process->PostRequest(QmrtTestArray({QmrtTestInteger(2)}).Get()));
     const auto messages = Messages(*process);
+    EXPECT_EQ(traces->Count(), 1u);
+    traces.reset();
     ASSERT_EQ(messages.size(), 1u);
     const auto value = CZorPtr<IQmrtSymbolPortValue>::Query(messages[0]);
     ASSERT_TRUE(value);

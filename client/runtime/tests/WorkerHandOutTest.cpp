@@ -8,6 +8,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,7 @@ TEST_F(WorkerHandOutTest, ThirdRefusedStartInARowEndsTheHandOutWithItsModel)
     grid[1].push_back(CZorPtr<IQmrtSolutionOptimStatus>(refusing.Get()));
 
     uint64_t failedModel = 99;
+    const ZorTraceCapture traces;  // each refused start is traced
     EXPECT_FALSE(XQmrtWorkerHandOut::HandOutWorkers(grid, cluster.Get(), nullptr, 2, failedModel));
     ASSERT_EQ(served->batches, std::vector<uint64_t>{2});
     // The served status keeps its workers; the refusing one sees the rest.
@@ -147,6 +149,7 @@ TEST_F(WorkerHandOutTest, ThirdRefusedStartInARowEndsTheHandOutWithItsModel)
     EXPECT_EQ(rc->GetErrorId(), ZorErrInvalidCall);
     EXPECT_EQ(failedModel, 1u);
     EXPECT_EQ(XQmrtCluster::CountIdleWorkers(cluster.Get()), 2u);
+    EXPECT_EQ(traces.Count(), 3u);
 }
 
 } // namespace
