@@ -437,6 +437,39 @@ TEST_F(OptimizationProcedureTest, AModelsTotalIsItsBudgetOrItsCap)
     EXPECT_EQ(entry_.CompileCount(), 1);
 }
 
+// A complete solution counts the points the cap let it search, so the done
+// count never passes the total while a capped model's solutions complete.
+TEST_F(OptimizationProcedureTest, ACompleteSolutionCountsWhatTheCapLetItSearch)
+{
+    ModelScript script;
+    script.linear = false;
+    script.configuration.globalIterations = 3;
+    script.generics = {{u"a", 5, 2.0, 1.0}};
+    Script(script);
+    const auto data = ZorNew<CQmrtAtomicData>(ProjectOf({{u"Pm", nullptr}}, 2).Get(), 0);
+    const CZorPtr<IQmrtProjectInput> input =
+        ProjectOf({{u"Pm", CZorPtr<IQmrtAtomicResults>::Query(data->AsBase()).Get()}}, 2);
+    struct Case {
+        uint64_t completed;
+        uint64_t maxDiscreteIterations;
+        uint64_t done;
+        uint64_t total;
+    };
+    QmrtAnalysisCache cache;
+    const ZorTraceCapture traces;
+    // Grid 5, 3 global iterations, 2 solutions.
+    for (const Case& c : {Case{1, 2, 6, 12}, Case{1, 0, 15, 30}, Case{1, 10, 15, 30}, Case{2, 2, 12, 12},
+                          Case{2, 0, 30, 30}}) {
+        data->CompleteSolution(c.completed - 1);
+        uint64_t done = 0;
+        uint64_t total = 0;
+        EXPECT_FALSE(XQmrtProgressStatus::CountModel(cache, input.Get(), 2, c.maxDiscreteIterations, 0, done, total));
+        EXPECT_EQ(done, c.done) << c.completed << " complete, cap " << c.maxDiscreteIterations;
+        EXPECT_EQ(total, c.total) << c.completed << " complete, cap " << c.maxDiscreteIterations;
+    }
+    EXPECT_EQ(traces.Count(), 0u) << "no total below the done count";
+}
+
 // The fraction follows the results the desktop holds: stored cycles count,
 // and an expired point stops counting.
 TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)

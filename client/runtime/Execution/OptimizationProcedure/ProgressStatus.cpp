@@ -91,6 +91,10 @@ CZorPtr<IZorRc> XQmrtProgressStatus::CountModel(QmrtAnalysisCache& cache, IQmrtP
         cache[modelIndex] = {grid, global};
     }
     uint64_t budget = grid * global * solutions;
+    // A complete solution has done the work it was given: the cap ends its
+    // search after that many points, before the grid's end.
+    const uint64_t completePoints =
+        maxDiscreteIterations != 0 && maxDiscreteIterations < grid ? maxDiscreteIterations : grid;
     CZorPtr<IQmrtAtomicResults> previous;
     model->GetPreviousResults(previous);
     const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
@@ -100,7 +104,7 @@ CZorPtr<IZorRc> XQmrtProgressStatus::CountModel(QmrtAnalysisCache& cache, IQmrtP
         if (!solution)
             continue;
         if (solution->IsValid(nullptr))
-            done += grid * global;
+            done += completePoints * global;
         else
             done += CountPartialSolution(*solution, global, budget);
     }
