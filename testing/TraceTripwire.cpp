@@ -15,7 +15,6 @@ namespace {
 // declared: their traces are written out but fail nothing. Remove a program
 // from here once its run is clean.
 constexpr std::string_view kProgramsStillReporting[] = {
-    "qm_runtime_tests",
     "qm_desktop_tests",
 };
 

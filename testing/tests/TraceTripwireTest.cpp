@@ -80,8 +80,8 @@ TEST(TraceTripwireTest, AProgramFailsOnTracesUnlessItIsStillListedAsReporting)
 {
     EXPECT_EQ(TraceTripwire::ModeOfProgram("/build/testing/zor_testing_tests"), TraceTripwire::Mode::Failing);
     EXPECT_EQ(TraceTripwire::ModeOfProgram("zor_platform_tests"), TraceTripwire::Mode::Failing);
-    for (const char* judged :
-         {"zor_ac_tests", "zor_ui_tests", "qm_model_tests", "zor_explorer_tests", "velmora_acceptance"})
+    for (const char* judged : {"zor_ac_tests", "zor_ui_tests", "qm_model_tests", "zor_explorer_tests",
+                               "velmora_acceptance", "qm_runtime_tests"})
         EXPECT_EQ(TraceTripwire::ModeOfProgram(judged), TraceTripwire::Mode::Failing) << judged;
 }
 
