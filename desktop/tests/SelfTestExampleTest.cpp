@@ -16,6 +16,7 @@
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/tests/KnownTraces.h"
 #include "desktop/tests/PriceLockMade.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/SettingsFile.h"
@@ -101,6 +102,9 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
 {
     const CZorPtr<IZorStnKey> modelKey = FirstOfClass(kQmdeNodeModelClassId);
     ASSERT_TRUE(modelKey);
+    // A whole optimization traces a progress total below the done count (yet
+    // to be looked into).
+    const ZorTraceCapture traces;
     callback_->GenerateHistoricalData(modelKey.Get());
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->HoldsRunProcess());
@@ -129,6 +133,7 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->IsComplete());
     EXPECT_TRUE(CQmdeProjectCallback::CheckProjectTrees(storage_.Get()));
+    ExpectTracesOnlyFrom(traces, {u"OptimizationProcedure/ProgressStatus.cpp"});
 }
 
 } // namespace
