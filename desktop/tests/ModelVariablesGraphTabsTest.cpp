@@ -238,6 +238,8 @@ TEST_F(ModelVariablesGraphTabsTest, GraphShowsTheCompileError)
 
 TEST_F(ModelVariablesGraphTabsTest, SymbolDialogShowsTheSymbolAndStoresWhatWasTyped)
 {
+    // A model without graph procedures: no lines, so every build shows the message.
+    Script().SetGraphLines(XZorArray::NewEmpty());
     const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
     OpenPanel(tab.Get());
     struct Row {

@@ -123,14 +123,25 @@ TEST_F(ProjectCallbackTest, BackgroundStepsFallDueOnTheWindowLayersClock)
 
     // The step starts nothing here; the next is due a minute later all the
     // same, and a tick without a process is not handled, even this one.
+    // The project has no file, so the step asks for one with the save-as
+    // dialog, whose template this process never registered: the dialog that
+    // cannot be made is traced and counts as cancelled.
     uitest::AdvanceClock(1);
-    EXPECT_FALSE(Tick());
+    {
+        const ZorTraceCapture traces;
+        EXPECT_FALSE(Tick());
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_EQ(callback_->GetBackgroundDeadline(), opened_ + 180000);
     uitest::AdvanceClock(59999);
     EXPECT_FALSE(Tick());
     EXPECT_EQ(callback_->GetBackgroundDeadline(), opened_ + 180000);
     uitest::AdvanceClock(5);
-    EXPECT_FALSE(Tick());
+    {
+        const ZorTraceCapture traces;
+        EXPECT_FALSE(Tick());
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_EQ(callback_->GetBackgroundDeadline(), opened_ + 180004 + 60000);
 }
 
