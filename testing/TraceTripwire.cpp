@@ -16,7 +16,6 @@ namespace {
 // from here once its run is clean.
 constexpr std::string_view kProgramsStillReporting[] = {
     "qm_runtime_tests",
-    "qm_desktop_tests",
 };
 
 std::string TestName(const ::testing::TestInfo& test)
