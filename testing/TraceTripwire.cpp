@@ -11,13 +11,6 @@ namespace zor::testing {
 
 namespace {
 
-// The programs whose tests still fire traces that nobody has yet fixed or
-// declared: their traces are written out but fail nothing. Remove a program
-// from here once its run is clean.
-constexpr std::string_view kProgramsStillReporting[] = {
-    "qm_desktop_tests",
-};
-
 std::string TestName(const ::testing::TestInfo& test)
 {
     return std::string(test.test_suite_name()) + "." + test.name();
@@ -33,7 +26,7 @@ public:
     }
     // End events reach the listeners in reverse order, so this runs before
     // the result printer and the failure shows under the test's own name.
-    void OnTestEnd(const ::testing::TestInfo& test) override { tripwire_.FailRunningTest(TestName(test)); }
+    void OnTestEnd(const ::testing::TestInfo&) override { tripwire_.FailRunningTest(); }
 
 private:
     TraceTripwire& tripwire_;
@@ -41,7 +34,7 @@ private:
 
 } // namespace
 
-TraceTripwire::TraceTripwire(Mode mode) noexcept : mode_(mode), previous_(ZorTracer::SetSink(this)) {}
+TraceTripwire::TraceTripwire() noexcept : previous_(ZorTracer::SetSink(this)) {}
 
 TraceTripwire::~TraceTripwire()
 {
@@ -62,33 +55,14 @@ std::vector<std::u16string> TraceTripwire::TakePending()
     return lines;
 }
 
-TraceTripwire::Mode TraceTripwire::ModeOfProgram(std::string_view programPath)
-{
-    const std::string_view name = programPath.substr(programPath.find_last_of('/') + 1);
-    for (const std::string_view reporting : kProgramsStillReporting)
-        if (name == reporting)
-            return Mode::Reporting;
-    return Mode::Failing;
-}
-
-void TraceTripwire::FailRunningTest(std::string_view test)
+void TraceTripwire::FailRunningTest()
 {
     // A sink the test left installed would swallow every later trace (and
     // may no longer exist): the tripwire takes its place again.
-    if (IZorTraceSink* const current = ZorTracer::SetSink(this); current != this) {
-        if (mode_ == Mode::Failing)
-            ADD_FAILURE() << "the test left another trace sink installed";
-        else
-            std::fprintf(stderr, "%.*s left another trace sink installed\n", static_cast<int>(test.size()), test.data());
-    }
-    for (const std::u16string& line : TakePending()) {
-        const std::string text = zor::platform::Utf16ToUtf8(line);
-        if (mode_ == Mode::Failing)
-            ADD_FAILURE() << "a trace fired and the test declares none: " << text;
-        else
-            std::fprintf(stderr, "a trace fired in %.*s: %s\n", static_cast<int>(test.size()), test.data(),
-                         text.c_str());
-    }
+    if (ZorTracer::SetSink(this) != this)
+        ADD_FAILURE() << "the test left another trace sink installed";
+    for (const std::u16string& line : TakePending())
+        ADD_FAILURE() << "a trace fired and the test declares none: " << zor::platform::Utf16ToUtf8(line);
 }
 
 void TraceTripwire::SetAsideOutsideTests(std::string_view when)
@@ -115,7 +89,7 @@ void TraceTripwire::WatchTests()
 int TraceTripwire::Verdict(int runResult)
 {
     SetAsideOutsideTests("after the last test");
-    if (runResult != 0 || mode_ == Mode::Reporting)
+    if (runResult != 0)
         return runResult;
     return FiredOutsideTests() == 0 ? 0 : 1;
 }

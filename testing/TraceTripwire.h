@@ -16,27 +16,19 @@ namespace zor::testing {
 
 class TraceTripwire final : public IZorTraceSink {
 public:
-    // Failing: a trace fails the running test (or the run, outside tests).
-    // Reporting: it is only written to standard error with the test's name;
-    // for the programs whose tests still fire traces nobody has judged yet.
-    enum class Mode { Failing, Reporting };
-
     // Becomes the trace sink; the destructor puts back the one it replaced.
-    explicit TraceTripwire(Mode mode = Mode::Failing) noexcept;
+    TraceTripwire() noexcept;
     ~TraceTripwire();
     TraceTripwire(const TraceTripwire&) = delete;
     TraceTripwire& operator=(const TraceTripwire&) = delete;
 
     void WriteTraceLine(std::u16string_view message) override;
 
-    // The mode for the test program at `programPath` (argv[0]).
-    static Mode ModeOfProgram(std::string_view programPath);
-
     // Adds one failure to the running test for every line that fired since
-    // the last report, and one when the test left another sink installed (in
-    // reporting mode, writes them under `test`). Worker threads only collect;
-    // this runs on the thread that runs the tests.
-    void FailRunningTest(std::string_view test = {});
+    // the last report, and one when the test left another sink installed.
+    // Worker threads only collect; this runs on the thread that runs the
+    // tests.
+    void FailRunningTest();
     // Keeps the lines that fired since the last report as fired outside any
     // test, and writes them to standard error with `when` ("before X").
     void SetAsideOutsideTests(std::string_view when);
@@ -54,7 +46,6 @@ private:
     std::vector<std::u16string> TakePending();
 
     mutable std::mutex mutex_;
-    const Mode mode_;
     std::vector<std::u16string> pending_;
     size_t outside_ = 0;
     IZorTraceSink* previous_;

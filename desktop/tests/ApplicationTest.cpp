@@ -124,11 +124,13 @@ TEST_F(ApplicationTest, TitlesNameTheOpenFileOrTheProgram)
         {u"relative dir/x.zeq", u"relative dir/x.zeq - Velmora"},
         {u"", u" - Velmora"},
     };
+    NodeTree storage;
+    ASSERT_FALSE(XQmdeStorageRoot::Init(storage.Storage()));
     for (const auto& c : cases) {
         control->titles.clear();
         CZorPtr<IZorUiExpProjectCallback> callback;
-        EXPECT_TRUE(app_->OpenProject(c.path ? ZorTestString(c.path).Get() : nullptr, control.Get(), nullptr, nullptr,
-                                      callback));
+        EXPECT_TRUE(app_->OpenProject(c.path ? ZorTestString(c.path).Get() : nullptr, control.Get(), nullptr,
+                                      storage.Storage(), callback));
         EXPECT_EQ(control->titles, std::vector<std::u16string>{c.title});
     }
 
@@ -249,7 +251,9 @@ TEST_F(ApplicationTest, OpeningLetsGoOfThePreviousProjectsCallback)
     fake->OpenProject(nullptr, nullptr, nullptr, nullptr, callback);
     ASSERT_TRUE(callback);
     const auto control = ZorNew<CLinkingControl>();
-    EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, nullptr, callback));
+    NodeTree storage;
+    ASSERT_FALSE(XQmdeStorageRoot::Init(storage.Storage()));
+    EXPECT_TRUE(app_->OpenProject(nullptr, control.Get(), nullptr, storage.Storage(), callback));
     EXPECT_NE(control->titles.size(), 0u);
 }
 

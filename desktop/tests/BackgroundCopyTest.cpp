@@ -99,7 +99,9 @@ TEST_F(BackgroundCopyTest, ACloneThatFailsKeepsTheOldCopyAndSaysSo)
     const auto unregistered = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()),
                                                            nullptr, Storage(), nullptr);
     CZorPtr<IZorStnKey> top;
+    const ZorTraceCapture traces; // the class no registry knows, and the clone it stops
     EXPECT_TRUE(unregistered->CopyProjectForRun(0, top));
+    EXPECT_NE(traces.Count(), 0u);
     EXPECT_FALSE(top);
     EXPECT_EQ(BackgroundTop().Get(), first.Get());
     EXPECT_FALSE(first->IsDetached());

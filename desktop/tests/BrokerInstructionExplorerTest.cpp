@@ -17,6 +17,7 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/explorer/MainWindowFixture.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,10 @@ TEST_F(BrokerInstructionExplorerTest, TypedMaximumCostIsCommittedOnLeavingTheNod
         ASSERT_TRUE(PanelControl(kInterfacePage, kQmdeBrokerMaximumCostEdit));
         if (row.typed)
             Type(kInterfacePage, kQmdeBrokerMaximumCostEdit, row.typed);
+        // A cost that reads as 0 is traced where the new node replaces it.
+        ZorTraceCapture traces;
         Select(instruction_.Get());
+        EXPECT_EQ(traces.Count() != 0, row.replaced && row.committed == 0.1);
 
         const auto now = NodeIn(broker_.Get());
         const auto broker = CZorPtr<IQmdeNodeBroker>::Query(now);

@@ -10,6 +10,7 @@
 #include "core/common/Serialization/Stream.h"
 
 #include "testing/LeakCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,10 @@ TEST_F(ApplicationFactoryTest, TheApplicationBuildsItsRegistryOnceAndLaysOutNewP
     ZorStnCreateStorage(storage);
     EXPECT_TRUE(app_->InitNewProject(storage.Get(), u"Project1"));
     EXPECT_EQ(XQmdeStorageRoot::GetProjectTop(storage.Get())->GetId(), 15u);
-    EXPECT_FALSE(app_->InitNewProject(storage.Get(), u"Project1"));
+    {
+        const ZorTraceCapture traces; // a root already laid out is traced
+        EXPECT_FALSE(app_->InitNewProject(storage.Get(), u"Project1"));
+        EXPECT_NE(traces.Count(), 0u);
+    }
     storage->Clear();
 }

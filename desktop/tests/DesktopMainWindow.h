@@ -13,6 +13,7 @@
 #include "desktop/Application/Application.h"
 #include "desktop/Examples/Examples.h"
 #include "desktop/MainTree/Empty/EmptyCallback.h"
+#include "desktop/tests/MainWindowSlot.h"
 #include "desktop/tests/PriceLockMade.h"
 #include "desktop/tests/RecordingApplication.h"
 #include "desktop/tests/SettingsFile.h"
@@ -147,6 +148,7 @@ protected:
         record.width = width;
         record.height = height;
         ZorUiCreateWindow(record, window_);
+        PublishMainWindow(window_.Get());
         zor::platform::ui::testing::RunUntilIdle();
     }
     // Closes the window, and with it the project, and delivers what that
@@ -157,6 +159,7 @@ protected:
             window_->Destroy();
         window_.Reset();
         zor::platform::ui::testing::RunUntilIdle();
+        PublishMainWindow(nullptr);
     }
 
     zor::platform::ui::HWND Hwnd() const

@@ -22,6 +22,7 @@
 #include "desktop/tests/ChartProbe.h"
 #include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/ExampleCache.h"
+#include "desktop/tests/KnownTraces.h"
 #include "desktop/tests/TimerTicks.h"
 #include "desktop/tests/WizardSteps.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
@@ -245,6 +246,8 @@ protected:
 TEST_P(ExampleRunTest, OpensOptimizesAndCalculatesBrokerInstructionsOffline)
 {
     const QmdeExampleEntry& example = *GetParam();
+    // The MACD page traces its missing third button.
+    const ZorTraceCapture traces;
     OpenThroughTheWizard(example.wizardId);
     ASSERT_TRUE(app->callback) << "the example did not open";
     ASSERT_TRUE(Strategy());
@@ -275,6 +278,7 @@ TEST_P(ExampleRunTest, OpensOptimizesAndCalculatesBrokerInstructionsOffline)
         EXPECT_TRUE(instructions && instructions->GetCount() > 0) << "no instruction under the broker";
     }
     EXPECT_EQ(cache_.Requests(), 0u);
+    qmde_test::ExpectTracesOnlyFrom(traces, {u"Examples/ExampleWizard.cpp"});
 }
 
 // Every example of the catalogue that the wizard offers.

@@ -17,6 +17,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "testing/Strings.h"
 #include "testing/ui/UiTesting.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Wizard/WizardControl.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +77,12 @@ TEST_F(ExampleWizardTest, TheWayToAnExampleAndBack)
     std::vector<uint64_t> history;
     std::vector<std::string> buttons;
     const auto record = [&](pui::HWND sheet) { buttons.push_back(Buttons(sheet)); };
+    const ZorTraceCapture traces; // the MACD page's missing button, once for the choice there
     EXPECT_TRUE(Run(wizard.Get(), {Press(pui::ID_WIZNEXT), record, Press(63026), record, Press(pui::ID_WIZNEXT),
                                    Press(63017), Press(pui::ID_WIZNEXT), record, Press(63008), record,
                                    [&](pui::HWND) { history = wizard->GetBackHistory(); },
                                    Press(pui::ID_WIZFINISH)}));
+    EXPECT_EQ(traces.Count(), 1u);
     EXPECT_EQ(history, (std::vector<uint64_t>{29011, 29012, 29013}));
     // Nothing chosen, a category, nothing chosen on the next page, an example.
     EXPECT_EQ(buttons, (std::vector<std::string>{"Edd", "EEd", "Edd", "EdE"}));
@@ -115,6 +118,7 @@ TEST_F(ExampleWizardTest, DisabledChoicesAndTheMissingMacdButton)
         };
     };
     uint64_t chosen = 1;
+    const ZorTraceCapture traces; // the MACD page's missing button, once for the choice there
     EXPECT_TRUE(Run(wizard.Get(), {Press(pui::ID_WIZNEXT), probe(63028), probe(63030), probe(63026),
                                    Press(63026), Press(pui::ID_WIZNEXT), Press(63017), Press(pui::ID_WIZNEXT),
                                    [&](pui::HWND) {
@@ -126,6 +130,7 @@ TEST_F(ExampleWizardTest, DisabledChoicesAndTheMissingMacdButton)
                                    Press(pui::ID_WIZCANCEL)}));
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(chosen, 0u);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ExampleWizardTest, CancelOrFinishingWithNothingChosenGivesNoPath)
@@ -139,8 +144,10 @@ TEST_F(ExampleWizardTest, CancelOrFinishingWithNothingChosenGivesNoPath)
     EXPECT_FALSE(path);
 
     const auto wizard = ZorNew<CQmdeWizardOpenExample>();
+    const ZorTraceCapture traces; // finishing with nothing chosen is traced
     wizard->OnFinish(nullptr, 29012);
     EXPECT_EQ(wizard->GetChosenExample(), 0u);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 } // namespace
@@ -183,6 +190,7 @@ TEST_F(ExampleWizardSettingsTest, TheStartupBoxWritesTheSettingAtOnceAndStaysWhe
         ASSERT_FALSE(ZorWinOpenFileForWriting(true, qmde_test::SettingsTablePath().c_str(), holder));
     };
     const int box = static_cast<int>(kQmdeExamplesStartupCheck);
+    const ZorTraceCapture traces; // the failed save's code carries no file name, which is traced
     EXPECT_TRUE(Run(ZorNew<CQmdeWizardOpenExample>().Get(),
                     {note, Press(box), note, Press(box), note, lock, Press(box), note, Press(pui::ID_WIZCANCEL)}));
     // Unset shows ticked; each click is saved at once; a failed save shows
@@ -192,6 +200,7 @@ TEST_F(ExampleWizardSettingsTest, TheStartupBoxWritesTheSettingAtOnceAndStaysWhe
                                                 "ShowExamplesWizardAtStartup,i,1\r\n",
                                                 "ShowExamplesWizardAtStartup,i,1\r\n"}));
     EXPECT_EQ(boxes_, 1);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 // Pictures of the introduction and of a choice page for a person to look

@@ -9,6 +9,7 @@
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Window/Window.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,13 @@ TEST_F(ExamplesTest, PathRule)
     };
     for (const Row& row : rows) {
         CZorPtr<IZorString> path;
+        const ZorTraceCapture traces; // an id without a file is traced
         XQmdeExamples::GetExamplePath(row.id, path);
         if (row.path)
             EXPECT_EQ(ZorTestText(path), row.path) << row.id;
         else
             EXPECT_FALSE(path) << row.id;
+        EXPECT_EQ(traces.Count(), row.path ? 0u : 1u) << row.id;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/TreeView.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "testing/explorer/LinkingControl.h"
+#include "testing/TraceCapture.h"
 #include "ui/Help/Help.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,11 @@ TEST_F(HelpTopicsTest, EveryTopicTheProgramNamesIsAPage)
     // The tabs that have pages of their own.
     ZorNew<CQmdeModelPerformanceCallback>(nullptr)->GetHelpTopic(help.Get());
     ZorNew<CQmdeModelTestCallback>(nullptr)->GetHelpTopic(help.Get());
-    ZorNew<CQmdeModelVariablesCallback>(nullptr)->GetHelpTopic(help.Get());
+    {
+        const ZorTraceCapture traces; // the Variables tab without a model asks for its sources all the same
+        ZorNew<CQmdeModelVariablesCallback>(nullptr)->GetHelpTopic(help.Get());
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     ZorNew<CQmdeCumulativeSettingsCallback>(nullptr)->GetHelpTopic(help.Get());
     ZorNew<CQmdeNodeSourceCallback>(nullptr)->GetHelpTopic(help.Get());
 

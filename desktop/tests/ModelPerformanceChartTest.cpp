@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "ui/Frame/Window/WindowProc.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,8 @@ TEST_F(ChartTest, ColumnsWithoutAPositiveDeviation)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // A chart without data, and the infinite deviation's range, are traced.
+    const ZorTraceCapture traces;
     ASSERT_TRUE(Create(nullptr));
     struct Row {
         const char* what;
@@ -190,6 +193,7 @@ TEST_F(ChartTest, ColumnsWithoutAPositiveDeviation)
             }
         });
     }
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(ChartTest, AColumnUnderFourPixelsGetsThreeMoreAtTheBottom)
@@ -210,6 +214,7 @@ TEST_F(ChartTest, AColumnUnderFourPixelsGetsThreeMoreAtTheBottom)
 TEST_F(ChartTest, DataWithoutCurvesOrNoChartDataDrawsOnlyTheBackground)
 {
     const CZorPtr<IQmrtPerformanceInfo> notChartData = ZorNew<CQmrtPerformanceInfo>(u"x", 0.1, 0.2, false, false);
+    const ZorTraceCapture traces; // the chart left without data is traced when it lays out
     for (const bool empty : {true, false}) {
         SCOPED_TRACE(empty ? "no curves" : "no chart data");
         QmdlModelPerformanceRecord record;
@@ -233,6 +238,7 @@ TEST_F(ChartTest, DataWithoutCurvesOrNoChartDataDrawsOnlyTheBackground)
         EXPECT_EQ(other, 0);
         EXPECT_FALSE(Procedure()->PlotRectangle());
     }
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 // The shading down the middle of a wide column and of one so narrow that
@@ -407,7 +413,9 @@ TEST(ModelPerformanceAxisMath, StepsSubdivisionsAndTickFlags)
             EXPECT_EQ(tick.label, expected.label);
         }
     }
-    // No tick: a range that is no number, or a start far below the axis.
+    // No tick: a range that is no number, or a start far below the axis;
+    // both are traced.
+    const ZorTraceCapture traces;
     XQmdlAxisMath noNumber(nan, 10.0, 0, 450, 4.5);
     noNumber.MeasureWith(8, 15);
     noNumber.ChooseStep();
@@ -419,6 +427,7 @@ TEST(ModelPerformanceAxisMath, StepsSubdivisionsAndTickFlags)
     axis.ChooseStep();
     EXPECT_FALSE(axis.NextTick(-20000.0, tick));
     EXPECT_TRUE(axis.NextTick(-9000.0, tick));
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(ChartTest, TheGuideLineFollowsTheMouseOnlyStrictlyInsideThePlot)
@@ -506,12 +515,14 @@ TEST_F(ChartTest, CreationNeedsAFrameworkParentAndARectangleAndReplacesAnEarlier
     QmdlModelPerformanceRecord record;
     record.controlId = kChartId;
     record.rectangle = CZorUiRectangle::New(2, 20, 302, 340);
+    const ZorTraceCapture traces; // each refusal is traced
     EXPECT_FALSE(QmdlCreateModelPerformanceControl(record)) << "no parent";
     record.parent = CZorUiRectangle::New(0, 0, 1, 1);
     EXPECT_FALSE(QmdlCreateModelPerformanceControl(record)) << "a parent that is no window";
     record.parent = window_;
     record.rectangle.Reset();
     EXPECT_FALSE(QmdlCreateModelPerformanceControl(record)) << "no rectangle";
+    EXPECT_NE(traces.Count(), 0u);
 
     const auto first = Create(ChartData({{0.1, 0.2}}).Get());
     ASSERT_TRUE(first);

@@ -101,6 +101,10 @@ private:
     ~CModelTabsDouble() override = default;
 };
 
+// The narrowest index spread a model may declare: a draw around a mean half
+// way between two indexes stays on the index below it.
+inline constexpr double kNarrowIndexSpread = 0.01;
+
 // Maps of test values: name to index, or name to value.
 inline CZorPtr<IZorObjectMap> IndexMap(const std::vector<std::pair<std::u16string, int64_t>>& entries)
 {

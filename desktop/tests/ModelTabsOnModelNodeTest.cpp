@@ -87,7 +87,7 @@ TEST_F(ModelTabsOnModelNodeTest, NewIterationsFromTheSettingsTabOutdateTheResult
 TEST_F(ModelTabsOnModelNodeTest, TheSelfTestCompilesTheNodesOwnSources)
 {
     QmrtFakeModelEntry fake;
-    fake.Model().AddGenericVariable(u"G", 5, 3.0, 0.0);
+    fake.Model().AddGenericVariable(u"G", 5, 3.5, kNarrowIndexSpread);
     const auto tab = ZorNew<CQmdeModelTestCallback>(project_.model.Get());
     OpenPanel(tab.Get());
     EXPECT_EQ(fake.CompileCount(), 1);

@@ -11,6 +11,7 @@
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Window/WinProcedure.h"
@@ -208,7 +209,9 @@ TEST_F(ModelTabsPerformanceTest, AClosedTabAnswersTheStoredFlagOrWhatItShowedLas
     Open();
     Click(Tab::kShowIndexCheck);
     ClosePanel();
+    const ZorTraceCapture traces; // asking a closed tab is traced
     EXPECT_FALSE(tab_->GetShowIndexPerformance());
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ModelTabsPerformanceTest, HelpShowsTheModelTopic)

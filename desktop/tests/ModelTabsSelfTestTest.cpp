@@ -16,6 +16,7 @@
 #include "testing/SpecialDoubles.h"
 #include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 
@@ -98,11 +99,15 @@ TEST_F(ModelTabsSelfTestTest, DiscreteIndexesComeFromMeanAndDeviationHeldToTheVa
         int64_t index;
     };
     const Row rows[] = {
-        {u"AtMean", 5, 2.0, 2},      {u"PastTheEnd", 5, 7.3, 4}, {u"BelowZero", 5, -0.7, 0},
-        {u"NotANumber", 5, kNaN, 0}, {u"NoValues", 0, 2.0, 0},  {u"Huge", 5, 1e300, 4},
+        {u"AtMean", 5, 2.5, 2},      {u"PastTheEnd", 5, 7.3, 4}, {u"BelowZero", 5, -0.7, 0},
+        {u"NotANumber", 5, kNaN, 0}, {u"NoValues", 0, 2.5, 0},  {u"Huge", 5, 1e300, 4},
     };
-    for (const Row& row : rows)
-        Script().AddGenericVariable(row.name, row.count, row.mean, 0.0);
+    {
+        const ZorTraceCapture traces; // the variable without values is traced where it is made
+        for (const Row& row : rows)
+            Script().AddGenericVariable(row.name, row.count, row.mean, kNarrowIndexSpread);
+        EXPECT_NE(traces.Count(), 0u);
+    }
     Open();
     const auto [discrete, real] = Values();
     ASSERT_TRUE(discrete);
@@ -121,7 +126,9 @@ TEST_F(ModelTabsSelfTestTest, RealValuesAreDrawnStrictlyInsideTheirBounds)
     Script().AddRealVariable(u"Neither");
     Script().AddRealVariable(u"Point", 2.0, 2.0);
     Script().AddRealVariable(u"Inverted", 4.0, 2.0);
-    for (int opening = 0; opening < 20; ++opening) {
+    const ZorTraceCapture traces; // each draw the inverted range refuses is traced
+    constexpr int kOpenings = 20;
+    for (int opening = 0; opening < kOpenings; ++opening) {
         Open();
         const auto real = Values().second;
         const double minOnly = *Entry(real.Get(), u"MinOnly");
@@ -136,14 +143,15 @@ TEST_F(ModelTabsSelfTestTest, RealValuesAreDrawnStrictlyInsideTheirBounds)
         // No draw falls inside an inverted range: its centre.
         EXPECT_EQ(Entry(real.Get(), u"Inverted"), 3.0);
     }
+    EXPECT_EQ(traces.Count(), static_cast<size_t>(kOpenings));
 }
 
 TEST_F(ModelTabsSelfTestTest, StoredValuesWinUnlessTheModelLostTheVariableOrTheIndexIsOutside)
 {
-    Script().AddGenericVariable(u"Kept", 5, 2.0, 0.0);
-    Script().AddGenericVariable(u"TooHigh", 5, 2.0, 0.0);
-    Script().AddGenericVariable(u"Negative", 5, 2.0, 0.0);
-    Script().AddGenericVariable(u"Drawn", 5, 1.0, 0.0);
+    Script().AddGenericVariable(u"Kept", 5, 2.5, kNarrowIndexSpread);
+    Script().AddGenericVariable(u"TooHigh", 5, 2.5, kNarrowIndexSpread);
+    Script().AddGenericVariable(u"Negative", 5, 2.5, kNarrowIndexSpread);
+    Script().AddGenericVariable(u"Drawn", 5, 1.5, kNarrowIndexSpread);
     Script().AddRealVariable(u"R", 0.0, 1.0);
     model_->selfTestDiscrete = IndexMap({{u"Kept", 4}, {u"TooHigh", 7}, {u"Negative", -1}, {u"Lost", 3}});
     model_->selfTestReal = RealMap({{u"R", 25.0}, {u"Gone", 1.0}});
@@ -217,7 +225,7 @@ TEST_F(ModelTabsSelfTestTest, TheControlsShowVolatilityLocationAndRatio)
 
 TEST_F(ModelTabsSelfTestTest, VariablesHandsTheListedValuesBackToTheTab)
 {
-    Script().AddGenericVariable(u"G", 5, 2.0, 0.0);
+    Script().AddGenericVariable(u"G", 5, 2.5, kNarrowIndexSpread);
     Script().AddRealVariable(u"R", 0.0, 1.0);
     Open();
     const CZorPtr<IZorObjectMap> drawn = Values().first;
@@ -278,7 +286,9 @@ TEST_F(ModelTabsSelfTestTest, VolatilityTextThatIsNoFiniteNumberReadsZero)
     edit->SetText(u"0.7");
     ClosePanel();
     model_->volatility = 0.9;
+    const ZorTraceCapture traces; // asking a closed tab is traced
     EXPECT_EQ(tab_->GetVolatility(), 0.7);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ModelTabsSelfTestTest, ACompileErrorLeavesValuesAndControlsAlone)

@@ -25,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "testing/Strings.h"
 #include "testing/runtime/FakeModel.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
@@ -237,6 +238,8 @@ TEST_F(ModelVariablesGraphTabsTest, GraphShowsTheCompileError)
 
 TEST_F(ModelVariablesGraphTabsTest, SymbolDialogShowsTheSymbolAndStoresWhatWasTyped)
 {
+    // A model without graph procedures: no lines, so every build shows the message.
+    Script().SetGraphLines(XZorArray::NewEmpty());
     const auto tab = ZorNew<CQmdeModelGraphCallback>(key_.Get());
     OpenPanel(tab.Get());
     struct Row {
@@ -296,23 +299,10 @@ namespace {
 
 class ModelPropertyTest : public TabTest {
 protected:
-    ModelPropertyTest()
-    {
-        ZorStnCreateStorage(storage_);
-        EXPECT_FALSE(storage_->NewKey(key_));
-        EXPECT_FALSE(key_->SetObject(static_cast<IZorUiExpTreeNode*>(model_.Get())));
-    }
-    ~ModelPropertyTest() override
-    {
-        key_.Reset();
-        storage_->Clear();
-    }
-
     QmrtFakeModelEntry fake_;
-    CZorPtr<IZorStnStorage> storage_;
-    CZorPtr<IZorStnKey> key_;
-    CZorPtr<CQmdeNodeModel> model_ = ZorNew<CQmdeNodeModel>(nullptr, ZorTestString(u"M").Get(), nullptr, 0.2, nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr, true, nullptr, 0);
+    ModelProject project_;
+    const CZorPtr<IZorStnKey>& key_ = project_.model;
+    const CZorPtr<IQmdeNodeModel> model_ = project_.Model();
 };
 
 } // namespace
@@ -353,7 +343,11 @@ TEST_F(ModelPropertyTest, SelectedTabTravelsAsTheTabsId)
         EXPECT_EQ(ZorNew<CQmdeNodeModelProperty>(key_.Get())->GetSelectedTab(), row.reopened);
     }
     // An index past the tabs changes nothing; an id no tab has reopens the first.
-    property->SetSelectedTab(9);
+    {
+        const ZorTraceCapture traces; // the index past the tabs is traced
+        property->SetSelectedTab(9);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_EQ(model_->GetSelectedTab(), 0u);
     model_->SetSelectedTab(77);
     EXPECT_EQ(property->GetSelectedTab(), 0u);
@@ -362,11 +356,13 @@ TEST_F(ModelPropertyTest, SelectedTabTravelsAsTheTabsId)
 TEST_F(ModelPropertyTest, ApplyWithoutAModelNodeFails)
 {
     CZorPtr<IZorStnKey> empty;
-    EXPECT_FALSE(storage_->NewKey(empty));
+    EXPECT_FALSE(project_.tree.Storage()->NewKey(empty));
+    const ZorTraceCapture traces; // the key without a model is traced wherever a tab looks for one
     const auto property = ZorNew<CQmdeNodeModelProperty>(empty.Get());
     CZorPtr<IZorBase> replacement;
     EXPECT_FALSE(property->Apply(replacement));
     EXPECT_FALSE(replacement);
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 namespace {
@@ -383,7 +379,11 @@ protected:
         fake_.Model().AddRealVariable(u"x", 0.0, 1.0);
         fake_.Model().SetGraphLines(XZorArray::NewEmpty());
     }
-    ~ModelPropertyApplyTest() override { ClosePanel(); }
+    ~ModelPropertyApplyTest() override
+    {
+        CloseLeafedPanels();
+        ClosePanel();
+    }
 
     CZorPtr<CQmdeNodeModelProperty> NewProperty() const
     {
@@ -396,12 +396,22 @@ protected:
         property->GetTabs(tabs);
         return QmdeTabPanel<I>(tabs.Get(), position);
     }
-    // Shows every tab once, as a user leafing through them does.
+    // Shows every tab once, as a user leafing through them does. As in the
+    // pane, a tab left behind keeps its panel until the edits are committed.
     void LeafThrough(CQmdeNodeModelProperty* property)
     {
-        for (uint64_t position = 0; position < 6; ++position)
+        for (uint64_t position = 0; position < 6; ++position) {
             OpenPanel(Tab<IZorUiPanelCallback>(property, position).Get());
-        ClosePanel();
+            leafed_.push_back(std::move(panel_));
+            panel_.Reset();
+        }
+    }
+    void CloseLeafedPanels()
+    {
+        for (const CZorPtr<IZorUiPanelControl>& panel : leafed_)
+            panel->Destroy();
+        leafed_.clear();
+        zor::platform::ui::testing::RunUntilIdle();
     }
     // The replacement Apply hands out, put in the model's place as the
     // explorer does; null when there is none.
@@ -409,6 +419,7 @@ protected:
     {
         CZorPtr<IZorBase> replacement;
         EXPECT_TRUE(property->Apply(replacement));
+        CloseLeafedPanels();
         if (replacement)
             project_.Replace(project_.model.Get(), replacement.Get());
         return CZorPtr<IQmdeNodeModel>::Query(replacement);
@@ -427,6 +438,7 @@ protected:
 
     QmrtFakeModelEntry fake_;
     ModelProject project_;
+    std::vector<CZorPtr<IZorUiPanelControl>> leafed_;
 };
 
 } // namespace

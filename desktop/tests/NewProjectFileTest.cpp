@@ -23,6 +23,7 @@
 #include "testing/RcCheck.h"
 #include "testing/Strings.h"
 #include "testing/TestFolder.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,9 @@ TEST_F(NewProjectFileTest, AnObjectOfAnUnknownClassFailsTheWholeRead)
     Put("unknown.zeq", bytes);
 
     CZorPtr<IZorStnStorage> read;
+    const ZorTraceCapture traces; // the unknown class is traced
     const auto rc = Read("unknown.zeq", read);
+    EXPECT_EQ(traces.Count(), 1u);
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);
     EXPECT_NE(ZorRcTextUtf8(rc).find("5A5A5A5A5A5A5A5A"), std::string::npos) << ZorRcTextUtf8(rc);

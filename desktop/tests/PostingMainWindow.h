@@ -6,9 +6,7 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
-#include "core/common/System/ProcessReferences.h"
-#include "core/common/System/Synchronization/Mutex.h"
-#include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "desktop/tests/MainWindowSlot.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
@@ -55,7 +53,7 @@ protected:
         record.resizable = true;
         record.main = true;
         ZorUiCreateWindow(record, window_);
-        Publish(window_.Get());
+        PublishMainWindow(window_.Get());
         zor::platform::ui::testing::RunUntilIdle();
     }
 
@@ -63,7 +61,7 @@ protected:
     {
         // Whatever is still queued reaches the recorder and goes with it.
         zor::platform::ui::testing::RunUntilIdle();
-        Publish(nullptr);
+        PublishMainWindow(nullptr);
         if (window_)
             window_->Destroy();
         window_.Reset();
@@ -88,15 +86,6 @@ protected:
     IZorUiWindow* MainWindow() const { return window_.Get(); }
 
 private:
-    // As the entry routine publishes its main window.
-    static void Publish(IZorUiWindow* window)
-    {
-        ZorSyncGuard guard;
-        XZorSync::Enter(ZorProcessReferenceQuery<IZorMutex>(ZorProcessReference::UiLock), guard);
-        ZorProcessReferenceSet(ZorProcessReference::MainWindow, window);
-        XZorSync::Leave(guard);
-    }
-
     CZorPtr<IZorUiWinSession> session_;
     CZorPtr<CPostedCallRecorder> recorder_;
     CZorPtr<IZorUiWindow> window_;

@@ -22,6 +22,7 @@
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
 #include "testing/ui/UiTesting.h"
+#include "testing/TraceCapture.h"
 #include "ui/Clipboard/Clipboard.h"
 #include "ui/Common/MessageBox/MessageBox.h"
 #include "ui/Frame/Control/Extedit/ExteditControl.h"
@@ -192,8 +193,12 @@ TEST_F(ProjectCallbackExplorerTest, ClipboardKeysReachTheShownNodesSinglePanelOn
 TEST_F(ProjectCallbackExplorerTest, RunErrorsShowOneErrorBoxOverTheWindow)
 {
     ASSERT_TRUE(app_->callback);
-    app_->callback->ReportRunError(nullptr);
-    uitest::RunUntilIdle();
+    {
+        const ZorTraceCapture traces; // the missing code is traced
+        app_->callback->ReportRunError(nullptr);
+        uitest::RunUntilIdle();
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_TRUE(boxes.empty());
 
     app_->callback->ReportRunError(ZorRcNew(0x1234, 0xba2f92dc87ce1e42, 2).Get());

@@ -33,6 +33,7 @@
 #include "ui/Session/WinSession.h"
 #include "testing/Strings.h"
 #include "testing/ui/UiTesting.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,7 @@ TEST_F(ProjectCallbackRulesTest, DeleteCopyAndRenameFollowTheNodeKind)
 
 TEST_F(ProjectCallbackRulesTest, PlacingFollowsWhatEachTargetAdmits)
 {
+    const ZorTraceCapture traces; // the unknown mode, and nothing else, is traced
     ExpectAnswers(&CQmdeProjectCallback::CanPlace, {
         {"source into source folder", s1_.Get(), kInto, sub_.Get(), true},
         {"source into model", s1_.Get(), kInto, m1_.Get(), true},
@@ -176,6 +178,7 @@ TEST_F(ProjectCallbackRulesTest, PlacingFollowsWhatEachTargetAdmits)
         {"trading into project", trading_.Get(), kInto, project_.Get(), false},
         {"project beside strategy", project_.Get(), kAfter, strategy_.Get(), false},
     });
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ProjectCallbackRulesTest, MovesThatChangeNothingOrEnterTheOwnSubtreeAreRefused)
@@ -341,15 +344,19 @@ TEST_F(ProjectCallbackRulesTest, FoldersTakeTheKindOfWhereTheyStand)
                     {"project", project_.Get(), true, kQmdeFolderKindSource},
                     {"source", s1_.Get(), false, 0}, Row{"portfolio", port_.Get(), false, 0}}) {
         SCOPED_TRACE(r.name);
+        const ZorTraceCapture traces; // a target that takes no folder is traced
         EXPECT_EQ(callback_->InsertFolder(r.target), r.inserted);
+        EXPECT_EQ(traces.Count(), r.inserted ? 0u : 1u);
         if (r.inserted) {
             EXPECT_EQ(LastChildAs<IQmdeNodeFolder>(r.target)->GetKind(), r.kind);
         }
     }
     EXPECT_EQ(HeldChildren(s1_.Get()), std::vector<std::u16string>{});
+    const ZorTraceCapture traces; // each refused insert is traced
     EXPECT_FALSE(callback_->InsertModel(m1_.Get()));
     EXPECT_FALSE(callback_->InsertSpecial(m1_.Get(), 40088));
     EXPECT_FALSE(callback_->InsertStock(m1_.Get()));
+    EXPECT_EQ(traces.Count(), 3u);
 }
 
 TEST_F(ProjectCallbackRulesTest, AModelInsertIsUndoneAndRedone)

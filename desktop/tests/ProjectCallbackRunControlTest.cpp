@@ -192,11 +192,13 @@ TEST_F(ProjectCallbackRunControlTest, AMessageOfNoKnownKindEndsTheRunAtOnceOnlyW
 {
     const auto unknown = CZorPtr<IZorBase>(ZorTestString(u"neither").Get());
     Start({{unknown, false}, {unknown, true}});
+    const ZorTraceCapture traces; // each message of no known kind is traced
     EXPECT_TRUE(Tick());
     EXPECT_TRUE(callback_->HoldsRunProcess());
     EXPECT_TRUE(Tick());
     EXPECT_FALSE(callback_->HoldsRunProcess());
     EXPECT_TRUE(control_->errorBoxes.empty());
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(ProjectCallbackRunControlTest, CancelEndsTheRunOnTheNextTickNotAtOnce)
@@ -293,7 +295,9 @@ TEST_F(ProjectCallbackRunControlTest, ASourceCircleShowsTheModelsBuildErrorAndSt
     // A link below the model that leads back to the model itself.
     project_.tree.Add(ZorNew<CQmdeNodeLink>(nullptr, project_.model.Get()), project_.model.Get());
     control_->saveAnswer = true;
+    const ZorTraceCapture traces; // the model input that cannot be built is traced
     EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_NE(traces.Count(), 0u);
     ASSERT_EQ(control_->errorBoxes.size(), 1u);
     QmdeErrorMessage expected;
     expected.storage.Assign(project_.tree.Storage());

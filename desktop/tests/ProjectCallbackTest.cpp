@@ -123,14 +123,25 @@ TEST_F(ProjectCallbackTest, BackgroundStepsFallDueOnTheWindowLayersClock)
 
     // The step starts nothing here; the next is due a minute later all the
     // same, and a tick without a process is not handled, even this one.
+    // The project has no file, so the step asks for one with the save-as
+    // dialog, whose template this process never registered: the dialog that
+    // cannot be made is traced and counts as cancelled.
     uitest::AdvanceClock(1);
-    EXPECT_FALSE(Tick());
+    {
+        const ZorTraceCapture traces;
+        EXPECT_FALSE(Tick());
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_EQ(callback_->GetBackgroundDeadline(), opened_ + 180000);
     uitest::AdvanceClock(59999);
     EXPECT_FALSE(Tick());
     EXPECT_EQ(callback_->GetBackgroundDeadline(), opened_ + 180000);
     uitest::AdvanceClock(5);
-    EXPECT_FALSE(Tick());
+    {
+        const ZorTraceCapture traces;
+        EXPECT_FALSE(Tick());
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_EQ(callback_->GetBackgroundDeadline(), opened_ + 180004 + 60000);
 }
 
@@ -298,26 +309,29 @@ TEST_F(ProjectCallbackTest, PostedCallsSelectNodesAndHandOverCompileErrors)
         CZorPtr<IZorBase> argument;
         uint64_t selected; // 0: nothing
         bool sourceGetsError;
+        bool traced;
     };
     const Row rows[] = {
-        {"select", QmdeCallSelectNode, Arguments({source_.Get()}), source_->GetId(), false},
-        {"select with two", QmdeCallSelectNode, Arguments({source_.Get(), source_.Get()}), 0, false},
-        {"select no array", QmdeCallSelectNode, CZorPtr<IZorBase>(source_.Get()), 0, false},
-        {"select no key", QmdeCallSelectNode, Arguments({text.Get()}), 0, false},
-        {"select deleted", QmdeCallSelectNode, Arguments({gone.Get()}), 0, false},
+        {"select", QmdeCallSelectNode, Arguments({source_.Get()}), source_->GetId(), false, false},
+        {"select with two", QmdeCallSelectNode, Arguments({source_.Get(), source_.Get()}), 0, false, true},
+        {"select no array", QmdeCallSelectNode, CZorPtr<IZorBase>(source_.Get()), 0, false, true},
+        {"select no key", QmdeCallSelectNode, Arguments({text.Get()}), 0, false, true},
+        {"select deleted", QmdeCallSelectNode, Arguments({gone.Get()}), 0, false, true},
         {"error", QmdeCallShowCompileError, Arguments({source_.Get(), compile.Get()}), source_->GetId(),
-         true},
+         true, false},
         {"error on a link", QmdeCallShowCompileError, Arguments({link_.Get(), compile.Get()}),
-         link_->GetId(), false},
+         link_->GetId(), false, false},
         {"error on a folder", QmdeCallShowCompileError, Arguments({sources_.Get(), compile.Get()}), 0,
-         false},
-        {"no compile error", QmdeCallShowCompileError, Arguments({source_.Get(), plain.Get()}), 0, false},
-        {"error with one", QmdeCallShowCompileError, Arguments({source_.Get()}), 0, false},
-        {"other code", 0x1234, Arguments({source_.Get()}), 0, false},
+         false, true},
+        {"no compile error", QmdeCallShowCompileError, Arguments({source_.Get(), plain.Get()}), 0, false, true},
+        {"error with one", QmdeCallShowCompileError, Arguments({source_.Get()}), 0, false, true},
+        {"other code", 0x1234, Arguments({source_.Get()}), 0, false, false},
     };
     for (const Row& row : rows) {
         control_->selected.clear();
+        const ZorTraceCapture traces; // a call that is not what its code names is traced
         callback_->OnPostedCall(row.code, row.argument.Get());
+        EXPECT_EQ(traces.Count(), row.traced ? 1u : 0u) << row.what;
         EXPECT_EQ(control_->selected, row.selected ? std::vector<uint64_t>{row.selected} : std::vector<uint64_t>{})
             << row.what;
         CZorPtr<IZorBase> node;
@@ -344,7 +358,11 @@ TEST_F(ProjectCallbackTest, F4ShowsTheErrorOfTheFirstFailedModelInTreeOrder)
 
 TEST_F(ProjectCallbackTest, RunErrorsAreShownInTheControlsErrorBox)
 {
-    callback_->ReportRunError(nullptr);
+    {
+        const ZorTraceCapture traces; // the missing code is traced
+        callback_->ReportRunError(nullptr);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     EXPECT_TRUE(control_->errorBoxes.empty());
     callback_->ReportRunError(ZorRcNew(0x1234, 0xCA4DE3).Get());
     EXPECT_EQ(control_->errorBoxes, (std::vector<std::pair<std::u16string, std::u16string>>{

@@ -16,6 +16,7 @@
 #include "explorer/Project/ProjectInterfaces.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Window/Window.h"
 
 #include <gtest/gtest.h>
@@ -148,8 +149,10 @@ TEST_F(ViewStateTest, OpenSkipsAnElementThatIsNoKey)
     Settings()->SetOpenItems(items.Get());
 
     const auto opening = ZorNew<CViewControl>();
+    const ZorTraceCapture traces; // the element that is no key is traced
     Callback(opening.Get(), tree_.Storage())->OnOpened();
     EXPECT_EQ(opening->expandCalls, (std::vector<uint64_t>{b_->GetId()}));
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ViewStateTest, LayoutBagIsCarriedUnchanged)
@@ -171,8 +174,10 @@ TEST_F(ViewStateTest, SavingWithoutSettingsStillSetsTheTitle)
     NodeTree bare;
     const auto control = ZorNew<CViewControl>();
     control->expanded = {a_->GetId()};
+    const ZorTraceCapture traces; // the storage without a tree is traced
     Callback(control.Get(), bare.Storage())->OnSaving(ZorTestString(u"/p.qmp").Get());
     EXPECT_EQ(control->title, u"/p.qmp - Velmora");
+    EXPECT_NE(traces.Count(), 0u);
     CZorPtr<IZorArray> stored;
     Settings()->GetOpenItems(stored);
     EXPECT_FALSE(stored);

@@ -9,6 +9,7 @@
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -176,15 +177,20 @@ TEST_F(ProjectSettingsTest, StoredBodiesOtherThanABagAreNullOrBadData)
     ExpectEmpty(read.Get());
 
     read.Reset();
+    ZorTraceCapture traces; // a body that is no bag is traced
     EXPECT_TRUE(FailedWith(Read(RecordWithBody(ZorTestString(u"x").Get()), read), 0x4041e0524713b745,
                            ZorErrBadData, 0));
     EXPECT_FALSE(read);
+    EXPECT_EQ(traces.Count(), 1u);
 
-    // A stream that ends inside the bag fails with the stream's own code.
+    // A stream that ends inside the bag fails with the stream's own code,
+    // and the read past its end is traced.
+    traces.Clear();
     ByteVector cut = RecordOf(NewSettings().Get());
     cut.resize(cut.size() - 3);
     EXPECT_TRUE(Read(cut, read));
     EXPECT_FALSE(read);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(ProjectSettingsTest, AnOpenItemsEntryOfAnotherKindLeavesTheOtherEntries)

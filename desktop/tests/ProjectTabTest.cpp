@@ -6,6 +6,7 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "platform/ui/Window.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
 
@@ -140,9 +141,14 @@ TEST_F(ProjectTabTest, OnlyAChangedDescriptionMakesAReplacement)
         EXPECT_EQ(EditText(), row.description ? row.description : u"");
         if (row.edited)
             Edit()->SetText(row.edited);
-        // An edit left in a panel that closed commits nothing.
+        // An edit left in a panel that closed commits nothing; the tab that
+        // knows no edit is traced.
         ClosePanel();
-        EXPECT_FALSE(Commit());
+        {
+            const ZorTraceCapture traces;
+            EXPECT_FALSE(Commit());
+            EXPECT_EQ(traces.Count(), 1u);
+        }
         OpenTab(node.Get());
         if (row.edited)
             Edit()->SetText(row.edited);

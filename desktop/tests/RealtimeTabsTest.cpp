@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "testing/Strings.h"
 #include "testing/runtime/TradingInputs.h"
+#include "testing/TraceCapture.h"
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
@@ -218,10 +219,14 @@ TEST_F(RealtimeTabTest, NothingStartsWithoutResultsATradingInputOrARuntime)
             if (lack == Lack::Input)
                 QmdeSetTradingInputEntry(nullptr);
             AddStock(u"ABC", 10.0);
+            // Missing results are a state the tab expects; a missing input
+            // or runtime is traced.
+            ZorTraceCapture traces;
             if (stock)
                 OpenStock(false);
             else
                 OpenPortValue();
+            EXPECT_EQ(traces.Count() != 0, lack != Lack::Results);
             EXPECT_TRUE(stand_.processes.empty());
             EXPECT_EQ(Text(1009), u"");
             EXPECT_FALSE(TimerWasRunning());
@@ -239,10 +244,14 @@ TEST_F(RealtimeTabTest, ARecordRunsOneRequestAndItsEndStopsItWithoutTouchingTheS
     {
         XQmdeRealtimeUtility record;
         record.statusControlId = 1008;
+        ZorTraceCapture traces; // a run without a window, or on a running record, is traced
         EXPECT_FALSE(record.RunRealtimeUtility(nullptr, kQmdeRealtimePortValue, static_cast<IZorUiExpTreeNode*>(port_.Get()), nullptr));
+        EXPECT_EQ(traces.Count(), 1u);
         ASSERT_TRUE(record.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, static_cast<IZorUiExpTreeNode*>(port_.Get()), nullptr));
         EXPECT_EQ(Text(1008), u"Calculating...");
+        traces.Clear();
         EXPECT_FALSE(record.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, static_cast<IZorUiExpTreeNode*>(port_.Get()), nullptr));
+        EXPECT_EQ(traces.Count(), 1u);
         EXPECT_EQ(stand_.processes.size(), 2u) << "a run on a running record posts nothing";
     }
     EXPECT_EQ(stand_.processes[1]->stops, 1);

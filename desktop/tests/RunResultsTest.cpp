@@ -18,6 +18,7 @@
 #include "explorer/MainWindow/CommandIds.h"
 #include "testing/LeakCheck.h"
 #include "testing/ui/UiTesting.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,17 +148,18 @@ TEST_F(RunResultsTest, ModelResultsThatNoLongerFitTheProjectStopTheRunSilently)
 {
     struct Case {
         const char* name;
+        bool traced; // a copy or an input that cannot be had is unexpected
         std::function<void()> edit;
     };
     // The circle comes last: no later run could start.
     const Case cases[] = {
-        {"the results' own model was edited", [this] { p.EditSource(p.main.Get(), u"x = 2;\r\n"); }},
-        {"no background copy",
+        {"the results' own model was edited", false, [this] { p.EditSource(p.main.Get(), u"x = 2;\r\n"); }},
+        {"no background copy", true,
          [this] {
              CQmdeProjectCallback::RemoveTree(Storage(), BackgroundTop().Get());
              EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundRootKey(Storage())->SetObject(nullptr));
          }},
-        {"another model's sources run in a circle",
+        {"another model's sources run in a circle", true,
          [this] {
              const auto key = AddModel();
              p.tree.Add(ZorNew<CQmdeNodeLink>(nullptr, key.Get()), key.Get());
@@ -170,7 +172,9 @@ TEST_F(RunResultsTest, ModelResultsThatNoLongerFitTheProjectStopTheRunSilently)
         c.edit();
         process_->stops = 0;
         process_->posted.clear();
+        ZorTraceCapture traces;
         SendModelResults(results);
+        EXPECT_EQ(traces.Count() != 0, c.traced);
         EXPECT_EQ(process_->stops, 1);
         EXPECT_TRUE(process_->posted.empty());
         EXPECT_TRUE(control_->errorBoxes.empty());

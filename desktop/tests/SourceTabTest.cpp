@@ -55,6 +55,9 @@ protected:
     SourceTabTest()
     {
         CQmdeNodeSourceCallback::AddResources(Instance());
+        // The pane stands in the program's main window, which owns what the
+        // editing commands put on the clipboard.
+        session_->SetMainWindow(WindowHandle());
         ZorStnCreateStorage(storage_);
         model_ = ZorNew<CModelDouble>();
         modelKey_ = Store(static_cast<IZorUiExpTreeNode*>(model_.Get()));
@@ -227,10 +230,13 @@ TEST_F(SourceTabTest, ApplyReplacesTheNodeOnlyWhenTheTextChanged)
     EXPECT_TRUE(property_->Apply(replacement));
     EXPECT_FALSE(replacement);
 
-    // Once the panel is gone its editor's empty text is no edit.
+    // Once the panel is gone its editor's empty text is no edit; the tab
+    // that knows no edit is traced.
     ClosePanel();
+    const ZorTraceCapture traces;
     EXPECT_TRUE(property_->Apply(replacement));
     EXPECT_FALSE(replacement);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(SourceTabTest, ATabWithoutEditorCommitsNothing)

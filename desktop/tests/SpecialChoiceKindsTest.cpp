@@ -13,6 +13,7 @@
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "testing/Strings.h"
 #include "testing/ui/UiTesting.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +106,10 @@ TEST(SpecialChoiceKindTexts, EachChoiceGivesItsBodyBetweenHeadAndTail)
     };
     for (const Row& row : rows) {
         const auto bag = row.choice ? Bag(row.key, *row.choice) : nullptr;
+        const ZorTraceCapture traces; // a choice with no body is traced
         const std::u16string text = Text(row.kind, bag.Get());
         SCOPED_TRACE(row.choice ? std::to_string(*row.choice) : "no bag");
+        EXPECT_EQ(traces.Count(), row.line.empty() ? 1u : 0u);
         ASSERT_TRUE(text.starts_with(u"/*****")) << std::string(text.begin(), text.end());
         const std::size_t opening = text.find(row.opening);
         ASSERT_NE(opening, std::u16string::npos);
@@ -255,6 +258,7 @@ TEST_F(SpecialChoicePanelTest, NoCheckedButtonStoresNoChoiceSoTheDefaultComesBac
 {
     Open(kQmdeSpecialKindVolatility, Bag(kQmdeSpecialVolatilityChoice, 3).Get());
     EXPECT_EQ(Checks(), (States{0, 0, 1}));
+    const ZorTraceCapture traces; // reading no checked button is traced
     Control<IZorUiButtonControl>(302)->SetChecked(ZorUiCheckUnchecked);
     EXPECT_EQ(Stored(tab_.Get(), kQmdeSpecialVolatilityChoice), 0u);
     CZorPtr<IZorCompatibleParams> bag;
@@ -264,6 +268,7 @@ TEST_F(SpecialChoicePanelTest, NoCheckedButtonStoresNoChoiceSoTheDefaultComesBac
     // A stored choice outside the three checks nothing.
     Open(kQmdeSpecialKindVolatility, Bag(kQmdeSpecialVolatilityChoice, 4).Get());
     EXPECT_EQ(Checks(), (States{0, 0, 0}));
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(SpecialChoicePanelTest, TheDatabaseRunChecksOneButtonAndKeepsItsInterpretation)

@@ -142,7 +142,9 @@ TEST_F(SpecialNodeTest, TabsCompareByKindAndSettings)
     EXPECT_NE(ZorComparable::Compare(a.Get(), other.Get()), 0);
     EXPECT_EQ(ZorComparable::Compare(a.Get(), dates.Get()) > 0, kQmdeSpecialKindSymbols > kQmdeSpecialKindHistoricalDates);
     EXPECT_EQ(ZorComparable::Compare(a.Get(), dates.Get()), -ZorComparable::Compare(dates.Get(), a.Get()));
+    const ZorTraceCapture traces; // the unknown kind is traced
     EXPECT_FALSE(CreateSpecialTab(nullptr, 0x1234, nullptr));
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(SpecialNodeTest, NewNodesTakeTheKindsNameAndDefaults)
@@ -151,6 +153,8 @@ TEST_F(SpecialNodeTest, NewNodesTakeTheKindsNameAndDefaults)
     const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto made = NewSpecial(kQmdeSpecialKindSymbols);
     const auto labelled = NewSpecial(kQmdeSpecialKindHistoricalDates, u"Dates");
+    // The unknown kind is traced wherever its tab is asked for.
+    const ZorTraceCapture traces;
     const auto unknown = NewSpecial(0x1234);
     tree.Add(made, top.Get());
     tree.Add(labelled, top.Get());
@@ -165,13 +169,13 @@ TEST_F(SpecialNodeTest, NewNodesTakeTheKindsNameAndDefaults)
     EXPECT_FALSE(SettingsOf(labelled.Get()));
     EXPECT_EQ(SourceOf(labelled.Get()), DefaultDatesText());
 
-    ZorTraceCapture traces;
     EXPECT_EQ(LabelOf(unknown.Get()), u"Source");
     EXPECT_FALSE(SettingsOf(unknown.Get()));
     EXPECT_EQ(SourceOf(unknown.Get()), u"");
     EXPECT_EQ(SourceOf(loose.Get()), u"") << "outside any tree";
     EXPECT_EQ(made->GetImage(0), 0xe5f774a49d7c8bd2u);
     EXPECT_EQ(made->GetImage(3), 0xe5f774a49d7c8bd2u);
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(SpecialNodeTest, RenamingChangesTheLabelOnly)
@@ -233,6 +237,8 @@ TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
     NodeTree tree;
     const auto top = tree.Folder(u"Sources", kQmdeFolderKindSource);
     const auto node = NewSpecial(kQmdeSpecialKindHistoricalDates);
+    // The unknown kind is traced wherever its tab is asked for.
+    const ZorTraceCapture traces;
     const auto unknown = NewSpecial(0x1234);
     tree.Add(node, top.Get());
     tree.Add(unknown, top.Get());
@@ -241,7 +247,6 @@ TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
         std::vector<std::u16string> titles;
         std::vector<uint64_t> images;
     };
-    ZorTraceCapture traces;
     for (const Expect& e : {Expect{node, {u"HistoricalDates", u"Source Code"}, {0, 1}},
                             Expect{unknown, {u"Source Code"}, {1}}}) {
         CZorPtr<IZorUiExpProperty> property;
@@ -271,6 +276,7 @@ TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
         property->SetSelectedTab(1);
         EXPECT_EQ(property->GetSelectedTab(), 0u);
     }
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(SpecialNodeTest, RecordsKeepKindAndSettings)
@@ -346,9 +352,12 @@ TEST_F(SpecialNodeTest, BrokenRecordsFailWithBadData)
             EXPECT_EQ(SourceOf(CZorPtr<IQmdeNodeSource>::Query(read).Get()), u"");
         }
     }
-    // A damaged base record is wrapped, not passed on bare.
+    // A damaged base record is wrapped, not passed on bare; the missing label
+    // and the read past the end are traced.
     CZorPtr<IZorUiExpTreeNode> node;
+    const ZorTraceCapture traces;
     const auto rc = ReadElements(CQmdeNodeSpecial::kClassId, {null}, registry.Get(), node);
     EXPECT_TRUE(rc);
     EXPECT_FALSE(node);
+    EXPECT_NE(traces.Count(), 0u);
 }

@@ -6,6 +6,7 @@
 #include "desktop/tests/WizardSteps.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "ui/WinMain/WinMain.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,11 @@ TEST_F(StartupTest, NewProjectAsksBeforeUnsavedChangesGo)
     ASSERT_TRUE(SelectRow(u"Source1"));
     Command(ZorUiExpCmdDelete);
     boxAnswer = pui::IDCANCEL;
-    Command(kQmdeCmdNewProject);
+    {
+        const ZorTraceCapture traces; // the answer Cancel is traced
+        Command(kQmdeCmdNewProject);
+        EXPECT_EQ(traces.Count(), 1u);
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"Do you want to save the changes?");
     EXPECT_TRUE(ProjectShown());

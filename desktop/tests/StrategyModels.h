@@ -14,6 +14,7 @@
 #include "desktop/tests/NodeTree.h"
 #include "testing/Strings.h"
 #include "testing/runtime/InputRecords.h"
+#include "testing/runtime/WorkerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,8 @@ inline CZorPtr<CQmrtProjectData> CompleteResults(IZorBlockInteger* identity, boo
         statistics.indexGrowth = 1.05;
         statistics.indexDeviation = 0.2;
         statistics.years = 1.0;
-        const auto data = ZorNew<CQmrtCumulativeData>(nullptr, nullptr, nullptr, statistics, int64_t{0}, cycle, false);
+        const auto data = ZorNew<CQmrtCumulativeData>(QmrtTestArray({}).Get(), nullptr, nullptr, statistics, int64_t{0},
+                                                      cycle, false);
         EXPECT_FALSE(results->SetCycle(nullptr, data.Get()));
     }
     EXPECT_TRUE(results->IsComplete());

@@ -295,8 +295,8 @@ TEST_F(StrategyNodeTest, KeyPointerFindsOnlyStrategies)
 
 TEST_F(StrategyNodeTest, AFailingWriteNamesTheBaseRecordOrTheBag)
 {
-    const auto node = ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 4,
-                                                 ZorNew<CQmrtProjectData>(1, false, nullptr, nullptr)->AsBase(), true, 0);
+    const auto results = ZorNew<CQmrtProjectData>(1, false, IdBlock({1, 2}).Get(), ZorTestString(u"S").Get());
+    const auto node = ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 4, results->AsBase(), true, 0);
     const auto base = ZorNew<CZorFakeDataStream>();
     ASSERT_FALSE(node->WriteBase(*base));
     const size_t baseWrites = base->Values().size();

@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/Strings.h"
+#include "testing/TraceCapture.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Tab/TabItem.h"
@@ -145,8 +146,10 @@ TEST_F(StrategyTabTest, TheValiditySpanShowsWholeDays)
     }
     // Rows without results behind them: no span.
     strategy_->results.Reset();
+    const ZorTraceCapture traces; // the missing results are traced
     OpenPerformance();
     EXPECT_EQ(Text(Performance::kValiditySpanId), u"");
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(StrategyTabTest, TheCheckBoxRedrawsTheChartWithOrWithoutTheIndex)
@@ -183,7 +186,9 @@ TEST_F(StrategyTabTest, TheCheckBoxRedrawsTheChartWithOrWithoutTheIndex)
     // Once the panel is gone the tab answers what it showed last.
     ClickShowIndex();
     ClosePanel();
+    const ZorTraceCapture traces; // asking a closed tab is traced
     EXPECT_FALSE(performance_->GetShowIndexPerformance());
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 // Pictures for a person to look at, and the dimmed columns' darkest grey.
@@ -271,8 +276,10 @@ TEST_F(StrategyTabTest, TypedTimesAreReadAsSolutionsPerModel)
     Type(Settings::kOptimizationTimeId, u"1.5");
     ClosePanel();
     uint64_t solutions = 0;
+    const ZorTraceCapture traces; // asking a closed tab is traced
     EXPECT_TRUE(settings_->GetOptimizationTime(solutions));
     EXPECT_EQ(solutions, 5u);
+    EXPECT_EQ(traces.Count(), 1u);
 }
 
 TEST_F(StrategyTabTest, TheSeedIsShownSignedAndReadBackAsItsBits)
@@ -359,8 +366,10 @@ TEST_F(StrategyPropertyTest, ThreeTabsWhoseIdsTheNodeKeepsForTheSelectedPosition
     for (const Select& row : selections) {
         SCOPED_TRACE(row.position);
         strategy_->selectedTab = row.position == 3 ? 0 : 0x5555;
+        const ZorTraceCapture traces; // the position past the tabs is traced
         property_->SetSelectedTab(row.position);
         EXPECT_EQ(strategy_->selectedTab, row.stored);
+        EXPECT_EQ(traces.Count(), row.position == 3 ? 1u : 0u);
     }
     // The pane opens on the first tab with the node's id; an unknown id on the first.
     struct Open {
@@ -378,6 +387,7 @@ TEST_F(StrategyPropertyTest, NothingEditedHandsOutNothing)
 {
     strategy_->SetResults(10.0);
     EXPECT_FALSE(Apply()) << "no tab opened";
+    const ZorTraceCapture traces; // each tab asked after its panel closed is traced
     for (uint64_t position = 0; position < 3; ++position) {
         SCOPED_TRACE(position);
         OpenTab(position);
@@ -385,6 +395,7 @@ TEST_F(StrategyPropertyTest, NothingEditedHandsOutNothing)
         ClosePanel();
         EXPECT_FALSE(Apply()) << "closed";
     }
+    EXPECT_NE(traces.Count(), 0u);
 }
 
 TEST_F(StrategyPropertyTest, AnEditedSeedGivesAReplacementThatKeepsEverythingElse)

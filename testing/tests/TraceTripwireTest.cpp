@@ -66,23 +66,4 @@ TEST(TraceTripwireTest, ATraceAfterTheLastTestFailsTheRun)
     EXPECT_EQ(tripwire.Verdict(0), 1);
 }
 
-TEST(TraceTripwireTest, ReportingOnlyWritesTheLinesOut)
-{
-    TraceTripwire tripwire(TraceTripwire::Mode::Reporting);
-    ZOR_TRACE();
-    tripwire.FailRunningTest("TraceTripwireTest.ReportingOnlyWritesTheLinesOut");
-    ZOR_TRACE();
-    EXPECT_EQ(tripwire.Verdict(0), 0);
-    EXPECT_EQ(tripwire.FiredOutsideTests(), 1u);
-}
-
-TEST(TraceTripwireTest, AProgramFailsOnTracesUnlessItIsStillListedAsReporting)
-{
-    EXPECT_EQ(TraceTripwire::ModeOfProgram("/build/testing/zor_testing_tests"), TraceTripwire::Mode::Failing);
-    EXPECT_EQ(TraceTripwire::ModeOfProgram("zor_platform_tests"), TraceTripwire::Mode::Failing);
-    for (const char* judged : {"zor_ac_tests", "zor_ui_tests", "qm_model_tests", "zor_explorer_tests",
-                               "velmora_acceptance", "qm_runtime_tests"})
-        EXPECT_EQ(TraceTripwire::ModeOfProgram(judged), TraceTripwire::Mode::Failing) << judged;
-}
-
 } // namespace

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     const zor::testing::IsolatedTestFolders folders;
     if (!folders.Ok())
         return 2;
-    zor::testing::TraceTripwire tripwire(zor::testing::TraceTripwire::ModeOfProgram(argv[0]));
+    zor::testing::TraceTripwire tripwire;
     tripwire.WatchTests();
     int result = 0;
     {
