@@ -136,8 +136,6 @@ void CQmrtDaysAccumulator::Complete()
     for (size_t d = 0; d < everyDay.size(); ++d)
         everyDay[d] = d;
     std::vector<bool> completeSomewhere(collectedSymbols_.keys.size(), false);
-    XZorArray::Builder keptDays;
-    XZorArray::New(keptDays);
     std::vector<size_t> keptRows;
     for (const size_t d : SortedPlaces(collectedDays_.keys, everyDay)) {
         std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[d];
@@ -157,11 +155,13 @@ void CQmrtDaysAccumulator::Complete()
             cell->Normalize();
             kept = true;
         }
-        if (kept) {
-            XZorArray::Append(keptDays, collectedDays_.keys[d].Get());
+        if (kept)
             keptRows.push_back(d);
-        }
     }
+    XZorArray::Builder keptDays;
+    XZorArray::NewSized(keptDays, keptRows.size());
+    for (size_t i = 0; i < keptRows.size(); ++i)
+        keptDays->Set(i, collectedDays_.keys[keptRows[i]].Get());
     XZorArray::Freeze(keptDays, days_);
 
     std::vector<size_t> complete;
