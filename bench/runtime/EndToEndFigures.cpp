@@ -193,11 +193,11 @@ void PrintSummary(const Figures& f)
         const AtomicFigure& one = f.atomic.front();
         const AtomicFigure& all = f.atomic.back();
         PrintSerialPart("atomic part", one.times.atomic, all.times.atomic, all.workers, "s", 1.0);
-        std::printf("Serial: %llu handshake round trips, each holding the procedure until the input is posted "
-                    "again; the 10 ms steps in which the procedure polls the statuses, so every finished "
-                    "point-server call waits up to 10 ms to be seen; the model compiled again for every section a "
-                    "point server opens (the open column above); and the discrete search with its exclusion "
-                    "checks on the procedure's thread\n",
+        std::printf("Serial: on the procedure's thread, %llu handshake round trips, each holding the procedure "
+                    "until the input is posted again, and the discrete search with the model compiles of its "
+                    "exclusion checks; within each point, the point server's replay of the history once its "
+                    "sections have answered, and the price tables every section reads again. A solution's points "
+                    "follow one another, so at most one point per solution runs at a time\n",
                     static_cast<unsigned long long>(all.times.modelResults));
     }
 }

@@ -87,9 +87,7 @@ void CQmcxInterface::GetGenericAssignment(CZorPtr<IZorObjectMap>& out)
 
 void CQmcxInterface::SetCurrentDate(IZorDate* date)
 {
-    CZorPtr<IZorAcDateProxy> proxy;
-    session_->GetDateProxy(proxy);
-    proxy->SetValue(date);
+    session_->DateProxy()->SetValue(date);
     session_->Invalidate(QmcxDependsOn::kDate);
 }
 

@@ -64,6 +64,10 @@ struct IQmcxSession : IZorBase {
     // every memo made with the old ones.
     virtual void Invalidate(QmcxDependencyFlags changed) = 0;
     virtual void GetDateProxy(CZorPtr<IZorAcDateProxy>& out) = 0;
+    // The same proxy, borrowed: it lives as long as the session. For the
+    // per-point readers and writers of the date, which would otherwise
+    // count a reference for every point.
+    virtual IZorAcDateProxy* DateProxy() noexcept = 0;
     virtual void GetSymbolProxy(CZorPtr<IZorAcStringProxy>& out) = 0;
     virtual uint64_t GetCounter() = 0;
     // Invalidates what depends on the counter.
@@ -112,6 +116,7 @@ public:
     void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject, QmcxDependencyFlags flags) override;
     void Invalidate(QmcxDependencyFlags changed) override;
     void GetDateProxy(CZorPtr<IZorAcDateProxy>& out) override { out = dateProxy_; }
+    IZorAcDateProxy* DateProxy() noexcept override { return dateProxy_.Get(); }
     void GetSymbolProxy(CZorPtr<IZorAcStringProxy>& out) override { out = symbolProxy_; }
     uint64_t GetCounter() override { return counter_; }
     void SetCounter(uint64_t value) override;

@@ -131,8 +131,7 @@ bool QmcxReadSeriesOption(IZorString* label, IZorBase* value, bool withSpline, Q
 
 bool QmcxCurrentDateSeconds(IQmcxSession* session, ZorAcEvaluationContext& context, double& date)
 {
-    CZorPtr<IZorAcDateProxy> proxy;
-    session->GetDateProxy(proxy);
+    IZorAcDateProxy* proxy = session->DateProxy();
     CZorPtr<IZorDate> value;
     if (proxy)
         proxy->Evaluate(context, value);

@@ -233,4 +233,91 @@ TEST_F(DaysAccumulatorTest, WithoutWeightsTheSingleModelIsFittedToTheRealizedRat
     EXPECT_NEAR(p.fitRatio, 0.04 / 0.3, 1e-12);
 }
 
+// Section replies are maps whose days come in the map's own order; the
+// replay must not depend on it. Two models' replies give the cells, days
+// and figures, to the bit, that the same records added one by one in day
+// order give.
+TEST_F(DaysAccumulatorTest, RepliesReplayToTheBitAsTheirRecordsAddedInDayOrder)
+{
+    constexpr uint64_t kModels = 2;
+    constexpr int kDays = 40;
+    const std::vector<CZorPtr<IZorString>> symbols = {ZorTestString(u"C"), ZorTestString(u"A"), ZorTestString(u"B")};
+    // Model 1 leaves B out on every fifth day, so that those cells go.
+    const auto present = [](uint64_t model, size_t j, int d) { return !(model == 1 && j == 2 && d % 5 == 0); };
+    const auto recordOf = [](uint64_t model, size_t j, int d) {
+        const double x = 0.001 * (d + 1) * static_cast<double>(j + 1);
+        const double k = static_cast<double>(model);
+        return Record(0.02 + x * (k + 1), 0.1 + 0.01 * static_cast<double>((d + j + model) % 7), 0.03 - x,
+                      0.001 * static_cast<double>((d * 7 + static_cast<int>(j)) % 5) - 0.002, {0.04 + 0.001 * k, 0.01},
+                      0.02 + 0.001 * k);
+    };
+    const auto byRecord = ZorNew<CQmrtDaysAccumulator>(kModels);
+    const auto byReply = ZorNew<CQmrtDaysAccumulator>(kModels);
+    for (uint64_t k = 0; k < kModels; ++k) {
+        XZorObjectMap::Builder reply;
+        XZorObjectMap::New(reply);
+        for (int d = 0; d < kDays; ++d) {
+            XZorObjectMap::Builder day;
+            XZorObjectMap::New(day);
+            for (size_t j = 0; j < symbols.size(); ++j) {
+                if (!present(k, j, d))
+                    continue;
+                const auto record = recordOf(k, j, d);
+                byRecord->AddRecord(Day(d * kDay).Get(), symbols[j].Get(), k, record.Get());
+                day->Set(symbols[j].Get(), record.Get());
+            }
+            CZorPtr<IZorObjectMap> dayMap;
+            XZorObjectMap::Freeze(day, dayMap);
+            reply->Set(Day(d * kDay).Get(), dayMap.Get());
+        }
+        CZorPtr<IZorObjectMap> replyMap;
+        XZorObjectMap::Freeze(reply, replyMap);
+        byReply->AddReply(k, replyMap.Get());
+    }
+    byRecord->Complete();
+    byReply->Complete();
+
+    ASSERT_EQ(byReply->GetDayCount(), static_cast<uint64_t>(kDays));
+    ASSERT_EQ(byRecord->GetDayCount(), static_cast<uint64_t>(kDays));
+    ASSERT_EQ(byReply->GetSymbolCount(), 3u);
+    EXPECT_EQ(Symbol(byReply.Get(), 0), u"A");
+    EXPECT_EQ(Symbol(byReply.Get(), 2), u"C");
+    for (uint64_t i = 0; i < byReply->GetDayCount(); ++i) {
+        for (uint64_t j = 0; j < byReply->GetSymbolCount(); ++j) {
+            CZorPtr<IQmrtCumxCycleData> a;
+            CZorPtr<IQmrtCumxCycleData> b;
+            int64_t timeA = -1;
+            int64_t timeB = -2;
+            byRecord->GetCell(i, j, nullptr, &a, &timeA);
+            byReply->GetCell(i, j, nullptr, &b, &timeB);
+            EXPECT_EQ(timeB, timeA);
+            EXPECT_EQ(timeB, static_cast<int64_t>(i) * kDay);
+            ASSERT_EQ(static_cast<bool>(b), static_cast<bool>(a)) << i << ' ' << j;
+            EXPECT_EQ(static_cast<bool>(b), !(j == 1 && i % 5 == 0)) << "B without model 1 goes";
+            if (!a)
+                continue;
+            for (uint64_t k = 0; k < kModels; ++k)
+                EXPECT_EQ(b->GetForecast(k), a->GetForecast(k));
+            EXPECT_EQ(b->GetDeviation(), a->GetDeviation());
+            EXPECT_EQ(b->GetRealizedRate(), a->GetRealizedRate());
+            EXPECT_EQ(b->GetDayChange(), a->GetDayChange());
+            EXPECT_EQ(b->GetRiskFreeRate(), a->GetRiskFreeRate());
+            EXPECT_EQ(b->GetInterestRates().borrowing, a->GetInterestRates().borrowing);
+        }
+    }
+    QmrtDaysPerformance p;
+    QmrtDaysPerformance q;
+    ASSERT_FALSE(byRecord->ComputePerformance(WideParams().Get(), Weights({0.6, 0.5}).Get(), &p));
+    ASSERT_FALSE(byReply->ComputePerformance(WideParams().Get(), Weights({0.6, 0.5}).Get(), &q));
+    EXPECT_NE(p.growth, 1.0);
+    EXPECT_EQ(q.growth, p.growth);
+    EXPECT_EQ(q.rateDeviation, p.rateDeviation);
+    EXPECT_EQ(q.fitRatio, p.fitRatio);
+    EXPECT_EQ(q.forecastRatio, p.forecastRatio);
+    EXPECT_EQ(q.errorRatio, p.errorRatio);
+    EXPECT_EQ(q.indexGrowth, p.indexGrowth);
+    EXPECT_EQ(q.indexDeviation, p.indexDeviation);
+    EXPECT_EQ(q.years, p.years);
+}
+
 } // namespace

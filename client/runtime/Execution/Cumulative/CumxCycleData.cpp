@@ -21,15 +21,18 @@ void TakeDayValue(double& held, double given, unsigned line)
 
 } // namespace
 
-CQmrtCumxCycleData::CQmrtCumxCycleData(uint64_t modelCount) : forecasts_(modelCount, QmrtNoValue) {}
+CQmrtCumxCycleData::CQmrtCumxCycleData(uint64_t modelCount)
+    : modelCount_(modelCount), singleForecast_(QmrtNoValue), forecasts_(modelCount > 1 ? modelCount : 0, QmrtNoValue)
+{
+}
 
 double CQmrtCumxCycleData::GetForecast(uint64_t model)
 {
-    if (model >= forecasts_.size()) {
+    if (model >= modelCount_) {
         ZOR_TRACE();
         return QmrtNoValue;
     }
-    return forecasts_[model];
+    return Forecast(model);
 }
 
 double CQmrtCumxCycleData::GetDeviation()
@@ -47,8 +50,8 @@ void CQmrtCumxCycleData::AddRecord(uint64_t model, IQmrtModelRsData* record)
     }
     TakeDayValue(realizedRate_, record->GetRealizedRate(), __LINE__);
     TakeDayValue(dayChange_, record->GetDayChange(), __LINE__);
-    if (model < forecasts_.size())
-        forecasts_[model] = record->GetForecast();
+    if (model < modelCount_)
+        Forecast(model) = record->GetForecast();
     else
         ZOR_TRACE();
     const double volatility = record->GetVolatility();

@@ -63,6 +63,12 @@ private:
     double realizedRate_ = 0.0;
     double volatilitySquares_ = 0.0;
     double count_ = 0.0;
+    // The one model's forecast in place, as every cell of a point's
+    // replay has one model; more models keep theirs in the vector.
+    double& Forecast(uint64_t model) { return forecasts_.empty() ? singleForecast_ : forecasts_[model]; }
+
+    const uint64_t modelCount_;
+    double singleForecast_;
     std::vector<double> forecasts_;
     double borrowing_ = 0.0;
     double lending_ = 0.0;

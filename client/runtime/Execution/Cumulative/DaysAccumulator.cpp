@@ -3,11 +3,10 @@
 #include "client/runtime/Interface/NoValue.h"
 #include "client/runtime/Port/PortControl/PortControl.h"
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolExpectedValue.h"
+#include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
-#include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/Sets/Sorting.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 
@@ -23,37 +22,15 @@ constexpr uint64_t kNotEnoughDataSite = 0x356e322ef7ffca63;
 constexpr uint64_t kMissingValueError = 0x1cb16bc467d7f456;
 constexpr uint64_t kNotEnoughDataText = 0x29ae56f2c3c8a6f0;
 
-CZorPtr<IZorObjectMapV> NewMap()
+// The places of the keys in ascending ZorComparable order.
+std::vector<size_t> SortedPlaces(const std::vector<CZorPtr<IZorBase>>& keys, const std::vector<size_t>& places)
 {
-    XZorObjectMapV::Builder b;
-    XZorObjectMapV::New(b);
-    CZorPtr<IZorObjectMapV> map;
-    XZorObjectMapV::Freeze(b, map);
-    return map;
-}
-
-// The map's keys, sorted ascending by ZorComparable::Compare.
-CZorPtr<IZorArray> SortedKeys(IZorObjectMap* map)
-{
-    const uint64_t count = map->GetCount();
-    XZorArray::Builder b;
-    XZorArrayM::NewSized(b, count);
-    CZorPtr<IZorObjectMapCursor> cursor;
-    map->NewCursor(cursor);
-    uint64_t i = 0;
-    while (cursor->Next() && i < count) {
-        CZorPtr<IZorBase> key;
-        cursor->GetKey(key);
-        b->Set(i++, key.Get());
-    }
-    if (i != count)
-        ZOR_TRACE();
-    CZorPtr<IZorArrayM> keys;
-    XZorArray::FreezeM(b, keys);
-    XZorSorting_Quick::SortArray({}, keys.Get());
-    if (keys->GetCount() != map->GetCount())
-        ZOR_TRACE();
-    return keys;
+    std::vector<size_t> sorted = places;
+    // Distinct keys: every correct sort gives this one order.
+    std::sort(sorted.begin(), sorted.end(), [&keys](size_t x, size_t y) {
+        return ZorComparable::Compare(keys[x].Get(), keys[y].Get()) < 0;
+    });
+    return sorted;
 }
 
 // sqrt(Σx² − (Σx)² / n) / years; rounding can leave the sum of squares a
@@ -65,9 +42,26 @@ double Deviation(double sumSquares, double sum, double n, double years)
 
 } // namespace
 
-CQmrtDaysAccumulator::CQmrtDaysAccumulator(uint64_t modelCount)
-    : daysMap_(NewMap()), modelCount_(modelCount), completeSymbols_(NewMap())
+CQmrtDaysAccumulator::CQmrtDaysAccumulator(uint64_t modelCount) : modelCount_(modelCount) {}
+
+size_t CQmrtDaysAccumulator::KeyHash::operator()(IZorBase* key) const noexcept
 {
+    return static_cast<size_t>(ZorComparable::Hash(key));
+}
+
+bool CQmrtDaysAccumulator::KeyEqual::operator()(IZorBase* a, IZorBase* b) const noexcept
+{
+    return ZorComparable::Compare(a, b) == 0;
+}
+
+size_t CQmrtDaysAccumulator::KeyIndex::Place(IZorBase* key)
+{
+    const auto known = places.find(key);
+    if (known != places.end())
+        return known->second;
+    keys.emplace_back(key);
+    places.emplace(key, keys.size() - 1);
+    return keys.size() - 1;
 }
 
 void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
@@ -77,18 +71,22 @@ void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
         ZOR_TRACE();
         return;
     }
-    const CZorPtr<IZorArray> sorted = SortedKeys(days.Get());
-    for (uint64_t i = 0; i < sorted->GetCount(); ++i) {
+    // A reply holds one record per day and symbol, so the order in which
+    // its days are taken changes no cell.
+    CZorPtr<IZorObjectMapCursor> dayCursor;
+    days->NewCursor(dayCursor);
+    while (dayCursor->Next()) {
         CZorPtr<IZorBase> key;
-        sorted->Get(key, i);
-        const auto day = CZorPtr<IZorDate>::Query(key);
         CZorPtr<IZorBase> found;
-        days->Get(found, key.Get(), nullptr);
+        dayCursor->GetKey(key);
+        dayCursor->GetValue(found);
+        const auto day = CZorPtr<IZorDate>::Query(key);
         const auto symbols = CZorPtr<IZorObjectMap>::Query(found);
         if (!day || !symbols) {
             ZOR_TRACE();
             continue;
         }
+        std::optional<size_t> place;
         CZorPtr<IZorObjectMapCursor> cursor;
         symbols->NewCursor(cursor);
         while (cursor->Next()) {
@@ -102,91 +100,94 @@ void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
                 ZOR_TRACE();
                 continue;
             }
-            AddRecord(day.Get(), symbol.Get(), model, record.Get());
+            if (!place)
+                place = collectedDays_.Place(day.Get());
+            AddToDay(*place, symbol.Get(), model, record.Get());
         }
     }
 }
 
 void CQmrtDaysAccumulator::AddRecord(IZorDate* day, IZorString* symbol, uint64_t model, IQmrtModelRsData* record)
 {
-    CZorPtr<IZorBase> found;
-    daysMap_->Get(found, day, nullptr);
-    auto symbols = CZorPtr<IZorObjectMapV>::Query(found);
-    if (!symbols) {
-        symbols = NewMap();
-        daysMap_->Set(day, symbols.Get());
-    }
-    symbols->Get(found, symbol, nullptr);
-    auto cell = CZorPtr<IQmrtCumxCycleData>::Query(found);
-    if (!cell) {
+    AddToDay(collectedDays_.Place(day), symbol, model, record);
+}
+
+void CQmrtDaysAccumulator::AddToDay(size_t day, IZorBase* symbol, uint64_t model, IQmrtModelRsData* record)
+{
+    if (collected_.size() <= day)
+        collected_.resize(day + 1);
+    const size_t place = collectedSymbols_.Place(symbol);
+    std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[day];
+    if (row.size() <= place)
+        row.resize(collectedSymbols_.keys.size());
+    CZorPtr<IQmrtCumxCycleData>& cell = row[place];
+    if (!cell)
         cell = ZorNew<CQmrtCumxCycleData>(modelCount_);
-        symbols->Set(symbol, cell.Get());
-    }
     cell->AddRecord(model, record);
 }
 
 void CQmrtDaysAccumulator::Complete()
 {
-    completeSymbols_->Clear();
     table_.clear();
     times_.clear();
     days_.Reset();
 
-    const CZorPtr<IZorArray> sortedDays = SortedKeys(daysMap_.Get());
-    XZorArray::Builder keptDays;
-    XZorArray::New(keptDays);
-    std::vector<CZorPtr<IZorObjectMapV>> keptMaps;
-    for (uint64_t i = 0; i < sortedDays->GetCount(); ++i) {
-        CZorPtr<IZorBase> key;
-        sortedDays->Get(key, i);
-        CZorPtr<IZorBase> found;
-        daysMap_->Get(found, key.Get(), nullptr);
-        const auto symbols = CZorPtr<IZorObjectMapV>::Query(found);
-        if (!symbols)
-            continue;
-        std::vector<CZorPtr<IZorBase>> incomplete;
-        CZorPtr<IZorObjectMapCursor> cursor;
-        symbols->NewCursor(cursor);
-        while (cursor->Next()) {
-            CZorPtr<IZorBase> symbol;
-            CZorPtr<IZorBase> value;
-            cursor->GetKey(symbol);
-            cursor->GetValue(value);
-            const auto cell = CZorPtr<IQmrtCumxCycleData>::Query(value);
-            bool complete = static_cast<bool>(cell);
+    std::vector<size_t> everyDay(collectedDays_.keys.size());
+    for (size_t d = 0; d < everyDay.size(); ++d)
+        everyDay[d] = d;
+    std::vector<bool> completeSomewhere(collectedSymbols_.keys.size(), false);
+    std::vector<size_t> keptRows;
+    for (const size_t d : SortedPlaces(collectedDays_.keys, everyDay)) {
+        std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[d];
+        bool kept = false;
+        for (size_t s = 0; s < row.size(); ++s) {
+            IQmrtCumxCycleData* cell = row[s].Get();
+            if (!cell)
+                continue;
+            bool complete = true;
             for (uint64_t k = 0; complete && k < modelCount_; ++k)
                 complete = cell->GetForecast(k) != QmrtNoValue;
             if (!complete) {
-                incomplete.push_back(symbol);
+                row[s].Reset();
                 continue;
             }
-            completeSymbols_->Set(symbol.Get(), nullptr);
+            completeSomewhere[s] = true;
             cell->Normalize();
+            kept = true;
         }
-        for (const CZorPtr<IZorBase>& symbol : incomplete)
-            symbols->Remove(symbol.Get());
-        if (symbols->GetCount() != 0) {
-            XZorArray::Append(keptDays, key.Get());
-            keptMaps.push_back(symbols);
-        }
+        if (kept)
+            keptRows.push_back(d);
     }
+    XZorArray::Builder keptDays;
+    XZorArray::NewSized(keptDays, keptRows.size());
+    for (size_t i = 0; i < keptRows.size(); ++i)
+        keptDays->Set(i, collectedDays_.keys[keptRows[i]].Get());
     XZorArray::Freeze(keptDays, days_);
 
-    symbols_ = SortedKeys(completeSymbols_.Get());
-    const uint64_t symbolCount = symbols_->GetCount();
-    table_.resize(keptMaps.size());
-    times_.resize(keptMaps.size());
-    for (size_t i = 0; i < keptMaps.size(); ++i) {
+    std::vector<size_t> complete;
+    for (size_t s = 0; s < completeSomewhere.size(); ++s)
+        if (completeSomewhere[s])
+            complete.push_back(s);
+    const std::vector<size_t> sortedSymbols = SortedPlaces(collectedSymbols_.keys, complete);
+    // A modifiable array, as the stored cumulative data has always held.
+    XZorArray::Builder symbols;
+    XZorArrayM::NewSized(symbols, sortedSymbols.size());
+    for (size_t j = 0; j < sortedSymbols.size(); ++j)
+        symbols->Set(j, collectedSymbols_.keys[sortedSymbols[j]].Get());
+    CZorPtr<IZorArrayM> frozen;
+    XZorArray::FreezeM(symbols, frozen);
+    symbols_ = frozen;
+
+    table_.resize(keptRows.size());
+    times_.resize(keptRows.size());
+    for (size_t i = 0; i < keptRows.size(); ++i) {
         const auto day = ZorArrayGetAs<IZorTimestamp>(days_.Get(), i);
         times_[i] = day ? day->GetTime() : 0;
-        table_[i].resize(symbolCount);
-        for (uint64_t j = 0; j < symbolCount; ++j) {
-            CZorPtr<IZorBase> symbol;
-            symbols_->Get(symbol, j);
-            CZorPtr<IZorBase> found;
-            keptMaps[i]->Get(found, symbol.Get(), nullptr);
-            table_[i][j] = CZorPtr<IQmrtCumxCycleData>::Query(found);
-        }
+        const std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[keptRows[i]];
+        table_[i].resize(sortedSymbols.size());
+        for (size_t j = 0; j < sortedSymbols.size(); ++j)
+            if (sortedSymbols[j] < row.size())
+                table_[i][j] = row[sortedSymbols[j]];
     }
 }
 

@@ -17,7 +17,9 @@
 #include "core/common/Values/String.h"
 #include "numerics/Algebra/LinearAlgebra/MatrixInterfaces.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // The replay's figures; growth is over the whole history, the index growth
@@ -90,14 +92,35 @@ public:
 private:
     ~CQmrtDaysAccumulator() override = default;
 
+    // Keys equal as the object maps take them: by ZorComparable.
+    struct KeyHash {
+        size_t operator()(IZorBase* key) const noexcept;
+    };
+    struct KeyEqual {
+        bool operator()(IZorBase* a, IZorBase* b) const noexcept;
+    };
+    // The distinct keys in the order first seen, each with its place; the
+    // first object of a value stays its key.
+    struct KeyIndex {
+        size_t Place(IZorBase* key);
+        std::vector<CZorPtr<IZorBase>> keys;
+        std::unordered_map<IZorBase*, size_t, KeyHash, KeyEqual> places;
+    };
+
+    void AddToDay(size_t day, IZorBase* symbol, uint64_t model, IQmrtModelRsData* record);
+
+    // What is collected: per day as first seen, per symbol as first seen,
+    // the cell or null. Filling it costs one allocation per cell.
+    KeyIndex collectedDays_;
+    KeyIndex collectedSymbols_;
+    std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> collected_;
+
     // One row per kept day, one cell (or null) per symbol.
     std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> table_;
     // The kept days' times in microseconds, in table order.
     std::vector<int64_t> times_;
     CZorPtr<IZorArray> days_;
-    CZorPtr<IZorObjectMapV> daysMap_;
     const uint64_t modelCount_;
     CZorPtr<IZorArray> symbols_;
-    CZorPtr<IZorObjectMapV> completeSymbols_;
     CZorPtr<IZorLabMatrix> correlation_;
 };
