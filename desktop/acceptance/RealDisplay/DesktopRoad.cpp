@@ -83,6 +83,11 @@ constexpr int kExecutionTitle = 2;
 // strategy and the trading.
 constexpr std::size_t kFirstRows = 4;
 constexpr std::size_t kStrategyRow = 2;
+// The model's own source, below its link to the shared sources, once the
+// strategy and the model are open; and how often the road pastes a copy of
+// it at most.
+constexpr std::size_t kSourceRow = kStrategyRow + 3;
+constexpr int kMostPastes = 40;
 // How far the road moves the main window, and how much it then makes it
 // smaller by its bottom right corner.
 constexpr int kMoveBy = 60;
@@ -779,7 +784,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         // handles the one before: a person drags again.
         EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
         for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
-            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy);
+            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {}, moved);
             WaitFor(moved, kDragLimit);
         }
         Reach("7-moved", moved);
@@ -809,7 +814,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             // handles the last one: a person drags again.
             EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
             for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
-                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"});
+                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"}, resized);
                 WaitFor(resized, kDragLimit);
             }
             Reach(step, resized);
@@ -827,12 +832,51 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (HasFatalFailure())
         return;
 
-    // 9 File > Exit; changes are saved when the program asks.
-    OpenMenu("9-file-menu", kFileTitle);
+    // 9 The tree grows longer than it is high: the model's source is
+    // copied and pasted until new rows no longer show. From its top, the
+    // wheel then scrolls it: its rows move up.
+    {
+        std::vector<std::pair<int, int>> rows;
+        Reach("9-tree", [&] { return (rows = TreeRows()).size() > kSourceRow && TreeRows() == rows; });
+        if (HasFatalFailure())
+            return;
+        x_->Click(rows[kSourceRow].first, rows[kSourceRow].second);
+        const ScreenRect tree = *TreeArea(x_->Picture());
+        x_->Key("c", {"Control_L"});
+        std::size_t shown = rows.size();
+        bool full = false;
+        for (int paste = 0; paste < kMostPastes && !full && !HasFatalFailure(); ++paste) {
+            const ScreenPicture before = x_->Picture();
+            x_->Key("v", {"Control_L"});
+            Reach("9-pasted-" + std::to_string(paste), [&] { return !SameArea(before, x_->Picture(), tree); });
+            // Settled: the same rows on two pictures in a row.
+            WaitFor([&] { return (rows = TreeRows()) == TreeRows(); }, kDragLimit);
+            full = rows.size() <= shown;
+            shown = rows.size();
+        }
+        ASSERT_TRUE(full) << "the tree still shows every row";
+        x_->Key("Home");
+        // The selected row's light text is no ink of a row, so the count
+        // of rows found may drop by one.
+        Reach("9-tree-top", [&] { return !(rows = TreeRows()).empty() && TreeRows() == rows; });
+        if (HasFatalFailure())
+            return;
+        // The rows left of the scroll bar, which has come since.
+        const ScreenPicture before = x_->Picture();
+        const auto rowsArea = TreeArea(before);
+        ASSERT_TRUE(rowsArea);
+        x_->Wheel(rowsArea->x + rowsArea->width / 2, rowsArea->y + rowsArea->height / 2, -kWheelNotches);
+        Reach("9-tree-scrolled", [&] { return ScrolledBy(before, x_->Picture(), *rowsArea).has_value(); });
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 10 File > Exit; changes are saved when the program asks.
+    OpenMenu("10-file-menu", kFileTitle);
     if (!HasFatalFailure())
         x_->Type("x");
     bool asked = false;
-    Reach("9-exit", [&] {
+    Reach("10-exit", [&] {
         if (!asked && x_->ClientByTitle([](const std::string& t) { return t == kSaveChangesCaption; })) {
             asked = true;
             x_->Key("Return");
