@@ -6,6 +6,7 @@
 #include "client/runtime/Execution/ProcessReaper.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Project.h"
+#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/System/Times/Date.h"
 #include "desktop/Application/Application.h"
 #include "desktop/Application/ClassFactory.h"
@@ -129,6 +130,36 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->IsComplete());
     EXPECT_TRUE(CQmdeProjectCallback::CheckProjectTrees(storage_.Get()));
+}
+
+// A run that failed for want of the history must not keep failing once the
+// history is there: the next run tries again instead of carrying the first
+// run's failure over.
+TEST_F(SelfTestExampleTest, HistoryGeneratedAfterAFailedRunIsOptimized)
+{
+    const CZorPtr<IZorStnKey> modelKey = FirstOfClass(kQmdeNodeModelClassId);
+    ASSERT_TRUE(modelKey);
+    const auto model = CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(modelKey.Get()));
+    ASSERT_TRUE(callback_->CanOptimize());
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the failing optimization did not end in time";
+    control_->errorBoxes.clear();
+    CZorPtr<IZorRc> error;
+    model->GetResultsError(error);
+    ASSERT_TRUE(error);
+    ASSERT_EQ(error->GetErrorId(), ZorErrFileNotFound) << ZorRcTextUtf8(error);
+
+    callback_->GenerateHistoricalData(modelKey.Get());
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the history was not generated in time";
+    ExpectNoErrorBox();
+    ASSERT_TRUE(callback_->CanOptimize());
+    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->HoldsRunProcess());
+    ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the optimization did not end in time";
+    ExpectNoErrorBox();
+    model->GetResultsError(error);
+    EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+    EXPECT_TRUE(model->AreResultsCurrent(0, nullptr));
 }
 
 } // namespace

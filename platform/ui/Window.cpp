@@ -184,6 +184,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
     } else if (parentRecord && !parentRecord->desktop) {
         record.owner = internal::Root(*state, parent);
     }
+    record.placedByWindowSystem = !child && x == CW_USEDEFAULT;
     if (x == CW_USEDEFAULT)
         x = 0;
     if (y == CW_USEDEFAULT)

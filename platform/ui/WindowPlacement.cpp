@@ -125,7 +125,11 @@ BOOL ScreenToClient(HWND window, POINT* point)
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
 {
     UiState* state = State();
-    return state && internal::Place(*state, window, POINT{x, y}, POINT{width, height}) ? TRUE : FALSE;
+    if (!state)
+        return FALSE;
+    if (WindowRecord* record = Find(*state, window))
+        record->placedByWindowSystem = false;
+    return internal::Place(*state, window, POINT{x, y}, POINT{width, height}) ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
@@ -135,8 +139,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         return FALSE;
     std::optional<POINT> position;
     std::optional<POINT> size;
-    if (!(flags & SWP_NOMOVE))
+    if (!(flags & SWP_NOMOVE)) {
         position = POINT{x, y};
+        Find(*state, window)->placedByWindowSystem = false;
+    }
     if (!(flags & SWP_NOSIZE))
         size = POINT{width, height};
     if ((position || size) && !internal::Place(*state, window, position, size))

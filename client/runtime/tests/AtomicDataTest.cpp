@@ -534,4 +534,24 @@ TEST_F(AtomicDataTest, ChangingACopyLeavesTheOriginalAsItWas)
     EXPECT_EQ(traces.Count(), 1u);
 }
 
+TEST_F(AtomicDataTest, ACopyForANewRunDropsOnlyTheError)
+{
+    const auto failed = WithBestPoints({PointFigures{0.3}, PointFigures{0.2}});
+    const auto before = Written(failed->AsBase());
+    failed->SetError(ZorRcNew(0x7777, ZorErrFileNotFound).Get());
+
+    CZorPtr<IQmrtAtomicData> copy;
+    failed->CopyForNewRun(copy);
+    ASSERT_TRUE(copy);
+    CZorPtr<IZorRc> error;
+    CZorPtr<IQmrtAtomicResults>::Query(copy)->GetError(error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(Written(copy.Get()), before);
+    for (const uint64_t i : {0u, 1u})
+        EXPECT_EQ(Solution(copy.Get(), i).Get(), Solution(failed.Get(), i).Get()) << i;
+    // The failed results themselves still show why their run ended.
+    failed->GetError(error);
+    EXPECT_TRUE(error);
+}
+
 } // namespace

@@ -1,17 +1,27 @@
 // The program on a real X server with a window manager, driven only by real
 // pointer and key input as a person drives it: the examples wizard by mouse,
-// menus opened by clicking their titles, the real Save As dialog answered by
-// typing, the main window moved through the window manager, the example's
-// history generated from its model's Self Test tab, the Performance tab,
-// the source scrolled by the wheel, the main window resized through the
-// window manager, and File > Exit. Every state is read from the server: its
-// windows and the screen's pixels. A picture of the whole screen after each
-// step goes to snapshots/desktop/.
+// menus opened by clicking their titles, the example's history generated
+// from its model's Self Test tab after the real Save As dialog is answered
+// by typing, Optimize Now run to its end, the Performance tab, the source
+// scrolled by the wheel, the main window moved by its title bar and resized
+// through the window manager, and File > Exit. Every state is read from the
+// server (its windows and the screen's pixels) or from the project file the
+// program saves. A picture of the whole screen after each step goes to
+// snapshots/desktop/.
 #include "desktop/acceptance/RealDisplay/XSession.h"
 
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
+#include "client/runtime/Input/Project.h"
+#include "desktop/Application/Application.h"
+#include "desktop/Application/ClassFactory.h"
 #include "desktop/Examples/ExamplePages.h"
+#include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "explorer/Project/ProjectFile.h"
+#include "explorer/TreeView/TreeControl/NodeLinks.h"
+#include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "explorer/TreeView/TreeControl/TreeControlInit.h"
 #include "platform/Text/CodePage.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
@@ -73,6 +83,11 @@ constexpr int kExecutionTitle = 2;
 // strategy and the trading.
 constexpr std::size_t kFirstRows = 4;
 constexpr std::size_t kStrategyRow = 2;
+// The model's own source, below its link to the shared sources, once the
+// strategy and the model are open; and how often the road pastes a copy of
+// it at most.
+constexpr std::size_t kSourceRow = kStrategyRow + 3;
+constexpr int kMostPastes = 40;
 // How far the road moves the main window, and how much it then makes it
 // smaller by its bottom right corner.
 constexpr int kMoveBy = 60;
@@ -101,6 +116,7 @@ constexpr int kTabStripHeight = 24;
 constexpr int kTabGap = 12;
 // The model's tabs.
 constexpr std::size_t kPerformanceTab = 0;
+constexpr std::size_t kVariablesTab = 1;
 constexpr std::size_t kSelfTestTab = 2;
 constexpr std::size_t kSourceTab = 3;
 // Inside the source editor's frame, and how far the wheel turns.
@@ -235,6 +251,38 @@ bool SameArea(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& 
             if (a.Pixel(x, y) != b.Pixel(x, y))
                 return false;
     return true;
+}
+
+// Whether the project file, as the program last saved it, holds the
+// strategy's complete results: the optimization ran to its end without an
+// error. A file the program is still writing reads as not yet.
+bool OptimizedInFile(const std::filesystem::path& file)
+{
+    CZorPtr<IZorIntegerMap> factory;
+    QmdeBuildClassFactory(factory);
+    CZorPtr<IZorStnStorage> storage;
+    const std::u16string path = zor::platform::Utf8ToUtf16(file.string());
+    if (ZorUiExpReadProjectFile(
+            path.c_str(), factory.Get(), [](uint64_t tag) { return tag == kQmdeFileVersion; }, storage) ||
+        !storage)
+        return false;
+    bool complete = false;
+    const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(storage.Get());
+    if (top && XZorUiExpTreeControlInit::LinkSubtree(top.Get(), nullptr, nullptr)) {
+        CZorPtr<IZorArray> strategies;
+        XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModellingClassId, true, top.Get(), strategies);
+        CZorPtr<IZorBase> first;
+        if (strategies && strategies->GetCount() > 0)
+            strategies->Get(first, 0);
+        const auto key = CZorPtr<IZorStnKey>::Query(first);
+        if (const auto strategy = key ? CZorPtr<IQmdeNodeModelling>::Query(ZorUiExpNodeOf(key.Get())) : nullptr) {
+            CZorPtr<IQmrtProjectResults> results;
+            strategy->GetProjectResults(results);
+            complete = results && results->IsComplete();
+        }
+    }
+    storage->Clear();
+    return complete;
 }
 
 class DesktopRoad : public ::testing::Test {
@@ -585,19 +633,39 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         x_->Key("Escape");
     Reach("2-file-menu-closed", [&] { return x_->ShownPopups().empty() && MenuTitles().size() == kMenuTitles; });
 
-    // 3 Optimize Now asks for the project's file in the real Save As dialog,
-    // which takes the typed path while the main window waits.
+    // 3 The tree opens the strategy and its model by double clicks.
+    Reach("3-tree", [&] { return TreeRows().size() >= kFirstRows; });
+    OpenRow("3-strategy", kStrategyRow);
+    OpenRow("3-model", kStrategyRow + 1);
+    ClickTab("3-self-test-tab", kSelfTestTab);
+
+    // 4 The self-test tab generates the model's history. The project has no
+    // file yet: the real Save As dialog asks for one and takes the typed
+    // path while the main window waits. The run's progress bar goes when it
+    // ends, and the ratio of the generated data shows.
+    std::optional<std::pair<int, int>> generate;
+    Reach("4-self-test", [&] { return (generate = SecondButton(x_->Picture())).has_value(); });
+    if (HasFatalFailure())
+        return;
     const std::filesystem::path saved = RoadFolder() / "documents" / "selftest.zeq";
-    OpenMenu("3-execution-menu", kExecutionTitle);
-    if (!HasFatalFailure())
-        x_->Type("n");
+    const ScreenPicture beforeGenerating = x_->Picture();
+    // The tab's lower half: the generated data's properties.
+    ScreenRect properties = *PageArea(beforeGenerating);
+    properties.y = generate->second + kTabStripHeight;
+    properties.height = std::min(properties.height, beforeGenerating.height - properties.y) / 2;
+    // While a run goes, its progress bar lies across the top of the main
+    // window and pushes the tree down.
+    const int firstRow = TreeRows().front().second;
+    x_->Click(generate->first, generate->second);
     std::optional<unsigned long> dialog;
     // Shown, drawn and holding the keyboard, its owner waiting behind it.
-    Reach("3-save-as", [&] {
+    Reach("4-save-as", [&] {
         return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog) && x_->Area(*dialog) &&
                ShowsText(x_->Picture(), *x_->Area(*dialog));
     });
-    if (!HasFatalFailure()) {
+    if (HasFatalFailure())
+        return;
+    {
         const ScreenRect main = *x_->Area(*MainWindow());
         const ScreenRect shown = *x_->Area(*dialog);
         EXPECT_LT(std::abs(shown.x + shown.width / 2 - (main.x + main.width / 2)), main.width / 4) << "not over its owner";
@@ -605,60 +673,66 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         x_->Type(saved.string());
         x_->Key("Return");
     }
-    Reach("3-saved", [&] { return std::filesystem::exists(saved) && !SaveAsDialog(); });
+    Reach("4-saved", [&] { return std::filesystem::exists(saved) && !SaveAsDialog(); });
     if (HasFatalFailure())
         return;
     EXPECT_EQ(x_->Title(*MainWindow()), saved.string() + " - " + kProgramTitle);
-
-    // 4 The tree opens the strategy and its model by double clicks.
-    Reach("4-tree", [&] { return TreeRows().size() >= kFirstRows; });
-    OpenRow("4-strategy", kStrategyRow);
-    OpenRow("4-model", kStrategyRow + 1);
-    ClickTab("4-self-test-tab", kSelfTestTab);
-
-    // 5 The self-test tab generates the model's history; the run's progress
-    // bar goes when it ends, and the ratio of the generated data shows.
-    std::optional<std::pair<int, int>> generate;
-    Reach("5-self-test", [&] { return (generate = SecondButton(x_->Picture())).has_value(); });
-    if (HasFatalFailure())
-        return;
     {
-        const ScreenPicture before = x_->Picture();
-        // The tab's lower half: the generated data's properties.
-        ScreenRect properties = *PageArea(before);
-        properties.y = generate->second + kTabStripHeight;
-        properties.height = std::min(properties.height, before.height - properties.y) / 2;
-        // While the run goes, its progress bar lies across the top of the
-        // main window and pushes the tree down.
-        const int firstRow = TreeRows().front().second;
-        x_->Click(generate->first, generate->second);
         bool progressSeen = false;
-        Reach("5-generated", [&] {
+        Reach("4-generated", [&] {
             const ScreenPicture now = x_->Picture();
             const auto rows = TreeRows(now);
             if (rows.empty())
                 return false;
             progressSeen = progressSeen || rows.front().second > firstRow;
-            return rows.front().second == firstRow && !SameArea(before, now, properties);
+            return rows.front().second == firstRow && !SameArea(beforeGenerating, now, properties);
         }, kRunLimit);
         std::cout << "The generation's progress bar was " << (progressSeen ? "" : "not ") << "seen.\n";
     }
     if (HasFatalFailure())
         return;
 
-    // 6 The model's Performance tab, then its source, which the wheel
-    // scrolls: the editor's lines move up.
-    const auto showTab = [&](const std::string& step, std::size_t tab) {
+    // 5 Execution > Optimize Now on the generated history: the run's
+    // progress bar comes and goes, and the project file the program saves
+    // at the end holds the strategy's complete results.
+    EXPECT_FALSE(OptimizedInFile(saved)) << "optimized before the run";
+    OpenMenu("5-execution-menu", kExecutionTitle);
+    if (!HasFatalFailure())
+        x_->Type("n");
+    {
+        bool progressSeen = false;
+        Reach("5-optimized", [&] {
+            const auto rows = TreeRows();
+            if (rows.empty())
+                return false;
+            progressSeen = progressSeen || rows.front().second > firstRow;
+            return rows.front().second == firstRow && OptimizedInFile(saved);
+        }, kRunLimit);
+        std::cout << "The optimization's progress bar was " << (progressSeen ? "" : "not ") << "seen.\n";
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 6 The model's Variables and Performance tabs, the latter drawing the
+    // optimized model's chart, then its source, which the wheel scrolls: the editor's lines
+    // move up.
+    const auto showTab = [&](const std::string& step, std::size_t tab, bool text) {
         const ScreenPicture before = x_->Picture();
         ClickTab(step + "-tab", tab);
         Reach(step, [&] {
             const ScreenPicture now = x_->Picture();
             const auto page = PageArea(now);
-            return page && !SameArea(before, now, *page) && ShowsText(now, *page);
+            // The chart's shading is no text; a page whole on two pictures
+            // in a row is drawn.
+            return page && !SameArea(before, now, *page) &&
+                   (text ? ShowsText(now, *page) : SameArea(now, x_->Picture(), *page));
         });
     };
-    showTab("6-performance", kPerformanceTab);
-    showTab("6-source", kSourceTab);
+    // The run's end shows the Performance tab already: the Variables tab
+    // first, so that the click changes the page.
+    showTab("6-variables", kVariablesTab, true);
+    showTab("6-performance", kPerformanceTab, false);
+    showTab("6-source", kSourceTab, true);
     if (HasFatalFailure())
         return;
     {
@@ -675,7 +749,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         return;
 
     // 7 A double click on its title bar restores the main window to its
-    // normal size, and the window manager moves it.
+    // normal size, and a drag on the title bar moves it.
     {
         const unsigned long main = *MainWindow();
         const ScreenRect maximized = *x_->Area(main);
@@ -693,11 +767,15 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         Reach("7-restored", restored);
         if (HasFatalFailure())
             return;
-        // Restored to where it was made, its title bar may lie above the
-        // screen: Alt and the left button drag it by any point.
+        // The window manager chose where the window goes: the whole of it,
+        // title bar included, is on the screen, and a drag on the title bar
+        // moves it.
         const ScreenRect before = *x_->Area(main);
+        EXPECT_TRUE(before.x - frame.left >= 0 && before.y - frame.top >= 0 && before.Right() + frame.right <= kScreenWidth &&
+                    before.Bottom() + frame.bottom <= kScreenHeight)
+            << "the restored window lies partly off the screen";
         const int fromX = before.x + before.width / 2;
-        const int fromY = before.y + before.height / 2;
+        const int fromY = before.y - frame.top / 2;
         const auto moved = [&] {
             const auto now = x_->Area(main);
             return now && now->x == before.x + kMoveBy && now->y == before.y + kMoveBy && now->width == before.width;
@@ -706,7 +784,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         // handles the one before: a person drags again.
         EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
         for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
-            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {"Alt_L"});
+            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {}, moved);
             WaitFor(moved, kDragLimit);
         }
         Reach("7-moved", moved);
@@ -736,7 +814,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             // handles the last one: a person drags again.
             EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
             for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
-                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"});
+                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"}, resized);
                 WaitFor(resized, kDragLimit);
             }
             Reach(step, resized);
@@ -754,12 +832,51 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (HasFatalFailure())
         return;
 
-    // 9 File > Exit; changes are saved when the program asks.
-    OpenMenu("9-file-menu", kFileTitle);
+    // 9 The tree grows longer than it is high: the model's source is
+    // copied and pasted until new rows no longer show. From its top, the
+    // wheel then scrolls it: its rows move up.
+    {
+        std::vector<std::pair<int, int>> rows;
+        Reach("9-tree", [&] { return (rows = TreeRows()).size() > kSourceRow && TreeRows() == rows; });
+        if (HasFatalFailure())
+            return;
+        x_->Click(rows[kSourceRow].first, rows[kSourceRow].second);
+        const ScreenRect tree = *TreeArea(x_->Picture());
+        x_->Key("c", {"Control_L"});
+        std::size_t shown = rows.size();
+        bool full = false;
+        for (int paste = 0; paste < kMostPastes && !full && !HasFatalFailure(); ++paste) {
+            const ScreenPicture before = x_->Picture();
+            x_->Key("v", {"Control_L"});
+            Reach("9-pasted-" + std::to_string(paste), [&] { return !SameArea(before, x_->Picture(), tree); });
+            // Settled: the same rows on two pictures in a row.
+            WaitFor([&] { return (rows = TreeRows()) == TreeRows(); }, kDragLimit);
+            full = rows.size() <= shown;
+            shown = rows.size();
+        }
+        ASSERT_TRUE(full) << "the tree still shows every row";
+        x_->Key("Home");
+        // The selected row's light text is no ink of a row, so the count
+        // of rows found may drop by one.
+        Reach("9-tree-top", [&] { return !(rows = TreeRows()).empty() && TreeRows() == rows; });
+        if (HasFatalFailure())
+            return;
+        // The rows left of the scroll bar, which has come since.
+        const ScreenPicture before = x_->Picture();
+        const auto rowsArea = TreeArea(before);
+        ASSERT_TRUE(rowsArea);
+        x_->Wheel(rowsArea->x + rowsArea->width / 2, rowsArea->y + rowsArea->height / 2, -kWheelNotches);
+        Reach("9-tree-scrolled", [&] { return ScrolledBy(before, x_->Picture(), *rowsArea).has_value(); });
+    }
+    if (HasFatalFailure())
+        return;
+
+    // 10 File > Exit; changes are saved when the program asks.
+    OpenMenu("10-file-menu", kFileTitle);
     if (!HasFatalFailure())
         x_->Type("x");
     bool asked = false;
-    Reach("9-exit", [&] {
+    Reach("10-exit", [&] {
         if (!asked && x_->ClientByTitle([](const std::string& t) { return t == kSaveChangesCaption; })) {
             asked = true;
             x_->Key("Return");

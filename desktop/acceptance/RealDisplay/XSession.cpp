@@ -30,6 +30,8 @@ namespace {
 constexpr std::chrono::seconds kStartLimit{30};
 // Pointer steps of a drag, so that the window manager sees a motion.
 constexpr int kDragSteps = 10;
+// How long a drag's release waits for the window to follow.
+constexpr auto kFollowLimit = std::chrono::seconds(2);
 constexpr int kWheelUp = 4;
 constexpr int kWheelDown = 5;
 
@@ -417,7 +419,8 @@ void XSession::Click(int x, int y, int button)
     Release(button);
 }
 
-void XSession::Drag(int fromX, int fromY, int toX, int toY, int button, const std::vector<std::string>& held)
+void XSession::Drag(int fromX, int fromY, int toX, int toY, int button, const std::vector<std::string>& held,
+                    const std::function<bool()>& arrived)
 {
     std::vector<unsigned> codes;
     for (const std::string& name : held)
@@ -428,6 +431,8 @@ void XSession::Drag(int fromX, int fromY, int toX, int toY, int button, const st
     Press(button);
     for (int step = 1; step <= kDragSteps; ++step)
         MoveTo(fromX + (toX - fromX) * step / kDragSteps, fromY + (toY - fromY) * step / kDragSteps);
+    if (arrived)
+        WaitFor(arrived, kFollowLimit);
     Release(button);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         KeyCode(*it, false);

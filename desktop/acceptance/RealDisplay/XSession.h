@@ -104,8 +104,10 @@ public:
     void Release(int button);
     void Click(int x, int y, int button = 1);
     // Presses at the start, moves in steps to the end and releases there,
-    // with the named keys held throughout.
-    void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::vector<std::string>& held = {});
+    // with the named keys held throughout. As a person lets go once the
+    // window follows, the release waits a while for `arrived` when given.
+    void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::vector<std::string>& held = {},
+              const std::function<bool()>& arrived = {});
     void Wheel(int x, int y, int notches); // negative: towards the user
     // Types text with the keys of the server's keyboard map.
     void Type(const std::string& text);

@@ -61,6 +61,9 @@ struct WindowRecord {
     std::u16string text;
     RECT rect; // parent's client coordinates for a child, screen for a top-level window
     std::optional<RECT> restoreRect; // while maximized
+    // A top-level window created at the default position: on a display the
+    // window manager chooses where its frame goes, until the program moves it.
+    bool placedByWindowSystem = false;
     int menuBarHeight = 0;
     HMENU menu = nullptr; // the menu bar's
     std::vector<std::pair<std::u16string, HANDLE>> properties;

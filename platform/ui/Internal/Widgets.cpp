@@ -82,6 +82,17 @@ QRect ToQRect(const RECT& rect)
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+// Qt places a top-level widget's inside, so a window put at 0,0 would have
+// its title bar above the screen; a window at the default position is only
+// sized, and the window manager puts its frame where it sees fit.
+void ApplyGeometry(const WindowRecord& record, const QRect& geometry)
+{
+    if (record.placedByWindowSystem && OnWindowSystem())
+        record.widget->resize(geometry.size());
+    else
+        record.widget->setGeometry(geometry);
+}
+
 } // namespace
 
 void CreateWidget(UiState& state, WindowRecord& record)
@@ -130,10 +141,10 @@ void ShowGeometry(UiState& state, const WindowRecord& record)
     if (!record.parent && (record.style & WS_CAPTION) == WS_CAPTION && !(record.style & WS_THICKFRAME))
         record.widget->setFixedSize(geometry.size());
     if (!MaximizedByWindowSystem(record))
-        record.widget->setGeometry(geometry);
+        ApplyGeometry(record, geometry);
     else if (!record.widget->isVisible() && record.restoreRect)
-        // Where the window manager puts the window when the user restores it.
-        record.widget->setGeometry(ToQRect(*record.restoreRect));
+        // What the window manager restores the window to.
+        ApplyGeometry(record, ToQRect(*record.restoreRect));
     if (record.parent)
         return;
     // The menu bar spans the window at every size.

@@ -222,7 +222,7 @@ double CQmrtAtomicData::GetIndexDeviation()
     return best ? best->GetIndexDeviation() : 0.0;
 }
 
-void CQmrtAtomicData::Copy(CZorPtr<IQmrtAtomicData>& out)
+CZorPtr<CQmrtAtomicData> CQmrtAtomicData::MakeCopy()
 {
     const auto copy = ZorNew<CQmrtAtomicData>();
     copy->modelKey_ = modelKey_;
@@ -242,6 +242,19 @@ void CQmrtAtomicData::Copy(CZorPtr<IQmrtAtomicData>& out)
         }
         XZorArray::FreezeM(b, copy->solutions_);
     }
+    return copy;
+}
+
+void CQmrtAtomicData::Copy(CZorPtr<IQmrtAtomicData>& out)
+{
+    const auto copy = MakeCopy();
+    out.Assign(static_cast<IQmrtAtomicData*>(copy.Get()));
+}
+
+void CQmrtAtomicData::CopyForNewRun(CZorPtr<IQmrtAtomicData>& out)
+{
+    const auto copy = MakeCopy();
+    copy->error_.Reset();
     out.Assign(static_cast<IQmrtAtomicData*>(copy.Get()));
 }
 

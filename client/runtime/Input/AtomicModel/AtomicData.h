@@ -63,6 +63,9 @@ struct IQmrtAtomicData : IZorBase {
     // copy out for changing; null for an index not below the count (traced).
     // Meant for a copy: the original keeps its own solution.
     virtual void CopySolution(uint64_t index, CZorPtr<IQmrtAtomicSolution>& out) = 0;
+    // As Copy, but without the error: the start of a new run, which tries
+    // again what the run that stored the error could not do.
+    virtual void CopyForNewRun(CZorPtr<IQmrtAtomicData>& out) = 0;
 
 protected:
     ~IQmrtAtomicData() = default;
@@ -122,6 +125,7 @@ public:
     double GetIndexDeviation() override;
     void Copy(CZorPtr<IQmrtAtomicData>& out) override;
     void CopySolution(uint64_t index, CZorPtr<IQmrtAtomicSolution>& out) override;
+    void CopyForNewRun(CZorPtr<IQmrtAtomicData>& out) override;
 
     // IQmrtAtomicResults
     void GetSourceIdentity(CZorPtr<IZorBlockInteger>& out) override { out = sourceIdentity_; }
@@ -142,6 +146,7 @@ public:
 private:
     ~CQmrtAtomicData() override = default;
 
+    CZorPtr<CQmrtAtomicData> MakeCopy();
     // The best point of solution index, null without one.
     CZorPtr<IQmrtAtomicPoint> BestPoint(uint64_t index);
     // Solution 0's best point; traced when there is none.

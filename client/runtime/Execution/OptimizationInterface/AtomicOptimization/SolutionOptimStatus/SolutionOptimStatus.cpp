@@ -80,10 +80,12 @@ CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectI
     CZorPtr<IQmrtAtomicResults> previous;
     atomicInput->GetPreviousResults(previous);
     // The desktop keeps the posted results and may read or save them while
-    // this thread works: every change goes to a copy.
+    // this thread works: every change goes to a copy. A results message with
+    // an error ends its run, so an error found here is an earlier run's: its
+    // cause (a missing table, say) may be gone, and this run tries again.
     if (const auto data = CZorPtr<IQmrtAtomicData>::Query(previous)) {
         CZorPtr<IQmrtAtomicData> copy;
-        data->Copy(copy);
+        data->CopyForNewRun(copy);
         return copy;
     }
     if (traceNew)
