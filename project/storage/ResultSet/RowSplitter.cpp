@@ -37,17 +37,6 @@ ZorDbCsvRowSplitter::ZorDbCsvRowSplitter(unsigned char* begin, unsigned char* en
 
 char* ZorDbCsvRowSplitter::NextSpecial(char* p) noexcept
 {
-    // Most cells end inside the window the cell before them filled.
-    if (windowStart_ && p >= windowStart_ && p - windowStart_ < 64) {
-        const std::uint64_t ahead = window_ & (~std::uint64_t(0) << (p - windowStart_));
-        if (ahead != 0)
-            return windowStart_ + __builtin_ctzll(ahead);
-    }
-    return ScanSpecial(p);
-}
-
-char* ZorDbCsvRowSplitter::ScanSpecial(char* p) noexcept
-{
 #if defined(__SSE2__)
     // Sixty-four bytes at a time while they lie wholly inside the content;
     // the bytes past its end are never read.

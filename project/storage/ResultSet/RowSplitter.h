@@ -53,10 +53,8 @@ private:
     // receives the cell's terminating zero.
     bool ScanCell(char*& cellStart, char*& cellEnd, bool& counted) noexcept;
     // The first byte from p on that is not plain data in some cell (the
-    // separator, a double quote, CR, LF or zero), or end_: from the window
-    // when it holds one, else from ScanSpecial.
+    // separator, a double quote, CR, LF or zero), or end_.
     char* NextSpecial(char* p) noexcept;
-    char* ScanSpecial(char* p) noexcept;
 
     char* position_;
     char* end_;

@@ -118,15 +118,24 @@ struct ReferenceSplitter {
 };
 
 // Content that is mostly the bytes the splitter stops at, in runs long
-// enough to cross its sixteen-byte steps.
+// enough to cross its sixteen-byte steps; one time in eight long enough for
+// many 64-byte windows, and one in eight a single row of more cells than the
+// cell table first holds.
 std::string RandomContent(std::mt19937& random, char separator)
 {
     static constexpr char kBytes[] = {'a', 'b', '7', ' ', '"', '"', '\r', '\n', '\0', ',', ';', '\t'};
     std::uniform_int_distribution<size_t> length(0, 120);
     std::uniform_int_distribution<size_t> pick(0, sizeof kBytes - 1);
     std::uniform_int_distribution<int> plain(0, 3);
+    std::uniform_int_distribution<int> kind(0, 7);
     std::string content;
-    const size_t n = length(random);
+    const int shape = kind(random);
+    if (shape == 0) {
+        for (size_t k = 0; k < 3 * ZorDbCsvCellTable::kInitialCells; ++k)
+            content += plain(random) == 0 ? "" : std::string(1, 'x') + separator;
+        return content + "x\r\n";
+    }
+    const size_t n = shape == 1 ? 1200 : length(random);
     while (content.size() < n)
         content += plain(random) == 0 ? kBytes[pick(random)] : (plain(random) == 0 ? separator : 'x');
     return content;
