@@ -86,8 +86,9 @@ static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint64_t kZeroDigits = 0x3030303030303030;
 
+// Up to the sixteen decimals the last two words of a cell hold.
 constexpr auto kPowersOfTen = [] {
-    std::array<std::uint64_t, 9> table{};
+    std::array<std::uint64_t, 17> table{};
     table[0] = 1;
     for (std::size_t n = 1; n < table.size(); ++n)
         table[n] = table[n - 1] * 10;
@@ -239,6 +240,23 @@ bool ReadCommonShape(const char* first, const char* end, DecimalText& number) no
         if (LeadingDigits(above) != decimals)
             return false;
         significand = NumberOfDigits((head & LowBytes(whole)) | (above << (8 * whole)), whole + decimals);
+        number = {significand, first, fraction, end};
+        return true;
+    }
+    if (size >= 16 && decimals > 8 && decimals <= 16) {
+        // The decimals fill the cell's last word and part of the one before,
+        // whose bytes before them are turned into '0's; the three words'
+        // numbers add up at once.
+        std::uint64_t middle = 0;
+        std::uint64_t last = 0;
+        std::memcpy(&middle, end - 16, sizeof middle);
+        std::memcpy(&last, end - 8, sizeof last);
+        const std::uint64_t before = LowBytes(16 - decimals);
+        middle = (middle & ~before) | (kZeroDigits & before);
+        if (LeadingDigits(middle) != 8 || LeadingDigits(last) != 8)
+            return false;
+        significand = NumberOfDigits(head, whole) * kPowersOfTen[static_cast<std::size_t>(decimals)] +
+                      NumberOfDigits(middle, 8) * kPowersOfTen[8] + NumberOfDigits(last, 8);
         number = {significand, first, fraction, end};
         return true;
     }

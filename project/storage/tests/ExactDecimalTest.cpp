@@ -146,6 +146,9 @@ TEST(ExactDecimal, EdgesOfWhatItAnswers)
         {"0.9999999999999999999", true},
         {"0.000000000000000000000000001", true},  // 27 decimals
         {"123456789012345678.9", true},
+        {"1234567.12345678", true},  // 8 decimals in 16 bytes, 9 in 16 and 17 in 19
+        {"123456.123456789", true},
+        {"1.12345678901234567", true},
         {"0.0000000000000000000000000001", false},  // 28 decimals
         {"18446744073709551615", false},  // 20 significant digits, though 64 bits hold them
         {"1.2345678901234567890", false},
