@@ -1,9 +1,10 @@
 // Numbers in CSV cells, read with the rules of the platform scanners ("%d",
 // "%I64d", "%lg": leading white space, a sign, saturation, whatever follows
 // ignored) but converted where they lie: a cell that starts with a plain
-// decimal number goes straight to std::from_chars over its known length, and
-// only the rest (blanks, "+", ".5", hex, inf, nan, out of range) takes the
-// general scanner. Both paths give the same value bit for bit.
+// decimal number goes to the exact decimal conversion (reals) or straight to
+// std::from_chars over its known length, and only the rest (blanks, "+",
+// ".5", hex, inf, nan, out of range) takes the general scanner. All paths give
+// the same value bit for bit.
 #pragma once
 
 #include <cstddef>

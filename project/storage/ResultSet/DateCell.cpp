@@ -98,6 +98,43 @@ bool IsKnownOr(int32_t role, int32_t wanted) noexcept
     return role == wanted || role == ZorDbCsvRoleUnknown;
 }
 
+// Behind a component: a separator is passed over; the last component may
+// instead end the date, at the cell's end or at its time part.
+bool PassComponentEnd(const char*& p, bool last) noexcept
+{
+    if (IsDateSeparator(*p)) {
+        ++p;
+        return true;
+    }
+    return last && (*p == 0 || *p == 'T');
+}
+
+int64_t DigitsAt(const char* p, int count) noexcept
+{
+    int64_t value = 0;
+    for (int k = 0; k < count; ++k)
+        value = value * 10 + (p[k] - '0');
+    return value;
+}
+
+// The cell most price tables hold, "yyyy-mm-dd" with any of the separators
+// and no more digits behind, read at its fixed places: the three numbers the
+// component by component reading below finds in it, and where the day ends.
+// The checks stop at the first byte that does not fit, so none reads past
+// the cell's zero.
+bool ReadFixedYearFirst(const char* cell, int64_t values[3], const char*& p) noexcept
+{
+    if (!(IsDigit(cell[0]) && IsDigit(cell[1]) && IsDigit(cell[2]) && IsDigit(cell[3]) && IsDateSeparator(cell[4]) &&
+          IsDigit(cell[5]) && IsDigit(cell[6]) && IsDateSeparator(cell[7]) && IsDigit(cell[8]) && IsDigit(cell[9]) &&
+          !IsDigit(cell[10])))
+        return false;
+    values[0] = DigitsAt(cell, 4);
+    values[1] = DigitsAt(cell + 5, 2);
+    values[2] = DigitsAt(cell + 8, 2);
+    p = cell + 10;
+    return true;
+}
+
 } // namespace
 
 bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& hasTime)
@@ -105,7 +142,16 @@ bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& ha
     hasTime = false;
     const char* p = cell;
     int64_t values[3] = {};
-    for (int position = 0; position < 3; ++position) {
+    // A year-first column teaches nothing more from such a cell.
+    const bool yearFirst =
+        roles[0] == ZorDbCsvRoleYear && roles[1] == ZorDbCsvRoleMonth && roles[2] == ZorDbCsvRoleDay;
+    int first = 0;
+    if (yearFirst && ReadFixedYearFirst(cell, values, p)) {
+        if (!PassComponentEnd(p, true))
+            return false;
+        first = 3;
+    }
+    for (int position = first; position < 3; ++position) {
         int32_t& role = roles[position];
         if (IsDigit(*p)) {
             if (ReadDigits(p, values[position]) == 4) {
@@ -135,9 +181,7 @@ bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& ha
         } else {
             return false;
         }
-        if (IsDateSeparator(*p))
-            ++p;
-        else if (position < 2 || (*p != 0 && *p != 'T'))
+        if (!PassComponentEnd(p, position == 2))
             return false;
     }
 

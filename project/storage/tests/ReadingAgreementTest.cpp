@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,15 +118,24 @@ struct ReferenceSplitter {
 };
 
 // Content that is mostly the bytes the splitter stops at, in runs long
-// enough to cross its sixteen-byte steps.
+// enough to cross its sixteen-byte steps; one time in eight long enough for
+// many 64-byte windows, and one in eight a single row of more cells than the
+// cell table first holds.
 std::string RandomContent(std::mt19937& random, char separator)
 {
     static constexpr char kBytes[] = {'a', 'b', '7', ' ', '"', '"', '\r', '\n', '\0', ',', ';', '\t'};
     std::uniform_int_distribution<size_t> length(0, 120);
     std::uniform_int_distribution<size_t> pick(0, sizeof kBytes - 1);
     std::uniform_int_distribution<int> plain(0, 3);
+    std::uniform_int_distribution<int> kind(0, 7);
     std::string content;
-    const size_t n = length(random);
+    const int shape = kind(random);
+    if (shape == 0) {
+        for (size_t k = 0; k < 3 * ZorDbCsvCellTable::kInitialCells; ++k)
+            content += plain(random) == 0 ? "" : std::string(1, 'x') + separator;
+        return content + "x\r\n";
+    }
+    const size_t n = shape == 1 ? 1200 : length(random);
     while (content.size() < n)
         content += plain(random) == 0 ? kBytes[pick(random)] : (plain(random) == 0 ? separator : 'x');
     return content;
@@ -373,6 +383,50 @@ TEST_F(ReadingAgreement, DatesInOneReusedPointerAgreeWithFreshDates)
                     EXPECT_EQ(reused->GetTime(), fresh.back()->GetTime());
                     EXPECT_EQ(reused->GetLocalOffset(), fresh.back()->GetLocalOffset());
                 }
+            }
+        }
+    }
+}
+
+// Cells shaped like "yyyy-mm-dd", in range or not, with every separator and
+// what may follow a date, read by a year-first column, which takes them at
+// fixed places, against a reader that knows no order yet and so reads them
+// component by component (learning the same year-first order from each).
+TEST_F(ReadingAgreement, FixedPlaceDatesAgreeWithComponentReading)
+{
+    std::mt19937 random(1970);
+    static const char* const kSeparators[] = {"-", ".", "/", "x"};
+    static const char* const kTails[] = {"", "", "", "T12:30", "T4:30p", "T23:59:59.999999", "Z", "+05:30",
+                                         "-05:00", "T16:00-05:00", "7", "x", "T", "T25"};
+    std::uniform_int_distribution<int> number(0, 9999);
+    std::uniform_int_distribution<size_t> separator(0, std::size(kSeparators) - 1);
+    std::uniform_int_distribution<size_t> tail(0, std::size(kTails) - 1);
+    // Impossible months and days make dates that are no calendar moment,
+    // which the date conversion traces.
+    const ZorTraceCapture trace;
+    const auto est = XZorTimeZone::FromName(u"EST");
+    for (IZorTimeZone* zone : {static_cast<IZorTimeZone*>(nullptr), est.Get()}) {
+        ZorDbCsvDateReader yearFirst;
+        yearFirst.zone = zone;
+        CZorDbCsvSession::RolesOfDateOrder(ZorDbCsvDateOrderYmd, yearFirst.roles);
+        for (int round = 0; round < 20000; ++round) {
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%04d%s%02d%s%02d%s", number(random), kSeparators[separator(random)],
+                          number(random) % 20, kSeparators[separator(random)], number(random) % 40,
+                          kTails[tail(random)]);
+            SCOPED_TRACE(cell);
+            ZorDbCsvDateReader learning;
+            learning.zone = zone;
+            CZorPtr<IZorDate> fixed;
+            CZorPtr<IZorDate> components;
+            bool fixedTime = false;
+            bool componentsTime = false;
+            const bool fixedOk = yearFirst.Read(cell, fixed, fixedTime);
+            ASSERT_EQ(fixedOk, learning.Read(cell, components, componentsTime));
+            EXPECT_EQ(fixedTime, componentsTime);
+            if (fixedOk) {
+                EXPECT_EQ(fixed->GetTime(), components->GetTime());
+                EXPECT_EQ(fixed->GetLocalOffset(), components->GetLocalOffset());
             }
         }
     }
