@@ -8,6 +8,7 @@
 #include "bench/runtime/EndToEndFigures.h"
 #include "bench/runtime/EndToEndGroups.h"
 #include "bench/runtime/RuntimeBench.h"
+#include "platform/System/HeapSettings.h"
 #include "testing/TestFolders.h"
 #include "testing/runtime/WorkerSupport.h"
 
@@ -17,6 +18,8 @@
 
 int main(int argc, char** argv)
 {
+    // As the program does, so that the figures are the program's.
+    zor::platform::PrepareHeapForWorkers();
     // Static, so that a failed run's exit removes it too.
     static const zor::testing::IsolatedTestFolders folders;
     if (!folders.Ok()) {

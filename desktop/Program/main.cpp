@@ -1,6 +1,8 @@
 #include "desktop/Application/ProgramEntry.h"
+#include "platform/System/HeapSettings.h"
 
 int main(int argc, char** argv)
 {
+    zor::platform::PrepareHeapForWorkers();
     return QmdeRunProgram(argc, argv);
 }
