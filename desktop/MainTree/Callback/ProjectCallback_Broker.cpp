@@ -205,7 +205,8 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
     CZorPtr<IZorStnKey> newCashKey;
     if (booking.cashItem) {
         const CZorPtr<IZorStnKey>& cashKey = port.keys[*booking.cashItem];
-        const auto cash = ZorNew<CQmdeNodeCash>(NodeIdOf(ZorUiExpNodeOf(cashKey.Get()).Get()).Get(), booking.cashAmount);
+        const auto cash =
+            ZorNew<CQmdeNodeCash>(NodeIdOf(ZorUiExpNodeOf(cashKey.Get()).Get()).Get(), booking.cashAmount);
         cashCommand.Assign(static_cast<IZorUiExpCommand*>(
             ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), cashKey.Get(),
                                            static_cast<IZorUiExpTreeNode*>(cash.Get()), true)
