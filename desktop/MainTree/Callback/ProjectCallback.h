@@ -12,6 +12,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
+#include "desktop/MainTree/Callback/RunInputKind.h"
 #include "explorer/Commands/CommandInterfaces.h"
 #include "explorer/MainWindow/MainWindowInterfaces.h"
 #include "explorer/Project/ProjectInterfaces.h"
@@ -165,9 +166,10 @@ public:
 
     // Run input, background copy and result commands
     IZorStnStorage* GetStorage() const { return storage_.Get(); }
-    // The project input of a run. kind 1 builds it from the project tree,
-    // kind 2 from a fresh background copy; outRc (may be null) receives the
-    // failure. A strategy that builds no input gives null without a failure.
+    // The project input of a run, built from where the kind says
+    // (QmdeRunInputKind; any other value fails); outRc (may be null)
+    // receives the failure. A strategy that builds no input gives null
+    // without a failure.
     CZorPtr<IQmrtProjectInput> BuildProjectInput(uint32_t kind, uint8_t mode, CZorPtr<IZorRc>* outRc);
     // Replaces the background copy with a fresh clone of the project tree,
     // carrying the old copy's results wherever they still fit, and hands
@@ -223,7 +225,8 @@ private:
     // Run control: saves (false: nothing more), builds the run input of the
     // kind in the mode and gets the runtime's entry; null after a failure,
     // which is shown.
-    CZorPtr<IQmrtInterface> SaveAndBuildRunInput(uint32_t kind, uint8_t mode, CZorPtr<IQmrtProjectInput>& input);
+    CZorPtr<IQmrtInterface> SaveAndBuildRunInput(QmdeRunInputKind kind, uint8_t mode,
+                                                 CZorPtr<IQmrtProjectInput>& input);
     // Run results: whether the periodic save is due, the save that renews
     // its time, and the merge of the background copy in the mode.
     bool IsSaveDue(uint64_t interval) const;

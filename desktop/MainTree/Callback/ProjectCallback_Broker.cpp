@@ -8,6 +8,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/String.h"
+#include "desktop/MainTree/Callback/BrokerBooking.h"
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 #include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
 #include "desktop/Nodes/Trading/Input/TradingInputBuilder.h"
@@ -25,15 +26,11 @@
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
-#include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
-
-// Below this many shares a position counts as sold out.
-constexpr double kNoShares = 0.00001;
-
-constexpr int32_t kSideSell = 2;
 
 CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
 {
@@ -43,12 +40,39 @@ CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
     return id;
 }
 
-// Exactly, letter case included.
-bool HasSymbol(IQmdeNodeStock* stock, std::u16string_view wanted)
+// The portfolio's direct children as plain items, in child order, with
+// their keys beside them; the symbols are held so that the items' views stay
+// valid.
+struct PortfolioItems {
+    std::vector<CZorPtr<IZorStnKey>> keys;
+    std::vector<CZorPtr<IZorString>> symbols;
+    std::vector<QmdePortfolioItem> items;
+};
+
+PortfolioItems ListPortfolioItems(IZorStnKey* portKey)
 {
-    CZorPtr<IZorString> symbol;
-    stock->GetSymbol(symbol);
-    return (symbol ? XZorString::View(symbol.Get()) : std::u16string_view()) == wanted;
+    PortfolioItems port;
+    CZorPtr<IZorArray> children;
+    XZorUiExpTreeControl::GetChildren(0, portKey, children);
+    for (uint64_t i = 0; children && i < children->GetCount(); ++i) {
+        CZorPtr<IZorBase> element;
+        children->Get(element, i);
+        auto child = CZorPtr<IZorStnKey>::Query(element);
+        const CZorPtr<IZorUiExpTreeNode> node = ZorUiExpNodeOf(child.Get());
+        QmdePortfolioItem item;
+        if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node)) {
+            CZorPtr<IZorString> symbol;
+            stock->GetSymbol(symbol);
+            item = {QmdePortfolioItem::Kind::Stock, symbol ? XZorString::View(symbol.Get()) : std::u16string_view(),
+                    stock->GetShares()};
+            port.symbols.push_back(std::move(symbol));
+        } else if (const auto cash = CZorPtr<IQmdeNodeCash>::Query(node)) {
+            item = {QmdePortfolioItem::Kind::Cash, {}, cash->GetAmount()};
+        }
+        port.keys.push_back(std::move(child));
+        port.items.push_back(item);
+    }
+    return port;
 }
 
 } // namespace
@@ -163,11 +187,9 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
     }
     CZorPtr<IZorString> symbol;
     instruction->GetSymbol(symbol);
-    const std::u16string_view wanted = symbol ? XZorString::View(symbol.Get()) : std::u16string_view();
-    const double cashChange = instruction->GetProceeds();
-    double shareChange = static_cast<double>(instruction->GetShares());
-    if (instruction->GetSide() == kSideSell)
-        shareChange = -shareChange;
+    const QmdeExecutedInstruction executed{symbol ? XZorString::View(symbol.Get()) : std::u16string_view(),
+                                           instruction->GetSide(), instruction->GetShares(),
+                                           instruction->GetProceeds()};
 
     CZorPtr<IZorStnKey> top;
     GetTopNodeKey(top);
@@ -176,29 +198,15 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
         ZOR_TRACE();
         return;
     }
-    CZorPtr<IZorArray> children;
-    XZorUiExpTreeControl::GetChildren(0, portKey.Get(), children);
-    CZorPtr<IZorStnKey> stockKey, cashKey, insertAfter;
-    for (uint64_t i = 0; children && i < children->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        children->Get(element, i);
-        auto child = CZorPtr<IZorStnKey>::Query(element);
-        const CZorPtr<IZorUiExpTreeNode> node = ZorUiExpNodeOf(child.Get());
-        if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node)) {
-            if (HasSymbol(stock.Get(), wanted))
-                stockKey = child;
-            insertAfter = child;
-        } else if (CZorPtr<IQmdeNodeCash>::Query(node)) {
-            cashKey = child;
-            insertAfter = child;
-        }
-    }
+    const PortfolioItems port = ListPortfolioItems(portKey.Get());
+    const QmdeBooking booking = QmdeBookInstruction(port.items, executed);
 
     CZorPtr<IZorUiExpCommand> cashCommand;
-    if (cashKey) {
-        const CZorPtr<IZorUiExpTreeNode> old = ZorUiExpNodeOf(cashKey.Get());
-        const double amount = CZorPtr<IQmdeNodeCash>::Query(old)->GetAmount() + cashChange;
-        const auto cash = ZorNew<CQmdeNodeCash>(NodeIdOf(old.Get()).Get(), amount);
+    CZorPtr<IZorStnKey> newCashKey;
+    if (booking.cashItem) {
+        const CZorPtr<IZorStnKey>& cashKey = port.keys[*booking.cashItem];
+        const auto cash =
+            ZorNew<CQmdeNodeCash>(NodeIdOf(ZorUiExpNodeOf(cashKey.Get()).Get()).Get(), booking.cashAmount);
         cashCommand.Assign(static_cast<IZorUiExpCommand*>(
             ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), cashKey.Get(),
                                            static_cast<IZorUiExpTreeNode*>(cash.Get()), true)
@@ -207,26 +215,36 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
         // A portfolio always holds its cash item; without one the proceeds
         // start a new one.
         ZOR_TRACE();
-        const auto cash = ZorNew<CQmdeNodeCash>(nullptr, cashChange);
-        CZorPtr<IZorStnKey> newKey;
-        if (storage_->NewKey(newKey) || !newKey || newKey->SetObject(static_cast<IZorUiExpTreeNode*>(cash.Get()))) {
+        const auto cash = ZorNew<CQmdeNodeCash>(nullptr, booking.cashAmount);
+        if (storage_->NewKey(newCashKey) || !newCashKey ||
+            newCashKey->SetObject(static_cast<IZorUiExpTreeNode*>(cash.Get()))) {
             ZOR_TRACE();
             return;
         }
         cashCommand.Assign(static_cast<IZorUiExpCommand*>(
-            ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newKey.Get(), portKey.Get(), nullptr,
+            ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newCashKey.Get(), portKey.Get(), nullptr,
                                            nullptr)
                 .Get()));
-        if (!insertAfter)
-            insertAfter = newKey;
     }
 
     CZorPtr<IZorUiExpCommand> stockCommand;
-    if (stockKey) {
-        const CZorPtr<IZorUiExpTreeNode> old = ZorUiExpNodeOf(stockKey.Get());
-        const double shares = CZorPtr<IQmdeNodeStock>::Query(old)->GetShares() + shareChange;
-        if (std::fabs(shares) > kNoShares) {
-            const auto stock = ZorNew<CQmdeNodeStock>(NodeIdOf(old.Get()).Get(), symbol.Get(), shares, false);
+    if (booking.stock == QmdeStockBooking::Insert) {
+        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, symbol.Get(), booking.shares, false);
+        CZorPtr<IZorStnKey> newKey;
+        if (storage_->NewKey(newKey) || !newKey || newKey->SetObject(static_cast<IZorUiExpTreeNode*>(stock.Get()))) {
+            ZOR_TRACE();
+            return;
+        }
+        IZorStnKey* const insertAfter = booking.insertAfter ? port.keys[*booking.insertAfter].Get() : newCashKey.Get();
+        stockCommand.Assign(static_cast<IZorUiExpCommand*>(
+            ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newKey.Get(), portKey.Get(), insertAfter,
+                                           nullptr)
+                .Get()));
+    } else {
+        const CZorPtr<IZorStnKey>& stockKey = port.keys[*booking.stockItem];
+        if (booking.stock == QmdeStockBooking::Modify) {
+            const auto stock = ZorNew<CQmdeNodeStock>(NodeIdOf(ZorUiExpNodeOf(stockKey.Get()).Get()).Get(),
+                                                      symbol.Get(), booking.shares, false);
             stockCommand.Assign(static_cast<IZorUiExpCommand*>(
                 ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), stockKey.Get(),
                                                static_cast<IZorUiExpTreeNode*>(stock.Get()), true)
@@ -235,17 +253,6 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
             stockCommand.Assign(static_cast<IZorUiExpCommand*>(
                 ZorNew<CZorUiExpCmdDeleteNode>(control_.Get(), storage_.Get(), stockKey.Get()).Get()));
         }
-    } else {
-        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, symbol.Get(), shareChange, false);
-        CZorPtr<IZorStnKey> newKey;
-        if (storage_->NewKey(newKey) || !newKey || newKey->SetObject(static_cast<IZorUiExpTreeNode*>(stock.Get()))) {
-            ZOR_TRACE();
-            return;
-        }
-        stockCommand.Assign(static_cast<IZorUiExpCommand*>(
-            ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newKey.Get(), portKey.Get(),
-                                           insertAfter.Get(), nullptr)
-                .Get()));
     }
 
     const auto removal = ZorNew<CZorUiExpCmdDeleteNode>(control_.Get(), storage_.Get(), key);

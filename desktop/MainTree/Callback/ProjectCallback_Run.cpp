@@ -60,14 +60,14 @@ bool CQmdeProjectCallback::CanOptimize()
     return somethingToRun;
 }
 
-CZorPtr<IQmrtInterface> CQmdeProjectCallback::SaveAndBuildRunInput(uint32_t kind, uint8_t mode,
+CZorPtr<IQmrtInterface> CQmdeProjectCallback::SaveAndBuildRunInput(QmdeRunInputKind kind, uint8_t mode,
                                                                   CZorPtr<IQmrtProjectInput>& input)
 {
     input.Reset();
     if (!control_->CommitAndSave())
         return nullptr;
     CZorPtr<IZorRc> rc;
-    input = BuildProjectInput(kind, mode, &rc);
+    input = BuildProjectInput(QmdeRunInputKindValue(kind), mode, &rc);
     if (rc) {
         ReportRunError(rc.Get());
         return nullptr;
@@ -93,7 +93,7 @@ void CQmdeProjectCallback::OptimizeNow()
         return;
     }
     CZorPtr<IQmrtProjectInput> input;
-    const CZorPtr<IQmrtInterface> runtime = SaveAndBuildRunInput(2, 0, input);
+    const CZorPtr<IQmrtInterface> runtime = SaveAndBuildRunInput(QmdeRunInputKind::BackgroundCopy, 0, input);
     if (!runtime)
         return;
     CZorPtr<IZorRc> rc;
@@ -123,7 +123,7 @@ void CQmdeProjectCallback::GenerateHistoricalData(IZorStnKey* selected)
     // The history is generated from the project tree itself: no background
     // copy is made for it.
     CZorPtr<IQmrtProjectInput> input;
-    const CZorPtr<IQmrtInterface> runtime = SaveAndBuildRunInput(1, 1, input);
+    const CZorPtr<IQmrtInterface> runtime = SaveAndBuildRunInput(QmdeRunInputKind::ProjectTree, 1, input);
     if (!runtime)
         return;
     QmrtHistoryGeneratorRequest request;

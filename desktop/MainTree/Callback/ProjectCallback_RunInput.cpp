@@ -10,6 +10,7 @@
 #include "desktop/MainTree/Background/ProjectVisitors.h"
 #include "desktop/MainTree/Background/TreeNodes.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "desktop/MainTree/Callback/RunInputKind.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/Input/ProjectInputBuilder.h"
@@ -19,6 +20,7 @@
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -62,7 +64,8 @@ CZorPtr<IQmrtProjectInput> CQmdeProjectCallback::BuildProjectInput(uint32_t kind
     if (outRc)
         outRc->Reset();
     CZorPtr<IZorStnKey> top;
-    if (kind == 1) {
+    const std::optional<QmdeRunInputKind> from = QmdeRunInputKindOf(kind);
+    if (from == QmdeRunInputKind::ProjectTree) {
         top = XQmdeStorageRoot::GetProjectTop(storage_.Get());
         if (!top) {
             auto rc = Failure(kNoProjectTopSite);
@@ -70,7 +73,7 @@ CZorPtr<IQmrtProjectInput> CQmdeProjectCallback::BuildProjectInput(uint32_t kind
                 *outRc = std::move(rc);
             return nullptr;
         }
-    } else if (kind == 2) {
+    } else if (from == QmdeRunInputKind::BackgroundCopy) {
         if (auto rc = CopyProjectForRun(mode, top)) {
             if (outRc)
                 *outRc = std::move(rc);

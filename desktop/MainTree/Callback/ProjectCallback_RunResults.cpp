@@ -3,6 +3,8 @@
 // project tree and its input posted back to the process, and the project
 // tree receives the results only through the merge.
 #include "desktop/MainTree/Callback/ProjectCallback.h"
+#include "desktop/MainTree/Callback/ResultsMerge.h"
+#include "desktop/MainTree/Callback/RunInputKind.h"
 
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Project.h"
@@ -19,6 +21,10 @@
 namespace pui = zor::platform::ui;
 
 namespace {
+
+// The builder takes the kind as its plain value.
+constexpr uint32_t kFromCopy = QmdeRunInputKindValue(QmdeRunInputKind::BackgroundCopy);
+constexpr uint32_t kFromProjectTree = QmdeRunInputKindValue(QmdeRunInputKind::ProjectTree);
 
 // A condition no run should meet ends the run; the trace names the line
 // that met it.
@@ -90,7 +96,7 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
 
     if (IsSaveDue(kModelResultsSaveInterval))
         SaveAfterResults();
-    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(2, mode, nullptr);
+    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(kFromCopy, mode, nullptr);
     if (!input)
         return StopRunUnexpectedly(*this, __LINE__);
     const CZorPtr<IQmdeNodeModel> model =
@@ -129,10 +135,10 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
     // False only for a copy without a strategy node, which keeps no results.
     (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), results)->Do();
 
-    const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(2, mode, nullptr);
+    const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(kFromCopy, mode, nullptr);
     if (!copyInput)
         return StopRunUnexpectedly(*this, __LINE__);
-    const CZorPtr<IQmrtProjectInput> projectInput = BuildProjectInput(1, mode, nullptr);
+    const CZorPtr<IQmrtProjectInput> projectInput = BuildProjectInput(kFromProjectTree, mode, nullptr);
     if (!projectInput)
         return StopRunUnexpectedly(*this, __LINE__);
     CZorPtr<IZorBlockInteger> computed;
@@ -150,22 +156,21 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
     CZorPtr<IZorRc> error;
     if (carried)
         carried->GetError(error);
-    if (carried && error) {
-        // The error travels inside the merged results, where the model node shows it.
-        (void)MergeBackgroundCopy(static_cast<uint8_t>(carried->GetRunFlag()), nullptr);
-        StopRun();
-        SaveAfterResults();
-    } else if (carried && carried->IsComplete()) {
+    else
+        ZOR_TRACE();
+    const QmdeResultsMerge step = QmdeMergeOfProjectResults(
+        {!carried.IsNull(), !error.IsNull(), carried && !error && carried->IsComplete()});
+    if (step.merge) {
         bool changed = false;
-        if (MergeBackgroundCopy(static_cast<uint8_t>(carried->GetRunFlag()), &changed) || changed)
+        // An error of the merge, like its changes, leaves nothing to run on.
+        const bool failed =
+            static_cast<bool>(MergeBackgroundCopy(static_cast<uint8_t>(carried->GetRunFlag()), &changed));
+        if (step.run == QmdeRunAfterMerge::Stops ||
+            (step.run == QmdeRunAfterMerge::StopsOnChange && (failed || changed)))
             StopRun();
-        SaveAfterResults();
-    } else {
-        if (!carried)
-            ZOR_TRACE();
-        if (IsSaveDue(kProjectResultsSaveInterval))
-            SaveAfterResults();
     }
+    if (step.saveNow || IsSaveDue(kProjectResultsSaveInterval))
+        SaveAfterResults();
     // The run process answers every post with success.
     if (runProcess_)
         (void)runProcess_->PostRequest(copyInput.Get());
