@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint64_t kInlineCoordinates = 16;
 constexpr const char16_t* kName = u"Orthonormals.Image";
-constexpr uint32_t kInvalidParameter = 0x4003;
 
 } // namespace
 
@@ -34,12 +33,12 @@ void XQmcxOnBasisImage::Compute(IZorLabOnBasis* basis, uint64_t points, IZorAcrV
     const auto proxy = CZorPtr<IZorAcrProxy>::Query(variable);
     if (!proxy) {
         ZOR_TRACE();
-        context.Fail(0x66756a036978d2e8, kInvalidParameter, kName);
+        context.Fail(0x66756a036978d2e8, ZorAccErrorCode::kInvalidParameter, kName);
         return;
     }
     if (!basis || !function || basis->GetCount() < m) {
         ZOR_TRACE();
-        context.Fail(0x9a9013056f179573, kInvalidParameter, kName);
+        context.Fail(0x9a9013056f179573, ZorAccErrorCode::kInvalidParameter, kName);
         return;
     }
 
