@@ -12,8 +12,10 @@
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "math/ac/Compiler/Error/AccErrorText.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccLinkRc.h"
 #include "math/ac/Compiler/Error/AccRc.h"
+#include "model/Interface/ModelErrors.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 
@@ -177,11 +179,11 @@ CZorPtr<IZorStnKey> FindNodeById(IZorStnStorage& storage, IZorBase* block)
 CZorPtr<IZorString> QmdeGetCompileErrorText(uint32_t code)
 {
     switch (code) {
-    case 0x4001:
+    case ZorAccErrorCode::kUnknownValue:
         return Text(u"No data available");
-    case 0x80001:
+    case QmcxCodeVariableRedefinition:
         return Text(u"Variable redefinition");
-    case 0x80002:
+    case QmcxCodeFutureData:
         return Text(u"Attempt to access data from the future");
     default:
         return ZorAccErrorText(code);

@@ -2,15 +2,13 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/String.h"
+#include "desktop/MainTree/Callback/CommandIds.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "ui/WinMain/WinMain.h"
 
 #include <string_view>
 
 namespace {
-
-constexpr uint64_t kForumPage = 40089;
-constexpr uint64_t kContactPage = 40090;
 
 bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix)
 {
@@ -39,9 +37,9 @@ bool IsPageAddress(std::u16string_view address)
 bool QmdeOpenWebPage(uint64_t command)
 {
     CZorPtr<IZorString> address;
-    if (command == kForumPage)
+    if (command == kQmdeCmdForumPage)
         QmxxGetForumPageAddress(address, false);
-    else if (command == kContactPage)
+    else if (command == kQmdeCmdContactPage)
         QmxxGetContactPageAddress(address, false);
     else
         return false;

@@ -6,6 +6,16 @@
 #include "model/HistoryGenerator/HgDataView.h"
 #include "model/TimeSeries/TimeSeriesClass.h"
 
+#include <cstdint>
+
+namespace {
+
+// Where a bad argument is reported; a missing symbol shares its site with a wrong one.
+constexpr uint64_t kOtherLabelSite = 0x17f9cfc588f6009f;
+constexpr uint64_t kSymbolSite = 0x11b790c64413f975;
+
+} // namespace
+
 CQmcxHgStPrTsProcedure::CQmcxHgStPrTsProcedure(IZorBase* environment, IQmcxSession* session)
     : CQmcxSessionObject(session)
 {
@@ -18,15 +28,15 @@ CZorPtr<IZorRc> CQmcxHgStPrTsProcedure::Call(IZorObjectMap* arguments, CZorPtr<I
     CZorPtr<IZorAcStringVariable> symbol;
     if (auto rc = ZorAcForEachArgument(arguments, [&](IZorString* label, IZorBase* value) -> CZorPtr<IZorRc> {
             if (label && !ZorAcLabelIs(label, u"Symbol"))
-                return ZorAccRcNew(0x17f9cfc588f6009f, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
+                return ZorAccRcNew(kOtherLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
             symbol.QueryFrom(value);
             if (!symbol)
-                return ZorAccRcNew(0x11b790c64413f975, ZorAccErrorCode::kArgumentType, u"Symbol");
+                return ZorAccRcNew(kSymbolSite, ZorAccErrorCode::kArgumentType, u"Symbol");
             return nullptr;
         }))
         return rc;
     if (!symbol)
-        return ZorAccRcNew(0x11b790c64413f975, ZorAccErrorCode::kMissingArgument, u"Symbol");
+        return ZorAccRcNew(kSymbolSite, ZorAccErrorCode::kMissingArgument, u"Symbol");
     CZorPtr<IQmcxAcTimeSeries> series;
     GetSeries(series, symbol.Get());
     const auto object = ZorNew<CQmcxTimeSeriesClass>(session_.Get(), series.Get());

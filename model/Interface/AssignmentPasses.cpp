@@ -7,7 +7,13 @@
 #include "core/common/Values/Integers.h"
 #include "model/Interface/ModelErrors.h"
 
+#include <cstdint>
+
 namespace {
+
+// Where generic-variable choices that cycle or never settle are reported.
+constexpr uint64_t kCycleSite = 0x9143ac37604c885;
+constexpr uint64_t kUnsettledSite = 0xe2193086277ea542;
 
 // The pass at which a run that still changes is worth a trace.
 constexpr uint64_t kLongRunPass = 100;
@@ -67,10 +73,10 @@ CZorPtr<IZorRc> QmcxSettleAssignment(IZorObjectMap* initial, const QmcxAssignmen
         CZorPtr<IZorBase> unused;
         seen->Get(unused, next.Get(), &cycle);
         if (cycle)
-            return ZorRcNew(0x9143ac37604c885, QmcxErrModel);
+            return ZorRcNew(kCycleSite, QmcxErrModel);
         if (number == QmcxLastAssignmentPass) {
             ZorTracer::Print(u"QmcxCreateInterface: generic assignment did not settle in %u passes", number + 1);
-            return ZorRcNew(0xe2193086277ea542, QmcxErrModel);
+            return ZorRcNew(kUnsettledSite, QmcxErrModel);
         }
         seen->Set(next.Get(), next.Get());
         previous = std::move(next);

@@ -8,7 +8,18 @@
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 #include "math/ac/Functions/Structures/Date/DatePrimitives/DateConstant/AcDateConstant.h"
 
+#include <cstdint>
+
 namespace {
+
+// Where a configuration value of the wrong type is reported.
+constexpr uint64_t kRealOtherKindSite = 0x9681567c43f649cf;
+constexpr uint64_t kRealNullSite = 0xe52f6b3911ab08f1;
+constexpr uint64_t kNegativeCountSite = 0xe0dd33d60bafa2e6;
+constexpr uint64_t kFractionalCountSite = 0x95fdda0e1a0e0230;
+constexpr uint64_t kNoDateSite = 0xce232c20c81ec173;
+constexpr uint64_t kDateOtherKindSite = 0xdd3777485e857c33;
+constexpr uint64_t kDateNullSite = 0xec2a05562a605db3;
 
 // A whole number may miss by this much after the arithmetic that made it.
 constexpr double kWholeTolerance = 1e-12;
@@ -52,9 +63,9 @@ constexpr double kTwoTo64 = 18446744073709551616.0;
         return nullptr;
     }
     if (object)
-        return ZorAccRcNew(0x9681567c43f649cf, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorAccRcNew(kRealOtherKindSite, ZorAccErrorCode::kTypeMismatch, name);
     ZOR_TRACE();
-    return ZorAccRcNew(0xe52f6b3911ab08f1, ZorAccErrorCode::kTypeMismatch, name);
+    return ZorAccRcNew(kRealNullSite, ZorAccErrorCode::kTypeMismatch, name);
 }
 
 [[nodiscard]] CZorPtr<IZorRc> ReadInteger(IZorAcResolutionMap* map, const char16_t* name,
@@ -68,15 +79,15 @@ constexpr double kTwoTo64 = 18446744073709551616.0;
         return nullptr;
     const double x = real.value;
     if (x < -kWholeTolerance)
-        return ZorAccRcNew(0xe0dd33d60bafa2e6, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorAccRcNew(kNegativeCountSite, ZorAccErrorCode::kTypeMismatch, name);
     // NaN, infinity and 2^64 or more have no unsigned integer to convert to.
     const double shifted = x + kWholeTolerance;
     if (!(shifted < kTwoTo64))
-        return ZorAccRcNew(0x95fdda0e1a0e0230, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorAccRcNew(kFractionalCountSite, ZorAccErrorCode::kTypeMismatch, name);
     const uint64_t n = static_cast<uint64_t>(shifted);
     const double difference = static_cast<double>(n) - x;
     if (difference > kWholeTolerance || difference < -kWholeTolerance)
-        return ZorAccRcNew(0x95fdda0e1a0e0230, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorAccRcNew(kFractionalCountSite, ZorAccErrorCode::kTypeMismatch, name);
     field = {n, true};
     return nullptr;
 }
@@ -95,14 +106,14 @@ constexpr double kTwoTo64 = 18446744073709551616.0;
         CZorPtr<IZorDate> date;
         constant->Value(date);
         if (!date)
-            return ZorAccRcNew(0xce232c20c81ec173, ZorAccErrorCode::kTypeMismatch, name);
+            return ZorAccRcNew(kNoDateSite, ZorAccErrorCode::kTypeMismatch, name);
         field = {std::move(date), true};
         return nullptr;
     }
     if (object)
-        return ZorAccRcNew(0xdd3777485e857c33, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorAccRcNew(kDateOtherKindSite, ZorAccErrorCode::kTypeMismatch, name);
     ZOR_TRACE();
-    return ZorAccRcNew(0xec2a05562a605db3, ZorAccErrorCode::kTypeMismatch, name);
+    return ZorAccRcNew(kDateNullSite, ZorAccErrorCode::kTypeMismatch, name);
 }
 
 } // namespace

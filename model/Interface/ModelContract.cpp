@@ -18,10 +18,28 @@
 #include "model/Interface/ModelErrors.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace {
+
+// Where an entry point the model defines with the wrong shape is reported.
+constexpr uint64_t kVolatilityNullSite = 0x19a730da1485e831;
+constexpr uint64_t kVolatilityNoProcedureSite = 0x755ba54e3cdcb210;
+constexpr uint64_t kVolatilityResultSite = 0xa28c0334afbac114;
+constexpr uint64_t kStockSymbolsSite = 0xc1c11ca5ca62eec6;
+constexpr uint64_t kRiskFreeRateNoProcedureSite = 0x68b2519b8dd3b14;
+constexpr uint64_t kRiskFreeRateResultSite = 0x8bb63cf27906322c;
+constexpr uint64_t kValidateNullSite = 0x3959e1591e981ea8;
+constexpr uint64_t kValidateNoProcedureSite = 0x7b45183c0fa23181;
+constexpr uint64_t kValidateResultSite = 0x962d805006f27667;
+constexpr uint64_t kInterestRateNullSite = 0xd6f5df915be6a057;
+constexpr uint64_t kInterestRateNoProcedureSite = 0x6648332e0a4d04d6;
+constexpr uint64_t kNegativeBalanceRateSite = 0xd51bf1094e070284;
+constexpr uint64_t kPositiveBalanceRateSite = 0x4b960fb9e6891179;
+constexpr uint64_t kGraphNoProcedureSite = 0x7c6c4a7dbba804f1;
+constexpr uint64_t kGraphResultSite = 0xc927725f245d2acf;
 
 CZorPtr<IZorString> Name(std::u16string_view text)
 {
@@ -104,16 +122,16 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveVolatility()
         }
     }
     if (!object)
-        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0x19a730da1485e831, u"Volatility"));
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(kVolatilityNullSite, u"Volatility"));
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
     if (!procedure)
-        return Mismatch(0x755ba54e3cdcb210, u"Volatility");
+        return Mismatch(kVolatilityNoProcedureSite, u"Volatility");
     CZorPtr<IZorAcOperator> result;
     if (auto failure = procedure->Call(SymbolArguments().Get(), result))
         return failure;
     volatility_.QueryFrom(result);
     if (!volatility_)
-        return Mismatch(0xa28c0334afbac114, u"Volatility");
+        return Mismatch(kVolatilityResultSite, u"Volatility");
     return nullptr;
 }
 
@@ -125,7 +143,7 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveStockSymbols()
         return rc;
     stockSymbols_.QueryFrom(object);
     if (!stockSymbols_)
-        return Mismatch(0xc1c11ca5ca62eec6, u"StockSymbols");
+        return Mismatch(kStockSymbolsSite, u"StockSymbols");
     return nullptr;
 }
 
@@ -139,13 +157,13 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveRiskFreeRate()
         return nullptr;
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
     if (!procedure)
-        return Mismatch(0x68b2519b8dd3b14, u"RiskFreeRate");
+        return Mismatch(kRiskFreeRateNoProcedureSite, u"RiskFreeRate");
     CZorPtr<IZorAcOperator> result;
     if (auto failure = procedure->Call(Arguments(nullptr, nullptr).Get(), result))
         return failure;
     riskFreeRate_.QueryFrom(result);
     if (!riskFreeRate_)
-        return Mismatch(0x8bb63cf27906322c, u"RiskFreeRate");
+        return Mismatch(kRiskFreeRateResultSite, u"RiskFreeRate");
     return nullptr;
 }
 
@@ -156,16 +174,16 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveValidate()
     if (auto rc = LookupName(u"ValidateGenericVariables", object))
         return IsNotDefined(rc.Get(), u"ValidateGenericVariables") ? nullptr : rc;
     if (!object)
-        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0x3959e1591e981ea8, u"ValidateGenericVariables"));
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(kValidateNullSite, u"ValidateGenericVariables"));
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
     if (!procedure)
-        return Mismatch(0x7b45183c0fa23181, u"ValidateGenericVariables");
+        return Mismatch(kValidateNoProcedureSite, u"ValidateGenericVariables");
     CZorPtr<IZorAcOperator> result;
     if (auto failure = procedure->Call(Arguments(nullptr, nullptr).Get(), result))
         return failure;
     validate_.QueryFrom(result);
     if (!validate_)
-        return Mismatch(0x962d805006f27667, u"Validate");
+        return Mismatch(kValidateResultSite, u"Validate");
     return nullptr;
 }
 
@@ -177,16 +195,16 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveInterestRate()
     if (auto rc = LookupName(u"InterestRate", object))
         return IsNotDefined(rc.Get(), u"InterestRate") ? nullptr : rc;
     if (!object)
-        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0xd6f5df915be6a057, u"InterestRate"));
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(kInterestRateNullSite, u"InterestRate"));
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
     if (!procedure)
-        return Mismatch(0x6648332e0a4d04d6, u"InterestRate");
+        return Mismatch(kInterestRateNoProcedureSite, u"InterestRate");
     const struct {
         double balance;
         CZorPtr<IZorAcrValue>& rate;
         uint64_t site;
-    } calls[] = {{-1.0, interestRateNegative_, 0xd51bf1094e070284},
-                 {1.0, interestRatePositive_, 0x4b960fb9e6891179}};
+    } calls[] = {{-1.0, interestRateNegative_, kNegativeBalanceRateSite},
+                 {1.0, interestRatePositive_, kPositiveBalanceRateSite}};
     for (const auto& call : calls) {
         const auto balance = ZorAcMakeRealConstant(call.balance);
         CZorPtr<IZorAcOperator> result;
@@ -213,7 +231,7 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveGraphs()
             continue;
         const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
         if (!procedure)
-            return ZorAccRcNew(0x7c6c4a7dbba804f1, ZorAccErrorCode::kTypeMismatch, name.c_str());
+            return ZorAccRcNew(kGraphNoProcedureSite, ZorAccErrorCode::kTypeMismatch, name.c_str());
         CZorPtr<IZorAcOperator> result;
         if (auto rc = procedure->Call(arguments.Get(), result))
             return rc;
@@ -221,7 +239,7 @@ CZorPtr<IZorRc> CQmcxInterface::ResolveGraphs()
             continue;
         const auto line = CZorPtr<IQmcxGraphLineToInstance>::Query(result);
         if (!line)
-            return ZorAccRcNew(0xc927725f245d2acf, ZorAccErrorCode::kTypeMismatch, name.c_str());
+            return ZorAccRcNew(kGraphResultSite, ZorAccErrorCode::kTypeMismatch, name.c_str());
         XZorArray::Append(lines, line.Get());
     }
     XZorArray::Freeze(lines, graphLines_);

@@ -11,3 +11,7 @@ inline constexpr uint64_t QmcxErrModel = 0x5425d9f3875df8d6;
 // An optimization variable declared again with other parameters; the desktop
 // words it "Variable redefinition".
 inline constexpr uint32_t QmcxCodeVariableRedefinition = 0x80001;
+
+// Data after the current date; the desktop words it "Attempt to access data
+// from the future".
+inline constexpr uint32_t QmcxCodeFutureData = 0x80002;

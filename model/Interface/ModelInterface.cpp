@@ -21,6 +21,16 @@
 #include "model/Resolution/ResolutionServer.h"
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Where the model's symbols or volatility cannot be had.
+constexpr uint64_t kNoStockSymbolsSite = 0xdecc858bfeafa429;
+constexpr uint64_t kStockSymbolKindSite = 0xd07210a6bd9c1c2c;
+constexpr uint64_t kNoVolatilitySite = 0x795c1e7706db02ba;
+
+} // namespace
 
 CQmcxInterface::CQmcxInterface(IZorBase* breakFlag, IZorBase* environment, IZorBase* projectConfig,
                                IZorBase* previousAssignment, bool historyGenerator)
@@ -128,7 +138,7 @@ void CQmcxInterface::SetRealVariableValues(IZorObjectMap* values)
 CZorPtr<IZorRc> CQmcxInterface::GetStockSymbols(CZorPtr<IZorArray>& out)
 {
     if (!stockSymbols_)
-        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0xdecc858bfeafa429, u"StockSymbols"));
+        return CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(kNoStockSymbolsSite, u"StockSymbols"));
     CZorPtr<IZorArray> elements;
     stockSymbols_->Elements(elements);
     const uint64_t count = elements ? elements->GetCount() : 0;
@@ -141,7 +151,7 @@ CZorPtr<IZorRc> CQmcxInterface::GetStockSymbols(CZorPtr<IZorArray>& out)
             continue;
         const auto symbol = CZorPtr<IZorAcStringVariable>::Query(element);
         if (!symbol)
-            return ZorAccRcNew(0xd07210a6bd9c1c2c, ZorAccErrorCode::kTypeMismatch, u"StockSymbols");
+            return ZorAccRcNew(kStockSymbolKindSite, ZorAccErrorCode::kTypeMismatch, u"StockSymbols");
         ZorAcEvaluationContext context;
         CZorPtr<IZorString> text;
         symbol->Evaluate(context, text);
@@ -158,7 +168,7 @@ CZorPtr<IZorRc> CQmcxInterface::EvaluateVolatility(double& out)
 {
     out = 0;
     if (!volatility_)
-        return ZorRcNew(0x795c1e7706db02ba, ZorErrInvalidCall);
+        return ZorRcNew(kNoVolatilitySite, ZorErrInvalidCall);
     ZorAcEvaluationContext context;
     out = volatility_->Evaluate(context);
     return context.TakeError();

@@ -17,9 +17,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
+
+// Where an evaluation is stopped or its figures are unusable.
+constexpr uint64_t kCancelledBeforeSite = 0x16d95748855d81e9;
+constexpr uint64_t kCancelledAfterSite = 0xe59b5352fa776faf;
+constexpr uint64_t kRiskFreeRateNotFiniteSite = 0xb8ecf3999f2565a2;
+constexpr uint64_t kNoGradientSite = 0x8bd8bdb626cc1c68;
 
 CZorPtr<IZorBase> Entry(IZorObjectMap* map, IZorBase* key)
 {
@@ -124,7 +131,7 @@ CZorPtr<IZorRc> CQmcxInterface::PrepareOptimization()
 CZorPtr<IZorRc> CQmcxInterface::Evaluate(int64_t order)
 {
     if (breakFlag_ && breakFlag_->IsSet())
-        return ZorRcNew(0x16d95748855d81e9, ZorErrCancelled);
+        return ZorRcNew(kCancelledBeforeSite, ZorErrCancelled);
     // A failed preparation leaves no values, which the next lines trace.
     if (!optimizedValues_)
         (void)PrepareOptimization();
@@ -173,7 +180,7 @@ CZorPtr<IZorRc> CQmcxInterface::GetValues(double* value, double* riskFreeRate)
     if (riskFreeRate)
         *riskFreeRate = lastRiskFreeRate_;
     if (breakFlag_ && breakFlag_->IsSet())
-        return ZorRcNew(0xe59b5352fa776faf, ZorErrCancelled);
+        return ZorRcNew(kCancelledAfterSite, ZorErrCancelled);
     if (!std::isfinite(lastValue_)) {
         ZOR_TRACE();
         if (value)
@@ -184,7 +191,7 @@ CZorPtr<IZorRc> CQmcxInterface::GetValues(double* value, double* riskFreeRate)
         ZOR_TRACE();
         if (riskFreeRate)
             *riskFreeRate = 0;
-        return Overflow(0xb8ecf3999f2565a2);
+        return Overflow(kRiskFreeRateNotFiniteSite);
     }
     return nullptr;
 }
@@ -199,7 +206,7 @@ CZorPtr<IZorRc> CQmcxInterface::GetGradient(IZorString* id, double& out)
     auto* const holder = entry ? static_cast<IZorRealV*>(entry->QueryInterface(IZorRealV::kIid)) : nullptr;
     if (!holder) {
         ZOR_TRACE();
-        return Overflow(0x8bd8bdb626cc1c68);
+        return Overflow(kNoGradientSite);
     }
     out = holder->GetValue();
     if (!std::isfinite(out)) {

@@ -13,9 +13,14 @@
 #include "model/Interface/VariableIds.h"
 #include "model/Optimization/RealVariable.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
+
+// Where a price change rate of the wrong kind is reported.
+constexpr uint64_t kNoProcedureSite = 0x25fd10ad4ebec7a7;
+constexpr uint64_t kNotRealSite = 0xb242dbce6a1b56c2;
 
 struct Derived {
     CZorPtr<IZorString> id;
@@ -36,7 +41,7 @@ CZorPtr<IZorRc> CQmcxInterface::ResolvePriceChangeRate()
         return rc;
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
     if (!procedure)
-        return ZorRcNew(0x25fd10ad4ebec7a7, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, u"PriceChangeRate");
+        return ZorRcNew(kNoProcedureSite, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, u"PriceChangeRate");
     CZorPtr<IZorAcOperator> result;
     if (auto failure = procedure->Call(SymbolArguments().Get(), result))
         return failure;
@@ -45,7 +50,7 @@ CZorPtr<IZorRc> CQmcxInterface::ResolvePriceChangeRate()
     else
         priceChangeRate_.QueryFrom(result);
     if (!priceChangeRate_)
-        return ZorRcNew(0xb242dbce6a1b56c2, QmcxErrModel, ZorAccErrorCode::kNotRealVariable);
+        return ZorRcNew(kNotRealSite, QmcxErrModel, ZorAccErrorCode::kNotRealVariable);
 
     linear_ = true;
     CZorPtr<IZorObjectMapV> variableMap;

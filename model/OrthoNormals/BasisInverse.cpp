@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kInvalidParameter = 0x4003;
-
 CZorPtr<IZorAcrValue> Constant(double value)
 {
     return ZorAcMakeRealConstant(value);
@@ -214,7 +212,7 @@ uint32_t CQmcxBasisFormulaInverse<Kind>::Create(uint64_t n, IZorBase* x, IZorBas
 {
     out.Reset();
     if (n > Kind::kMaxDimension)
-        return kInvalidParameter;
+        return ZorAccErrorCode::kInvalidParameter;
     out = ZorNew<CQmcxBasisFormulaInverse>(Key(), n, CZorPtr<IZorAcrValue>::Query(x).Get(),
                                            CZorPtr<IZorAcrValue>::Query(a).Get(),
                                            CZorPtr<IZorAcrValue>::Query(b).Get());

@@ -12,10 +12,16 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrSum/AcrSum.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
 namespace {
+
+// Where a bad argument is reported.
+constexpr uint64_t kOtherLabelSite = 0x86a9e2ed6805baf2;
+constexpr uint64_t kArgumentKindSite = 0x6a0c63a83b0d731e;
+constexpr uint64_t kNoArgumentSite = 0x795748a5528c4b0;
 
 ZorAcrValueList ElementsFor(IQmcxBasisInverse* inverse, uint64_t count)
 {
@@ -160,16 +166,16 @@ CZorPtr<IZorRc> CQmcxProcedureOnBasisFunction::Call(IZorObjectMap* arguments, CZ
     bool given = false;
     if (auto rc = ZorAcForEachArgument(arguments, [&](IZorString* label, IZorBase* value) -> CZorPtr<IZorRc> {
             if (label && XZorString::View(label) != std::u16string_view(expected))
-                return ZorAccRcNew(0x86a9e2ed6805baf2, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
+                return ZorAccRcNew(kOtherLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
             argument = CZorPtr<IZorAcrValue>::Query(value);
             if (!argument)
-                return ZorAccRcNew(0x6a0c63a83b0d731e, ZorAccErrorCode::kArgumentType, expected);
+                return ZorAccRcNew(kArgumentKindSite, ZorAccErrorCode::kArgumentType, expected);
             given = true;
             return nullptr;
         }))
         return rc;
     if (!given)
-        return ZorAccRcNew(0x795748a5528c4b0, ZorAccErrorCode::kMissingArgument, expected);
+        return ZorAccRcNew(kNoArgumentSite, ZorAccErrorCode::kMissingArgument, expected);
     CZorPtr<IQmcxBasisInverse> inverse;
     if (factory_)
         factory_->CreateInverse(argument.Get(), inverse);

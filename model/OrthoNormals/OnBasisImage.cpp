@@ -10,13 +10,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
 
+// Where an image that cannot be computed is reported.
+constexpr uint64_t kNoProxySite = 0x66756a036978d2e8;
+constexpr uint64_t kShortBasisSite = 0x9a9013056f179573;
+
 constexpr uint64_t kInlineCoordinates = 16;
 constexpr const char16_t* kName = u"Orthonormals.Image";
-constexpr uint32_t kInvalidParameter = 0x4003;
 
 } // namespace
 
@@ -34,12 +38,12 @@ void XQmcxOnBasisImage::Compute(IZorLabOnBasis* basis, uint64_t points, IZorAcrV
     const auto proxy = CZorPtr<IZorAcrProxy>::Query(variable);
     if (!proxy) {
         ZOR_TRACE();
-        context.Fail(0x66756a036978d2e8, kInvalidParameter, kName);
+        context.Fail(kNoProxySite, ZorAccErrorCode::kInvalidParameter, kName);
         return;
     }
     if (!basis || !function || basis->GetCount() < m) {
         ZOR_TRACE();
-        context.Fail(0x9a9013056f179573, kInvalidParameter, kName);
+        context.Fail(kShortBasisSite, ZorAccErrorCode::kInvalidParameter, kName);
         return;
     }
 

@@ -13,9 +13,26 @@
 #include "model/OrthoNormals/OnBasisFunction.h"
 #include "model/Resolution/ConstantArguments.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
+
+// Where a bad member or argument is reported: "Coordinates" builds the direct
+// vector, "Function" the image of given coordinates.
+constexpr uint64_t kUnknownMemberSite = 0x1798dbe3b9cdb365;
+constexpr uint64_t kDirectFunctionSite = 0x8ea582d0c02ab829;
+constexpr uint64_t kDirectLabelSite = 0xf8cd95e9e89c828;
+constexpr uint64_t kAccuracyKindSite = 0x3737b54bd1aa44fe;
+constexpr uint64_t kNegativeAccuracySite = 0xd9a1013323f6076f;
+constexpr uint64_t kOffsetSite = 0xdb9f0c21bea823f;
+constexpr uint64_t kDirectOtherLabelSite = 0x87c973bbbfeb8238;
+constexpr uint64_t kNoFunctionSite = 0x9b640932060eece6;
+constexpr uint64_t kFunctionResultSite = 0x668d6e5c1e65051a;
+constexpr uint64_t kCoordinatesSite = 0x7ccfdc6a2f5b605b;
+constexpr uint64_t kImageLabelSite = 0xc1a43360185359af;
+constexpr uint64_t kImageOtherLabelSite = 0x9503f7661ae4a26c;
+constexpr uint64_t kNoCoordinatesSite = 0xd4b13fd0b65ba833;
 
 // A + (xi - lo) * B / (hi - lo) + offset: the argument of the projected
 // procedure while the basis variable xi runs over its standard interval.
@@ -70,7 +87,7 @@ CZorPtr<IZorRc> CQmcxOnBasisProcedure::Call(IZorObjectMap* arguments, CZorPtr<IZ
         if (XZorString::View(name_.Get()) == u"Function")
             return CallFunction(arguments, out);
     }
-    return ZorAccRcNew(0x1798dbe3b9cdb365, ZorAccErrorCode::kUnknownMember, name_ ? name_->GetText() : nullptr);
+    return ZorAccRcNew(kUnknownMemberSite, ZorAccErrorCode::kUnknownMember, name_ ? name_->GetText() : nullptr);
 }
 
 CZorPtr<IZorRc> CQmcxOnBasisProcedure::CallCoordinates(IZorObjectMap* arguments, CZorPtr<IZorAcOperator>& out)
@@ -83,28 +100,28 @@ CZorPtr<IZorRc> CQmcxOnBasisProcedure::CallCoordinates(IZorObjectMap* arguments,
             if (!name || ZorAcLabelIs(name, u"Function")) {
                 function.QueryFrom(value);
                 if (!function)
-                    return ZorAccRcNew(0x8ea582d0c02ab829, ZorAccErrorCode::kArgumentType, u"Function");
+                    return ZorAccRcNew(kDirectFunctionSite, ZorAccErrorCode::kArgumentType, u"Function");
             } else if (ZorAcLabelIs(name, u"Label")) {
                 label = QmcxStringConstantOf(value);
                 if (!label)
-                    return ZorAccRcNew(0xf8cd95e9e89c828, ZorAccErrorCode::kArgumentType, u"Label");
+                    return ZorAccRcNew(kDirectLabelSite, ZorAccErrorCode::kArgumentType, u"Label");
             } else if (ZorAcLabelIs(name, u"Accuracy")) {
                 if (!QmcxRealConstantOf(value, accuracy))
-                    return ZorAccRcNew(0x3737b54bd1aa44fe, ZorAccErrorCode::kArgumentType, u"Accuracy");
+                    return ZorAccRcNew(kAccuracyKindSite, ZorAccErrorCode::kArgumentType, u"Accuracy");
                 if (!(accuracy >= 0))
-                    return ZorAccRcNew(0xd9a1013323f6076f, ZorAccErrorCode::kArgumentType, u"Accuracy");
+                    return ZorAccRcNew(kNegativeAccuracySite, ZorAccErrorCode::kArgumentType, u"Accuracy");
             } else if (ZorAcLabelIs(name, u"Offset")) {
                 offset.QueryFrom(value);
                 if (!offset)
-                    return ZorAccRcNew(0xdb9f0c21bea823f, ZorAccErrorCode::kArgumentType, u"Offset");
+                    return ZorAccRcNew(kOffsetSite, ZorAccErrorCode::kArgumentType, u"Offset");
             } else {
-                return ZorAccRcNew(0x87c973bbbfeb8238, ZorAccErrorCode::kUnknownArgumentLabel, name->GetText());
+                return ZorAccRcNew(kDirectOtherLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, name->GetText());
             }
             return nullptr;
         }))
         return rc;
     if (!function)
-        return ZorAccRcNew(0x9b640932060eece6, ZorAccErrorCode::kMissingArgument, u"Function");
+        return ZorAccRcNew(kNoFunctionSite, ZorAccErrorCode::kMissingArgument, u"Function");
 
     const auto xi = CZorPtr<IZorAcrProxy>(ZorNew<CZorAcrProxy>(u"XObpProxy").Get());
     const auto argument = ArgumentOf(factory_.Get(), xi.Get(), offset.Get());
@@ -118,7 +135,7 @@ CZorPtr<IZorRc> CQmcxOnBasisProcedure::CallCoordinates(IZorObjectMap* arguments,
         return rc;
     const auto real = CZorPtr<IZorAcrValue>::Query(result);
     if (!real)
-        return ZorAccRcNew(0x668d6e5c1e65051a, ZorAccErrorCode::kArgumentType, u"Function");
+        return ZorAccRcNew(kFunctionResultSite, ZorAccErrorCode::kArgumentType, u"Function");
     CZorPtr<IZorAcVector> direct;
     factory_->CreateDirect(real.Get(), xi.Get(), accuracy, direct);
     out = std::move(direct);
@@ -133,19 +150,19 @@ CZorPtr<IZorRc> CQmcxOnBasisProcedure::CallFunction(IZorObjectMap* arguments, CZ
             if (!name || ZorAcLabelIs(name, u"Coordinates")) {
                 coordinates.QueryFrom(value);
                 if (!coordinates)
-                    return ZorAccRcNew(0x7ccfdc6a2f5b605b, ZorAccErrorCode::kArgumentType, u"Coordinates");
+                    return ZorAccRcNew(kCoordinatesSite, ZorAccErrorCode::kArgumentType, u"Coordinates");
             } else if (ZorAcLabelIs(name, u"Label")) {
                 label = QmcxStringConstantOf(value);
                 if (!label)
-                    return ZorAccRcNew(0xc1a43360185359af, ZorAccErrorCode::kArgumentType, u"Label");
+                    return ZorAccRcNew(kImageLabelSite, ZorAccErrorCode::kArgumentType, u"Label");
             } else {
-                return ZorAccRcNew(0x9503f7661ae4a26c, ZorAccErrorCode::kUnknownArgumentLabel, name->GetText());
+                return ZorAccRcNew(kImageOtherLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, name->GetText());
             }
             return nullptr;
         }))
         return rc;
     if (!coordinates)
-        return ZorAccRcNew(0xd4b13fd0b65ba833, ZorAccErrorCode::kMissingArgument, u"Coordinates");
+        return ZorAccRcNew(kNoCoordinatesSite, ZorAccErrorCode::kMissingArgument, u"Coordinates");
     out = CQmcxProcedureOnBasisFunction::Create(factory_.Get(), coordinates.Get(), label.Get());
     return nullptr;
 }

@@ -12,9 +12,19 @@
 #include "model/Interface/ModelErrors.h"
 #include "model/TimeSeries/TimeSeriesClass.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace {
+
+// Where the lookup and the call of an input procedure fail.
+constexpr uint64_t kInputUndefinedSite = 0xc6b4dbcc740cd26e;
+constexpr uint64_t kInputNullSite = 0x2a14baf5164a4868;
+constexpr uint64_t kInputNoProcedureSite = 0xab29c8227a4f6b83;
+constexpr uint64_t kInputNoSeriesSite = 0x408744e6ec1fa71d;
+constexpr uint64_t kInputNullSeriesSite = 0x76627341a3b760e9;
+constexpr uint64_t kPriceSeriesSite = 0x802c9346e4221d45;
+constexpr uint64_t kVolumeSeriesSite = 0x24a267f122e8dedf;
 
 constexpr int32_t kPriceKind = 0;
 constexpr int32_t kVolumeKind = 1;
@@ -87,21 +97,21 @@ CZorPtr<IZorRc> CQmcxSession::ResolveInputSeries(int32_t kind, bool optional)
     const char16_t* const name = kInputNames[kind];
     CZorPtr<IZorAcOperator> object;
     CZorPtr<IZorRc> rc = resolutionMap_ ? resolutionMap_->Lookup(Text(name).Get(), object)
-                                        : ZorAccRcNew(0xc6b4dbcc740cd26e, ZorAccErrorCode::kUndefinedSymbol, name);
+                                        : ZorAccRcNew(kInputUndefinedSite, ZorAccErrorCode::kUndefinedSymbol, name);
     if (rc) {
         if (!IsLinkFailureFor(rc.Get(), name))
             return rc;
         if (optional)
             return nullptr;
-        return ZorAccRcNew(0xc6b4dbcc740cd26e, ZorAccErrorCode::kUndefinedSymbol, name);
+        return ZorAccRcNew(kInputUndefinedSite, ZorAccErrorCode::kUndefinedSymbol, name);
     }
     if (!object) {
         ZOR_TRACE();
-        return ZorAccRcNew(0x2a14baf5164a4868, ZorAccErrorCode::kUndefinedSymbol, name);
+        return ZorAccRcNew(kInputNullSite, ZorAccErrorCode::kUndefinedSymbol, name);
     }
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(object);
     if (!procedure)
-        return ZorRcNew(0xab29c8227a4f6b83, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorRcNew(kInputNoProcedureSite, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, name);
     if (kind == kPriceKind)
         priceProcedure_ = procedure;
     if (kind == kVolumeKind) {
@@ -120,10 +130,10 @@ CZorPtr<IZorRc> CQmcxSession::ResolveInputSeries(int32_t kind, bool optional)
         return failure;
     CZorPtr<IQmcxAcTimeSeries> series;
     if (!SeriesOf(result.Get(), series))
-        return ZorRcNew(0x408744e6ec1fa71d, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorRcNew(kInputNoSeriesSite, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, name);
     if (!series) {
         ZOR_TRACE();
-        return ZorRcNew(0x76627341a3b760e9, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, name);
+        return ZorRcNew(kInputNullSeriesSite, QmcxErrModel, ZorAccErrorCode::kTypeMismatch, name);
     }
     (kind == kPriceKind ? stockPriceSeries_ : quotesSeries_) = std::move(series);
     return nullptr;
@@ -142,8 +152,8 @@ CZorPtr<IZorRc> CQmcxSession::GetStockSeries(IZorObjectMap* arguments, CZorPtr<I
         CZorPtr<IZorAcProcedurePointer>& procedure;
         uint64_t site;
     } const wanted[] = {
-        {price, kPriceKind, priceProcedure_, 0x802c9346e4221d45},
-        {volume, kVolumeKind, volumeProcedure_, 0x24a267f122e8dedf},
+        {price, kPriceKind, priceProcedure_, kPriceSeriesSite},
+        {volume, kVolumeKind, volumeProcedure_, kVolumeSeriesSite},
     };
     for (const Wanted& w : wanted) {
         if (!w.out)

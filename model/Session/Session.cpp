@@ -13,7 +13,16 @@
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Session/OrderedObjectMap.h"
 
+#include <cstdint>
+
 namespace {
+
+// Where a generic variable is refused: no choices, or declared again with
+// another parameter.
+constexpr uint64_t kNoChoicesSite = 0xcd23230c6a0a718f;
+constexpr uint64_t kOtherCountSite = 0xc4a10a773294d09a;
+constexpr uint64_t kOtherIndexMeanSite = 0x7ab3065fa93ed026;
+constexpr uint64_t kOtherIndexDeviationSite = 0x67644ae88d8eec9a;
 
 // The map's values in its order; no map gives an empty array.
 void ValuesOf(IZorObjectMap* map, CZorPtr<IZorArray>& out)
@@ -50,7 +59,7 @@ CZorPtr<IZorRc> CQmcxSession::GetGenericVariable(IZorString* id, uint64_t count,
 {
     const char16_t* name = id ? id->GetText() : nullptr;
     if (count == 0)
-        return ZorAccRcNew(0xcd23230c6a0a718f, ZorAccErrorCode::kInvalidArgumentValue, name);
+        return ZorAccRcNew(kNoChoicesSite, ZorAccErrorCode::kInvalidArgumentValue, name);
     if (!genericVariables_) {
         ZOR_TRACE();
         return ZorAccRcNew(ZOR_SITE("Session.cpp:GenericVariableAfterRelease"), ZorAccErrorCode::kInternal, name);
@@ -67,11 +76,11 @@ CZorPtr<IZorRc> CQmcxSession::GetGenericVariable(IZorString* id, uint64_t count,
         }
         // Exact equality: a NaN parameter never repeats itself.
         if (variable->GetCount() != count)
-            return ZorAccRcNew(0xc4a10a773294d09a, QmcxCodeVariableRedefinition, name);
+            return ZorAccRcNew(kOtherCountSite, QmcxCodeVariableRedefinition, name);
         if (!(variable->GetIndexMean() == indexMean))
-            return ZorAccRcNew(0x7ab3065fa93ed026, QmcxCodeVariableRedefinition, name);
+            return ZorAccRcNew(kOtherIndexMeanSite, QmcxCodeVariableRedefinition, name);
         if (!(variable->GetIndexDeviation() == indexDeviation))
-            return ZorAccRcNew(0x67644ae88d8eec9a, QmcxCodeVariableRedefinition, name);
+            return ZorAccRcNew(kOtherIndexDeviationSite, QmcxCodeVariableRedefinition, name);
         if (index)
             *index = variable->GetIndex();
         return nullptr;

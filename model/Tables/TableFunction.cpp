@@ -7,6 +7,7 @@
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrProduct/AcrProduct.h"
 #include "math/ac/Functions/Atomic/Real/AcrArithmetic/AcrValueList.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+#include "model/Interface/ModelErrors.h"
 #include "model/Tables/TableFunctionDf.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr uint64_t kFutureSite = 0x92fd0581cd245357;
-constexpr uint32_t kFutureCode = 0x80002;
 constexpr const char16_t* kFutureNote = u"TimeSeries.Function";
 
 } // namespace
@@ -86,7 +86,7 @@ bool CQmcxTableFunction::Locate(ZorAcEvaluationContext& context, uint64_t future
         return false;
     }
     if (v > kQmcxTableTolerance) {
-        context.Fail(futureSite, kFutureCode, kFutureNote);
+        context.Fail(futureSite, QmcxCodeFutureData, kFutureNote);
         return false;
     }
     s = v + offset_;

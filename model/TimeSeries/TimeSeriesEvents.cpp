@@ -10,6 +10,7 @@
 #include "math/ac/Functions/AcProcedureArguments.h"
 #include "math/ac/Functions/Atomic/Bool/AcbConstant.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
+#include "model/Interface/ModelErrors.h"
 #include "model/Resolution/ConstantArguments.h"
 #include "model/Resolution/FormulaArguments.h"
 #include "model/TimeSeries/SeriesOptions.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr double kEventCost = 75.0;
-// Data after the current date.
-constexpr uint32_t kFutureData = 0x80002;
 // How far the current date may lie before the first point and still see it.
 constexpr double kFirstPointSlack = 0.01;
 // 2^64: the first double no unsigned 64-bit count reaches.
@@ -148,7 +147,7 @@ CZorPtr<IZorRc> CQmcxDbEventsProcedure::Call(IZorObjectMap* arguments, CZorPtr<I
                                    u"Index");
             const double back = -given;
             if (back < 0)
-                return ZorAccRcNew(ZOR_SITE("TimeSeriesEvents.cpp:IndexFuture"), kFutureData, u"Index");
+                return ZorAccRcNew(ZOR_SITE("TimeSeriesEvents.cpp:IndexFuture"), QmcxCodeFutureData, u"Index");
             // Tested as a double: NaN and counts beyond 64 bits have no
             // integer to convert to.
             if (!(back < kCountLimit) || std::floor(back) != back)
@@ -233,7 +232,7 @@ double CQmcxDbEventStructure::Evaluate(ZorAcEvaluationContext& context)
 {
     if (!events_.series) {
         ZOR_TRACE();
-        context.Fail(ZOR_SITE("TimeSeriesEvents.cpp:NoSeries"), kFutureData, u"Database.Event");
+        context.Fail(ZOR_SITE("TimeSeriesEvents.cpp:NoSeries"), QmcxCodeFutureData, u"Database.Event");
         return 0;
     }
     if (!tableCache_) {
@@ -258,7 +257,7 @@ double CQmcxDbEventStructure::Evaluate(ZorAcEvaluationContext& context)
         return 0;
     const uint64_t count = table->GetCount();
     if (count == 0) {
-        context.Fail(ZOR_SITE("TimeSeriesEvents.cpp:NoPoints"), kFutureData, u"Database.Event");
+        context.Fail(ZOR_SITE("TimeSeriesEvents.cpp:NoPoints"), QmcxCodeFutureData, u"Database.Event");
         return 0;
     }
     const uint64_t latest = table->FindIndex(now);
@@ -271,7 +270,7 @@ double CQmcxDbEventStructure::Evaluate(ZorAcEvaluationContext& context)
         }
     }
     if (latest < index_) {
-        context.Fail(ZOR_SITE("TimeSeriesEvents.cpp:BeforeFirst"), kFutureData, u"Database.Event");
+        context.Fail(ZOR_SITE("TimeSeriesEvents.cpp:BeforeFirst"), QmcxCodeFutureData, u"Database.Event");
         return 0;
     }
     double x = 0;

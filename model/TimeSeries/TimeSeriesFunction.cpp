@@ -10,9 +10,18 @@
 #include "model/Tables/TableFunction.h"
 #include "model/Tables/TableFunctionSource.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
+
+// Where a bad argument is reported.
+constexpr uint64_t kNoXSite = 0x8a06207d36834272;
+constexpr uint64_t kXRefusedSite = 0x6d7771fe0e602d7a;
+constexpr uint64_t kXKindSite = 0xf33fc329cddd56b8;
+constexpr uint64_t kOtherLabelSite = 0x14a12c34536e647c;
+constexpr uint64_t kXMissingSite = 0x215be7ba5794b2ff;
+constexpr uint64_t kNoIntervalSite = 0x2aee5a72b298ae6;
 
 constexpr double kOwnCost = 75;
 
@@ -142,7 +151,7 @@ CZorPtr<IZorRc> MakeTimeSeriesFunction(IQmcxSession* session, IQmcxAcTimeSeries*
     out.Reset();
     if (!x) {
         ZOR_TRACE();
-        return ZorAccRcNew(0x8a06207d36834272, ZorAccErrorCode::kMissingArgument, u"X");
+        return ZorAccRcNew(kNoXSite, ZorAccErrorCode::kMissingArgument, u"X");
     }
     out = ZorNew<CQmcxTimeSeriesFunction>(session, series, x, options);
     return nullptr;
@@ -180,16 +189,16 @@ CZorPtr<IZorRc> CQmcxTimeSeriesProcedureFunction::Call(IZorObjectMap* arguments,
             CZorPtr<IZorRc> failure;
             if (!label || ZorAcLabelIs(label, u"X")) {
                 if (!acceptsX_)
-                    return ZorAccRcNew(0x6d7771fe0e602d7a, ZorAccErrorCode::kUnknownArgumentLabel,
+                    return ZorAccRcNew(kXRefusedSite, ZorAccErrorCode::kUnknownArgumentLabel,
                                        ZorAcLabelText(label));
                 x.QueryFrom(value);
                 if (!x)
-                    return ZorAccRcNew(0xf33fc329cddd56b8, ZorAccErrorCode::kArgumentType, u"X");
+                    return ZorAccRcNew(kXKindSite, ZorAccErrorCode::kArgumentType, u"X");
                 return nullptr;
             }
             if (QmcxReadSeriesOption(label, value, true, options_, failure))
                 return failure;
-            return ZorAccRcNew(0x14a12c34536e647c, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
+            return ZorAccRcNew(kOtherLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
         }))
         return rc;
     if (!acceptsX_) {
@@ -197,8 +206,8 @@ CZorPtr<IZorRc> CQmcxTimeSeriesProcedureFunction::Call(IZorObjectMap* arguments,
         return nullptr;
     }
     if (!x)
-        return ZorAccRcNew(0x215be7ba5794b2ff, ZorAccErrorCode::kUnknownArgumentLabel, u"X");
+        return ZorAccRcNew(kXMissingSite, ZorAccErrorCode::kUnknownArgumentLabel, u"X");
     if (options_.volatility == 1 && !(options_.interval > 0))
-        return ZorAccRcNew(0x2aee5a72b298ae6, ZorAccErrorCode::kMissingArgument, u"Interval");
+        return ZorAccRcNew(kNoIntervalSite, ZorAccErrorCode::kMissingArgument, u"Interval");
     return MakeTimeSeriesFunction(session_.Get(), series_.Get(), x.Get(), options_, out);
 }

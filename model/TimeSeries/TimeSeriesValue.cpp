@@ -9,9 +9,15 @@
 #include "math/ac/Functions/AcProcedureArguments.h"
 #include "math/ac/Functions/Atomic/Real/AcrConstant.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
+
+// Where a bad argument is reported.
+constexpr uint64_t kUnlabelledSite = 0x2240926c64ada038;
+constexpr uint64_t kOtherLabelSite = 0x39905757bfa9b568;
+constexpr uint64_t kNoIntervalSite = 0x2f853d5938b035c8;
 
 constexpr double kValueCost = 75;
 
@@ -136,14 +142,14 @@ CZorPtr<IZorRc> CQmcxTimeSeriesProcedureValue::Call(IZorObjectMap* arguments, CZ
     out.Reset();
     if (auto rc = ZorAcForEachArgument(arguments, [&](IZorString* label, IZorBase* value) -> CZorPtr<IZorRc> {
             if (!label)
-                return ZorAccRcNew(0x2240926c64ada038, ZorAccErrorCode::kUnknownArgumentLabel);
+                return ZorAccRcNew(kUnlabelledSite, ZorAccErrorCode::kUnknownArgumentLabel);
             CZorPtr<IZorRc> failure;
             if (QmcxReadSeriesOption(label, value, false, options_, failure))
                 return failure;
-            return ZorAccRcNew(0x39905757bfa9b568, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
+            return ZorAccRcNew(kOtherLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
         }))
         return rc;
     if (options_.volatility == 1 && !(options_.interval > 0))
-        return ZorAccRcNew(0x2f853d5938b035c8, ZorAccErrorCode::kMissingArgument, u"Interval");
+        return ZorAccRcNew(kNoIntervalSite, ZorAccErrorCode::kMissingArgument, u"Interval");
     return MakeTimeSeriesValue(session_.Get(), series_.Get(), options_, out);
 }

@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Functions/AcProcedureArguments.h"
 #include "math/ac/Functions/AcValues.h"
@@ -26,7 +27,7 @@ CZorPtr<IZorRc> ReadSymbol(IZorString* label, IZorBase* value, CZorPtr<IZorStrin
 {
     const auto formula = CZorPtr<IZorAcStringVariable>::Query(value);
     if (!formula)
-        return ZorAccRcNew(0xc3fce0949dfa34c0, 0x3005, ZorAcLabelText(label));
+        return ZorAccRcNew(0xc3fce0949dfa34c0, ZorAccErrorCode::kArgumentType, ZorAcLabelText(label));
     ZorAcEvaluationContext context;
     CZorPtr<IZorString> text;
     formula->Evaluate(context, text);
@@ -35,7 +36,7 @@ CZorPtr<IZorRc> ReadSymbol(IZorString* label, IZorBase* value, CZorPtr<IZorStrin
     // The symbol names a file below the download cache and goes unescaped
     // into a request line.
     if (!text || !QmxxIsSeriesSymbol(XZorString::View(text)))
-        return ZorAccRcNew(ZOR_SITE("Driver.cpp:SymbolText"), 0x3008, u"Symbol");
+        return ZorAccRcNew(ZOR_SITE("Driver.cpp:SymbolText"), ZorAccErrorCode::kInvalidArgumentValue, u"Symbol");
     symbol = std::move(text);
     return nullptr;
 }
@@ -79,17 +80,17 @@ CZorPtr<IZorRc> QmxxReadDriverArguments(IZorObjectMap* arguments, CZorPtr<IZorSt
         if (archival && ZorAcLabelIs(label, u"Archival")) {
             const auto formula = CZorPtr<IZorAcbValue>::Query(value);
             if (!formula)
-                return ZorAccRcNew(0x2c137dc68b1be3d5, 0x3005, u"Archival");
+                return ZorAccRcNew(0x2c137dc68b1be3d5, ZorAccErrorCode::kArgumentType, u"Archival");
             ZorAcEvaluationContext context;
             *archival = formula->Evaluate(context);
             return context.TakeError();
         }
-        return ZorAccRcNew(0x4324d20ac065191c, 0x3006, label->GetText());
+        return ZorAccRcNew(0x4324d20ac065191c, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
     });
     if (rc)
         return rc;
     if (!symbol)
-        return ZorAccRcNew(0x811f67b065c01f4a, 0x300A, u"Symbol");
+        return ZorAccRcNew(0x811f67b065c01f4a, ZorAccErrorCode::kMissingArgument, u"Symbol");
     return nullptr;
 }
 

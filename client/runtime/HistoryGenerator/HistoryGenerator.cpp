@@ -20,9 +20,16 @@
 #include "network/TimeSeries/Driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
+
+// Where a generated history or its request is refused.
+constexpr uint64_t kAboveRangeSite = 0xa9555e95fb75d259;
+constexpr uint64_t kBelowRangeSite = 0xbd7a166db91ecdfb;
+constexpr uint64_t kBadRequestSite = 0x7c2a2012ad6ae145;
+constexpr uint64_t kUnknownModelSite = 0xce08fe56a0b70fbb;
 
 // Everything but the graph lines.
 constexpr uint64_t kRunFlags = QmcxRunSystemSource | QmcxRunInputSeries | QmcxRunConfiguration |
@@ -147,9 +154,9 @@ CZorPtr<IZorRc> WalkSymbol(QmrtHistoryGeneratorContext& context, const QmrtHisto
         energies.noise += n * n;
         const double generated = yp + g * dt + n * std::sqrt(dt);
         if (generated > kLogPriceLimit)
-            return ZorRcNew(0xa9555e95fb75d259, QmrtErrSelfTestOutOfRange, QmrtSelfTestAboveRange);
+            return ZorRcNew(kAboveRangeSite, QmrtErrSelfTestOutOfRange, QmrtSelfTestAboveRange);
         if (generated < -kLogPriceLimit)
-            return ZorRcNew(0xbd7a166db91ecdfb, QmrtErrSelfTestOutOfRange, QmrtSelfTestBelowRange);
+            return ZorRcNew(kBelowRangeSite, QmrtErrSelfTestOutOfRange, QmrtSelfTestBelowRange);
         if (CZorPtr<IZorRc> rc = view.SetValue(symbol, i, generated))
             return rc;
     }
@@ -177,7 +184,7 @@ CZorPtr<IZorRc> GenerateHistory(QmrtHistoryGeneratorContext& context, const Qmrt
     // object that is no map is a faulty request.
     if (!project || !key || (request.realValues && !real) || !context.environment) {
         ZOR_TRACE();
-        return ZorRcNew(0x7c2a2012ad6ae145, ZorErrInvalidArgument);
+        return ZorRcNew(kBadRequestSite, ZorErrInvalidArgument);
     }
     CZorPtr<IQmrtProjectConfig> config;
     project->GetProjectConfig(config);
@@ -185,7 +192,7 @@ CZorPtr<IZorRc> GenerateHistory(QmrtHistoryGeneratorContext& context, const Qmrt
     FindModel(*project, key.Get(), input);
     if (!input) {
         ZOR_TRACE();
-        return ZorRcNew(0xce08fe56a0b70fbb, ZorErrBadData);
+        return ZorRcNew(kUnknownModelSite, ZorErrBadData);
     }
     CZorPtr<IZorTimeZone> zone;
     context.environment->GetTimeZone(zone);

@@ -1,23 +1,32 @@
 #include "client/runtime/Input/CumulativeData.h"
 
 #include "client/runtime/Input/ReadObjectField.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <cstdint>
 
 namespace {
 
-struct RealField {
-    double QmrtCumulativeStatistics::*field;
-    uint64_t writeSite;
-    uint64_t readSite;
-};
+// Where a failure to write or read each field is reported.
+constexpr uint64_t kWriteSymbolsSite = 0x3d221e71490cfced;
+constexpr uint64_t kWriteBlockSite = 0x4db8262b8d740f27;
+constexpr uint64_t kWriteMatrixSite = 0x5e9ea8a529573a29;
+constexpr uint64_t kWriteValiditySpanSite = 0x1263f4e06c5d734e;
+constexpr uint64_t kWriteCycleIndexSite = 0x7fa93361aa0d1782;
+constexpr uint64_t kWriteDetailedSite = 0x94979a1adce8ad27;
+constexpr uint64_t kWriteEndSite = 0xdab88ab1afa970f3;
+constexpr uint64_t kReadSymbolsSite = 0x1d12c1f4a81ad502;
+constexpr uint64_t kBadSymbolsSite = 0x5ad6b210a68e3d20;
+constexpr uint64_t kReadValiditySpanSite = 0x91b568cc17567cda;
+constexpr uint64_t kReadCycleIndexSite = 0x3815024d36dbbad6;
+constexpr uint64_t kReadDetailedSite = 0xb80be71734626582;
+constexpr uint64_t kReadEndSite = 0x37e5029a739eefdf;
 
-constexpr RealField kRealFields[] = {
+constexpr QmrtRealField<QmrtCumulativeStatistics> kRealFields[] = {
     {&QmrtCumulativeStatistics::growth, 0x2a0e3c112b46a362, 0xf644f123fa51a3ab},
     {&QmrtCumulativeStatistics::rateDeviation, 0xf714c422849ff149, 0xbe192a21edd940f},
     {&QmrtCumulativeStatistics::indexGrowth, 0x5e20140739c5c84b, 0x22ed0a2a19967655},
@@ -34,53 +43,47 @@ constexpr uint64_t kWeightsKindSite = 0x260281a29094ef45;
 CZorPtr<IZorRc> CQmrtCumulativeData::Serialize(IZorDataStreamO& out)
 {
     if (auto rc = out.WriteObject(symbols_.Get()))
-        return ZorRcStack(0x3d221e71490cfced, rc);
+        return ZorRcStack(kWriteSymbolsSite, rc);
     if (auto rc = out.WriteObject(block_.Get()))
-        return ZorRcStack(0x4db8262b8d740f27, rc);
+        return ZorRcStack(kWriteBlockSite, rc);
     if (auto rc = out.WriteObject(matrix_.Get()))
-        return ZorRcStack(0x5e9ea8a529573a29, rc);
-    for (const RealField& field : kRealFields)
-        if (auto rc = out.WriteReal(statistics_.*field.field))
-            return ZorRcStack(field.writeSite, rc);
+        return ZorRcStack(kWriteMatrixSite, rc);
+    if (auto rc = QmrtWriteReals<QmrtCumulativeStatistics>(out, statistics_, kRealFields))
+        return rc;
     if (auto rc = XZorDataStream::WriteUInteger(out, static_cast<uint64_t>(validitySpan_)))
-        return ZorRcStack(0x1263f4e06c5d734e, rc);
+        return ZorRcStack(kWriteValiditySpanSite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, cycleIndex_))
-        return ZorRcStack(0x7fa93361aa0d1782, rc);
+        return ZorRcStack(kWriteCycleIndexSite, rc);
     if (auto rc = out.WriteBool(detailed_))
-        return ZorRcStack(0x94979a1adce8ad27, rc);
-    XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(0xdab88ab1afa970f3, rc);
-    return nullptr;
+        return ZorRcStack(kWriteDetailedSite, rc);
+    return QmrtWriteRecordEnd(out, kWriteEndSite);
 }
 
 CZorPtr<IZorRc> CQmrtCumulativeData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtCumulativeData>();
-    if (auto rc = QmrtReadOptionalObject(in, registry, 0x1d12c1f4a81ad502, 0x5ad6b210a68e3d20, data->symbols_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, kReadSymbolsSite, kBadSymbolsSite, data->symbols_))
         return rc;
     if (!data->symbols_) {
         ZOR_TRACE();
-        return ZorRcNew(0x5ad6b210a68e3d20, ZorErrBadData);
+        return ZorRcNew(kBadSymbolsSite, ZorErrBadData);
     }
     if (auto rc = QmrtReadOptionalObject(in, registry, kWeightsSite, kWeightsKindSite, data->block_))
         return rc;
     if (auto rc = QmrtReadOptionalObject(in, registry, kWeightsSite, kWeightsKindSite, data->matrix_))
         return rc;
-    for (const RealField& field : kRealFields)
-        if (auto rc = in.ReadReal(data->statistics_.*field.field))
-            return ZorRcStack(field.readSite, rc);
+    if (auto rc = QmrtReadReals<QmrtCumulativeStatistics>(in, data->statistics_, kRealFields))
+        return rc;
     uint64_t span = 0;
     if (auto rc = XZorDataStream::ReadUInteger(in, span))
-        return ZorRcStack(0x91b568cc17567cda, rc);
+        return ZorRcStack(kReadValiditySpanSite, rc);
     data->validitySpan_ = static_cast<int64_t>(span);
     if (auto rc = XZorDataStream::ReadUInteger(in, data->cycleIndex_))
-        return ZorRcStack(0x3815024d36dbbad6, rc);
+        return ZorRcStack(kReadCycleIndexSite, rc);
     if (auto rc = in.ReadBool(data->detailed_))
-        return ZorRcStack(0xb80be71734626582, rc);
-    CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return ZorRcStack(0x37e5029a739eefdf, rc);
+        return ZorRcStack(kReadDetailedSite, rc);
+    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
+        return rc;
     out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
     return nullptr;
 }

@@ -1,11 +1,36 @@
 #include "client/runtime/Input/Project.h"
 
 #include "client/runtime/Input/ReadObjectField.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
+
+#include <cstdint>
+
+namespace {
+
+// Where a failure to write or read each field is reported.
+constexpr uint64_t kWriteIdentitySite = 0xa8721d8f5dd4a725;
+constexpr uint64_t kWriteNameSite = 0x89388a7dbe117df2;
+constexpr uint64_t kWriteCyclesSite = 0xeb76850f1a985830;
+constexpr uint64_t kWriteCycleCountSite = 0x159119d9e5601934;
+constexpr uint64_t kWriteRunFlagSite = 0x893b67561954ab03;
+constexpr uint64_t kWriteEndSite = 0xf3559493f72ce49e;
+constexpr uint64_t kReadIdentitySite = 0x94be23cc7a792c5e;
+constexpr uint64_t kBadIdentitySite = 0x4268c0ce4be2d8a2;
+constexpr uint64_t kNoIdentitySite = 0xdc17665e8f8ca77;
+constexpr uint64_t kReadNameSite = 0xb7af83fdf7b0371b;
+constexpr uint64_t kBadNameSite = 0x8fbc487f80fb9bfc;
+constexpr uint64_t kNoNameSite = 0x3253ccb93d0bc0ac;
+constexpr uint64_t kReadCyclesSite = 0x5bab8ecbd547463f;
+constexpr uint64_t kBadCyclesSite = 0x734a286690923bcd;
+constexpr uint64_t kReadCycleCountSite = 0x74e71cc8bedc9899;
+constexpr uint64_t kReadRunFlagSite = 0x55130063c715767a;
+constexpr uint64_t kReadEndSite = 0x35c93d6457e635d9;
+
+} // namespace
 
 // Written without the lock: a stored object is one the run no longer fills.
 CZorPtr<IZorRc> CQmrtProjectData::Serialize(IZorDataStreamO& out)
@@ -13,39 +38,35 @@ CZorPtr<IZorRc> CQmrtProjectData::Serialize(IZorDataStreamO& out)
     if (!identity_ || !name_)
         ZOR_TRACE();
     if (auto rc = out.WriteObject(identity_.Get()))
-        return ZorRcStack(0xa8721d8f5dd4a725, rc);
+        return ZorRcStack(kWriteIdentitySite, rc);
     if (auto rc = out.WriteObject(name_.Get()))
-        return ZorRcStack(0x89388a7dbe117df2, rc);
+        return ZorRcStack(kWriteNameSite, rc);
     if (auto rc = out.WriteObject(cycles_.Get()))
-        return ZorRcStack(0xeb76850f1a985830, rc);
+        return ZorRcStack(kWriteCyclesSite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, cycleCount_))
-        return ZorRcStack(0x159119d9e5601934, rc);
+        return ZorRcStack(kWriteCycleCountSite, rc);
     if (auto rc = out.WriteBool(runFlag_))
-        return ZorRcStack(0x893b67561954ab03, rc);
-    XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(0xf3559493f72ce49e, rc);
-    return nullptr;
+        return ZorRcStack(kWriteRunFlagSite, rc);
+    return QmrtWriteRecordEnd(out, kWriteEndSite);
 }
 
 CZorPtr<IZorRc> CQmrtProjectData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtProjectData>();
-    if (auto rc = QmrtReadRequiredObject(in, registry, 0x94be23cc7a792c5e, 0x4268c0ce4be2d8a2, 0xdc17665e8f8ca77,
+    if (auto rc = QmrtReadRequiredObject(in, registry, kReadIdentitySite, kBadIdentitySite, kNoIdentitySite,
                                          data->identity_))
         return rc;
-    if (auto rc = QmrtReadRequiredObject(in, registry, 0xb7af83fdf7b0371b, 0x8fbc487f80fb9bfc, 0x3253ccb93d0bc0ac,
+    if (auto rc = QmrtReadRequiredObject(in, registry, kReadNameSite, kBadNameSite, kNoNameSite,
                                          data->name_))
         return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, 0x5bab8ecbd547463f, 0x734a286690923bcd, data->cycles_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, kReadCyclesSite, kBadCyclesSite, data->cycles_))
         return rc;
     if (auto rc = XZorDataStream::ReadUInteger(in, data->cycleCount_))
-        return ZorRcStack(0x74e71cc8bedc9899, rc);
+        return ZorRcStack(kReadCycleCountSite, rc);
     if (auto rc = in.ReadBool(data->runFlag_))
-        return ZorRcStack(0x55130063c715767a, rc);
-    CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return ZorRcStack(0x35c93d6457e635d9, rc);
+        return ZorRcStack(kReadRunFlagSite, rc);
+    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
+        return rc;
     out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
     return nullptr;
 }

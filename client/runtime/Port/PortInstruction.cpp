@@ -1,11 +1,11 @@
 #include "client/runtime/Port/PortInstruction.h"
 
 #include "client/runtime/Input/Config/RealOrder.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <bit>
@@ -18,8 +18,25 @@ uint64_t SignExtended(int32_t value) noexcept
     return static_cast<uint64_t>(static_cast<int64_t>(value));
 }
 
-// The read side of both object fields shares one site.
+// Where a failure to write or read each field is reported; the read side of
+// both object fields shares one site.
+constexpr uint64_t kWriteSymbolSite = 0x439f27af3948c9fa;
+constexpr uint64_t kWriteSideSite = 0x3fa4ac6ce3a7349;
+constexpr uint64_t kWriteReservedSite = 0xc1a704fd0e52321d;
+constexpr uint64_t kWriteSharesSite = 0xae844765e72e5da5;
+constexpr uint64_t kWriteProceedsSite = 0x31b57d447efbcd33;
+constexpr uint64_t kWriteDateSite = 0xad702396d3fb0902;
+constexpr uint64_t kWriteEndSite = 0x44679a532e339b5d;
 constexpr uint64_t kReadObjectSite = 0x101f613f6ac9512;
+constexpr uint64_t kBadSymbolSite = 0x7806332c6465d5a5;
+constexpr uint64_t kNoSymbolSite = 0x13a66f91ed162755;
+constexpr uint64_t kReadSideSite = 0xcc202a15c9eee988;
+constexpr uint64_t kReadReservedSite = 0xe3503e351a6fc1ba;
+constexpr uint64_t kReadSharesSite = 0x598e3a1e4ca1c7e7;
+constexpr uint64_t kReadProceedsSite = 0x47ff76b560ed4926;
+constexpr uint64_t kBadDateSite = 0x7fb3fabf9c6ee9e7;
+constexpr uint64_t kNoDateSite = 0xe3d24aff25036a3d;
+constexpr uint64_t kReadEndSite = 0x88c76c84186cfb5a;
 
 } // namespace
 
@@ -62,21 +79,18 @@ uint64_t CQmrtPortInstruction::Hash()
 CZorPtr<IZorRc> CQmrtPortInstruction::Serialize(IZorDataStreamO& out)
 {
     if (auto rc = out.WriteObject(symbol_.Get()))
-        return ZorRcStack(0x439f27af3948c9fa, rc);
+        return ZorRcStack(kWriteSymbolSite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, SignExtended(side_)))
-        return ZorRcStack(0x3fa4ac6ce3a7349, rc);
+        return ZorRcStack(kWriteSideSite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, SignExtended(reserved_)))
-        return ZorRcStack(0xc1a704fd0e52321d, rc);
+        return ZorRcStack(kWriteReservedSite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, shares_))
-        return ZorRcStack(0xae844765e72e5da5, rc);
+        return ZorRcStack(kWriteSharesSite, rc);
     if (auto rc = out.WriteReal(proceeds_))
-        return ZorRcStack(0x31b57d447efbcd33, rc);
+        return ZorRcStack(kWriteProceedsSite, rc);
     if (auto rc = out.WriteObject(date_.Get()))
-        return ZorRcStack(0xad702396d3fb0902, rc);
-    XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(0x44679a532e339b5d, rc);
-    return nullptr;
+        return ZorRcStack(kWriteDateSite, rc);
+    return QmrtWriteRecordEnd(out, kWriteEndSite);
 }
 
 CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
@@ -87,30 +101,29 @@ CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* 
     const auto symbol = CZorPtr<IZorString>::Query(read);
     if (!symbol) {
         ZOR_TRACE();
-        return ZorRcNew(read ? 0x7806332c6465d5a5 : 0x13a66f91ed162755, ZorErrBadData);
+        return ZorRcNew(read ? kBadSymbolSite : kNoSymbolSite, ZorErrBadData);
     }
     uint64_t side = 0;
     uint64_t reserved = 0;
     uint64_t shares = 0;
     double proceeds = 0;
     if (auto rc = XZorDataStream::ReadUInteger(in, side))
-        return ZorRcStack(0xcc202a15c9eee988, rc);
+        return ZorRcStack(kReadSideSite, rc);
     if (auto rc = XZorDataStream::ReadUInteger(in, reserved))
-        return ZorRcStack(0xe3503e351a6fc1ba, rc);
+        return ZorRcStack(kReadReservedSite, rc);
     if (auto rc = XZorDataStream::ReadUInteger(in, shares))
-        return ZorRcStack(0x598e3a1e4ca1c7e7, rc);
+        return ZorRcStack(kReadSharesSite, rc);
     if (auto rc = in.ReadReal(proceeds))
-        return ZorRcStack(0x47ff76b560ed4926, rc);
+        return ZorRcStack(kReadProceedsSite, rc);
     if (auto rc = in.ReadObject(registry, read))
         return ZorRcStack(kReadObjectSite, rc);
     const auto date = CZorPtr<IZorDate>::Query(read);
     if (!date) {
         ZOR_TRACE();
-        return ZorRcNew(read ? 0x7fb3fabf9c6ee9e7 : 0xe3d24aff25036a3d, ZorErrBadData);
+        return ZorRcNew(read ? kBadDateSite : kNoDateSite, ZorErrBadData);
     }
-    CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return ZorRcStack(0x88c76c84186cfb5a, rc);
+    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
+        return rc;
     const auto instruction =
         ZorNew<CQmrtPortInstruction>(symbol.Get(), static_cast<int32_t>(static_cast<uint32_t>(side)),
                                      static_cast<int32_t>(static_cast<uint32_t>(reserved)), shares, proceeds,

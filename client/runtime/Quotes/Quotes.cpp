@@ -7,7 +7,17 @@
 #include "numerics/Geometry/GraphicalFunction/TableFunctionInterfaces.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+
+namespace {
+
+// Where a symbol without a last quote is reported.
+constexpr uint64_t kNoQuotesSeriesSite = 0x63ebaba964f041a9;
+constexpr uint64_t kNoQuotesTableSite = 0x19820955538612e1;
+constexpr uint64_t kNoQuotesPointSite = 0x7e472cbb7df4d83;
+
+} // namespace
 
 CZorPtr<IZorRc> XQmquQuotes::GetQuote(IQmxxInterface*, IQmcxInterface* model, IZorString* symbol,
                                       CZorPtr<IQmquQuote>& out)
@@ -24,18 +34,18 @@ CZorPtr<IZorRc> XQmquQuotes::GetQuote(IQmxxInterface*, IQmcxInterface* model, IZ
         model->GetQuotesSeries(series);
     if (!series) {
         ZOR_TRACE();
-        return ZorRcNew(0x63ebaba964f041a9, ZorErrFileNotFound, 0, text.c_str());
+        return ZorRcNew(kNoQuotesSeriesSite, ZorErrFileNotFound, 0, text.c_str());
     }
     CZorPtr<IZorLabTableFunction> table;
     if (CZorPtr<IZorRc> rc = series->GetSeries(kQmcxSeriesLogarithms, table))
         return rc;
     if (!table) {
         ZOR_TRACE();
-        return ZorRcNew(0x19820955538612e1, ZorErrFileNotFound, 0, text.c_str());
+        return ZorRcNew(kNoQuotesTableSite, ZorErrFileNotFound, 0, text.c_str());
     }
     const uint64_t count = table->GetCount();
     if (count == 0)
-        return ZorRcNew(0x7e472cbb7df4d83, ZorErrFileNotFound);
+        return ZorRcNew(kNoQuotesPointSite, ZorErrFileNotFound);
     double logPrice = 0.0;
     table->GetPoint(count - 1, nullptr, &logPrice);
     const double price = std::exp(logPrice);

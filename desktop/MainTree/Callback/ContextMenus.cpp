@@ -36,12 +36,15 @@ const pui::MenuTemplateItem kRename = Item(u"Rename", ZorUiExpCmdRename);
 const pui::MenuTemplateItem kFolder = Item(u"&Folder", kQmdeCmdInsertFolder);
 const pui::MenuTemplateItem kSource = Item(u"&Source", kQmdeCmdInsertSource);
 const pui::MenuTemplateItem kModel = Item(u"&Model", kQmdeCmdInsertModel);
+const pui::MenuTemplateItem kSymbols = Item(u"&Stock Symbols", kQmdeCmdInsertSymbols);
+const pui::MenuTemplateItem kInterestRate = Item(u"&Interest Rate", kQmdeCmdInsertInterestRate);
+const pui::MenuTemplateItem kPriceTimeSeries = Item(u"&Historical Prices Source", kQmdeCmdInsertPriceTimeSeries);
 
 pui::MenuTemplateItem AllSpecials()
 {
-    return Popup(u"Special Source", {Item(u"&Stock Symbols", 40082), Item(u"&Historical Dates", 40083),
-                                     Item(u"&Interest Rate", 40084), Item(u"&Historical Prices Source", 40085),
-                                     Item(u"&Volatility", 40087)});
+    return Popup(u"Special Source", {kSymbols, Item(u"&Historical Dates", kQmdeCmdInsertHistoricalDates),
+                                     kInterestRate, kPriceTimeSeries,
+                                     Item(u"&Volatility", kQmdeCmdInsertVolatility)});
 }
 
 struct Menu {
@@ -71,8 +74,7 @@ std::vector<Menu> Menus()
         {kQmdeMenuTrading,
          {kPaste, kPasteLink, kSeparator,
           Popup(u"Insert", {kSource, kFolder,
-                            Popup(u"Special Source", {Item(u"&Stock Symbols", 40082), Item(u"&Interest Rate", 40084),
-                                                      Item(u"&Historical Prices Source", 40085)})})}},
+                            Popup(u"Special Source", {kSymbols, kInterestRate, kPriceTimeSeries})})}},
         {kQmdeMenuPort, {Item(u"Insert &Stock", kQmdeCmdInsertStock)}},
         {kQmdeMenuStock, {Item(u"Change &Symbol", ZorUiExpCmdRename), kDelete}},
     };

@@ -24,10 +24,16 @@ inline constexpr uint64_t kQmdeCmdInsertFolder = 50011;
 inline constexpr uint64_t kQmdeCmdInsertSource = 50012;
 inline constexpr uint64_t kQmdeCmdInsertModel = 50013;
 inline constexpr uint64_t kQmdeCmdInsertStock = 50015;
-// The special sources, in the order of their kinds: stock symbols,
-// historical dates, interest rate, historical prices, database, volatility.
-inline constexpr uint64_t kQmdeCmdInsertSpecialFirst = 40082;
-inline constexpr uint64_t kQmdeCmdInsertSpecialLast = 40087;
+// The special sources, in the order of their kinds; the database has a
+// command but no menu item.
+inline constexpr uint64_t kQmdeCmdInsertSymbols = 40082;
+inline constexpr uint64_t kQmdeCmdInsertHistoricalDates = 40083;
+inline constexpr uint64_t kQmdeCmdInsertInterestRate = 40084;
+inline constexpr uint64_t kQmdeCmdInsertPriceTimeSeries = 40085;
+inline constexpr uint64_t kQmdeCmdInsertDatabase = 40086;
+inline constexpr uint64_t kQmdeCmdInsertVolatility = 40087;
+inline constexpr uint64_t kQmdeCmdInsertSpecialFirst = kQmdeCmdInsertSymbols;
+inline constexpr uint64_t kQmdeCmdInsertSpecialLast = kQmdeCmdInsertVolatility;
 
 // Registers every context menu once per process.
 void QmdeAddContextMenus(zor::platform::ui::HINSTANCE instance);

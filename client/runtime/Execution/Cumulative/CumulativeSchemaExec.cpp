@@ -9,6 +9,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Values/Blocks/BlockReal.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
 #include "numerics/Algebra/LinearAlgebra/Matrix.h"
 #include "numerics/Algebra/LinearAlgebra/MatrixDiag.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint64_t kNoModelsSite = 0xe23ffe7816032ce;
-constexpr uint64_t kNoModelsErrorId = 0x1cb16bc467d7f456;
 constexpr uint64_t kNoModelDataSite = 0xa9dbc579723b04ec;
 
 // The ridge starts just above the quality threshold a solve must pass and
@@ -93,7 +93,7 @@ bool XQmrtCumulativeSchemaExec::IsStopped(XQmrtCumulativeSchemaExec& h)
 CZorPtr<IZorRc> XQmrtCumulativeSchemaExec::Run(XQmrtCumulativeSchemaExec& h)
 {
     if (h.modelCount == 0)
-        return ZorRcNew(kNoModelsSite, kNoModelsErrorId, kQmrtErrNoModels);
+        return ZorRcNew(kNoModelsSite, ZorErrAcEvaluation, kQmrtErrNoModels);
     for (h.model = 0; h.model < h.modelCount; ++h.model) {
         if (IsStopped(h))
             return nullptr;

@@ -1,5 +1,6 @@
 #include "client/runtime/Execution/Cumulative/DaysAccumulator.h"
 
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Interface/NoValue.h"
 #include "client/runtime/Port/PortControl/PortControl.h"
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolExpectedValue.h"
@@ -8,6 +9,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Blocks/BlockReal.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
 
 #include <algorithm>
@@ -19,8 +21,6 @@ namespace {
 constexpr double kYearSeconds = 31557600.0;
 constexpr double kYearMicroseconds = 31557600000000.0;
 constexpr uint64_t kNotEnoughDataSite = 0x356e322ef7ffca63;
-constexpr uint64_t kMissingValueError = 0x1cb16bc467d7f456;
-constexpr uint64_t kNotEnoughDataText = 0x29ae56f2c3c8a6f0;
 
 // The places of the keys in ascending ZorComparable order.
 std::vector<size_t> SortedPlaces(const std::vector<CZorPtr<IZorBase>>& keys, const std::vector<size_t>& places)
@@ -355,7 +355,7 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
             ZOR_TRACE();
         if (out)
             *out = result;
-        return ZorRcNew(kNotEnoughDataSite, kMissingValueError, kNotEnoughDataText);
+        return ZorRcNew(kNotEnoughDataSite, ZorErrAcEvaluation, kQmrtErrNotEnoughHistory);
     }
     result.years = years;
     result.growth = growth;

@@ -7,9 +7,15 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/Integers.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
+
+// Where a context evaluation call is refused.
+constexpr uint64_t kTooFewParamsSite = 0x730e04d5b45f6a8a;
+constexpr uint64_t kNoSectionSite = 0xc8cd8c4a23034e66;
+constexpr uint64_t kFitWithoutPointSite = 0xcf582d5e08bb82f5;
 
 constexpr uint64_t kOpenParameterCount = 7;
 
@@ -98,12 +104,12 @@ void CQmrtParallelContextServer::EvaluateContext(IZorRpcClientCall* call)
     const uint64_t count = params ? params->GetCount() : 0;
     if (count < 2) {
         ZOR_TRACE();
-        QmrtAnswerCall(call, ZorRcNew(0x730e04d5b45f6a8a, ZorErrInvalidArgument).Get(), nullptr);
+        QmrtAnswerCall(call, ZorRcNew(kTooFewParamsSite, ZorErrInvalidArgument).Get(), nullptr);
         return;
     }
     if (!section_) {
         ZOR_TRACE();
-        QmrtAnswerCall(call, ZorRcNew(0xc8cd8c4a23034e66, ZorErrInvalidArgument).Get(), nullptr);
+        QmrtAnswerCall(call, ZorRcNew(kNoSectionSite, ZorErrInvalidArgument).Get(), nullptr);
         return;
     }
     const auto kind = ZorArrayGetAs<IZorInteger>(params.Get(), 0);
@@ -116,7 +122,7 @@ void CQmrtParallelContextServer::EvaluateContext(IZorRpcClientCall* call)
     const bool fit = kind->GetValue() != 0;
     if (fit && count < 3) {
         ZOR_TRACE();
-        QmrtAnswerCall(call, ZorRcNew(0xcf582d5e08bb82f5, ZorErrInvalidArgument).Get(), nullptr);
+        QmrtAnswerCall(call, ZorRcNew(kFitWithoutPointSite, ZorErrInvalidArgument).Get(), nullptr);
         return;
     }
     uint64_t order = 0;

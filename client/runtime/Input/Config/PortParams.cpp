@@ -1,14 +1,30 @@
 #include "client/runtime/Input/Config/PortParams.h"
 
 #include "client/runtime/Input/Config/RealOrder.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/CRC/Crc.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 
 #include <bit>
 #include <cstdint>
+
+namespace {
+
+// Where a failure to write or read each field is reported.
+constexpr uint64_t kWriteExposureSite = 0x815921d3547026bf;
+constexpr uint64_t kWriteMaxMarginSite = 0xc66d159d20334fa1;
+constexpr uint64_t kWriteMaxShortSite = 0xc18271ee119b5130;
+constexpr uint64_t kWriteMaxBorrowSite = 0x5180a7171316439c;
+constexpr uint64_t kWriteEndSite = 0x9c3e83c5706004eb;
+constexpr uint64_t kReadExposureSite = 0x5cf56571626aba66;
+constexpr uint64_t kReadMaxMarginSite = 0xa706a2937155691b;
+constexpr uint64_t kReadMaxShortSite = 0xdb056401d850f1e3;
+constexpr uint64_t kReadMaxBorrowSite = 0x2bf7ef7e25c053f2;
+constexpr uint64_t kReadEndSite = 0x4e5f106dd44e3717;
+
+} // namespace
 
 void CQmrtPortParams::GetChecksum(CZorPtr<IZorBlockInteger>& out)
 {
@@ -44,33 +60,29 @@ uint64_t CQmrtPortParams::Hash()
 CZorPtr<IZorRc> CQmrtPortParams::Serialize(IZorDataStreamO& out)
 {
     if (auto rc = out.WriteReal(exposure_))
-        return ZorRcStack(0x815921d3547026bf, rc);
+        return ZorRcStack(kWriteExposureSite, rc);
     if (auto rc = out.WriteReal(maxMargin_))
-        return ZorRcStack(0xc66d159d20334fa1, rc);
+        return ZorRcStack(kWriteMaxMarginSite, rc);
     if (auto rc = out.WriteReal(maxShort_))
-        return ZorRcStack(0xc18271ee119b5130, rc);
+        return ZorRcStack(kWriteMaxShortSite, rc);
     if (auto rc = out.WriteReal(maxBorrow_))
-        return ZorRcStack(0x5180a7171316439c, rc);
-    XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(0x9c3e83c5706004eb, rc);
-    return nullptr;
+        return ZorRcStack(kWriteMaxBorrowSite, rc);
+    return QmrtWriteRecordEnd(out, kWriteEndSite);
 }
 
 CZorPtr<IZorRc> CQmrtPortParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto params = ZorNew<CQmrtPortParams>();
     if (auto rc = in.ReadReal(params->exposure_))
-        return ZorRcStack(0x5cf56571626aba66, rc);
+        return ZorRcStack(kReadExposureSite, rc);
     if (auto rc = in.ReadReal(params->maxMargin_))
-        return ZorRcStack(0xa706a2937155691b, rc);
+        return ZorRcStack(kReadMaxMarginSite, rc);
     if (auto rc = in.ReadReal(params->maxShort_))
-        return ZorRcStack(0xdb056401d850f1e3, rc);
+        return ZorRcStack(kReadMaxShortSite, rc);
     if (auto rc = in.ReadReal(params->maxBorrow_))
-        return ZorRcStack(0x2bf7ef7e25c053f2, rc);
-    CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return ZorRcStack(0x4e5f106dd44e3717, rc);
+        return ZorRcStack(kReadMaxBorrowSite, rc);
+    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
+        return rc;
     out.Assign(static_cast<IZorDataStreamable*>(params.Get()));
     return nullptr;
 }

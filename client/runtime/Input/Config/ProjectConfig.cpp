@@ -9,6 +9,19 @@
 
 #include <cstdint>
 
+namespace {
+
+// Where a failure to write or read each field is reported.
+constexpr uint64_t kWriteSolutionsPerModelSite = 0x26823bb64f2dd49b;
+constexpr uint64_t kWritePortParamsSite = 0x1a6a29e3a384013d;
+constexpr uint64_t kWriteEndSite = 0xb9e569018cc3ba8d;
+constexpr uint64_t kReadSolutionsPerModelSite = 0xdfb68b485799eb62;
+constexpr uint64_t kBadPortParamsSite = 0x5dad58da010ee4a7;
+constexpr uint64_t kReadEndSite = 0x39552ee644775950;
+constexpr uint64_t kBadEndSite = 0xe593a5d21c193481;
+
+} // namespace
+
 CQmrtProjectConfig::CQmrtProjectConfig(uint64_t solutionsPerModel, IZorBase* portParams, uint64_t seed) noexcept
     : solutionsPerModel_(solutionsPerModel), portParams_(CZorPtr<IQmrtPortParams>::Query(portParams)), seed_(seed)
 {
@@ -40,13 +53,13 @@ uint64_t CQmrtProjectConfig::Hash()
 CZorPtr<IZorRc> CQmrtProjectConfig::Serialize(IZorDataStreamO& out)
 {
     if (auto rc = XZorDataStream::WriteUInteger(out, solutionsPerModel_))
-        return ZorRcStack(0x26823bb64f2dd49b, rc);
+        return ZorRcStack(kWriteSolutionsPerModelSite, rc);
     if (auto rc = out.WriteObject(portParams_.Get()))
-        return ZorRcStack(0x1a6a29e3a384013d, rc);
+        return ZorRcStack(kWritePortParamsSite, rc);
     XZorCompatibleParams params;
     params.SetUnsigned(kSeedKey, seed_);
     if (auto rc = params.Write(out))
-        return ZorRcStack(0xb9e569018cc3ba8d, rc);
+        return ZorRcStack(kWriteEndSite, rc);
     return nullptr;
 }
 
@@ -54,7 +67,7 @@ CZorPtr<IZorRc> CQmrtProjectConfig::Load(IZorDataStreamI& in, IZorIntegerMap* re
 {
     uint64_t solutionsPerModel = 0;
     if (auto rc = XZorDataStream::ReadUInteger(in, solutionsPerModel))
-        return ZorRcStack(0xdfb68b485799eb62, rc);
+        return ZorRcStack(kReadSolutionsPerModelSite, rc);
     CZorPtr<IZorBase> read;
     if (auto rc = in.ReadObject(registry, read))
         return rc;
@@ -63,17 +76,17 @@ CZorPtr<IZorRc> CQmrtProjectConfig::Load(IZorDataStreamI& in, IZorIntegerMap* re
         portParams.QueryFrom(read);
         if (!portParams) {
             ZOR_TRACE();
-            return ZorRcNew(0x5dad58da010ee4a7, ZorErrBadData);
+            return ZorRcNew(kBadPortParamsSite, ZorErrBadData);
         }
     }
     if (auto rc = in.ReadObject(registry, read))
-        return ZorRcStack(0x39552ee644775950, rc);
+        return ZorRcStack(kReadEndSite, rc);
     uint64_t seed = 0;
     if (read) {
         const auto bag = CZorPtr<IZorCompatibleParams>::Query(read);
         if (!bag) {
             ZOR_TRACE();
-            return ZorRcNew(0xe593a5d21c193481, ZorErrBadData);
+            return ZorRcNew(kBadEndSite, ZorErrBadData);
         }
         if (!bag->GetUnsigned(kSeedKey, &seed))
             seed = 0;

@@ -1,13 +1,22 @@
 #include "client/runtime/Input/Config/TradingConfig.h"
 
 #include "client/runtime/Input/Config/RealOrder.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 
 #include <bit>
 #include <cstdint>
+
+namespace {
+
+// Where a failure to write each field is reported.
+constexpr uint64_t kWriteMaxCostSite = 0x3a553f17943eed7d;
+constexpr uint64_t kWriteTransactionCostSite = 0x7de29c1956d9a15f;
+constexpr uint64_t kWriteEndSite = 0x517c2df694842bb3;
+
+} // namespace
 
 int64_t CQmrtTradingConfig::Compare(IZorClassId* other)
 {
@@ -33,11 +42,8 @@ uint64_t CQmrtTradingConfig::Hash()
 CZorPtr<IZorRc> CQmrtTradingConfig::Serialize(IZorDataStreamO& out)
 {
     if (auto rc = out.WriteReal(maxCost_))
-        return ZorRcStack(0x3a553f17943eed7d, rc);
+        return ZorRcStack(kWriteMaxCostSite, rc);
     if (auto rc = out.WriteObject(transactionCost_.Get()))
-        return ZorRcStack(0x7de29c1956d9a15f, rc);
-    XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(0x517c2df694842bb3, rc);
-    return nullptr;
+        return ZorRcStack(kWriteTransactionCostSite, rc);
+    return QmrtWriteRecordEnd(out, kWriteEndSite);
 }

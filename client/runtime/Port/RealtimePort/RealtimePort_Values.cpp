@@ -8,6 +8,16 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Where a value is asked of a port that lacks its items or expected values.
+constexpr uint64_t kTotalWithoutItemsSite = 0x2519728c056c4135;
+constexpr uint64_t kPositionsWithoutItemsSite = 0x1aecda00c2b4ff49;
+constexpr uint64_t kNoExpectedValuesSite = 0x150db65eaa6d9507;
+
+} // namespace
 
 void XQmrtRealtimePort::ListItemSymbols()
 {
@@ -32,7 +42,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::GetTotalValue(double& out)
     out = 0.0;
     if (!items_) {
         ZOR_TRACE();
-        return ZorRcNew(0x2519728c056c4135, ZorErrInvalidCall);
+        return ZorRcNew(kTotalWithoutItemsSite, ZorErrInvalidCall);
     }
     ListItemSymbols();
     if (CZorPtr<IZorRc> rc = LoadQuotes(symbolList_.Get()))
@@ -52,14 +62,14 @@ CZorPtr<IZorRc> XQmrtRealtimePort::GetPositionValues(CZorPtr<IQmrtSymbolPortValu
     out.Reset();
     if (!items_) {
         ZOR_TRACE();
-        return ZorRcNew(0x1aecda00c2b4ff49, ZorErrInvalidCall);
+        return ZorRcNew(kPositionsWithoutItemsSite, ZorErrInvalidCall);
     }
     ListItemSymbols();
     if (CZorPtr<IZorRc> rc = LoadExpectedValues())
         return rc;
     if (!expectedValues_) {
         ZOR_TRACE();
-        return ZorRcNew(0x150db65eaa6d9507, ZorErrInvalidCall);
+        return ZorRcNew(kNoExpectedValuesSite, ZorErrInvalidCall);
     }
     if (CZorPtr<IZorRc> rc = LoadQuotes(symbolList_.Get()))
         return rc;

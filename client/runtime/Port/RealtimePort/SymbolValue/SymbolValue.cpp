@@ -12,9 +12,15 @@
 #include "core/common/System/Times/TimeZone.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
+
+// Where a model without a usable best point is reported.
+constexpr uint64_t kNoModelResultsSite = 0xbe841648cc2ddddb;
+constexpr uint64_t kNoValidSolutionSite = 0x666f38d264dcc20d;
+constexpr uint64_t kNoBestPointSite = 0x946828c752632ee7;
 
 // Built-in source, input series, configuration, stock symbols, volatility,
 // risk-free rate and price change rate.
@@ -86,19 +92,19 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
     const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
     if (!data) {
         ZOR_TRACE();
-        return ZorRcNew(0xbe841648cc2ddddb, ZorErrInvalidCall);
+        return ZorRcNew(kNoModelResultsSite, ZorErrInvalidCall);
     }
     CZorPtr<IQmrtAtomicSolution> solution;
     data->GetSolution(solutionIndex, solution);
     if (!solution || !solution->IsValid(nullptr)) {
         ZOR_TRACE();
-        return ZorRcNew(0x666f38d264dcc20d, ZorErrInvalidCall);
+        return ZorRcNew(kNoValidSolutionSite, ZorErrInvalidCall);
     }
     CZorPtr<IQmrtAtomicPoint> point;
     solution->GetBestPoint(point);
     if (!point) {
         ZOR_TRACE();
-        return ZorRcNew(0x946828c752632ee7, ZorErrInvalidCall);
+        return ZorRcNew(kNoBestPointSite, ZorErrInvalidCall);
     }
     CZorPtr<IZorObjectMap> values;
     point->GetRealValues(values);

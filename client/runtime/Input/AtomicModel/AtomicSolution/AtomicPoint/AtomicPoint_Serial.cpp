@@ -1,23 +1,42 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 
 #include "client/runtime/Input/ReadObjectField.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <cstdint>
 
 namespace {
 
-struct RealField {
-    double QmrtPointStatistics::*field;
-    uint64_t writeSite;
-    uint64_t readSite;
-};
+// Where a failure to write or read each field is reported.
+constexpr uint64_t kWriteModelKeySite = 0x761e1857102db4d2;
+constexpr uint64_t kWriteSolutionIndexSite = 0x2b0a0eea3358c171;
+constexpr uint64_t kWriteReservedFlag1Site = 0x5b4fd0897f10b92b;
+constexpr uint64_t kWriteGenericAssignmentSite = 0x24372b87ddbb9a7e;
+constexpr uint64_t kWriteRealValuesSite = 0x76fd105f9336b2f7;
+constexpr uint64_t kWriteDueTimeSite = 0xc24bc46634c03781;
+constexpr uint64_t kWriteReservedFlag2Site = 0xd58645ea84c4ff7e;
+constexpr uint64_t kWriteEvaluationCountSite = 0x2ea996f501ba1190;
+constexpr uint64_t kWriteExpiredSite = 0x528702cf3c8ca274;
+constexpr uint64_t kWriteEndSite = 0x5b4c98f58d2f9732;
+constexpr uint64_t kReadModelKeySite = 0x6144f4b879b191a;
+constexpr uint64_t kBadModelKeySite = 0x7e872fba566b0561;
+constexpr uint64_t kReadSolutionIndexSite = 0x60c3207f0aaec0df;
+constexpr uint64_t kReadReservedFlag1Site = 0xe4e80635218fc104;
+constexpr uint64_t kReadGenericAssignmentSite = 0xa7ec4f5994f829c0;
+constexpr uint64_t kBadGenericAssignmentSite = 0x34852f4957e1aca;
+constexpr uint64_t kReadRealValuesSite = 0xa4de58bf7cd07659;
+constexpr uint64_t kBadRealValuesSite = 0x9600e030c7687713;
+constexpr uint64_t kReadDueTimeSite = 0xc44e9a452d20a87d;
+constexpr uint64_t kReadReservedFlag2Site = 0xb4b4ae94ee9b318c;
+constexpr uint64_t kReadEvaluationCountSite = 0x404dd051318e45d7;
+constexpr uint64_t kReadExpiredSite = 0xe307b0d351280c66;
+constexpr uint64_t kReadEndSite = 0x8681783f2f5cfee6;
 
-constexpr RealField kRealFields[] = {
+constexpr QmrtRealField<QmrtPointStatistics> kRealFields[] = {
     {&QmrtPointStatistics::mean, 0xc26d6b60b1d04ad7, 0x58045f915f263407},
     {&QmrtPointStatistics::deviation, 0xcbf80a037ef6a13d, 0x1641a88afc4587e},
     {&QmrtPointStatistics::growth, 0xce223f322cc88a88, 0xce7cb7e90402d1eb},
@@ -32,67 +51,62 @@ constexpr RealField kRealFields[] = {
 CZorPtr<IZorRc> CQmrtAtomicPoint::Serialize(IZorDataStreamO& out)
 {
     if (auto rc = out.WriteObject(modelKey_.Get()))
-        return ZorRcStack(0x761e1857102db4d2, rc);
+        return ZorRcStack(kWriteModelKeySite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, solutionIndex_))
-        return ZorRcStack(0x2b0a0eea3358c171, rc);
+        return ZorRcStack(kWriteSolutionIndexSite, rc);
     if (auto rc = out.WriteBool(reservedFlag1_))
-        return ZorRcStack(0x5b4fd0897f10b92b, rc);
+        return ZorRcStack(kWriteReservedFlag1Site, rc);
     if (auto rc = out.WriteObject(genericAssignment_.Get()))
-        return ZorRcStack(0x24372b87ddbb9a7e, rc);
+        return ZorRcStack(kWriteGenericAssignmentSite, rc);
     if (auto rc = out.WriteObject(realValues_.Get()))
-        return ZorRcStack(0x76fd105f9336b2f7, rc);
+        return ZorRcStack(kWriteRealValuesSite, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, static_cast<uint64_t>(dueTime_)))
-        return ZorRcStack(0xc24bc46634c03781, rc);
-    for (const RealField& field : kRealFields)
-        if (auto rc = out.WriteReal(statistics_.*field.field))
-            return ZorRcStack(field.writeSite, rc);
+        return ZorRcStack(kWriteDueTimeSite, rc);
+    if (auto rc = QmrtWriteReals<QmrtPointStatistics>(out, statistics_, kRealFields))
+        return rc;
     if (auto rc = out.WriteBool(reservedFlag2_))
-        return ZorRcStack(0xd58645ea84c4ff7e, rc);
+        return ZorRcStack(kWriteReservedFlag2Site, rc);
     if (auto rc = XZorDataStream::WriteUInteger(out, evaluationCount_))
-        return ZorRcStack(0x2ea996f501ba1190, rc);
+        return ZorRcStack(kWriteEvaluationCountSite, rc);
     if (auto rc = out.WriteBool(IsExpired()))
-        return ZorRcStack(0x528702cf3c8ca274, rc);
-    XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(0x5b4c98f58d2f9732, rc);
-    return nullptr;
+        return ZorRcStack(kWriteExpiredSite, rc);
+    return QmrtWriteRecordEnd(out, kWriteEndSite);
 }
 
 CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto point = ZorNew<CQmrtAtomicPoint>();
-    if (auto rc = QmrtReadOptionalObject(in, registry, 0x6144f4b879b191a, 0x7e872fba566b0561, point->modelKey_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, kReadModelKeySite, kBadModelKeySite, point->modelKey_))
         return rc;
     if (!point->modelKey_) {
         ZOR_TRACE();
-        return ZorRcNew(0x7e872fba566b0561, ZorErrBadData);
+        return ZorRcNew(kBadModelKeySite, ZorErrBadData);
     }
     if (auto rc = XZorDataStream::ReadUInteger(in, point->solutionIndex_))
-        return ZorRcStack(0x60c3207f0aaec0df, rc);
+        return ZorRcStack(kReadSolutionIndexSite, rc);
     if (auto rc = in.ReadBool(point->reservedFlag1_))
-        return ZorRcStack(0xe4e80635218fc104, rc);
-    if (auto rc = QmrtReadOptionalObject(in, registry, 0xa7ec4f5994f829c0, 0x34852f4957e1aca, point->genericAssignment_))
+        return ZorRcStack(kReadReservedFlag1Site, rc);
+    if (auto rc = QmrtReadOptionalObject(in, registry, kReadGenericAssignmentSite, kBadGenericAssignmentSite,
+                                         point->genericAssignment_))
         return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, 0xa4de58bf7cd07659, 0x9600e030c7687713, point->realValues_))
+    if (auto rc = QmrtReadOptionalObject(in, registry, kReadRealValuesSite, kBadRealValuesSite, point->realValues_))
         return rc;
     uint64_t dueTime = 0;
     if (auto rc = XZorDataStream::ReadUInteger(in, dueTime))
-        return ZorRcStack(0xc44e9a452d20a87d, rc);
+        return ZorRcStack(kReadDueTimeSite, rc);
     point->dueTime_ = static_cast<int64_t>(dueTime);
-    for (const RealField& field : kRealFields)
-        if (auto rc = in.ReadReal(point->statistics_.*field.field))
-            return ZorRcStack(field.readSite, rc);
+    if (auto rc = QmrtReadReals<QmrtPointStatistics>(in, point->statistics_, kRealFields))
+        return rc;
     if (auto rc = in.ReadBool(point->reservedFlag2_))
-        return ZorRcStack(0xb4b4ae94ee9b318c, rc);
+        return ZorRcStack(kReadReservedFlag2Site, rc);
     if (auto rc = XZorDataStream::ReadUInteger(in, point->evaluationCount_))
-        return ZorRcStack(0x404dd051318e45d7, rc);
+        return ZorRcStack(kReadEvaluationCountSite, rc);
     bool expired = false;
     if (auto rc = in.ReadBool(expired))
-        return ZorRcStack(0xe307b0d351280c66, rc);
+        return ZorRcStack(kReadExpiredSite, rc);
     point->expired_.store(expired, std::memory_order_relaxed);
-    CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return ZorRcStack(0x8681783f2f5cfee6, rc);
+    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
+        return rc;
     out.Assign(static_cast<IZorDataStreamable*>(point.Get()));
     return nullptr;
 }
