@@ -489,67 +489,84 @@ TEST(ProjectResourcesTest, MenuAndKeysOfAnOpenProject)
 
 namespace {
 
+// What a test sees of a run and how it lets the run end.
+struct RunEnd {
+    std::atomic<bool> ended{false};
+    // Until this is set, a stopped run keeps finishing its current step.
+    std::atomic<bool> mayEnd{false};
+};
+
 // Runs until it is asked to stop, then takes a little longer to end, as a
-// run finishing its current step does.
+// run finishing its current step does: until its test lets it, or for a
+// little while when the test never does.
 class CUntilStopped final : public CQmrtMessageQueueProcedure {
 public:
-    CUntilStopped(IQmxxInterface* environment, std::shared_ptr<std::atomic<bool>> ended)
-        : CQmrtMessageQueueProcedure(environment), ended_(std::move(ended))
+    CUntilStopped(IQmxxInterface* environment, std::shared_ptr<RunEnd> end)
+        : CQmrtMessageQueueProcedure(environment), end_(std::move(end))
     {
     }
     [[nodiscard]] CZorPtr<IZorRc> PostRequest(IZorBase*) override { return nullptr; }
 
 private:
+    static constexpr int kPollMicroseconds = 1000;
+    // Long enough that a release waiting for the run shows as one.
+    static constexpr int kLongestStepPolls = 30000;
+    static constexpr int kStepMicroseconds = 50000;
+
     ~CUntilStopped() override = default;
     [[nodiscard]] CZorPtr<IZorRc> Process() override
     {
         while (!IsStopped())
-            XZorSystem::SleepMicroseconds(1000);
-        XZorSystem::SleepMicroseconds(50000);
-        ended_->store(true);
+            XZorSystem::SleepMicroseconds(kPollMicroseconds);
+        XZorSystem::SleepMicroseconds(kStepMicroseconds);
+        for (int polls = 0; !end_->mayEnd.load() && polls < kLongestStepPolls; ++polls)
+            XZorSystem::SleepMicroseconds(kPollMicroseconds);
+        end_->ended.store(true);
         return nullptr;
     }
 
-    std::shared_ptr<std::atomic<bool>> ended_;
+    std::shared_ptr<RunEnd> end_;
 };
 
 class ProjectCallbackRunTest : public ProjectCallbackTest {
 protected:
     // A started run that the callback alone holds.
-    std::shared_ptr<std::atomic<bool>> StartRun()
+    std::shared_ptr<RunEnd> StartRun()
     {
-        auto ended = std::make_shared<std::atomic<bool>>(false);
+        auto end = std::make_shared<RunEnd>();
         CZorPtr<IQmxxInterface> environment;
         CZorPtr<IQmrtInterface> entry;
         EXPECT_FALSE(QmrtGetInterface(environment, entry));
         CZorPtr<CQmrtMessageBoxProcess> process;
         EXPECT_FALSE(CQmrtMessageBoxProcess::Start(
-            environment.Get(), ZorNew<CUntilStopped>(environment.Get(), ended).Get(), process));
+            environment.Get(), ZorNew<CUntilStopped>(environment.Get(), end).Get(), process));
         callback_->SetRunProcess(process.Get());
-        return ended;
+        return end;
     }
 };
 
 TEST_F(ProjectCallbackRunTest, ClosingDuringARunLeavesNothingRunningAndDoesNotWait)
 {
-    const auto ended = StartRun();
+    const auto end = StartRun();
     EXPECT_TRUE(callback_->HoldsRunProcess());
     // As the explorer lets the callback go when the project closes.
     callback_.Reset();
-    EXPECT_FALSE(ended->load()) << "the release did not wait for the run";
+    EXPECT_FALSE(end->ended.load()) << "the release waited for the run";
+    end->mayEnd.store(true);
     EXPECT_TRUE(QmrtWaitForReleasedProcesses(30000000));
-    EXPECT_TRUE(ended->load());
+    EXPECT_TRUE(end->ended.load());
 }
 
 TEST_F(ProjectCallbackRunTest, ExitWaitsForARunStillEnding)
 {
-    const auto ended = StartRun();
+    const auto end = StartRun();
     callback_.Reset();
+    end->mayEnd.store(true);
     CZorPtr<IZorUiExpApplication> application;
     CQmdeApplication::Create(application);
     ASSERT_TRUE(application);
     application->OnExit();
-    EXPECT_TRUE(ended->load());
+    EXPECT_TRUE(end->ended.load());
 }
 
 } // namespace
