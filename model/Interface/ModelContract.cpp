@@ -23,15 +23,6 @@
 
 namespace {
 
-CZorPtr<IZorString> Name(std::u16string_view text)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<IZorRc> Mismatch(uint64_t site, const char16_t* name, uint32_t code = ZorAccErrorCode::kTypeMismatch)
 {
     return ZorRcNew(site, QmcxErrModel, code, name);
@@ -58,7 +49,7 @@ CZorPtr<IZorObjectMap> Arguments(const char16_t* label, IZorBase* value)
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     if (label)
-        b->Set(Name(label).Get(), value);
+        b->Set(XZorString::Of(label).Get(), value);
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
@@ -69,7 +60,7 @@ CZorPtr<IZorObjectMap> Arguments(const char16_t* label, IZorBase* value)
 CZorPtr<IZorRc> CQmcxInterface::LookupName(std::u16string_view name, CZorPtr<IZorAcOperator>& out)
 {
     out.Reset();
-    return map_->Lookup(Name(name).Get(), out);
+    return map_->Lookup(XZorString::Of(name).Get(), out);
 }
 
 CZorPtr<IZorObjectMap> CQmcxInterface::SymbolArguments()
