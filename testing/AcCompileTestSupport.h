@@ -51,7 +51,7 @@ public:
         out = found->second;
         return 0;
     }
-    void GetClassText(CZorPtr<IZorString>& out) override { out = NewTextOf(u"Class.Test"); }
+    void GetClassText(CZorPtr<IZorString>& out) override { out = XZorString::Of(u"Class.Test"); }
 
 private:
     ~CTestClass() override = default;
@@ -88,14 +88,14 @@ inline CZorPtr<IZorAcResolutionMap> NewMap(IZorAcResolutionMap* parent = nullptr
 
 inline bool DefineIn(IZorAcResolutionMap* map, std::u16string_view name, IZorBase* object)
 {
-    return map->Define(NewTextOf(name).Get(), object);
+    return map->Define(XZorString::Of(name).Get(), object);
 }
 
 // The object the map gives for the name, null when it gives none.
 inline CZorPtr<IZorAcOperator> LookUp(IZorAcResolutionMap* map, std::u16string_view name)
 {
     CZorPtr<IZorAcOperator> out;
-    (void)map->Lookup(NewTextOf(name).Get(), out);
+    (void)map->Lookup(XZorString::Of(name).Get(), out);
     return out;
 }
 
@@ -110,7 +110,7 @@ inline Resolved Resolve(IZorAcResolutionMap* map, std::u16string_view text, IZor
 {
     Resolved r;
     CZorPtr<IZorArrayV> tokens;
-    r.rc = TokenizeSource(source, NewTextOf(text).Get(), tokens);
+    r.rc = TokenizeSource(source, XZorString::Of(text).Get(), tokens);
     CZorPtr<IZorAccGOperation> root;
     if (!r.rc)
         r.rc = ParseOperations(tokens.Get(), root);

@@ -21,11 +21,6 @@
 
 namespace zor_ac_test {
 
-inline CZorPtr<IZorString> NewTextOf(std::u16string_view text)
-{
-    return ZorTestString(text);
-}
-
 inline std::string Narrow(std::u16string_view text)
 {
     std::string out;
@@ -77,7 +72,7 @@ inline AccFailure Inspect(IZorRc* rc)
 inline CZorPtr<IZorArrayV> Lex(std::u16string_view text, CZorPtr<IZorRc>& rc, IZorBase* source = nullptr)
 {
     CZorPtr<IZorArrayV> tokens;
-    rc = TokenizeSource(source, NewTextOf(text).Get(), tokens);
+    rc = TokenizeSource(source, XZorString::Of(text).Get(), tokens);
     return tokens;
 }
 

@@ -116,6 +116,5 @@ inline CZorPtr<IZorIntegerMap> TestRegistry()
 
 inline std::u16string Text(const CZorPtr<IZorString>& s) { return ZorTestText(s); }
 
-inline CZorPtr<IZorString> NewString(const char16_t* text) { return ZorTestString(text); }
 
 } // namespace zor_binstd_test

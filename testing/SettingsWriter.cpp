@@ -30,10 +30,7 @@ int main(int argc, char** argv)
     const long count = std::strtol(argv[2], nullptr, 10);
     for (long i = 0; i < count; ++i) {
         const std::u16string key = prefix + zor::platform::Utf8ToUtf16(std::to_string(i));
-        XZorString::Builder name;
-        XZorString::FromTextLength(name, key.data(), key.size());
-        CZorPtr<IZorString> frozenName;
-        XZorString::Freeze(name, frozenName);
+        CZorPtr<IZorString> frozenName = XZorString::Of(key);
         const auto value = ZorNew<CZorInteger>(i);
         XZorObjectMap::Builder pairs;
         XZorObjectMap::New(pairs);

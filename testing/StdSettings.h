@@ -44,9 +44,9 @@ inline bool ZorTestWriteSettings(const ZorTestSettings& settings)
     XZorObjectMap::New(pairs);
     for (const auto& [key, value] : settings) {
         if (const auto* number = std::get_if<std::int64_t>(&value))
-            pairs->Set(ZorTestString(key).Get(), static_cast<IZorInteger*>(ZorNew<CZorInteger>(*number).Get()));
+            pairs->Set(XZorString::Of(key).Get(), static_cast<IZorInteger*>(ZorNew<CZorInteger>(*number).Get()));
         else
-            pairs->Set(ZorTestString(key).Get(), ZorTestString(std::get<std::u16string>(value)).Get());
+            pairs->Set(XZorString::Of(key).Get(), XZorString::Of(std::get<std::u16string>(value)).Get());
     }
     CZorPtr<IZorObjectMap> frozen;
     XZorObjectMap::Freeze(pairs, frozen);

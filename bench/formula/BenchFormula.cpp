@@ -12,23 +12,10 @@
 
 namespace zor_bench {
 
-namespace {
-
-CZorPtr<IZorString> NewString(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
-}  // namespace
-
 CZorPtr<IZorAcOperator> FindName(IZorAcResolutionMap* map, std::string_view name)
 {
     CZorPtr<IZorAcOperator> out;
-    if (map->Lookup(NewString(Widen(name)).Get(), out))
+    if (map->Lookup(XZorString::Of(Widen(name)).Get(), out))
         return {};
     return out;
 }
@@ -51,7 +38,7 @@ CZorPtr<IZorRc> CompileModel(std::u16string_view text, CZorPtr<IZorAcResolutionM
     // A source object, as the model library passes one, so that failures
     // inside procedure bodies are located.
     const auto collection = ZorNew<CZorAcStdSourceFactory>(u"bench");
-    collection->Add(NewString(u"bench source").Get(), NewString(text).Get());
+    collection->Add(XZorString::Of(u"bench source").Get(), XZorString::Of(text).Get());
     return CompileSources(context, collection.Get());
 }
 

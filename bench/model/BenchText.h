@@ -6,9 +6,6 @@
 
 inline CZorPtr<IZorString> BenchText(const char16_t* text)
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
+    CZorPtr<IZorString> out = XZorString::Of(text);
     return out;
 }

@@ -26,15 +26,6 @@
 
 namespace {
 
-CZorPtr<IZorString> Text(const std::u16string& text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 std::u16string Number(int n)
 {
     const std::string s = std::to_string(n);
@@ -88,7 +79,7 @@ Objective* Prepare(IQmxxInterface* environment, int n)
     Objective* objective = &objectives.emplace_back();
     objective->variables = n;
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Bench");
-    sources->Add(Text(u"item").Get(), Text(ModelText(n)).Get());
+    sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(ModelText(n)).Get());
     QmcxCreateParams params;
     params.environment.Assign(environment);
     params.sources.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));
@@ -101,7 +92,7 @@ Objective* Prepare(IQmxxInterface* environment, int n)
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
         for (int i = 1; i <= n; ++i)
-            b->Set(Text(u"x" + Number(i)).Get(), ZorNew<CZorReal>(0.1 * ((p + i) % 7))->AsBase());
+            b->Set(XZorString::Of(u"x" + Number(i)).Get(), ZorNew<CZorReal>(0.1 * ((p + i) % 7))->AsBase());
         CZorPtr<IZorObjectMap> point;
         XZorObjectMap::Freeze(b, point);
         objective->points.push_back(point);

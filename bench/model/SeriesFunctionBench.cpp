@@ -90,22 +90,13 @@ private:
     int64_t fetches_ = 0;
 };
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<IZorAcOperator> CallWith(IZorAcOperator* procedure,
                                  std::initializer_list<std::pair<const char16_t*, IZorBase*>> arguments)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [label, value] : arguments)
-        b->Set(label ? Text(label).Get() : nullptr, value);
+        b->Set(label ? XZorString::Of(label).Get() : nullptr, value);
     CZorPtr<IZorObjectMap> map;
     XZorObjectMap::Freeze(b, map);
     CZorPtr<IZorAcOperator> out;
@@ -130,7 +121,7 @@ WalkSetup Prepare(CMemorySeriesDriver* driver, bool volatility)
     XZorObjectMap::Freeze(none, noArguments);
     const auto series = ZorNew<CQmcxTimeSeriesClass>(setup.session.Get(), driver->AsBase(), noArguments.Get());
     CZorPtr<IZorAcOperator> member;
-    (void)series->GetMember(Text(u"Function").Get(), member);
+    (void)series->GetMember(XZorString::Of(u"Function").Get(), member);
     const auto yes = MakeBoolConstant(true);
     const auto interval = ZorAcMakeRealConstant(kMonth);
     const auto procedure = volatility ? CallWith(member.Get(), {{u"Ln", yes.Get()}, {u"Volatility", yes.Get()},

@@ -174,7 +174,7 @@ CZorPtr<IQmrtProjectInput> ProjectInput(const std::vector<QmrtLinearModel>& mode
     QmrtTestProjectFields fields;
     fields.identity = ModelKey(100);
     fields.atomicInputs = QmrtTestArray(inputs);
-    fields.name = QmxxStringOf(u"Strategy");
+    fields.name = XZorString::Of(u"Strategy");
     fields.config = ProjectConfig();
     return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
 }
@@ -183,7 +183,7 @@ CZorPtr<IZorObjectMap> RealValues(double a)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(QmxxStringOf(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(a)->AsBase());
+    b->Set(XZorString::Of(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(a)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;

@@ -48,15 +48,6 @@ constexpr uint64_t kModelWork = 200;
     std::exit(1);
 }
 
-CZorPtr<IZorString> Text(const std::u16string& text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text.c_str());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 // One worker, as the cluster starts it, with its context opened over
 // [0, endDay] days.
 class Worker {
@@ -91,8 +82,8 @@ CZorPtr<IZorArray> FitCall(int64_t order)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(Text(u"a").Get(), ZorNew<CZorReal>(0.5)->AsBase());
-    b->Set(Text(u"b").Get(), ZorNew<CZorReal>(-0.5)->AsBase());
+    b->Set(XZorString::Of(u"a").Get(), ZorNew<CZorReal>(0.5)->AsBase());
+    b->Set(XZorString::Of(u"b").Get(), ZorNew<CZorReal>(-0.5)->AsBase());
     CZorPtr<IZorObjectMap> values;
     XZorObjectMap::Freeze(b, values);
     return QmrtTestFitParams(values.Get(), order);
@@ -262,7 +253,7 @@ void ComputePerformanceReplay(benchmark::State& state)
     const auto accumulator = ZorNew<CQmrtDaysAccumulator>(1);
     std::vector<CZorPtr<IZorString>> symbols;
     for (int s = 0; s < kReplaySymbols; ++s)
-        symbols.push_back(Text(SymbolName(s)));
+        symbols.push_back(XZorString::Of(SymbolName(s)));
     for (int d = 0; d < kDays; ++d) {
         const auto day = XZorDate::New(int64_t{d} * kQmrtTestDay, 0);
         for (int s = 0; s < kReplaySymbols; ++s) {

@@ -59,8 +59,8 @@ CZorPtr<IZorArray> TableRows(const std::filesystem::path& file)
         const size_t comma = line.find(',');
         if (comma == std::string::npos)
             Fail("a row without a value in " + file.string());
-        rows.Append(QmxxStringOf(zor::platform::Utf8ToUtf16(line.substr(0, comma))).Get(),
-                    QmxxStringOf(zor::platform::Utf8ToUtf16(line.substr(comma + 1))).Get());
+        rows.Append(XZorString::Of(zor::platform::Utf8ToUtf16(line.substr(0, comma))).Get(),
+                    XZorString::Of(zor::platform::Utf8ToUtf16(line.substr(comma + 1))).Get());
     }
     CZorPtr<IZorArray> out;
     rows.Freeze(out);

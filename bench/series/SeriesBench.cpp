@@ -38,12 +38,7 @@ constexpr int kPoints = 50'000;
 
 CZorPtr<IZorString> StringOf(const std::string& ascii)
 {
-    const std::u16string units(ascii.begin(), ascii.end());
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, units.data(), units.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    return XZorString::Of(std::u16string(ascii.begin(), ascii.end()));
 }
 
 // Day k after 1950-01-01 as "YYYY-MM-DD" (a plain civil-date conversion).

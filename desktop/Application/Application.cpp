@@ -34,15 +34,6 @@ constexpr std::u16string_view kProductName = u"Velmora";
 // How long exit waits for released runs to end, in microseconds.
 constexpr int64_t kReleasedProcessesTimeout = 60000000;
 
-CZorPtr<IZorString> Text(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 } // namespace
 
 void CQmdeApplication::Create(CZorPtr<IZorUiExpApplication>& out)
@@ -76,13 +67,13 @@ void CQmdeApplication::GetExtraList(CZorPtr<IZorArray>& out)
 
 void CQmdeApplication::GetMessageCaption(CZorPtr<IZorString>& out)
 {
-    out = Text(u"Q M D E");
+    out = XZorString::Of(u"Q M D E");
 }
 
 void CQmdeApplication::GetFileType(CZorPtr<IZorString>& description, CZorPtr<IZorString>& extension)
 {
-    description = Text(std::u16string(kProductName) + u" files");
-    extension = Text(u"zeq");
+    description = XZorString::Of(std::u16string(kProductName) + u" files");
+    extension = XZorString::Of(u"zeq");
 }
 
 // The module's resources stand in for what a linked resource script would
@@ -139,7 +130,7 @@ bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* co
     const auto projectCallback = ZorNew<CQmdeProjectCallback>(control, commands, storage, classFactory.Get());
     const std::u16string title =
         path ? std::u16string(XZorString::View(path)) + u" - " + std::u16string(kProductName) : std::u16string(kProductName);
-    control->SetTitle(Text(title).Get());
+    control->SetTitle(XZorString::Of(title).Get());
     callback = projectCallback;
     return true;
 }
@@ -150,7 +141,7 @@ void CQmdeApplication::OnProjectClosed(IZorUiExpProjectControl* control)
         ZOR_TRACE();
         return;
     }
-    control->SetTitle(Text(kProductName).Get());
+    control->SetTitle(XZorString::Of(kProductName).Get());
 }
 
 void CQmdeApplication::GetMainWindowOptions(bool& maximized, CZorPtr<IZorBase>& /*first*/, CZorPtr<IZorBase>& /*second*/)
@@ -173,8 +164,8 @@ void CQmdeApplication::GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString
 {
     CZorPtr<IZorString> folder;
     XZorSystem::GetExeFolder(folder);
-    path = Text(std::u16string(XZorString::View(folder)) + std::u16string(kProductName) + u".chm");
-    windowType = Text(u"QmWindow");
+    path = XZorString::Of(std::u16string(XZorString::View(folder)) + std::u16string(kProductName) + u".chm");
+    windowType = XZorString::Of(u"QmWindow");
 }
 
 void CQmdeApplication::ShowHelpContents(IZorUiHelp* help)

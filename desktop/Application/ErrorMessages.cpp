@@ -33,15 +33,6 @@ constexpr uint64_t kErrUnknownSeries = 0x60a8ac6bebb82cb4;
 constexpr uint64_t kErrArchivalSeriesEmpty = 0x74346a3beda4fb80;
 constexpr uint64_t kErrEvaluation = ZorAcUnknownValueErrorId;
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<IZorString> Frozen(XZorString::Builder& b)
 {
     CZorPtr<IZorString> out;
@@ -180,11 +171,11 @@ CZorPtr<IZorString> QmdeGetCompileErrorText(uint32_t code)
 {
     switch (code) {
     case ZorAccErrorCode::kUnknownValue:
-        return Text(u"No data available");
+        return XZorString::Of(u"No data available");
     case QmcxCodeVariableRedefinition:
-        return Text(u"Variable redefinition");
+        return XZorString::Of(u"Variable redefinition");
     case QmcxCodeFutureData:
-        return Text(u"Attempt to access data from the future");
+        return XZorString::Of(u"Attempt to access data from the future");
     default:
         return ZorAccErrorText(code);
     }
@@ -223,20 +214,20 @@ void QmdeBuildErrorMessage(QmdeErrorMessage& message, IZorRc* rc)
     CZorPtr<IZorString> noteText = note && note->GetLength() != 0 ? note : nullptr;
 
     auto set = [&message](const char16_t* caption, CZorPtr<IZorString> text) {
-        message.caption = Text(caption);
+        message.caption = XZorString::Of(caption);
         message.text = std::move(text);
     };
 
     switch (errorId) {
     case ZorErrCancelled:
-        return set(u"Cancelled", Text(u"Execution had been terminated per user request"));
+        return set(u"Cancelled", XZorString::Of(u"Execution had been terminated per user request"));
     case kErrAccuracyLimit:
-        return set(u"Optimization Failed", Text(u"Numerical accuracy limit had been reached.\r\n"));
+        return set(u"Optimization Failed", XZorString::Of(u"Numerical accuracy limit had been reached.\r\n"));
     case kErrSourceStructure:
-        return set(u"Source structure error", Text(u"Circular reference"));
+        return set(u"Source structure error", XZorString::Of(u"Circular reference"));
     case kErrSelfTestRange:
         return set(u"Self Test Out of Range Error",
-                   Text(extCode == 1   ? u"Simulated stock price values are too large causing numerical "
+                   XZorString::Of(extCode == 1   ? u"Simulated stock price values are too large causing numerical "
                                          u"calculations to overflow."
                         : extCode == 2 ? u"Simulated stock price values are too low. Numerical calculation "
                                          u"precision is lost."
@@ -244,7 +235,7 @@ void QmdeBuildErrorMessage(QmdeErrorMessage& message, IZorRc* rc)
     case kErrModelCompile:
         // Without words for its code the model error falls through to the
         // general rules below.
-        message.caption = Text(u"Compilation Error");
+        message.caption = XZorString::Of(u"Compilation Error");
         if (extCode != 0) {
             if (CZorPtr<IZorString> text = QmdeGetCompileErrorText(static_cast<uint32_t>(extCode))) {
                 message.text = std::move(text);

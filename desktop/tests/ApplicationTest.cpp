@@ -70,7 +70,7 @@ TEST_F(ApplicationTest, AnswersTheExplorersQuestionsWithTheProgramsOwnValues)
 
     // The help file lies beside the executable, in the program's own window.
     CZorPtr<IZorString> helpFile;
-    CZorPtr<IZorString> windowType = ZorTestString(u"main");
+    CZorPtr<IZorString> windowType = XZorString::Of(u"main");
     app_->GetHelpFile(helpFile, windowType);
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(ZorTestText(helpFile), exe.parent_path().u16string() + u"/Velmora.chm");
@@ -129,7 +129,7 @@ TEST_F(ApplicationTest, TitlesNameTheOpenFileOrTheProgram)
     for (const auto& c : cases) {
         control->titles.clear();
         CZorPtr<IZorUiExpProjectCallback> callback;
-        EXPECT_TRUE(app_->OpenProject(c.path ? ZorTestString(c.path).Get() : nullptr, control.Get(), nullptr,
+        EXPECT_TRUE(app_->OpenProject(c.path ? XZorString::Of(c.path).Get() : nullptr, control.Get(), nullptr,
                                       storage.Storage(), callback));
         EXPECT_EQ(control->titles, std::vector<std::u16string>{c.title});
     }

@@ -123,7 +123,7 @@ protected:
         CZorPtr<IZorBlockInteger> identity;
         if (input)
             input->GetIdentity(identity);
-        const auto data = ZorNew<CQmrtProjectData>(2, mode != 0, identity.Get(), ZorTestString(u"Strategy1").Get());
+        const auto data = ZorNew<CQmrtProjectData>(2, mode != 0, identity.Get(), XZorString::Of(u"Strategy1").Get());
         CZorPtr<IQmrtProjectResults> out;
         out.QueryFrom(data->AsBase());
         return out;

@@ -90,7 +90,7 @@ struct BrokerProject {
     CZorPtr<IZorStnKey> Cash(double amount) { return p.tree.Add(ZorNew<CQmdeNodeCash>(nullptr, amount), port.Get()); }
     CZorPtr<IZorStnKey> Stock(std::u16string_view symbol, double shares)
     {
-        return p.tree.Add(ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(symbol).Get(), shares, false), port.Get());
+        return p.tree.Add(ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(symbol).Get(), shares, false), port.Get());
     }
     CZorPtr<IZorStnKey> Manual(std::u16string_view symbol, int32_t side, uint64_t shares, double proceeds)
     {

@@ -58,7 +58,7 @@ struct Elements {
 ByteVector BaseRecord(std::u16string_view label)
 {
     return Elements()
-        .Object(ZorTestString(label).Get())
+        .Object(XZorString::Of(label).Get())
         .Object(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get())
         .Object(nullptr)
         .Object(nullptr)
@@ -106,7 +106,7 @@ TEST_F(BrokerInstructionRecordsTest, TransactionCostIsPricedByTheTwoCostsAlone)
     XZorArray::Builder b;
     XZorArray::New(b);
     XZorArray::Append(b, static_cast<IQmrtSymbolPortItem*>(
-                             ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"IBM").Get(), 1000.0).Get()));
+                             ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"IBM").Get(), 1000.0).Get()));
     CZorPtr<IZorArray> target;
     XZorArray::Freeze(b, target);
     const auto odd = Rows({{1.0, 2.0}});
@@ -127,11 +127,11 @@ TEST_F(BrokerInstructionRecordsTest, StoredRecordsAreChecked)
                                             .Real(0.5)
                                             .Unsigned(0)
                                             .Object(nullptr)
-                                            .Object(ZorTestString(u"no table").Get())
+                                            .Object(XZorString::Of(u"no table").Get())
                                             .Object(nullptr)
                                             .Bytes();
     const ByteVector instruction = RecordOf(Instruction(u"IBM", 1, 100).Get());
-    const ByteVector text = RecordOf(ZorTestString(u"x").Get());
+    const ByteVector text = RecordOf(XZorString::Of(u"x").Get());
     const ByteVector null = Bytes().Null().bytes;
     const ByteVector bag = RecordOf(nullptr);
     const auto real = [](double v) { return Elements().Real(v).Bytes(); };

@@ -98,14 +98,14 @@ protected:
         model.end = {2011, 12, 30};
         model.scale = 2.0;
         EXPECT_FALSE(XQmdeStorageRoot::Init(tree_.Storage()));
-        top_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(), nullptr));
+        top_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(), nullptr));
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(tree_.Storage())->SetObject(top_.Get()));
         strategy_ = tree_.Add(ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0,
                                                          CQmdeNodeModelling::NewDefaultPortParams().Get(), kSolutions,
                                                          nullptr, true, 7),
                               top_.Get());
         const auto config = ZorNew<CQmdeAtomicConfig>(kIterations);
-        model_ = tree_.Add(ZorNew<CQmdeNodeModel>(nullptr, ZorTestString(u"Model1").Get(), nullptr, 0.2, nullptr,
+        model_ = tree_.Add(ZorNew<CQmdeNodeModel>(nullptr, XZorString::Of(u"Model1").Get(), nullptr, 0.2, nullptr,
                                                   nullptr, nullptr, nullptr, config->AsBase(), true, nullptr, 0),
                            strategy_.Get());
         // With one model of constant forecast the strategy gives the model

@@ -193,7 +193,7 @@ TEST_F(ErrorMessagesTest, CompileErrorNamesNodeAndLine)
     EXPECT_EQ(shown.text, u"Unknown name (y).\r\nLocation: $/Project1/Sources/Prices\r\nLine number: 3");
 
     // A key id that the storage does not hold names no node.
-    const auto gone = ZorNew<CZorAccLocation>(ZorTestString(u"987654").Get(), 0, 0, 0);
+    const auto gone = ZorNew<CZorAccLocation>(XZorString::Of(u"987654").Get(), 0, 0, 0);
     shown = Build(ZorAccRcAt(kSite, ZorAccErrorCode::kUnknownName, gone.Get(), u"y").Get(), tree.Storage());
     EXPECT_EQ(shown.text, u"Unknown name (y).");
 }

@@ -113,9 +113,9 @@ CZorPtr<IZorRc> SaveSettings(uint16_t port, int64_t coreSize)
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     const std::string address = "127.0.0.1:" + std::to_string(port);
-    b->Set(QmxxStringOf(QmxxKeyProxyServerAddress).Get(),
-           QmxxStringOf(std::u16string(address.begin(), address.end())).Get());
-    b->Set(QmxxStringOf(QmxxKeyCoreSize).Get(), ZorNew<CZorInteger>(coreSize)->AsBase());
+    b->Set(XZorString::Of(QmxxKeyProxyServerAddress).Get(),
+           XZorString::Of(std::u16string(address.begin(), address.end())).Get());
+    b->Set(XZorString::Of(QmxxKeyCoreSize).Get(), ZorNew<CZorInteger>(coreSize)->AsBase());
     CZorPtr<IZorObjectMap> pairs;
     XZorObjectMap::Freeze(b, pairs);
     return ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable);

@@ -47,7 +47,7 @@ protected:
     static CZorPtr<IZorRc> Evaluate(double& rate, double& riskFree)
     {
         const auto sources = ZorNew<CZorAcStdSourceFactory>(u"M");
-        sources->Add(QmxxStringOf(u"item").Get(), QmxxStringOf(kModel).Get());
+        sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(kModel).Get());
         QmcxCreateParams params;
         CZorPtr<IQmxxInterface> environment;
         QmxxCreateInterface(environment);
@@ -58,10 +58,10 @@ protected:
         if (CZorPtr<IZorRc> rc = QmcxCreateInterface(params, model))
             return rc;
         model->SetCurrentDate(XZorDate::New(qmde_test::kExampleTestNow - 365 * 86'400'000'000LL, 0).Get());
-        model->SetCurrentSymbol(QmxxStringOf(u"AAA").Get());
+        model->SetCurrentSymbol(XZorString::Of(u"AAA").Get());
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(QmxxStringOf(u"a").Get(), ZorNew<CZorReal>(1.0)->AsBase());
+        b->Set(XZorString::Of(u"a").Get(), ZorNew<CZorReal>(1.0)->AsBase());
         CZorPtr<IZorObjectMap> values;
         XZorObjectMap::Freeze(b, values);
         model->SetRealVariableValues(values.Get());

@@ -88,7 +88,7 @@ TEST_F(ExampleWizardTest, TheWayToAnExampleAndBack)
     EXPECT_EQ(buttons, (std::vector<std::string>{"Edd", "EEd", "Edd", "EdE"}));
     EXPECT_EQ(wizard->GetChosenExample(), 63008u);
 
-    XQmdeExamples::SetTestFolder(ZorTestString(u"/opt/v/").Get());
+    XQmdeExamples::SetTestFolder(XZorString::Of(u"/opt/v/").Get());
     CZorPtr<IZorString> path;
     XQmdeExamples::GetExamplePath(wizard->GetChosenExample(), path);
     EXPECT_EQ(ZorTestText(path), u"/opt/v/ZXmpls/Macd_Fixed.zex");
@@ -135,7 +135,7 @@ TEST_F(ExampleWizardTest, DisabledChoicesAndTheMissingMacdButton)
 
 TEST_F(ExampleWizardTest, CancelOrFinishingWithNothingChosenGivesNoPath)
 {
-    CZorPtr<IZorString> path = ZorTestString(u"stale");
+    CZorPtr<IZorString> path = XZorString::Of(u"stale");
     pui::SetModalDialogHook([](pui::HWND sheet) {
         uitest::WhenIdle([sheet] { Press(pui::ID_WIZCANCEL)(sheet); });
     });

@@ -31,7 +31,7 @@ std::u16string Number(uint64_t value)
 
 class ExamplesTest : public ZorLeakCheckTest {
 protected:
-    ExamplesTest() { XQmdeExamples::SetTestFolder(ZorTestString(u"/opt/v/").Get()); }
+    ExamplesTest() { XQmdeExamples::SetTestFolder(XZorString::Of(u"/opt/v/").Get()); }
     ~ExamplesTest() override
     {
         XQmdeExamples::SetTestFolder(nullptr);

@@ -71,7 +71,7 @@ TEST_F(FolderLinkNodeTest, FolderImagesFollowTheKindAndTheExpandedBit)
         const auto folder = ZorNew<CQmdeNodeFolder>(nullptr, c.kind);
         EXPECT_EQ(folder->GetImage(c.state), c.image) << std::hex << c.kind << " " << c.state;
     }
-    const auto label = ZorTestString(u"Sources");
+    const auto label = XZorString::Of(u"Sources");
     EXPECT_NE(IdOf(ZorNew<CQmdeNodeFolder>(label.Get(), kQmdeFolderKindSource).Get()),
               IdOf(ZorNew<CQmdeNodeFolder>(label.Get(), kQmdeFolderKindSource).Get()));
 }
@@ -139,7 +139,7 @@ TEST_F(FolderLinkNodeTest, ALinkShowsItsLiveTargetsLabelAndIgnoresRenames)
     NodeTree tree;
     const auto source = tree.Source(u"S", u"text");
     const auto link = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, source.Get()));
-    const auto empty = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, ZorTestString(u"no key").Get()));
+    const auto empty = tree.Add(ZorNew<CQmdeNodeLink>(nullptr, XZorString::Of(u"no key").Get()));
     const auto linkNode = ZorUiExpNodeOf(link.Get());
 
     EXPECT_EQ(TextOf(link.Get()), u"S");
@@ -206,7 +206,7 @@ TEST_F(FolderLinkNodeTest, RecordsRoundTripAndRejectWrongElements)
     const auto registry = Registry({target.Get(), next.Get()});
 
     // Written by the nodes themselves and read back.
-    const auto folder = ZorNew<CQmdeNodeFolder>(ZorTestString(u"Models").Get(), kQmdeFolderKindModels);
+    const auto folder = ZorNew<CQmdeNodeFolder>(XZorString::Of(u"Models").Get(), kQmdeFolderKindModels);
     folder->SetFirstChildKey(target.Get());
     folder->SetNextKey(next.Get());
     CZorPtr<IZorUiExpTreeNode> read;
@@ -237,7 +237,7 @@ TEST_F(FolderLinkNodeTest, RecordsRoundTripAndRejectWrongElements)
 
     // Records put together element by element.
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
-    const ByteVector name = RecordOf(ZorTestString(u"F").Get());
+    const ByteVector name = RecordOf(XZorString::Of(u"F").Get());
     const ByteVector keyRef = Bytes().U64(CZorStnKey::kClassId).U64(target->GetId()).bytes;
     const ByteVector null = Bytes().Null().bytes;
     const ByteVector bag = RecordOf(nullptr);

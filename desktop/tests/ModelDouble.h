@@ -21,7 +21,7 @@ public:
 
     // Without a label the node has none.
     explicit CModelDouble(std::u16string_view label = {})
-        : CZorBaseImpl(nullptr, label.empty() ? nullptr : ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
+        : CZorBaseImpl(nullptr, label.empty() ? nullptr : XZorString::Of(label).Get(), 0x34fa2fef1bb86b22)
     {
     }
 

@@ -272,7 +272,7 @@ TEST_F(ModelInputTest, BuildFailsOutsideAProjectWithAStrategyAndOnCircularLinks)
         return tree.Add(ModelProject::NewModelNode(u"M"), project);
     };
     const auto newProject = [](NodeTree& tree) {
-        return tree.Add(ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"P").Get(), nullptr));
+        return tree.Add(ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(), nullptr));
     };
     const Row rows[] = {
         {"model outside any project",

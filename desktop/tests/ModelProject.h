@@ -65,7 +65,7 @@ struct ModelProject {
 
     explicit ModelProject(bool withSources = true)
     {
-        project = tree.Add(ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(), nullptr));
+        project = tree.Add(ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(), nullptr));
         sources = tree.Folder(u"Sources", kQmdeFolderKindSource, project.Get());
         shared = tree.Source(u"Shared", u"s = 2;\r\n", sources.Get());
         strategy = tree.Add(Strategy({}), project.Get());
@@ -78,7 +78,7 @@ struct ModelProject {
 
     static CZorPtr<CQmdeNodeModel> NewModelNode(std::u16string_view label)
     {
-        return ZorNew<CQmdeNodeModel>(nullptr, ZorTestString(label).Get(), nullptr, 0.2, nullptr, nullptr, nullptr,
+        return ZorNew<CQmdeNodeModel>(nullptr, XZorString::Of(label).Get(), nullptr, 0.2, nullptr, nullptr, nullptr,
                                       nullptr, nullptr, true, nullptr, 0);
     }
     static CZorPtr<CQmdeNodeModelling> Strategy(const StrategySettings& settings)
@@ -102,7 +102,7 @@ struct ModelProject {
         Node(key)->GetText(label);
         CZorPtr<IZorBlockInteger> id;
         CZorPtr<IQmdeNodeId>::Query(Node(key))->GetNodeId(id);
-        Replace(key, ZorNew<CQmdeNodeSource>(id.Get(), label.Get(), ZorTestString(text).Get())->AsBase());
+        Replace(key, ZorNew<CQmdeNodeSource>(id.Get(), label.Get(), XZorString::Of(text).Get())->AsBase());
     }
     void EditStrategy(const StrategySettings& settings) { Replace(strategy.Get(), Strategy(settings)->AsBase()); }
     // The model as its settings tab's Apply leaves it: a new node of the same
@@ -159,12 +159,12 @@ private:
     {
         XZorObjectMap::Builder generic;
         XZorObjectMap::New(generic);
-        generic->Set(ZorTestString(values.genericId).Get(), ZorNew<CZorInteger>(values.genericIndex)->AsBase());
+        generic->Set(XZorString::Of(values.genericId).Get(), ZorNew<CZorInteger>(values.genericIndex)->AsBase());
         CZorPtr<IZorObjectMap> assignment;
         XZorObjectMap::Freeze(generic, assignment);
         XZorObjectMap::Builder reals;
         XZorObjectMap::New(reals);
-        reals->Set(ZorTestString(values.realId).Get(), ZorNew<CZorReal>(values.real)->AsBase());
+        reals->Set(XZorString::Of(values.realId).Get(), ZorNew<CZorReal>(values.real)->AsBase());
         CZorPtr<IZorObjectMap> realValues;
         XZorObjectMap::Freeze(reals, realValues);
         // Mean, deviation, growth, rate deviation, index growth and deviation, years.

@@ -88,7 +88,7 @@ CZorPtr<IQmrtAtomicConfig> Config(uint64_t iterations)
 
 CZorPtr<IQmdeNodeModel> NewModel(const char16_t* label)
 {
-    const auto node = ZorNew<CQmdeNodeModel>(nullptr, ZorTestString(label).Get(), nullptr, 0.2, nullptr, nullptr,
+    const auto node = ZorNew<CQmdeNodeModel>(nullptr, XZorString::Of(label).Get(), nullptr, 0.2, nullptr, nullptr,
                                              nullptr, nullptr, nullptr, true, nullptr, 0);
     return CZorPtr<IQmdeNodeModel>(node.Get());
 }
@@ -292,14 +292,14 @@ TEST_F(ModelRecordsTest, EveryFieldSurvivesTheRoundTrip)
     const auto registry = ModelRegistry();
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(ZorTestString(u"n").Get(), ZorNew<CZorInteger>(3)->AsBase());
+    b->Set(XZorString::Of(u"n").Get(), ZorNew<CZorInteger>(3)->AsBase());
     CZorPtr<IZorObjectMap> map;
     XZorObjectMap::Freeze(b, map);
     const auto results = StoredResults();
-    const auto model = ZorNew<CQmdeNodeModel>(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get(), ZorTestString(u"M").Get(),
+    const auto model = ZorNew<CQmdeNodeModel>(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get(), XZorString::Of(u"M").Get(),
                                               static_cast<IQmrtAtomicResults*>(results.Get()), 0.35, map.Get(),
                                               map.Get(), map.Get(), map.Get(), Config(250).Get(), false,
-                                              ZorTestString(u"IBM").Get(), 5);
+                                              XZorString::Of(u"IBM").Get(), 5);
     CZorPtr<IZorUiExpTreeNode> node;
     const auto rc = ReadNode(RecordOf(static_cast<IQmdeNodeModel*>(model.Get())), registry.Get(), node);
     ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
@@ -326,10 +326,10 @@ TEST_F(ModelRecordsTest, EveryFieldSurvivesTheRoundTrip)
 TEST_F(ModelRecordsTest, StoredBagsLoadByTheirKeysRules)
 {
     const auto registry = ModelRegistry();
-    const ByteVector label = RecordOf(ZorTestString(u"M").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"M").Get());
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
     const ByteVector null = Bytes().Null().bytes;
-    const auto text = ZorTestString(u"x");
+    const auto text = XZorString::Of(u"x");
     using Fill = std::function<void(XZorCompatibleParams&)>;
     const auto objectUnder = [&](uint64_t key) -> Fill {
         return [key, text](XZorCompatibleParams& b) { b.Objects()->Set(key, text.Get()); };
@@ -404,7 +404,7 @@ TEST_F(ModelRecordsTest, ImagesAndResultsSwap)
     CZorPtr<IQmrtAtomicResults> previous;
     // Anything that is no results empties the field and still hands out
     // what was held.
-    model->SwapResults(ZorTestString(u"x").Get(), &previous);
+    model->SwapResults(XZorString::Of(u"x").Get(), &previous);
     EXPECT_TRUE(ZorComparable::IsSame(previous.Get(), static_cast<IQmrtAtomicResults*>(first.Get())));
     CZorPtr<IQmrtAtomicResults> held;
     EXPECT_FALSE(model->GetResults(held));

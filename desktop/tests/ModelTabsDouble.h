@@ -111,7 +111,7 @@ inline CZorPtr<IZorObjectMap> IndexMap(const std::vector<std::pair<std::u16strin
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [name, index] : entries)
-        b->Set(ZorTestString(name).Get(), ZorNew<CZorInteger>(index)->AsBase());
+        b->Set(XZorString::Of(name).Get(), ZorNew<CZorInteger>(index)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
@@ -121,7 +121,7 @@ inline CZorPtr<IZorObjectMap> RealMap(const std::vector<std::pair<std::u16string
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [name, value] : entries)
-        b->Set(ZorTestString(name).Get(), ZorNew<CZorReal>(value)->AsBase());
+        b->Set(XZorString::Of(name).Get(), ZorNew<CZorReal>(value)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
@@ -134,7 +134,7 @@ inline std::optional<double> Entry(IZorObjectMap* map, std::u16string_view name)
         return std::nullopt;
     CZorPtr<IZorBase> value;
     bool found = false;
-    map->Get(value, ZorTestString(name).Get(), &found);
+    map->Get(value, XZorString::Of(name).Get(), &found);
     if (!found)
         return std::nullopt;
     if (const auto index = CZorPtr<IZorInteger>::Query(value))

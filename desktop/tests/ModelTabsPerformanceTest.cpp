@@ -154,7 +154,7 @@ TEST_F(ModelTabsPerformanceTest, TheCheckBoxTakesTheIndexColumnAwayAndBack)
 TEST_F(ModelTabsPerformanceTest, WithoutResultsTheErrorAndItsSourceAreOffered)
 {
     const auto located =
-        ZorNew<CZorAccLocation>(ZorTestString(u"12").Get(), 3, 1, 3);
+        ZorNew<CZorAccLocation>(XZorString::Of(u"12").Get(), 3, 1, 3);
     struct Row {
         const char* what;
         CZorPtr<IZorRc> error;

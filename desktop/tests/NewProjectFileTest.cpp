@@ -138,11 +138,11 @@ protected:
         Insert(storage.Get(),
                ZorNew<CQmdeNodeSpecial>(nullptr, nullptr, kQmdeSpecialKindHistoricalDates, nullptr), model.Get(),
                source.Get());
-        const auto folder = Insert(storage.Get(), ZorNew<CQmdeNodeFolder>(ZorTestString(u"Shared").Get(),
+        const auto folder = Insert(storage.Get(), ZorNew<CQmdeNodeFolder>(XZorString::Of(u"Shared").Get(),
                                                                           kQmdeFolderKindSource),
                                    strategy.Get(), model.Get());
         Insert(storage.Get(), ZorNew<CQmdeNodeLink>(nullptr, source.Get()), folder.Get(), nullptr);
-        Insert(storage.Get(), ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(u"IBM").Get(), 12.5, false), port.Get(),
+        Insert(storage.Get(), ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(u"IBM").Get(), 12.5, false), port.Get(),
                cash.Get());
         Insert(storage.Get(), InstructionNode(Instruction(u"IBM", CQmrtPortInstruction::kBuy, 10)), broker.Get(),
                nullptr);

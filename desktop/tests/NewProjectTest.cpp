@@ -197,7 +197,7 @@ TEST_F(NewProjectTest, RefusesStoragesItCannotLayOut)
     EXPECT_FALSE(QmdeInitNewProject(storage.Get(), u"Project2"));
     EXPECT_EQ(storage.Get()->GetKeyCount(), keys);
 
-    EXPECT_FALSE(QmdeInitNewProject(ZorTestString(u"no storage").Get(), u"Project1"));
+    EXPECT_FALSE(QmdeInitNewProject(XZorString::Of(u"no storage").Get(), u"Project1"));
     EXPECT_FALSE(QmdeInitNewProject(nullptr, u"Project1"));
     EXPECT_GT(traces.Count(), 0u);
 }

@@ -63,7 +63,7 @@ class NodeBaseTest : public ZorLeakCheckTest {};
 
 TEST_F(NodeBaseTest, NodesMadeWithoutAnIdGetFreshEightWordIds)
 {
-    const auto label = ZorTestString(u"Prices");
+    const auto label = XZorString::Of(u"Prices");
     const auto a = ZorNew<CTestSource>(nullptr, label.Get());
     const auto b = ZorNew<CTestSource>(nullptr, label.Get());
     const auto unlabelled = ZorNew<CTestFolder>();
@@ -93,7 +93,7 @@ TEST_F(NodeBaseTest, IdCoversTheLabelUnitsWithTheirZeroOrTheFixedWord)
         {u"ab", {'a', 0, 'b', 0, 0, 0}},
     };
     for (const Row& row : rows) {
-        const auto label = row.label ? ZorTestString(row.label) : CZorPtr<IZorString>();
+        const auto label = row.label ? XZorString::Of(row.label) : CZorPtr<IZorString>();
         const auto generator = ZorNew<CCountingGenerator>();
         CZorPtr<IZorBlockInteger> id;
         QmdeMakeNodeId(label.Get(), *generator, id);
@@ -110,9 +110,9 @@ TEST_F(NodeBaseTest, LinksLabelAndIdRoundTripWithTheStorage)
     ASSERT_FALSE(storage->GetRootKey(root));
     ASSERT_FALSE(storage->NewKey(child));
     ASSERT_FALSE(storage->NewKey(sibling));
-    const auto folder = ZorNew<CTestFolder>(nullptr, ZorTestString(u"Folder").Get(), -42);
-    const auto source = ZorNew<CTestSource>(nullptr, ZorTestString(u"Source").Get());
-    const auto link = ZorNew<CTestLink>(nullptr, ZorTestString(u"not stored").Get());
+    const auto folder = ZorNew<CTestFolder>(nullptr, XZorString::Of(u"Folder").Get(), -42);
+    const auto source = ZorNew<CTestSource>(nullptr, XZorString::Of(u"Source").Get());
+    const auto link = ZorNew<CTestLink>(nullptr, XZorString::Of(u"not stored").Get());
     folder->SetFirstChildKey(child.Get());
     source->SetNextKey(sibling.Get());
     // Parent and previous keys are never stored.
@@ -170,7 +170,7 @@ TEST_F(NodeBaseTest, LinksLabelAndIdRoundTripWithTheStorage)
 
 TEST_F(NodeBaseTest, ALinkRecordStartsWithTheNodeId)
 {
-    const auto link = ZorNew<CTestLink>(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get(), ZorTestString(u"x").Get());
+    const auto link = ZorNew<CTestLink>(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get(), XZorString::Of(u"x").Get());
     const ByteVector record = RecordOf(static_cast<IZorUiExpTreeNode*>(link.Get()));
     const ByteVector expectedStart =
         Bytes().U64(kQmdeLinkNodeClassId).U64(CZorBlockInteger::kClassId).U64(8).U64(1).bytes;
@@ -186,7 +186,7 @@ TEST_F(NodeBaseTest, StoredElementsAreChecked)
     ASSERT_FALSE(storage->NewKey(key));
     const auto registry = BaseRegistry({key.Get()});
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
-    const ByteVector label = RecordOf(ZorTestString(u"L").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"L").Get());
     const ByteVector keyRef = Bytes().U64(CZorStnKey::kClassId).U64(key->GetId()).bytes;
     const ByteVector integer = Bytes().Integer(5).bytes;
     const ByteVector null = Bytes().Null().bytes;

@@ -24,7 +24,7 @@ namespace qmde_test {
 class CKindNode final : public CZorBaseImpl<CQmdeTreeViewNodeEx> {
 public:
     CKindNode(std::u16string_view label, uint64_t classId)
-        : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0), classId_(classId)
+        : CZorBaseImpl(nullptr, XZorString::Of(label).Get(), 0), classId_(classId)
     {
     }
     uint64_t GetClassId() override { return classId_; }
@@ -66,11 +66,11 @@ public:
     }
     CZorPtr<IZorStnKey> Source(std::u16string_view label, std::u16string_view text, IZorStnKey* parent = nullptr)
     {
-        return Add(ZorNew<CQmdeNodeSource>(nullptr, ZorTestString(label).Get(), ZorTestString(text).Get()), parent);
+        return Add(ZorNew<CQmdeNodeSource>(nullptr, XZorString::Of(label).Get(), XZorString::Of(text).Get()), parent);
     }
     CZorPtr<IZorStnKey> Folder(std::u16string_view label, uint32_t kind, IZorStnKey* parent = nullptr)
     {
-        return Add(ZorNew<CQmdeNodeFolder>(ZorTestString(label).Get(), kind), parent);
+        return Add(ZorNew<CQmdeNodeFolder>(XZorString::Of(label).Get(), kind), parent);
     }
     CZorPtr<IZorStnKey> Kind(std::u16string_view label, uint64_t classId, IZorStnKey* parent = nullptr)
     {

@@ -137,10 +137,10 @@ protected:
         window_->SetControlCallback(kTreeId, static_cast<IZorUiTreeViewCallback*>(callback_.Get()));
 
         ZorStnCreateStorage(storage_);
-        folder_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestFolder>(nullptr, ZorTestString(u"Folder").Get()).Get()));
-        alpha_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, ZorTestString(u"Alpha").Get()).Get()));
-        beta_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, ZorTestString(u"Beta").Get()).Get()));
-        leaf_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, ZorTestString(u"Leaf").Get()).Get()));
+        folder_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestFolder>(nullptr, XZorString::Of(u"Folder").Get()).Get()));
+        alpha_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, XZorString::Of(u"Alpha").Get()).Get()));
+        beta_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, XZorString::Of(u"Beta").Get()).Get()));
+        leaf_ = Store(static_cast<IZorUiExpTreeNode*>(ZorNew<CTestSource>(nullptr, XZorString::Of(u"Leaf").Get()).Get()));
         ZorUiExpNodeOf(folder_.Get())->SetFirstChildKey(alpha_.Get());
         ZorUiExpNodeOf(alpha_.Get())->SetNextKey(beta_.Get());
         ZorUiExpNodeOf(folder_.Get())->SetNextKey(leaf_.Get());

@@ -81,10 +81,10 @@ protected:
     {
         CZorPtr<IZorStnKey> key;
         EXPECT_FALSE(storage->NewKey(key));
-        const auto labelText = ZorTestString(label);
+        const auto labelText = XZorString::Of(label);
         CZorPtr<IZorBlockInteger> id;
         QmdeNewNodeId(labelText.Get(), id);
-        const auto node = ZorNew<CQmdeNodeSource>(id.Get(), labelText.Get(), ZorTestString(text).Get());
+        const auto node = ZorNew<CQmdeNodeSource>(id.Get(), labelText.Get(), XZorString::Of(text).Get());
         EXPECT_FALSE(key->SetObject(static_cast<IZorUiExpTreeNode*>(node.Get())));
         EXPECT_TRUE(XZorUiExpTreeControlInsert::Insert(key.Get(), parent,
                                                       XZorUiExpTreeControl::GetLastChild(parent).Get(), nullptr));

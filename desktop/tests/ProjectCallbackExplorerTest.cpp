@@ -66,7 +66,7 @@ public:
     void GetClassFactory(CZorPtr<IZorIntegerMap>& out) override { out = nullptr; }
     void GetImageList(CZorPtr<IZorBase>& out) override { out = nullptr; }
     void GetExtraList(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    void GetMessageCaption(CZorPtr<IZorString>& out) override { out = ZorTestString(u"Q M D E"); }
+    void GetMessageCaption(CZorPtr<IZorString>& out) override { out = XZorString::Of(u"Q M D E"); }
     void GetFileType(CZorPtr<IZorString>& description, CZorPtr<IZorString>& extension) override
     {
         description = nullptr;
@@ -78,12 +78,12 @@ public:
     bool InitNewProject(IZorStnStorage* storage, const char16_t*) override
     {
         EXPECT_FALSE(XQmdeStorageRoot::Init(storage));
-        project = Store(storage, ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(), nullptr).Get(),
+        project = Store(storage, ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(), nullptr).Get(),
                         nullptr);
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(storage)->SetObject(project.Get()));
         source = Store(
             storage,
-            ZorNew<CQmdeNodeSource>(nullptr, ZorTestString(u"S1").Get(), ZorTestString(u"alpha").Get()).Get(),
+            ZorNew<CQmdeNodeSource>(nullptr, XZorString::Of(u"S1").Get(), XZorString::Of(u"alpha").Get()).Get(),
             project.Get());
         return true;
     }

@@ -70,7 +70,7 @@ protected:
     ProjectCallbackRulesTest()
     {
         EXPECT_FALSE(XQmdeStorageRoot::Init(tree_.Storage()));
-        project_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(), nullptr));
+        project_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(), nullptr));
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(tree_.Storage())->SetObject(project_.Get()));
         sources_ = tree_.Folder(u"Sources", kQmdeFolderKindSource, project_.Get());
         s1_ = tree_.Source(u"S1", u"x = 1;", sources_.Get());
@@ -87,7 +87,7 @@ protected:
         trading_ = tree_.Kind(u"Trading", kQmdeNodeTradingClassId, project_.Get());
         port_ = tree_.Kind(u"Port", kQmdeNodePortClassId, trading_.Get());
         cash_ = tree_.Kind(u"$", kQmdeNodeCashClassId, port_.Get());
-        stock_ = tree_.Add(ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(u"A").Get(), 100.0, false), port_.Get());
+        stock_ = tree_.Add(ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(u"A").Get(), 100.0, false), port_.Get());
         broker_ = tree_.Kind(u"Broker", kQmdeNodeBrokerClassId, trading_.Get());
         instr_ = tree_.Kind(u"A + 25", kQmdeNodeManualInstructionClassId, broker_.Get());
         control_->linksNodes = true;

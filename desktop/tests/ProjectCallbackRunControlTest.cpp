@@ -190,7 +190,7 @@ TEST_F(ProjectCallbackRunControlTest, AMessageWithTheFinishedFlagIsAppliedAndThe
 
 TEST_F(ProjectCallbackRunControlTest, AMessageOfNoKnownKindEndsTheRunAtOnceOnlyWhenFinished)
 {
-    const auto unknown = CZorPtr<IZorBase>(ZorTestString(u"neither").Get());
+    const auto unknown = CZorPtr<IZorBase>(XZorString::Of(u"neither").Get());
     Start({{unknown, false}, {unknown, true}});
     const ZorTraceCapture traces; // each message of no known kind is traced
     EXPECT_TRUE(Tick());

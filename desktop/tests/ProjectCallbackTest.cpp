@@ -73,7 +73,7 @@ protected:
     ProjectCallbackTest()
     {
         EXPECT_FALSE(XQmdeStorageRoot::Init(tree_.Storage()));
-        project_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(), nullptr));
+        project_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(), nullptr));
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(tree_.Storage())->SetObject(project_.Get()));
         sources_ = tree_.Folder(u"Sources", 0x41ae4fbd, project_.Get());
         source_ = tree_.Source(u"S1", u"x = 1;", sources_.Get());
@@ -297,10 +297,10 @@ TEST_F(ProjectCallbackTest, PostedCallsSelectNodesAndHandOverCompileErrors)
 {
     const CZorPtr<IZorRc> compile = ZorAccRcNew(0x1234, ZorAccErrorCode::kUnknownName, u"y");
     const CZorPtr<IZorRc> plain = ZorRcNew(0x1234, 0x1234);
-    const auto text = ZorTestString(u"not a key");
+    const auto text = XZorString::Of(u"not a key");
     CZorPtr<IZorStnKey> gone;
     ASSERT_FALSE(tree_.Storage()->NewKey(gone));
-    ASSERT_FALSE(gone->SetObject(ZorNew<CQmdeNodeSource>(nullptr, ZorTestString(u"old").Get(), nullptr)->AsBase()));
+    ASSERT_FALSE(gone->SetObject(ZorNew<CQmdeNodeSource>(nullptr, XZorString::Of(u"old").Get(), nullptr)->AsBase()));
     tree_.Detach(gone.Get());
 
     struct Row {
@@ -408,7 +408,7 @@ protected:
     {
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(ZorTestString(QmxxKeyForumPageAddress).Get(), address);
+        b->Set(XZorString::Of(QmxxKeyForumPageAddress).Get(), address);
         CZorPtr<IZorObjectMap> pairs;
         XZorObjectMap::Freeze(b, pairs);
         EXPECT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
@@ -428,13 +428,13 @@ TEST_F(ProjectCallbackWebPageTest, ForumAndContactPagesGoToTheOpener)
     EXPECT_EQ(opened_, (std::vector<std::u16string>{help + u"forum.htm", help + u"contact.htm"}));
 
     opened_.clear();
-    SetPage(ZorTestString(u"https://forum.example/velmora").Get());
+    SetPage(XZorString::Of(u"https://forum.example/velmora").Get());
     EXPECT_TRUE(callback_->OnCommand(kQmdeCmdForumPage, nullptr));
     EXPECT_EQ(opened_, std::vector<std::u16string>{u"https://forum.example/velmora"});
 
     // An address that is no page is never handed to the desktop.
     opened_.clear();
-    SetPage(ZorTestString(u"javascript:x").Get());
+    SetPage(XZorString::Of(u"javascript:x").Get());
     ZorTraceCapture traces;
     EXPECT_TRUE(callback_->OnCommand(kQmdeCmdForumPage, nullptr));
     EXPECT_TRUE(opened_.empty());

@@ -83,7 +83,7 @@ protected:
     ViewStateTest()
     {
         EXPECT_FALSE(XQmdeStorageRoot::Init(tree_.Storage()));
-        project_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(), nullptr));
+        project_ = tree_.Add(ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(), nullptr));
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(tree_.Storage())->SetObject(project_.Get()));
         top_ = XQmdeStorageRoot::GetProjectTop(tree_.Storage());
         a_ = tree_.Folder(u"A", 0x41ae4fbd, top_.Get());
@@ -108,7 +108,7 @@ TEST_F(ViewStateTest, SavedExpansionAndSelectionComeBackOnOpen)
     // Expanded out of tree order, to show the walk's order is what is stored.
     saving->expanded = {b_->GetId(), a_->GetId()};
     saving->selectedKey = c_;
-    Callback(saving.Get(), tree_.Storage())->OnSaving(ZorTestString(u"/home/u/p.qmp").Get());
+    Callback(saving.Get(), tree_.Storage())->OnSaving(XZorString::Of(u"/home/u/p.qmp").Get());
     EXPECT_EQ(saving->title, u"/home/u/p.qmp - Velmora");
 
     const auto opening = ZorNew<CViewControl>();
@@ -142,7 +142,7 @@ TEST_F(ViewStateTest, OpenSkipsAnElementThatIsNoKey)
 {
     XZorArray::Builder b;
     XZorArray::New(b);
-    XZorArray::Append(b, ZorTestString(u"not a key").Get());
+    XZorArray::Append(b, XZorString::Of(u"not a key").Get());
     XZorArray::Append(b, b_.Get());
     CZorPtr<IZorArray> items;
     XZorArray::Freeze(b, items);
@@ -175,7 +175,7 @@ TEST_F(ViewStateTest, SavingWithoutSettingsStillSetsTheTitle)
     const auto control = ZorNew<CViewControl>();
     control->expanded = {a_->GetId()};
     const ZorTraceCapture traces; // the storage without a tree is traced
-    Callback(control.Get(), bare.Storage())->OnSaving(ZorTestString(u"/p.qmp").Get());
+    Callback(control.Get(), bare.Storage())->OnSaving(XZorString::Of(u"/p.qmp").Get());
     EXPECT_EQ(control->title, u"/p.qmp - Velmora");
     EXPECT_NE(traces.Count(), 0u);
     CZorPtr<IZorArray> stored;
@@ -185,7 +185,7 @@ TEST_F(ViewStateTest, SavingWithoutSettingsStillSetsTheTitle)
 
 TEST_F(ViewStateTest, NewProjectCommandOpensTheTemplateAndReportsAFailure)
 {
-    XQmdeExamples::SetTestFolder(ZorTestString(u"/opt/v/").Get());
+    XQmdeExamples::SetTestFolder(XZorString::Of(u"/opt/v/").Get());
     std::vector<std::u16string> captions;
     ZorUiMessageBoxHandler previous = ZorUiSetMessageBoxHandler([&](const ZorUiMessageBoxParams& params) {
         captions.emplace_back(XZorString::View(params.caption));

@@ -163,7 +163,7 @@ TEST_F(ProjectSettingsTest, SettersKeepOnlyWhatAnswersTheirInterface)
 {
     const auto settings = NewSettings();
     const auto key = NewKey();
-    const auto text = ZorTestString(u"no array");
+    const auto text = XZorString::Of(u"no array");
     settings->SetOpenItems(key.Get());
     settings->SetLayout(text.Get());
     settings->SetSelectedKey(text.Get());
@@ -178,7 +178,7 @@ TEST_F(ProjectSettingsTest, StoredBodiesOtherThanABagAreNullOrBadData)
 
     read.Reset();
     ZorTraceCapture traces; // a body that is no bag is traced
-    EXPECT_TRUE(FailedWith(Read(RecordWithBody(ZorTestString(u"x").Get()), read), 0x4041e0524713b745,
+    EXPECT_TRUE(FailedWith(Read(RecordWithBody(XZorString::Of(u"x").Get()), read), 0x4041e0524713b745,
                            ZorErrBadData, 0));
     EXPECT_FALSE(read);
     EXPECT_EQ(traces.Count(), 1u);
@@ -197,7 +197,7 @@ TEST_F(ProjectSettingsTest, AnOpenItemsEntryOfAnotherKindLeavesTheOtherEntries)
 {
     const auto selected = NewKey();
     XZorCompatibleParams bag;
-    bag.Objects()->Set(CQmdeProjectSettings::kOpenItemsKey, ZorTestString(u"not an array").Get());
+    bag.Objects()->Set(CQmdeProjectSettings::kOpenItemsKey, XZorString::Of(u"not an array").Get());
     bag.Objects()->Set(CQmdeProjectSettings::kSelectedKeyKey, selected.Get());
     bag.SetBool(CQmdeProjectSettings::kBackgroundKey, true);
     CZorPtr<IZorCompatibleParams> built;

@@ -76,7 +76,7 @@ protected:
 uint64_t ReservedWordOf(IZorBase* node)
 {
     const ByteVector record = RecordOf(node);
-    const ByteVector label = RecordOf(ZorTestString(u"P").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"P").Get());
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
     // Class id, label, node id, two null keys, then the word.
     const size_t at = 8 + label.size() + id.size() + 16;
@@ -92,8 +92,8 @@ TEST_F(ProjectTabTest, AStoredReservedWordIsWrittenBackUntilTheDescriptionIsEdit
 {
     const ByteVector stored = [] {
         ByteVector bytes = Bytes().U64(CQmdeNodeProject::kClassId).bytes;
-        for (const ByteVector& e : {RecordOf(ZorTestString(u"P").Get()), RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get()),
-                                    Bytes().Null().Null().U64(5).bytes, RecordOf(ZorTestString(u"old").Get()),
+        for (const ByteVector& e : {RecordOf(XZorString::Of(u"P").Get()), RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get()),
+                                    Bytes().Null().Null().U64(5).bytes, RecordOf(XZorString::Of(u"old").Get()),
                                     RecordOf(nullptr)})
             bytes.insert(bytes.end(), e.begin(), e.end());
         return bytes;
@@ -134,8 +134,8 @@ TEST_F(ProjectTabTest, OnlyAChangedDescriptionMakesAReplacement)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto node = ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"P").Get(),
-                                                   row.description ? ZorTestString(row.description).Get() : nullptr);
+        const auto node = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(),
+                                                   row.description ? XZorString::Of(row.description).Get() : nullptr);
         OpenTab(node.Get());
         ASSERT_TRUE(Edit());
         EXPECT_EQ(EditText(), row.description ? row.description : u"");
@@ -164,7 +164,7 @@ TEST_F(ProjectTabTest, OnlyAChangedDescriptionMakesAReplacement)
 
 TEST_F(ProjectTabTest, TheEditFillsThePanelAndTheImageFollowsExpansion)
 {
-    const auto node = ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"P").Get(), nullptr);
+    const auto node = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(), nullptr);
     OpenTab(node.Get());
     CZorPtr<IZorUiRectangle> area;
     Edit()->GetRectangle(area);
@@ -182,7 +182,7 @@ TEST_F(ProjectTabTest, TheEditFillsThePanelAndTheImageFollowsExpansion)
 TEST_F(ProjectTabTest, TheDescriptionIsShownOnTheTab)
 {
     const std::u16string description = u"Momentum over\r\ntwelve months";
-    const auto node = ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"P").Get(), ZorTestString(description).Get());
+    const auto node = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(), XZorString::Of(description).Get());
     OpenTab(node.Get());
     const auto panel = CZorPtr<IZorUiWinFrame>::Query(panel_);
     ASSERT_TRUE(panel);

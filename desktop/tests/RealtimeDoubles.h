@@ -195,7 +195,7 @@ inline constexpr uint64_t kPortDoubleClassId = 0x6e1a93d0c47b28f5;
 class CStockDouble final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeStock> {
 public:
     CStockDouble(std::u16string_view symbol, double shares, bool showImplied = false)
-        : CZorBaseImpl(nullptr, ZorTestString(symbol).Get(), kQmdeStockImage), shares_(shares),
+        : CZorBaseImpl(nullptr, XZorString::Of(symbol).Get(), kQmdeStockImage), shares_(shares),
           showImplied_(showImplied)
     {
     }
@@ -213,7 +213,7 @@ private:
 
 class CPortDouble final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodePort> {
 public:
-    CPortDouble() : CZorBaseImpl(nullptr, ZorTestString(u"Portfolio").Get(), kQmdePortImage) {}
+    CPortDouble() : CZorBaseImpl(nullptr, XZorString::Of(u"Portfolio").Get(), kQmdePortImage) {}
     uint64_t GetClassId() override { return kPortDoubleClassId; }
 
 private:

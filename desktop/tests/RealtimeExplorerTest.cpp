@@ -55,7 +55,7 @@ protected:
         options.onNewProject = [this](IZorStnStorage* storage, IZorStnKey* top) {
             const auto trading = Insert(storage, ZorNew<CQmdeNodeTrading>(nullptr), top);
             const auto port = Insert(storage, ZorNew<CQmdeNodePort>(nullptr), trading.Get());
-            stockKey_ = Insert(storage, ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(u"ABC").Get(), 100.0, false),
+            stockKey_ = Insert(storage, ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(u"ABC").Get(), 100.0, false),
                                port.Get());
             topKey_.Assign(top);
         };

@@ -135,7 +135,7 @@ TEST_F(RunControlWindowTest, AHistoryRunsRatioShowsOnTheTestedModelsOpenSelfTest
     p.Node(p.model.Get())->GetText(label);
     XZorObjectMap::Builder values;
     XZorObjectMap::New(values);
-    values->Set(ZorTestString(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(0.15)->AsBase());
+    values->Set(XZorString::Of(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(0.15)->AsBase());
     CZorPtr<IZorObjectMap> real;
     XZorObjectMap::Freeze(values, real);
     p.Replace(p.model.Get(), ZorNew<CQmdeNodeModel>(id.Get(), label.Get(), nullptr, 0.01, nullptr, real.Get(), nullptr,

@@ -265,7 +265,7 @@ TEST_F(RunResultsTest, IncompleteProjectResultsAreSavedOnlyOnce46SecondsHavePass
     ASSERT_FALSE(XQmdeProjectInput::BuildModellingInput(p.project.Get(), 0, input));
     CZorPtr<IZorBlockInteger> identity;
     input->GetIdentity(identity);
-    const auto incomplete = ZorNew<CQmrtProjectData>(2, false, identity.Get(), ZorTestString(u"Strategy1").Get());
+    const auto incomplete = ZorNew<CQmrtProjectData>(2, false, identity.Get(), XZorString::Of(u"Strategy1").Get());
     for (const auto& [advance, saves] : {std::pair{45999, 0}, std::pair{1, 1}, std::pair{45000, 1}}) {
         uitest::AdvanceClock(advance);
         Send(static_cast<IQmrtProjectResults*>(incomplete.Get()));

@@ -34,8 +34,8 @@ TEST_F(SourceProjectRecordsTest, StoredElementsAreChecked)
 {
     const auto registry = NodeRegistry<CQmdeNodeSource, CQmdeNodeProject>();
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
-    const ByteVector label = RecordOf(ZorTestString(u"L").Get());
-    const ByteVector text = RecordOf(ZorTestString(u"x = 1").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"L").Get());
+    const ByteVector text = RecordOf(XZorString::Of(u"x = 1").Get());
     const ByteVector null = Bytes().Null().bytes;
     const ByteVector integer = Bytes().Integer(5).bytes;
     const ByteVector bag = RecordOf(nullptr);
@@ -93,12 +93,12 @@ TEST_F(SourceProjectRecordsTest, NodesRoundTripWithIdLabelAndFields)
     ASSERT_FALSE(storage->NewKey(child));
     const auto registry = NodeRegistry<CQmdeNodeSource, CQmdeNodeProject>({child.Get()});
 
-    const auto source = ZorNew<CQmdeNodeSource>(nullptr, ZorTestString(u"Prices").Get(),
-                                                ZorTestString(u"a\r\n\tb").Get());
-    const auto project = ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"Project1").Get(),
-                                                  ZorTestString(u"line 1\r\nline 2").Get());
+    const auto source = ZorNew<CQmdeNodeSource>(nullptr, XZorString::Of(u"Prices").Get(),
+                                                XZorString::Of(u"a\r\n\tb").Get());
+    const auto project = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"Project1").Get(),
+                                                  XZorString::Of(u"line 1\r\nline 2").Get());
     project->SetFirstChildKey(child.Get());
-    const auto empty = ZorNew<CQmdeNodeProject>(nullptr, ZorTestString(u"P").Get(), nullptr);
+    const auto empty = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(), nullptr);
 
     struct Row {
         const char* what;

@@ -93,7 +93,7 @@ protected:
     CZorPtr<CQmdeNodeSource> NewSource(std::u16string_view text, int64_t idWord = 1)
     {
         auto node = ZorNew<CQmdeNodeSource>(IdBlock({idWord, 2, 3, 4, 5, 6, 7, 8}).Get(),
-                                            ZorTestString(u"Source1").Get(), ZorTestString(text).Get());
+                                            XZorString::Of(u"Source1").Get(), XZorString::Of(text).Get());
         node->SetParentKey(folderKey_.Get());
         return node;
     }

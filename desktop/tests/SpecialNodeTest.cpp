@@ -31,7 +31,7 @@ class SpecialNodeTest : public ZorLeakCheckTest {};
 CZorPtr<CQmdeNodeSpecial> NewSpecial(uint64_t kind, const char16_t* label = nullptr,
                                      IZorCompatibleParams* settings = nullptr, IZorBase* nodeId = nullptr)
 {
-    return ZorNew<CQmdeNodeSpecial>(nodeId, label ? ZorTestString(label).Get() : nullptr, kind, settings);
+    return ZorNew<CQmdeNodeSpecial>(nodeId, label ? XZorString::Of(label).Get() : nullptr, kind, settings);
 }
 
 std::u16string SourceOf(IQmdeNodeSource* node)
@@ -208,7 +208,7 @@ TEST_F(SpecialNodeTest, ApplyReplacesOnlyWhenTheSettingsDiffer)
         CZorPtr<IZorUiExpProperty> property;
         node->CreateProperty(property);
         ASSERT_TRUE(property);
-        CZorPtr<IZorBase> replacement = ZorTestString(u"stale");
+        CZorPtr<IZorBase> replacement = XZorString::Of(u"stale");
         EXPECT_TRUE(property->Apply(replacement));
         EXPECT_FALSE(replacement);
     }
@@ -227,7 +227,7 @@ TEST_F(SpecialNodeTest, ApplyReplacesOnlyWhenTheSettingsDiffer)
 
     // A key that no longer holds a special node commits nothing.
     ZorTraceCapture traces;
-    EXPECT_FALSE(bareKey->SetObject(ZorTestString(u"other").Get()));
+    EXPECT_FALSE(bareKey->SetObject(XZorString::Of(u"other").Get()));
     EXPECT_FALSE(property->Apply(replacement));
     EXPECT_FALSE(replacement);
 }
@@ -306,7 +306,7 @@ TEST_F(SpecialNodeTest, BrokenRecordsFailWithBadData)
 {
     const auto registry = NodeRegistry<CQmdeNodeSpecial>();
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4}).Get());
-    const ByteVector label = RecordOf(ZorTestString(u"L").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"L").Get());
     const ByteVector null = Bytes().Null().bytes;
     auto bagOf = [](bool kind, IZorBase* settings, bool withSettings) {
         XZorCompatibleParams bag;
@@ -332,8 +332,8 @@ TEST_F(SpecialNodeTest, BrokenRecordsFailWithBadData)
         {"kind only", bagOf(true, nullptr, false), true, kQmdeSpecialKindSymbols},
         {"no bag", null, true, 0},
         {"no kind", bagOf(false, symbols.Get(), true), false},
-        {"settings no bag", bagOf(true, ZorTestString(u"x").Get(), true), false},
-        {"string for bag", RecordOf(ZorTestString(u"x").Get()), false},
+        {"settings no bag", bagOf(true, XZorString::Of(u"x").Get(), true), false},
+        {"string for bag", RecordOf(XZorString::Of(u"x").Get()), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -166,7 +166,7 @@ TEST_F(SpecialTabTest, HistoricalFieldsReadAsNonNegativeNumbers)
 
     // Stored, the empty bag gives the default period back.
     NodeTree tree;
-    const auto node = ZorNew<CQmdeNodeSpecial>(nullptr, ZorTestString(u"Dates").Get(),
+    const auto node = ZorNew<CQmdeNodeSpecial>(nullptr, XZorString::Of(u"Dates").Get(),
                                                kQmdeSpecialKindHistoricalDates, cleared.Get());
     tree.Add(node, tree.Folder(u"Sources", kQmdeFolderKindSource).Get());
     CZorPtr<IZorString> text;
@@ -178,9 +178,9 @@ TEST_F(SpecialTabTest, SetControlTextNeedsAnEditOfThePanel)
 {
     Open(kQmdeSpecialKindSymbols);
     auto* base = static_cast<CQmdeSpecialTabBase*>(static_cast<IQmdeNodeSpecialTab*>(tab_.Get()));
-    EXPECT_TRUE(base->SetControlText(302, ZorTestString(u"XOM").Get()));
+    EXPECT_TRUE(base->SetControlText(302, XZorString::Of(u"XOM").Get()));
     EXPECT_EQ(EditText(302), u"XOM");
     EXPECT_TRUE(base->SetControlText(302, nullptr));
     EXPECT_EQ(EditText(302), u"");
-    EXPECT_FALSE(base->SetControlText(999, ZorTestString(u"x").Get()));
+    EXPECT_FALSE(base->SetControlText(999, XZorString::Of(u"x").Get()));
 }

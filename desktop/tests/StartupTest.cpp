@@ -150,7 +150,7 @@ protected:
     void SetUp() override
     {
         ZorTestFolder::SetUp();
-        XQmdeExamples::SetTestFolder(ZorTestString(std::u16string(Path("")) + u"/").Get());
+        XQmdeExamples::SetTestFolder(XZorString::Of(std::u16string(Path("")) + u"/").Get());
     }
     ~StartupKeysTest() override
     {

@@ -43,7 +43,7 @@ protected:
 
     static CZorPtr<CQmdeNodeModel> Model(IZorBase* nodeId)
     {
-        return ZorNew<CQmdeNodeModel>(nodeId, ZorTestString(u"Model1").Get(), nullptr, 0.2, nullptr, nullptr, nullptr,
+        return ZorNew<CQmdeNodeModel>(nodeId, XZorString::Of(u"Model1").Get(), nullptr, 0.2, nullptr, nullptr, nullptr,
                                       nullptr, nullptr, true, nullptr, 0);
     }
 
@@ -118,12 +118,12 @@ TEST_F(StorageRootTest, GettersOfARootThatIsNoArrayAnswerNull)
         EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(Storage())) << what;
         EXPECT_FALSE(XQmdeStorageRoot::GetSpareTop(Storage())) << what;
         EXPECT_FALSE(XQmdeStorageRoot::GetProjectSettings(Storage())) << what;
-        EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), ZorTestString(u"id").Get())) << what;
+        EXPECT_FALSE(XQmdeStorageRoot::FindBackgroundModel(Storage(), XZorString::Of(u"id").Get())) << what;
     };
     check("nothing under the root");
     CZorPtr<IZorStnKey> root;
     ASSERT_FALSE(Storage()->GetRootKey(root));
-    ASSERT_FALSE(root->SetObject(ZorTestString(u"no array").Get()));
+    ASSERT_FALSE(root->SetObject(XZorString::Of(u"no array").Get()));
     check("a string under the root");
     EXPECT_GT(traces.Count(), 0u);
     EXPECT_FALSE(XQmdeStorageRoot::GetProjectTop(nullptr));

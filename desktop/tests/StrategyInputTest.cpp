@@ -251,7 +251,7 @@ TEST_F(StrategyInputTest, FailuresLeaveNoInputAndNameTheirSite)
             const auto null = zor_binstd_test::Bytes().Null().bytes;
             CZorPtr<IZorUiExpTreeNode> read;
             ASSERT_FALSE(ReadElements(CQmdeNodeModelling::kClassId,
-                                      {RecordOf(ZorTestString(u"S").Get()), RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get()), null, null,
+                                      {RecordOf(XZorString::Of(u"S").Get()), RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get()), null, null,
                                        RecordOf(built.Get())},
                                       registry.Get(), read));
             node = CZorPtr<CQmdeNodeModelling>(static_cast<CQmdeNodeModelling*>(read.Get()));
@@ -422,7 +422,7 @@ TEST_F(StrategyInputTest, StoredFormWritesModeAsBoolAndNoResultsAsNull)
     const auto bagBytes = RecordOf(emptyBag.Get());
     for (const uint8_t mode : {uint8_t{0}, uint8_t{1}}) {
         SCOPED_TRACE(mode);
-        const auto input = ZorNew<CQmdeProjectInput>(ZorTestString(u"S").Get(), config->AsBase(),
+        const auto input = ZorNew<CQmdeProjectInput>(XZorString::Of(u"S").Get(), config->AsBase(),
                                                      XZorArray::NewEmpty().Get(), IdBlock({1, 2}).Get(), nullptr,
                                                      mode);
         zor_binstd_test::ByteVector expectedTail = zor_binstd_test::Bytes().Null().Byte(mode ? 0xB5 : 0x5A).bytes;
@@ -438,7 +438,7 @@ TEST_F(StrategyInputTest, StoredFormWritesModeAsBoolAndNoResultsAsNull)
 
     // A stream that fails at the identity: nothing after it is written.
     const auto input =
-        ZorNew<CQmdeProjectInput>(ZorTestString(u"S").Get(), nullptr, nullptr, IdBlock({1, 2}).Get(), nullptr, 1);
+        ZorNew<CQmdeProjectInput>(XZorString::Of(u"S").Get(), nullptr, nullptr, IdBlock({1, 2}).Get(), nullptr, 1);
     const auto stream = ZorNew<CZorFakeDataStream>();
     stream->FailWritesFrom(2);
     const auto rc = input->Serialize(*stream);

@@ -30,7 +30,7 @@ public:
     static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
 
     explicit CStrategyModel(std::u16string_view label, int64_t sourceWord)
-        : CZorBaseImpl(nullptr, ZorTestString(label).Get(), 0x34fa2fef1bb86b22)
+        : CZorBaseImpl(nullptr, XZorString::Of(label).Get(), 0x34fa2fef1bb86b22)
     {
         SetSource(sourceWord);
     }
@@ -106,7 +106,7 @@ private:
 inline CZorPtr<CQmdeNodeModelling> NewStrategy(uint64_t optimizationTime = 4, uint64_t seed = 0,
                                                IZorBase* portParams = nullptr, const char16_t* label = nullptr)
 {
-    return ZorNew<CQmdeNodeModelling>(nullptr, label ? ZorTestString(label).Get() : nullptr, 0, portParams,
+    return ZorNew<CQmdeNodeModelling>(nullptr, label ? XZorString::Of(label).Get() : nullptr, 0, portParams,
                                       optimizationTime, nullptr, true, seed);
 }
 
@@ -114,7 +114,7 @@ inline CZorPtr<CQmdeNodeModelling> NewStrategy(uint64_t optimizationTime = 4, ui
 // is named `name`.
 inline CZorPtr<CQmrtProjectData> CompleteResults(IZorBlockInteger* identity, bool mode, std::u16string_view name)
 {
-    const auto results = ZorNew<CQmrtProjectData>(2, mode, identity, ZorTestString(name).Get());
+    const auto results = ZorNew<CQmrtProjectData>(2, mode, identity, XZorString::Of(name).Get());
     for (uint64_t cycle = 0; cycle < 2; ++cycle) {
         QmrtCumulativeStatistics statistics;
         statistics.growth = cycle == 0 ? 1.1 : 1.0;

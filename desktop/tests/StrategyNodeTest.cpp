@@ -73,7 +73,7 @@ TEST_F(StrategyNodeTest, ConstructionAppliesDefaultsAndTheFloorOfFour)
         EXPECT_EQ(node->GetOptimizationTime(), c.held) << c.optimizationTime;
     }
     // Objects of the wrong kind stand for none: default parameters, no results.
-    const auto text = ZorTestString(u"x");
+    const auto text = XZorString::Of(u"x");
     const auto node = ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 3, text.Get(), 4, text.Get(), false, 11);
     EXPECT_EQ(LabelOfNode(node.Get()), u"Strategy");
     EXPECT_EQ(ParamsOf(node.Get()), kDefaultParams);
@@ -91,10 +91,10 @@ TEST_F(StrategyNodeTest, ConstructionAppliesDefaultsAndTheFloorOfFour)
 TEST_F(StrategyNodeTest, RecordsKeepEveryStoredValue)
 {
     const auto registry = StrategyRegistry();
-    const auto results = ZorNew<CQmrtProjectData>(2, true, IdBlock({5, 6}).Get(), ZorTestString(u"S").Get());
+    const auto results = ZorNew<CQmrtProjectData>(2, true, IdBlock({5, 6}).Get(), XZorString::Of(u"S").Get());
     const auto params = ZorNew<CQmrtPortParams>(3.0, 0.5, 0.7, 0.25);
     const auto full = ZorNew<CQmdeNodeModelling>(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get(),
-                                                 ZorTestString(u"Mine").Get(), 77, params->AsBase(), 9,
+                                                 XZorString::Of(u"Mine").Get(), 77, params->AsBase(), 9,
                                                  results->AsBase(), false, 123);
     const auto fresh = ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 0, nullptr, true, 0);
     for (const auto& original : {full, fresh}) {
@@ -154,10 +154,10 @@ TEST_F(StrategyNodeTest, StoredBagsLoadWithTheirOwnFloorsOrFail)
 {
     const auto registry = StrategyRegistry();
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
-    const ByteVector label = RecordOf(ZorTestString(u"S").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"S").Get());
     const ByteVector null = Bytes().Null().bytes;
     const auto params = ZorNew<CQmrtPortParams>(3.0, 0.5, 0.7, 0.25);
-    const auto text = ZorTestString(u"x");
+    const auto text = XZorString::Of(u"x");
     enum Time { kNoTime, kTime0, kTime1, kTime5 };
     struct Case {
         const char* what;
@@ -211,7 +211,7 @@ TEST_F(StrategyNodeTest, RecordsWithoutBagOrWithAnotherObjectThere)
 {
     const auto registry = StrategyRegistry();
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
-    const ByteVector label = RecordOf(ZorTestString(u"S").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"S").Get());
     const ByteVector null = Bytes().Null().bytes;
 
     CZorPtr<IZorUiExpTreeNode> node;
@@ -229,7 +229,7 @@ TEST_F(StrategyNodeTest, RecordsWithoutBagOrWithAnotherObjectThere)
         bool firstHand;
     };
     const Case cases[] = {
-        {"a string for the bag", {label, id, null, null, RecordOf(ZorTestString(u"x").Get())}, 0xdb334489ad8cb670,
+        {"a string for the bag", {label, id, null, null, RecordOf(XZorString::Of(u"x").Get())}, 0xdb334489ad8cb670,
          ZorErrBadData, true},
         {"an unreadable bag", {label, id, null, null, Bytes().U64(0x0123456789abcdef).bytes}, 0x27ce85b8080c568f, 0,
          false},
@@ -259,7 +259,7 @@ TEST_F(StrategyNodeTest, SwappingResultsHandsOutThePreviousOnes)
     node->GetProjectResults(held);
     EXPECT_EQ(held.Get(), static_cast<IQmrtProjectResults*>(first.Get()));
 
-    node->SwapProjectResults(ZorTestString(u"no results").Get(), &previous);
+    node->SwapProjectResults(XZorString::Of(u"no results").Get(), &previous);
     EXPECT_EQ(previous.Get(), static_cast<IQmrtProjectResults*>(first.Get()));
     node->GetProjectResults(held);
     EXPECT_FALSE(held);
@@ -283,7 +283,7 @@ TEST_F(StrategyNodeTest, KeyPointerFindsOnlyStrategies)
     EXPECT_EQ(found.Get(), static_cast<IQmdeNodeModelling*>(node.Get()));
 
     ZorTraceCapture traces;
-    ASSERT_FALSE(key->SetObject(ZorTestString(u"x").Get()));
+    ASSERT_FALSE(key->SetObject(XZorString::Of(u"x").Get()));
     CZorStxKeyPointer<IQmdeNodeModelling>::Get(key.Get(), found);
     EXPECT_FALSE(found);
     found = node;
@@ -295,7 +295,7 @@ TEST_F(StrategyNodeTest, KeyPointerFindsOnlyStrategies)
 
 TEST_F(StrategyNodeTest, AFailingWriteNamesTheBaseRecordOrTheBag)
 {
-    const auto results = ZorNew<CQmrtProjectData>(1, false, IdBlock({1, 2}).Get(), ZorTestString(u"S").Get());
+    const auto results = ZorNew<CQmrtProjectData>(1, false, IdBlock({1, 2}).Get(), XZorString::Of(u"S").Get());
     const auto node = ZorNew<CQmdeNodeModelling>(nullptr, nullptr, 0, nullptr, 4, results->AsBase(), true, 0);
     const auto base = ZorNew<CZorFakeDataStream>();
     ASSERT_FALSE(node->WriteBase(*base));

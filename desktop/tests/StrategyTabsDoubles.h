@@ -41,7 +41,7 @@ class CStrategyTabsDouble final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmde
 public:
     static constexpr uint64_t kClassId = kQmdeNodeModellingClassId;
 
-    CStrategyTabsDouble() : CZorBaseImpl(nullptr, ZorTestString(u"My Strategy").Get(), 0xce34bfef593664ea) {}
+    CStrategyTabsDouble() : CZorBaseImpl(nullptr, XZorString::Of(u"My Strategy").Get(), 0xce34bfef593664ea) {}
 
     uint64_t GetClassId() override { return kClassId; }
 

@@ -161,8 +161,8 @@ TEST_F(TradingExplorerTest, TheNewStockDialogClosesOnEnterOnlyWithASymbolAndANum
     for (const Row row : {Row{u"ABC", u"12.5", true, 12.5}, Row{u"", u"12.5", false, 0.0},
                           Row{u"ABC", u"x12", false, 0.0}, Row{u"ABC", u"", false, 0.0},
                           Row{u" b.rk", u"1.23456 shares", true, 1.235}}) {
-        SCOPED_TRACE(testing::Message() << "symbol of " << ZorTestString(row.symbol)->GetLength()
-                                        << " units, shares " << ZorTestString(row.shares)->GetLength());
+        SCOPED_TRACE(testing::Message() << "symbol of " << XZorString::Of(row.symbol)->GetLength()
+                                        << " units, shares " << XZorString::Of(row.shares)->GetLength());
         const auto dialog = ZorNew<CQmdeNewSymbolDialog>();
         bool openAfterEnter = false;
         std::u16string caption;

@@ -49,7 +49,7 @@ struct TradingProject : ModelProject {
     }
     CZorPtr<IZorStnKey> Stock(std::u16string_view symbol, double shares)
     {
-        return tree.Add(ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(symbol).Get(), shares, false), port.Get());
+        return tree.Add(ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(symbol).Get(), shares, false), port.Get());
     }
 };
 

@@ -29,7 +29,7 @@ inline CZorPtr<IQmrtPortInstruction> Instruction(std::u16string_view symbol, int
                                                  double proceeds = -1234.5)
 {
     const auto date = ZorNew<CZorDate>(1700000000, 0);
-    return CZorPtr<IQmrtPortInstruction>(ZorNew<CQmrtPortInstruction>(ZorTestString(symbol).Get(), side, 0, shares,
+    return CZorPtr<IQmrtPortInstruction>(ZorNew<CQmrtPortInstruction>(XZorString::Of(symbol).Get(), side, 0, shares,
                                                                       proceeds, static_cast<IZorDate*>(date.Get()))
                                              .Get());
 }

@@ -150,7 +150,7 @@ TEST_F(TradingNodesTest, StockAndCashNumbersAreRoundedHalfUpOnTheMagnitude)
     for (const Row row : {Row{10.12345, 10.123, 10.12}, Row{2.346, 2.346, 2.35}, Row{-2.346, -2.346, -2.35},
                           Row{0.0005, 0.001, 0.0}, Row{-1.0625, -1.063, -1.06}}) {
         SCOPED_TRACE(row.given);
-        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(u"ABC").Get(), row.given, false);
+        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(u"ABC").Get(), row.given, false);
         const auto cash = ZorNew<CQmdeNodeCash>(nullptr, row.given);
         EXPECT_DOUBLE_EQ(stock->GetShares(), row.shares);
         EXPECT_DOUBLE_EQ(cash->GetAmount(), row.cash);
@@ -169,8 +169,8 @@ TEST_F(TradingNodesTest, TheCashSymbolMakesAStockOfKind1WithBit0Set)
     };
     for (const Row row : {Row{u"$", kQmdeStockKindCash, 1}, Row{u"ABC", kQmdeStockKindStock, 0},
                           Row{u"$ ", kQmdeStockKindStock, 0}, Row{u"", kQmdeStockKindStock, 0}}) {
-        SCOPED_TRACE(ZorTestString(row.symbol)->GetLength());
-        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(row.symbol).Get(), 1.0, true);
+        SCOPED_TRACE(XZorString::Of(row.symbol)->GetLength());
+        const auto stock = ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(row.symbol).Get(), 1.0, true);
         EXPECT_EQ(stock->GetKind(), row.kind);
         EXPECT_EQ(stock->GetFlags(), row.flags);
         EXPECT_TRUE(stock->GetShowImplied());
@@ -190,14 +190,14 @@ TEST_F(TradingNodesTest, RecordsHoldTheBaseThenTheOwnFieldsThenAnEmptyBag)
     const auto base = [&](IZorUiExpTreeNode* node, const char16_t* label) {
         CZorPtr<IZorBlockInteger> nodeId;
         CZorPtr<IQmdeNodeId>::Query(node)->GetNodeId(nodeId);
-        return std::vector<ByteVector>{RecordOf(ZorTestString(label).Get()), RecordOf(nodeId.Get()), null, null};
+        return std::vector<ByteVector>{RecordOf(XZorString::Of(label).Get()), RecordOf(nodeId.Get()), null, null};
     };
     const auto joined = [&](uint64_t classId, std::vector<ByteVector> elements, std::vector<ByteVector> own) {
         elements.insert(elements.end(), own.begin(), own.end());
         return Joined(classId, elements);
     };
 
-    const auto stock = ZorNew<CQmdeNodeStock>(id.Get(), ZorTestString(u"$").Get(), 10.12345, true);
+    const auto stock = ZorNew<CQmdeNodeStock>(id.Get(), XZorString::Of(u"$").Get(), 10.12345, true);
     const auto cash = ZorNew<CQmdeNodeCash>(id.Get(), 2.346);
     const auto trading = ZorNew<CQmdeNodeTrading>(id.Get());
     const auto port = ZorNew<CQmdeNodePort>(id.Get());
@@ -217,7 +217,7 @@ TEST_F(TradingNodesTest, LoadersTakeTheStoredValuesAsTheyAre)
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
     const ByteVector null = Bytes().Null().bytes;
     const ByteVector bag = RecordOf(nullptr);
-    const auto label = [](const char16_t* text) { return RecordOf(ZorTestString(text).Get()); };
+    const auto label = [](const char16_t* text) { return RecordOf(XZorString::Of(text).Get()); };
 
     const auto trading =
         ReadElementsExpecting(true, kQmdeNodeTradingClassId, {label(u"My Trading"), id, null, null, bag},
@@ -254,7 +254,7 @@ TEST_F(TradingNodesTest, ARecordThatFailsHandsOutNoNodeAndNamesTheFailingField)
     const auto registry = NodeRegistry<CQmdeNodeTrading, CQmdeNodePort, CQmdeNodeStock, CQmdeNodeCash>();
     const ByteVector id = RecordOf(IdBlock({1, 2, 3, 4, 5, 6, 7, 8}).Get());
     const ByteVector null = Bytes().Null().bytes;
-    const ByteVector label = RecordOf(ZorTestString(u"X").Get());
+    const ByteVector label = RecordOf(XZorString::Of(u"X").Get());
     // A class id nobody registered: the bag cannot be read.
     const ByteVector badBag = Bytes().U64(0x0123456789abcdef).bytes;
     const ByteVector integer = Bytes().Integer(5).bytes;
@@ -287,7 +287,7 @@ TEST_F(TradingNodesTest, ARecordThatFailsHandsOutNoNodeAndNamesTheFailingField)
         for (const ByteVector& element : row.elements)
             bytes.insert(bytes.end(), element.begin(), element.end());
         const auto reader = zor_binstd_test::ReaderOver(bytes);
-        CZorPtr<IZorBase> out = CZorPtr<IZorBase>(ZorTestString(u"held").Get());
+        CZorPtr<IZorBase> out = CZorPtr<IZorBase>(XZorString::Of(u"held").Get());
         const auto rc = row.load(*reader, registry.Get(), out);
         ASSERT_TRUE(rc);
         EXPECT_EQ(ZorRcOuterSite(rc), row.site) << ZorRcTextUtf8(rc);
@@ -309,7 +309,7 @@ TEST_F(TradingNodesTest, ApplyingTheStockPropertyReplacesTheNodeOnlyWhenATabShow
                           Row{"only the check box", 12.5, true, true}, Row{"no number", NAN, false, true}}) {
         SCOPED_TRACE(row.what);
         ZorTraceCapture traces;
-        const auto node = ZorNew<CQmdeNodeStock>(id.Get(), ZorTestString(u"ABC").Get(), 12.5, false);
+        const auto node = ZorNew<CQmdeNodeStock>(id.Get(), XZorString::Of(u"ABC").Get(), 12.5, false);
         const auto property = PropertyOf(node.Get());
         EXPECT_EQ(TabTitles(property.Get()), (std::vector<std::u16string>{u"Value", u"Rates"}));
         ASSERT_TRUE(doubles.value && doubles.rates);
@@ -344,7 +344,7 @@ TEST_F(TradingNodesTest, WithoutStandInsThePropertiesShowTheRealtimeTabsWhichCha
     EXPECT_TRUE(QmdeTabOf<IQmdePortValue>(portTabs.Get(), u"Value"));
     EXPECT_TRUE(QmdeTabOf<IQmdePortVisualRates>(portTabs.Get(), u"Return Rates"));
 
-    const auto stock = ZorNew<CQmdeNodeStock>(nullptr, ZorTestString(u"ABC").Get(), 12.5, true);
+    const auto stock = ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(u"ABC").Get(), 12.5, true);
     const auto property = PropertyOf(stock.Get());
     CZorPtr<IZorArray> stockTabs;
     property->GetTabs(stockTabs);

@@ -107,7 +107,7 @@ TEST_F(TradingTabTest, TheCashPageReadsTheNumberTheTextBeginsWith)
     };
     for (const Row row : {Row{u"250", true, 250.0}, Row{u"abc", false, 100.0}, Row{u"", false, 100.0},
                           Row{u"7.5 dollars", true, 7.5}, Row{u"-3.456", true, -3.46}, Row{u" 12", true, 12.0}}) {
-        SCOPED_TRACE(ZorTestText(ZorTestString(row.text)).size());
+        SCOPED_TRACE(ZorTestText(XZorString::Of(row.text)).size());
         const auto tab = OpenCash(100.0);
         SetEditText(CQmdeNodeCashCallback::kAmountEdit, row.text);
         double amount = 0.0;

@@ -89,9 +89,7 @@ void CZorUiExpMainCallback::OnCreate()
     window_->SetSize(CZorUiPoint::New(kInitialWidth, kInitialHeight).Get());
 
     ZorUiHelpParams helpParams;
-    XZorString::Builder type;
-    XZorString::FromText(type, u"main");
-    XZorString::Freeze(type, helpParams.windowType);
+    helpParams.windowType = XZorString::Of(u"main");
     application_->GetHelpFile(helpParams.helpFile, helpParams.windowType);
     helpParams.owner = CZorPtr<IZorUiFrame>(window_);
     CZorPtr<IZorUiHelp> help;

@@ -20,15 +20,6 @@
 
 namespace {
 
-CZorPtr<IZorString> MakeString(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 bool IsEmpty(IZorString* text)
 {
     return XZorString::View(text).empty();
@@ -47,7 +38,7 @@ bool CZorUiExpMainCallback::AskSaveChanges()
     box.owner = CZorPtr<IZorUiFrame>(window_);
     if (application_)
         application_->GetMessageCaption(box.caption);
-    box.text = MakeString(u"Do you want to save the changes?");
+    box.text = XZorString::Of(u"Do you want to save the changes?");
     box.buttons = ZorUiMbButtonsYesNoCancel;
     box.icon = ZorUiMbIconWarning;
     box.defaultButton = 1;
@@ -197,7 +188,7 @@ bool CZorUiExpMainCallback::ReadProjectFile(const char16_t* path, IZorString* ap
     }
     storage_ = storage;
     if (projectPath_) // a new string with the same text
-        projectPath_ = MakeString(XZorString::View(projectPath_));
+        projectPath_ = XZorString::Of(XZorString::View(projectPath_));
     MakeProjectControl();
     if (!application_->OpenProject(applicationPath ? projectPath_.Get() : nullptr, projectControl_.Get(),
                                    commands_.Get(), storage_.Get(), projectCallback_)) {
@@ -321,5 +312,5 @@ void CZorUiExpMainCallback::ShowFileFailure(std::u16string_view lead, std::u16st
         text += u"\r\n\r\n";
         text += XZorString::View(reason);
     }
-    ZorUiExpShowErrorBox(window_.Get(), caption.Get(), MakeString(text).Get());
+    ZorUiExpShowErrorBox(window_.Get(), caption.Get(), XZorString::Of(text).Get());
 }

@@ -255,7 +255,7 @@ TEST_F(NodeCommandsTest, ReplaceHandsTheLinksOverAndUndoHandsThemBack)
 TEST_F(NodeCommandsTest, RenameAndUndo)
 {
     IZorStnKey* c = key[u"C"].Get();
-    const auto rename = ZorNew<CZorUiExpCmdModifyLabel>(control.Get(), storage.Get(), c, ZorTestString(u"Z").Get());
+    const auto rename = ZorNew<CZorUiExpCmdModifyLabel>(control.Get(), storage.Get(), c, XZorString::Of(u"Z").Get());
     ASSERT_TRUE(rename->Do());
     EXPECT_EQ(Label(c), u"Z");
     ASSERT_TRUE(rename->Undo());

@@ -98,7 +98,7 @@ public:
     // Run inside OpenPath, as a real open replaces the pane.
     std::function<void()> onOpen;
 
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out = ZorTestString(u"P.vmp"); }
+    void GetProjectPath(CZorPtr<IZorString>& out) override { out = XZorString::Of(u"P.vmp"); }
     bool Save() override
     {
         Log("save");

@@ -127,7 +127,7 @@ TEST_F(ProjectControlTest, WithoutTreeOrMainCallbackTheControlAnswersEmpty)
     ZorTraceCapture traces;
     EXPECT_FALSE(bare->CommitAndSave());
     EXPECT_FALSE(bare->OpenPath(u"x.vmp"));
-    CZorPtr<IZorString> path = ZorTestString(u"stale");
+    CZorPtr<IZorString> path = XZorString::Of(u"stale");
     bare->GetProjectPath(path);
     EXPECT_FALSE(path);
     EXPECT_GE(traces.Count(), 2u);
@@ -160,7 +160,7 @@ TEST_F(ProjectControlTest, ErrorBoxIsAnOkErrorBoxOfTheMainWindow)
         style = s;
         return pui::IDOK;
     });
-    control_->ShowErrorBox(ZorTestString(u"Velmora").Get(), ZorTestString(u"Cannot do it").Get());
+    control_->ShowErrorBox(XZorString::Of(u"Velmora").Get(), XZorString::Of(u"Cannot do it").Get());
     ZorUiSetMessageBoxHandler(previous);
     EXPECT_EQ(seen, (std::vector<std::u16string>{u"Velmora", u"Cannot do it"}));
     EXPECT_EQ(style, pui::MB_OK | pui::MB_ICONERROR);
@@ -180,7 +180,7 @@ TEST_F(ProjectControlTest, TitleOfEitherControlAndNullEmptiesIt)
     };
     for (const Setter& setter : setters) {
         SCOPED_TRACE(setter.name);
-        setter.setTitle(ZorTestString(u"Alpha - Velmora").Get());
+        setter.setTitle(XZorString::Of(u"Alpha - Velmora").Get());
         EXPECT_EQ(WindowText(Handle(window_.Get())), u"Alpha - Velmora");
         setter.setTitle(nullptr);
         EXPECT_EQ(WindowText(Handle(window_.Get())), u"");
@@ -210,7 +210,7 @@ TEST_F(ProjectControlTest, EmptyControlOpensThroughTheMainCallbackUntilDetached)
     empty->GetWindow(window);
     EXPECT_FALSE(window);
     window_->SetText(u"Kept");
-    empty->SetTitle(ZorTestString(u"Changed").Get());
+    empty->SetTitle(XZorString::Of(u"Changed").Get());
     EXPECT_EQ(WindowText(Handle(window_.Get())), u"Kept");
     ZorTraceCapture traces;
     EXPECT_FALSE(empty->OpenPath(u"again.vmp"));

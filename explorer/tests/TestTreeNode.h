@@ -27,7 +27,7 @@ public:
     uint64_t GetImage(uint64_t) override { return 0; }
     uint64_t GetOverlayImage(uint64_t) override { return 0; }
     bool HasChildren() override { return !firstChild_.IsNull(); }
-    void GetText(CZorPtr<IZorString>& out) override { out = ZorTestString(label_); }
+    void GetText(CZorPtr<IZorString>& out) override { out = XZorString::Of(label_); }
     void GetSecondText(CZorPtr<IZorString>& out) override { out = nullptr; }
     void GetParentKey(CZorPtr<IZorStnKey>& out) override { out = parent_; }
     void SetParentKey(IZorStnKey* key) override { parent_.Assign(key); }

@@ -75,9 +75,7 @@ uint32_t CQmcxDbInstanceClass::GetMember(IZorString* name, CZorPtr<IZorAcOperato
 
 void CQmcxDbInstanceClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Class.DbInstanceClass");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.DbInstanceClass");
 }
 
 uint64_t CQmcxDbInstanceProcedure::Hash()

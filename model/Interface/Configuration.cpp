@@ -36,10 +36,7 @@ constexpr double kTwoTo64 = 18446744073709551616.0;
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, name);
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
+    CZorPtr<IZorString> text = XZorString::Of(name);
     CZorPtr<IZorRc> rc = map->Lookup(text.Get(), out);
     if (!rc)
         defined = true;

@@ -41,15 +41,6 @@ constexpr uint64_t kPositiveBalanceRateSite = 0x4b960fb9e6891179;
 constexpr uint64_t kGraphNoProcedureSite = 0x7c6c4a7dbba804f1;
 constexpr uint64_t kGraphResultSite = 0xc927725f245d2acf;
 
-CZorPtr<IZorString> Name(std::u16string_view text)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<IZorRc> Mismatch(uint64_t site, const char16_t* name, uint32_t code = ZorAccErrorCode::kTypeMismatch)
 {
     return ZorRcNew(site, QmcxErrModel, code, name);
@@ -76,7 +67,7 @@ CZorPtr<IZorObjectMap> Arguments(const char16_t* label, IZorBase* value)
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     if (label)
-        b->Set(Name(label).Get(), value);
+        b->Set(XZorString::Of(label).Get(), value);
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
@@ -87,7 +78,7 @@ CZorPtr<IZorObjectMap> Arguments(const char16_t* label, IZorBase* value)
 CZorPtr<IZorRc> CQmcxInterface::LookupName(std::u16string_view name, CZorPtr<IZorAcOperator>& out)
 {
     out.Reset();
-    return map_->Lookup(Name(name).Get(), out);
+    return map_->Lookup(XZorString::Of(name).Get(), out);
 }
 
 CZorPtr<IZorObjectMap> CQmcxInterface::SymbolArguments()

@@ -19,15 +19,6 @@ constexpr const char16_t* kSystemSourceText =
     u"\tz;\r\n"
     u"};\r\n";
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 } // namespace
 
 CZorPtr<IZorRc> QmcxAddSystemSource(IZorAcSourceFactory* sources, CZorPtr<IZorAcSourceFactory>& out)
@@ -47,7 +38,7 @@ CZorPtr<IZorRc> QmcxAddSystemSource(IZorAcSourceFactory* sources, CZorPtr<IZorAc
         if (more)
             extended->Add(source.Get(), text.Get());
     }
-    extended->Add(Text(u"__System1").Get(), Text(kSystemSourceText).Get());
+    extended->Add(XZorString::Of(u"__System1").Get(), XZorString::Of(kSystemSourceText).Get());
     out.Assign(static_cast<IZorAcStdSourceFactory*>(extended.Get()));
     return nullptr;
 }

@@ -209,10 +209,7 @@ void CQmcxInterface::RegisterNames(IZorAcSourceFactory* sources)
     // ReleaseAll breaks that circle.
     QmcxDefineLibraryNameSpaces(map_.Get(), session_.Get());
     if (const auto name = QmcxSourcesName(sources)) {
-        CZorPtr<CZorString> b;
-        XZorString::FromText(b, u"ModelName");
-        CZorPtr<IZorString> key;
-        XZorString::Freeze(b, key);
+        CZorPtr<IZorString> key = XZorString::Of(u"ModelName");
         const auto value = MakeStringConstantFromString(name.Get());
         // No system or library name is "ModelName": the name is free.
         (void)map_->Define(key.Get(), value.Get());

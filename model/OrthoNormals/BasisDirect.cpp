@@ -185,9 +185,7 @@ uint32_t CQmcxBasisDirect<Kind>::GetMember(IZorString* name, CZorPtr<IZorAcOpera
 template <class Kind>
 void CQmcxBasisDirect<Kind>::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, Kind::kClassText);
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(Kind::kClassText);
 }
 
 template <class Kind>

@@ -55,15 +55,6 @@ CZorPtr<IZorArray> ArrayOf(const ZorAcrValueList& elements)
     return ZorAcrArrayOf(elements);
 }
 
-CZorPtr<IZorString> TextOf(const char16_t* text)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 } // namespace
 
 CZorPtr<IZorArray> QmcxBasisLinInverseKind::Elements(uint64_t n, IZorAcrValue* x, IZorAcrValue* a, IZorAcrValue* b)
@@ -203,7 +194,7 @@ uint32_t CQmcxBasisInverseBase<Self>::GetMember(IZorString* name, CZorPtr<IZorAc
 template <class Self>
 void CQmcxBasisInverseBase<Self>::GetClassText(CZorPtr<IZorString>& out)
 {
-    out = TextOf(Self::kClassText);
+    out = XZorString::Of(Self::kClassText);
 }
 
 template <class Kind>

@@ -55,9 +55,7 @@ uint32_t CQmcxOnBasisClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>&
 
 void CQmcxOnBasisClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"Class.OnBasis");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.OnBasis");
 }
 
 template <class Factory, uint64_t ClassId>

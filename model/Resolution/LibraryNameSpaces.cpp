@@ -56,10 +56,7 @@ constexpr QmcxNameSpaceMember kUsMarketMembers[] = {
 template <class Space>
 void Define(IZorAcResolutionMap* map, IQmcxSession* session, const char16_t* name)
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, name);
-    CZorPtr<IZorString> key;
-    XZorString::Freeze(b, key);
+    CZorPtr<IZorString> key = XZorString::Of(name);
     const auto space = ZorNew<Space>(session);
     // Every library name is defined once; a refusal would hide the library.
     if (!map->Define(key.Get(), static_cast<IZorAcClass*>(space.Get())))

@@ -39,9 +39,7 @@ public:
     // "Class." and the published name.
     void GetClassText(CZorPtr<IZorString>& out) override
     {
-        XZorString::Builder b;
-        XZorString::FromText(b, classText_);
-        XZorString::Freeze(b, out);
+        out = XZorString::Of(classText_);
     }
 
 protected:

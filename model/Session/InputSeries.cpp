@@ -32,15 +32,6 @@ constexpr int32_t kQuotesKind = 2;
 
 constexpr const char16_t* kInputNames[] = {u"StockPriceTimeSeries", u"StockVolumeTimeSeries", u"QuotesTimeSeries"};
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 bool IsLinkFailureFor(IZorRc* rc, std::u16string_view name)
 {
     const auto link = CZorPtr<IZorAccLinkRc>::Query(rc);
@@ -96,7 +87,7 @@ CZorPtr<IZorRc> CQmcxSession::ResolveInputSeries(int32_t kind, bool optional)
     }
     const char16_t* const name = kInputNames[kind];
     CZorPtr<IZorAcOperator> object;
-    CZorPtr<IZorRc> rc = resolutionMap_ ? resolutionMap_->Lookup(Text(name).Get(), object)
+    CZorPtr<IZorRc> rc = resolutionMap_ ? resolutionMap_->Lookup(XZorString::Of(name).Get(), object)
                                         : ZorAccRcNew(kInputUndefinedSite, ZorAccErrorCode::kUndefinedSymbol, name);
     if (rc) {
         if (!IsLinkFailureFor(rc.Get(), name))
@@ -122,7 +113,7 @@ CZorPtr<IZorRc> CQmcxSession::ResolveInputSeries(int32_t kind, bool optional)
     GetSymbolProxy(symbol);
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(Text(u"Symbol").Get(), CZorPtr<IZorAcOperator>::Query(symbol).Get());
+    b->Set(XZorString::Of(u"Symbol").Get(), CZorPtr<IZorAcOperator>::Query(symbol).Get());
     CZorPtr<IZorObjectMap> arguments;
     XZorObjectMap::Freeze(b, arguments);
     CZorPtr<IZorAcOperator> result;

@@ -98,7 +98,5 @@ uint32_t CQmcxTargetInstance::GetMember(IZorString* name, CZorPtr<IZorAcOperator
 
 void CQmcxTargetInstance::GetClassText(CZorPtr<IZorString>& out)
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Class.TargetInstance");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.TargetInstance");
 }

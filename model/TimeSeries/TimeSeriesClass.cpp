@@ -54,7 +54,5 @@ uint32_t CQmcxTimeSeriesClass::GetMember(IZorString* name, CZorPtr<IZorAcOperato
 
 void CQmcxTimeSeriesClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"Class.TimeSeriesClass");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.TimeSeriesClass");
 }

@@ -38,15 +38,6 @@ int64_t CompareUnsigned(uint64_t a, uint64_t b) noexcept
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 } // namespace
 
 CQmcxTimeSeriesProcedureEvents::CQmcxTimeSeriesProcedureEvents(IQmcxSession* session, IQmcxAcTimeSeries* series)
@@ -106,7 +97,7 @@ uint32_t CQmcxDbEventsClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>
         return 0;
     }
     if (ZorAcLabelIs(name, u"At")) {
-        const auto at = ZorNew<CQmcxDbEventsProcedure>(Text(u"At").Get(), events_);
+        const auto at = ZorNew<CQmcxDbEventsProcedure>(XZorString::Of(u"At").Get(), events_);
         out.Assign(static_cast<IZorAcProcedurePointer*>(at.Get()));
         return 0;
     }
@@ -115,7 +106,7 @@ uint32_t CQmcxDbEventsClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>
 
 void CQmcxDbEventsClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    out = Text(u"Class.DbEventsClass");
+    out = XZorString::Of(u"Class.DbEventsClass");
 }
 
 uint64_t CQmcxDbEventsProcedure::Hash()
@@ -188,7 +179,7 @@ uint32_t CQmcxDbEventClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>&
 
 void CQmcxDbEventClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    out = Text(u"Class.DbEventClass");
+    out = XZorString::Of(u"Class.DbEventClass");
 }
 
 CQmcxDbEventStructure::CQmcxDbEventStructure(QmcxEventsOf events, uint64_t index, int32_t kind)

@@ -73,9 +73,7 @@ uint32_t CQmcxYahooClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>& o
 
 void CQmcxYahooClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Class.YahooClass");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.YahooClass");
 }
 
 int64_t CQmcxYahooProcedures::CompareFields(CQmcxStructuredObject& that)

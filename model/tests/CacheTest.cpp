@@ -52,7 +52,7 @@ protected:
 
     CZorPtr<IQmcxInterface> model_;
     CZorPtr<IQmcxSession> session_;
-    CZorPtr<IZorString> key_ = NewTextOf(u"item");
+    CZorPtr<IZorString> key_ = XZorString::Of(u"item");
 };
 
 TEST_F(CacheTest, ContextKeysNameWhatTheFlagsSelect)
@@ -62,7 +62,7 @@ TEST_F(CacheTest, ContextKeysNameWhatTheFlagsSelect)
     int64_t offset = 0;
     const int64_t afternoon = Eastern(2024, 3, 5, 16, 0, 0, &offset);
     model_->SetCurrentDate(XZorDate::New(afternoon, offset).Get());
-    model_->SetCurrentSymbol(NewTextOf(u"XYZ").Get());
+    model_->SetCurrentSymbol(XZorString::Of(u"XYZ").Get());
     model_->SetCounter(12);
     EXPECT_EQ(Key(7), u"\\2024-03-05T16:00:00.000A\\XYZS\\12D\\");
     EXPECT_EQ(Key(0), u"\\");
@@ -131,7 +131,7 @@ TEST_F(CacheTest, EachChangeReKeysOnlyTheCachesThatDependOnIt)
     // variables' memos for good: going back to the old counter finds nothing.
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(NewTextOf(u"undeclared").Get(), ZorNew<CZorReal>(1)->AsBase());
+    b->Set(XZorString::Of(u"undeclared").Get(), ZorNew<CZorReal>(1)->AsBase());
     CZorPtr<IZorObjectMap> values;
     XZorObjectMap::Freeze(b, values);
     model_->SetRealVariableValues(values.Get());
@@ -152,7 +152,7 @@ TEST_F(CacheTest, AStoredErrorComesBackThroughTheContextUntilAValueReplacesIt)
     cache->StoreError(ZorRcNew(0xe1, ZorErrBadData).Get());
     ZorAcEvaluationContext context;
     context.SetError(ZorRcNew(0xe2, ZorErrInvalidCall).Get());
-    CZorPtr<IZorBase> value = NewTextOf(u"stale");
+    CZorPtr<IZorBase> value = XZorString::Of(u"stale");
     cache->Get(value, context);
     EXPECT_FALSE(value);
     ASSERT_TRUE(context.Failed());
@@ -180,7 +180,7 @@ TEST_F(CacheTest, KeyObjectsShareACacheWhenTheyAreStructurallyEqual)
         XZorArray::Builder b;
         XZorArray::New(b);
         XZorArray::Append(b, ZorNew<CZorInteger>(tag)->AsBase());
-        XZorArray::Append(b, NewTextOf(u"IBM").Get());
+        XZorArray::Append(b, XZorString::Of(u"IBM").Get());
         CZorPtr<IZorArray> out;
         XZorArray::Freeze(b, out);
         return out;
@@ -198,7 +198,7 @@ TEST_F(CacheTest, KeyObjectsShareACacheWhenTheyAreStructurallyEqual)
     session_->GetItemCache(again, nullptr, 2);
     EXPECT_FALSE(ZorComparable::IsSame(anonymous.Get(), again.Get()));
     Store(anonymous.Get(), 1);
-    model_->SetCurrentSymbol(NewTextOf(u"IBM").Get());
+    model_->SetCurrentSymbol(XZorString::Of(u"IBM").Get());
     EXPECT_EQ(Shown(anonymous.Get()), -1);
     model_->SetCurrentSymbol(nullptr);
     EXPECT_EQ(Shown(anonymous.Get()), 1);
@@ -229,7 +229,7 @@ TEST_F(CacheTest, MemosThatHoldTheSessionGoWithTheModel)
         const auto model = Create(u"x = 1;");
         CZorPtr<IZorAcOperator> procedure;
         ASSERT_EQ(CZorPtr<IZorAcClass>::Query(LookUp(model.Get(), u"Optimization"))
-                      ->GetMember(NewTextOf(u"Variable").Get(), procedure),
+                      ->GetMember(XZorString::Of(u"Variable").Get(), procedure),
                   0u);
         CZorPtr<IQmcxItemCache> cache;
         model->GetItemCache(cache, procedure.Get(), 0);
@@ -246,15 +246,15 @@ TEST_F(CacheTest, AnItemCacheOfItsOwnKnowsContextsByTheirText)
         Store(cache.Get(), 1);  // no context yet: nothing to store it under
         EXPECT_EQ(traces.Count(), 1u);
     }
-    cache->SelectKey(NewTextOf(u"\\a\\").Get());
+    cache->SelectKey(XZorString::Of(u"\\a\\").Get());
     EXPECT_EQ(Shown(cache.Get()), -1);
     Store(cache.Get(), 2);
-    cache->SelectKey(NewTextOf(u"\\b\\").Get());
+    cache->SelectKey(XZorString::Of(u"\\b\\").Get());
     EXPECT_EQ(Shown(cache.Get()), -1);
-    cache->SelectKey(NewTextOf(u"\\a\\").Get());
+    cache->SelectKey(XZorString::Of(u"\\a\\").Get());
     EXPECT_EQ(Shown(cache.Get()), 2);
     cache->Clear();
-    cache->SelectKey(NewTextOf(u"\\a\\").Get());
+    cache->SelectKey(XZorString::Of(u"\\a\\").Get());
     EXPECT_EQ(Shown(cache.Get()), -1);
 }
 

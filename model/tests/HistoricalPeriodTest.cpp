@@ -156,7 +156,7 @@ TEST_F(HistoricalPeriodTest, TheDefaultStartIsTenYearsBeforeAnyEnd)
     EXPECT_EQ(start->GetLocalOffset(), 3 * kHour);
     // No date: ten years before the last close.
     ZorScopedClock clock(Eastern(2024, 1, 10, 12));
-    EXPECT_EQ(facade->GetHistoricalStartDefault(NewTextOf(u"x").Get())->GetTime(),
+    EXPECT_EQ(facade->GetHistoricalStartDefault(XZorString::Of(u"x").Get())->GetTime(),
               Eastern(2024, 1, 9, 16) - QmcxTenYears);
 }
 

@@ -111,7 +111,7 @@ protected:
         return model;
     }
 
-    void SetSymbol(IQmcxInterface* model, std::u16string_view symbol) { model->SetCurrentSymbol(NewTextOf(symbol).Get()); }
+    void SetSymbol(IQmcxInterface* model, std::u16string_view symbol) { model->SetCurrentSymbol(XZorString::Of(symbol).Get()); }
 
     static SeriesPoints PointsOf(IQmcxAcTimeSeries* series) { return Fetch(series); }
     static SeriesPoints Prices(IQmcxInterface* model)
@@ -229,13 +229,13 @@ TEST_F(InputSeriesTest, StockArgumentsAndMembers)
     ASSERT_TRUE(stock);
     for (const char16_t* name : {u"HistoricalVolume", u"Volatility", u"hp", u"symbol"}) {
         CZorPtr<IZorAcOperator> member;
-        EXPECT_EQ(stock->GetMember(NewTextOf(name).Get(), member), ZorAccErrorCode::kUnknownMember)
+        EXPECT_EQ(stock->GetMember(XZorString::Of(name).Get(), member), ZorAccErrorCode::kUnknownMember)
             << zor_ac_test::Narrow(name);
         EXPECT_FALSE(member);
     }
     for (const char16_t* name : {u"HP", u"HistoricalVolatility", u"CurrentVolatility", u"Symbol"}) {
         CZorPtr<IZorAcOperator> member;
-        EXPECT_EQ(stock->GetMember(NewTextOf(name).Get(), member), 0u) << zor_ac_test::Narrow(name);
+        EXPECT_EQ(stock->GetMember(XZorString::Of(name).Get(), member), 0u) << zor_ac_test::Narrow(name);
         EXPECT_TRUE(member);
     }
 }

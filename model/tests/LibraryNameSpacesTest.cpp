@@ -25,7 +25,7 @@ uint64_t ClassIdOf(IZorBase* object)
 CZorPtr<IZorAcOperator> Member(IZorAcClass* space, std::u16string_view name, uint32_t& code)
 {
     CZorPtr<IZorAcOperator> out;
-    code = space->GetMember(NewTextOf(name).Get(), out);
+    code = space->GetMember(XZorString::Of(name).Get(), out);
     return out;
 }
 

@@ -160,7 +160,7 @@ protected:
     {
         CZorPtr<IZorBase> out;
         if (map)
-            map->Get(out, NewTextOf(key).Get(), nullptr);
+            map->Get(out, XZorString::Of(key).Get(), nullptr);
         return out;
     }
     static CZorPtr<IZorBase> Second(IQmcxInterface* model, const char16_t* row, const char16_t* column)

@@ -31,7 +31,7 @@ CZorPtr<IZorObjectMap> Assignment(std::initializer_list<std::pair<const char16_t
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [id, index] : entries)
-        b->Set(NewTextOf(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
+        b->Set(XZorString::Of(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
@@ -45,8 +45,8 @@ public:
         if (calls_++ > 0)
             return ZorRcNew(0x5e1f, ZorErrBadData);
         more = true;
-        source = NewTextOf(u"first");
-        text = NewTextOf(u"x = 1;");
+        source = XZorString::Of(u"first");
+        text = XZorString::Of(u"x = 1;");
         return nullptr;
     }
 
@@ -68,8 +68,8 @@ using ModelEntryTest = ModelTest;
 TEST_F(ModelEntryTest, TheSystemSourceComesLastUnderTheCollectionsName)
 {
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Model A");
-    sources->Add(NewTextOf(u"one").Get(), NewTextOf(u"a = 1;").Get());
-    sources->Add(nullptr, NewTextOf(u"b = 2;").Get());
+    sources->Add(XZorString::Of(u"one").Get(), XZorString::Of(u"a = 1;").Get());
+    sources->Add(nullptr, XZorString::Of(u"b = 2;").Get());
     CZorPtr<IZorAcSourceFactory> extended;
     ASSERT_FALSE(QmcxAddSystemSource(sources.Get(), extended));
 
@@ -149,7 +149,7 @@ TEST_F(ModelEntryTest, AnInitialAssignmentTheModelDoesNotConfirmCostsOnePass)
     } rows[] = {
         {"none", nullptr, 1},
         {"empty", Assignment({}), 1},
-        {"no map", NewTextOf(u"a"), 1},
+        {"no map", XZorString::Of(u"a"), 1},
         {"an Id never declared", Assignment({{u"ghost", 3}}), 2},
     };
     for (const auto& row : rows) {
@@ -250,7 +250,7 @@ TEST_F(ModelEntryTest, AssignmentsThatCycleOrNeverSettleFail)
 TEST_F(ModelEntryTest, AssignmentsCompareByIdsAndIndices)
 {
     const auto settable = ZorNew<CZorObjectMapV>();
-    settable->Set(NewTextOf(u"g").Get(), ZorNew<CZorIntegerV>(1)->AsBase());
+    settable->Set(XZorString::Of(u"g").Get(), ZorNew<CZorIntegerV>(1)->AsBase());
     EXPECT_TRUE(QmcxSameAssignment(settable.Get(), Assignment({{u"g", 1}}).Get()));
     EXPECT_FALSE(QmcxSameAssignment(settable.Get(), Assignment({{u"g", 2}}).Get()));
     EXPECT_FALSE(QmcxSameAssignment(settable.Get(), Assignment({{u"h", 1}}).Get()));

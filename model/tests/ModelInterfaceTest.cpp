@@ -78,14 +78,14 @@ TEST_F(ModelInterfaceTest, RealVariableValuesAreSetByIdOnly)
     SessionOf(model.Get())->GetRealVariableMap(declared);
     const auto a = ZorNew<CTestRealVariable>(u"a");
     const auto b = ZorNew<CTestRealVariable>(u"b");
-    declared->Set(NewTextOf(u"b").Get(), b->AsBase());
-    declared->Set(NewTextOf(u"a").Get(), a->AsBase());
+    declared->Set(XZorString::Of(u"b").Get(), b->AsBase());
+    declared->Set(XZorString::Of(u"a").Get(), a->AsBase());
 
     XZorObjectMap::Builder values;
     XZorObjectMap::New(values);
-    values->Set(NewTextOf(u"a").Get(), ZorNew<CZorReal>(2.5)->AsBase());
-    values->Set(NewTextOf(u"undeclared").Get(), ZorNew<CZorReal>(7)->AsBase());
-    values->Set(NewTextOf(u"b").Get(), NewTextOf(u"no real").Get());
+    values->Set(XZorString::Of(u"a").Get(), ZorNew<CZorReal>(2.5)->AsBase());
+    values->Set(XZorString::Of(u"undeclared").Get(), ZorNew<CZorReal>(7)->AsBase());
+    values->Set(XZorString::Of(u"b").Get(), XZorString::Of(u"no real").Get());
     CZorPtr<IZorObjectMap> map;
     XZorObjectMap::Freeze(values, map);
     {
@@ -133,7 +133,7 @@ TEST_F(ModelInterfaceTest, TheSymbolReachesTheFunctionsMadeWithIt)
     const auto text = CZorPtr<IZorAcStringVariable>::Query(result);
     ASSERT_TRUE(text);
 
-    model->SetCurrentSymbol(NewTextOf(u"IBM").Get());
+    model->SetCurrentSymbol(XZorString::Of(u"IBM").Get());
     ZorAcEvaluationContext context;
     CZorPtr<IZorString> value;
     text->Evaluate(context, value);

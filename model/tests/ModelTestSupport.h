@@ -30,7 +30,6 @@
 namespace qm_model_test {
 
 using zor_ac_test::Inspect;
-using zor_ac_test::NewTextOf;
 
 // A collection that is no standard one: it walks a standard collection's
 // items and counts the cursors it hands out, one per compile pass.
@@ -58,7 +57,7 @@ class CTestRealVariable final : public CZorAcFunction<IQmcxRealVariable> {
 public:
     static constexpr uint64_t kClassId = 0x6d0e3c21f95a7b40;
 
-    explicit CTestRealVariable(std::u16string_view id) : id_(NewTextOf(id)) { SetStructure(kClassId, 1.0); }
+    explicit CTestRealVariable(std::u16string_view id) : id_(XZorString::Of(id)) { SetStructure(kClassId, 1.0); }
 
     uint64_t GetClassId() override { return kClassId; }
     double Evaluate(ZorAcEvaluationContext&) override { return value_; }
@@ -89,7 +88,7 @@ private:
 inline CZorPtr<IZorAcStdSourceFactory> Sources(std::u16string_view text, const char16_t* name = u"M")
 {
     const auto sources = ZorNew<CZorAcStdSourceFactory>(name);
-    sources->Add(NewTextOf(u"item").Get(), NewTextOf(text).Get());
+    sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(text).Get());
     return CZorPtr<IZorAcStdSourceFactory>(sources);
 }
 
@@ -151,7 +150,7 @@ protected:
         CZorPtr<IZorAcResolutionMap> map;
         static_cast<CQmcxInterface*>(model)->GetResolutionMap(map);
         CZorPtr<IZorAcOperator> out;
-        CZorPtr<IZorRc> failure = map->Lookup(NewTextOf(name).Get(), out);
+        CZorPtr<IZorRc> failure = map->Lookup(XZorString::Of(name).Get(), out);
         if (rc)
             *rc = std::move(failure);
         return out;
@@ -163,7 +162,7 @@ protected:
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
         for (const auto& [label, value] : entries)
-            b->Set(NewTextOf(label).Get(), value);
+            b->Set(XZorString::Of(label).Get(), value);
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;

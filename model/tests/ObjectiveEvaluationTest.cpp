@@ -37,7 +37,7 @@ protected:
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
         for (const auto& [id, value] : values)
-            b->Set(NewTextOf(id).Get(), ZorNew<CZorReal>(value)->AsBase());
+            b->Set(XZorString::Of(id).Get(), ZorNew<CZorReal>(value)->AsBase());
         CZorPtr<IZorObjectMap> map;
         XZorObjectMap::Freeze(b, map);
         model->SetRealVariableValues(map.Get());
@@ -106,8 +106,8 @@ TEST_F(ObjectiveEvaluationTest, EvaluatesTheObjectiveWithItsDerivativesAndTheRis
     EXPECT_FALSE(model->GetValues(&value, &rate));
     EXPECT_DOUBLE_EQ(value, 16);
     EXPECT_DOUBLE_EQ(rate, 0.02);
-    const auto a = NewTextOf(u"a");
-    const auto b = NewTextOf(u"b");
+    const auto a = XZorString::Of(u"a");
+    const auto b = XZorString::Of(u"b");
     double d = 0;
     EXPECT_FALSE(model->GetGradient(a.Get(), d));
     EXPECT_DOUBLE_EQ(d, 8);
@@ -140,7 +140,7 @@ TEST_F(ObjectiveEvaluationTest, EvaluatesTheObjectiveWithItsDerivativesAndTheRis
 
     // An Id that is no real variable.
     d = -1;
-    const auto rc = model->GetGradient(NewTextOf(u"z").Get(), d);
+    const auto rc = model->GetGradient(XZorString::Of(u"z").Get(), d);
     EXPECT_EQ(CodeOf(rc.Get()), ZorAccErrorCode::kOverflow);
     EXPECT_EQ(rc->GetErrorId(), ZorErrAcEvaluation);
     EXPECT_EQ(d, 0);
@@ -160,8 +160,8 @@ TEST_F(ObjectiveEvaluationTest, ResultsAreTheOptimizedTreesBitForBit)
     CZorPtr<IZorArray> second;
     ASSERT_TRUE(OptimizeFunctions(ZorAcOptimizationParams{}, raw.Get(), second));
     ASSERT_EQ(second->GetCount(), 6u); // f, a, aa, b, ba, bb
-    const auto a = NewTextOf(u"a");
-    const auto b = NewTextOf(u"b");
+    const auto a = XZorString::Of(u"a");
+    const auto b = XZorString::Of(u"b");
     const struct {
         double a;
         double b;
@@ -240,7 +240,7 @@ TEST_F(ObjectiveEvaluationTest, ReadingBeforeOrWithoutResultsAndFailures)
     // A linear model's second derivative is zero without a holder.
     EXPECT_TRUE(model->IsLinear());
     double d = -1;
-    EXPECT_FALSE(model->GetSecondDerivative(NewTextOf(u"a").Get(), NewTextOf(u"q").Get(), d));
+    EXPECT_FALSE(model->GetSecondDerivative(XZorString::Of(u"a").Get(), XZorString::Of(u"q").Get(), d));
     EXPECT_EQ(d, 0);
 
     breakFlag_->Set();

@@ -117,7 +117,7 @@ TEST_F(OptimizationVariablesTest, ARealVariableIsALeafKnownByItsId)
                               u"t = Timestamp.Now( ) + a; u = a * 2;");
     const auto a = Real(model.Get(), u"a");
     const auto b = Real(model.Get(), u"b");
-    const auto twin = ZorNew<CQmcxRealVariable>(NewTextOf(u"a").Get(), 0, false, 0, false);
+    const auto twin = ZorNew<CQmcxRealVariable>(XZorString::Of(u"a").Get(), 0, false, 0, false);
     CZorPtr<IZorAcrValue> d;
     a->Derivative(a.Get(), d);
     EXPECT_TRUE(zor_ac_test::IsConst(d.Get(), 1));
@@ -126,7 +126,7 @@ TEST_F(OptimizationVariablesTest, ARealVariableIsALeafKnownByItsId)
     a->Derivative(twin.Get(), d);
     EXPECT_TRUE(zor_ac_test::IsConst(d.Get(), 1));
     EXPECT_EQ(ZorComparable::Compare(a.Get(), twin->AsBase()), 0);
-    EXPECT_EQ(ZorComparable::Hash(a.Get()), CQmcxRealVariable::kClassId + ZorComparable::Hash(NewTextOf(u"a").Get()));
+    EXPECT_EQ(ZorComparable::Hash(a.Get()), CQmcxRealVariable::kClassId + ZorComparable::Hash(XZorString::Of(u"a").Get()));
 
     // Never a register, never a placeholder that formulas could set.
     EXPECT_EQ(a->ValueType(), 0u);
@@ -138,7 +138,7 @@ TEST_F(OptimizationVariablesTest, ARealVariableIsALeafKnownByItsId)
               QmcxDependsOn::kDate | QmcxDependsOn::kRealVariables);
     XZorObjectMap::Builder values;
     XZorObjectMap::New(values);
-    values->Set(NewTextOf(u"a").Get(), ZorNew<CZorReal>(1.25)->AsBase());
+    values->Set(XZorString::Of(u"a").Get(), ZorNew<CZorReal>(1.25)->AsBase());
     CZorPtr<IZorObjectMap> map;
     XZorObjectMap::Freeze(values, map);
     model->SetRealVariableValues(map.Get());

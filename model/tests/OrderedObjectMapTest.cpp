@@ -31,7 +31,7 @@ protected:
         }
         return out;
     }
-    bool Set(IZorBase* key, std::u16string_view value) { return map_->Set(key, NewTextOf(value).Get()); }
+    bool Set(IZorBase* key, std::u16string_view value) { return map_->Set(key, XZorString::Of(value).Get()); }
 
     const CZorPtr<CQmcxOrderedObjectMap> map_ = ZorNew<CQmcxOrderedObjectMap>();
 };
@@ -40,22 +40,22 @@ TEST_F(OrderedObjectMapTest, EntriesKeepTheOrderTheirKeysCameIn)
 {
     // Keys whose hashes would order them otherwise.
     for (const char16_t* key : {u"zeta", u"alpha", u"mu", u"beta"})
-        EXPECT_TRUE(Set(NewTextOf(key).Get(), key));
+        EXPECT_TRUE(Set(XZorString::Of(key).Get(), key));
     EXPECT_TRUE(Set(nullptr, u"none"));
-    EXPECT_FALSE(Set(NewTextOf(u"alpha").Get(), u"ALPHA"));
+    EXPECT_FALSE(Set(XZorString::Of(u"alpha").Get(), u"ALPHA"));
     EXPECT_EQ(Walk(), (std::vector<std::u16string>{u"zeta=zeta", u"alpha=ALPHA", u"mu=mu", u"beta=beta", u"-=none"}));
 
-    EXPECT_TRUE(map_->Remove(NewTextOf(u"mu").Get()));
-    EXPECT_FALSE(map_->Remove(NewTextOf(u"mu").Get()));
-    EXPECT_TRUE(Set(NewTextOf(u"mu").Get(), u"again"));
+    EXPECT_TRUE(map_->Remove(XZorString::Of(u"mu").Get()));
+    EXPECT_FALSE(map_->Remove(XZorString::Of(u"mu").Get()));
+    EXPECT_TRUE(Set(XZorString::Of(u"mu").Get(), u"again"));
     EXPECT_EQ(Walk(), (std::vector<std::u16string>{u"zeta=zeta", u"alpha=ALPHA", u"beta=beta", u"-=none", u"mu=again"}));
 
     CZorPtr<IZorBase> value;
     bool found = false;
-    map_->Get(value, NewTextOf(u"beta").Get(), &found);
+    map_->Get(value, XZorString::Of(u"beta").Get(), &found);
     EXPECT_TRUE(found);
     EXPECT_EQ(XZorString::View(CZorPtr<IZorString>::Query(value)), u"beta");
-    map_->Get(value, NewTextOf(u"gamma").Get(), &found);
+    map_->Get(value, XZorString::Of(u"gamma").Get(), &found);
     EXPECT_FALSE(found);
     EXPECT_FALSE(value);
     EXPECT_EQ(map_->GetCount(), 5u);
@@ -65,11 +65,11 @@ TEST_F(OrderedObjectMapTest, EntriesKeepTheOrderTheirKeysCameIn)
 
 TEST_F(OrderedObjectMapTest, ACursorOffAnEntryAnswersNull)
 {
-    Set(NewTextOf(u"a").Get(), u"1");
+    Set(XZorString::Of(u"a").Get(), u"1");
     CZorPtr<IZorObjectMapCursor> cursor;
     map_->NewCursor(cursor);
     ZorTraceCapture traces;
-    CZorPtr<IZorBase> key = NewTextOf(u"stale");
+    CZorPtr<IZorBase> key = XZorString::Of(u"stale");
     cursor->GetKey(key);
     EXPECT_FALSE(key);
     EXPECT_TRUE(cursor->Next());

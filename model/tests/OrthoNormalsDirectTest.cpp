@@ -240,13 +240,13 @@ TEST(BasisDirectTest, DerivativeMembersAndBoundVariables)
 
     const auto members = CZorPtr<IZorAcClass>::Query(basis);
     CZorPtr<IZorAcOperator> member;
-    ASSERT_EQ(members->GetMember(Text(u"Dimension").Get(), member), 0u);
+    ASSERT_EQ(members->GetMember(XZorString::Of(u"Dimension").Get(), member), 0u);
     const auto dimension = CZorPtr<IZorAcrConstant>::Query(member);
     ASSERT_TRUE(dimension);
     EXPECT_EQ(dimension->Value(), 3.0);
     EXPECT_TRUE(CZorPtr<IZorAcProcedurePointer>::Query(
-        [&] { (void)members->GetMember(Text(u"Coordinate").Get(), member); return member; }()));
-    EXPECT_EQ(members->GetMember(Text(u"Size").Get(), member), ZorAccErrorCode::kUnknownMember);
+        [&] { (void)members->GetMember(XZorString::Of(u"Coordinate").Get(), member); return member; }()));
+    EXPECT_EQ(members->GetMember(XZorString::Of(u"Size").Get(), member), ZorAccErrorCode::kUnknownMember);
 }
 
 TEST(BasisDirectTest, ComparesAndRebuildsOverAnyPlaceholder)

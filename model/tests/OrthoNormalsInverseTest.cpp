@@ -171,11 +171,11 @@ TEST(BasisInverseTest, MembersCompareAndRebuild)
     const auto members = CZorPtr<IZorAcClass>::Query(made.basis);
     ASSERT_TRUE(members);
     CZorPtr<IZorAcOperator> member;
-    ASSERT_EQ(members->GetMember(Text(u"Dimension").Get(), member), 0u);
+    ASSERT_EQ(members->GetMember(XZorString::Of(u"Dimension").Get(), member), 0u);
     EXPECT_EQ(CZorPtr<IZorAcrConstant>::Query(member)->Value(), 5.0);
-    ASSERT_EQ(members->GetMember(Text(u"Coordinate").Get(), member), 0u);
+    ASSERT_EQ(members->GetMember(XZorString::Of(u"Coordinate").Get(), member), 0u);
     EXPECT_TRUE(CZorPtr<IZorAcProcedurePointer>::Query(member));
-    EXPECT_EQ(members->GetMember(Text(u"dimension").Get(), member), ZorAccErrorCode::kUnknownMember);
+    EXPECT_EQ(members->GetMember(XZorString::Of(u"dimension").Get(), member), ZorAccErrorCode::kUnknownMember);
     CZorPtr<IZorString> text;
     members->GetClassText(text);
     EXPECT_EQ(XZorString::View(text.Get()), u"Class.BasisPeriodicInverse");

@@ -27,9 +27,4 @@ inline CZorPtr<IZorAcrProxy> Proxy(const char16_t* name = u"T")
     return CZorPtr<IZorAcrProxy>(ZorNew<CZorAcrProxy>(name).Get());
 }
 
-inline CZorPtr<IZorString> Text(const char16_t* text)
-{
-    return ZorTestString(text);
-}
-
 } // namespace qm_orthonormals_test

@@ -34,7 +34,7 @@ TEST_F(ResolutionServerTest, HandsOutTheCurrentDateAndTheEnvironmentsZone)
 TEST_F(ResolutionServerTest, WhatItLacksIsTracedAndAnsweredWithNull)
 {
     ZorTraceCapture traces;
-    const auto server = ZorNew<CQmcxResolutionServer>(nullptr, NewTextOf(u"no date").Get());
+    const auto server = ZorNew<CQmcxResolutionServer>(nullptr, XZorString::Of(u"no date").Get());
     EXPECT_EQ(traces.Count(), 1u);
     CZorPtr<IZorAcDateValue> current = ZorNew<CZorAcDateProxy>();
     EXPECT_TRUE(server->GetCurrentDate(&current));

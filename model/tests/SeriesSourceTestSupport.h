@@ -72,8 +72,8 @@ protected:
         XZorObjectMap::Builder pairs;
         XZorObjectMap::New(pairs);
         for (const auto& [key, value] : values)
-            pairs->Set(NewTextOf(zor::platform::Utf8ToUtf16(key)).Get(),
-                       NewTextOf(zor::platform::Utf8ToUtf16(value)).Get());
+            pairs->Set(XZorString::Of(zor::platform::Utf8ToUtf16(key)).Get(),
+                       XZorString::Of(zor::platform::Utf8ToUtf16(value)).Get());
         CZorPtr<IZorObjectMap> frozen;
         XZorObjectMap::Freeze(pairs, frozen);
         const auto rc = ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable);

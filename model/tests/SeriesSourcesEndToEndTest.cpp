@@ -89,10 +89,10 @@ protected:
         int64_t offset = 0;
         const int64_t time = Eastern(2013, 2, 15, 16, 0, 0, &offset);
         model->SetCurrentDate(XZorDate::New(time, offset).Get());
-        model->SetCurrentSymbol(NewTextOf(u"AAA").Get());
+        model->SetCurrentSymbol(XZorString::Of(u"AAA").Get());
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(NewTextOf(u"a").Get(), ZorNew<CZorReal>(1.0)->AsBase());
+        b->Set(XZorString::Of(u"a").Get(), ZorNew<CZorReal>(1.0)->AsBase());
         CZorPtr<IZorObjectMap> values;
         XZorObjectMap::Freeze(b, values);
         model->SetRealVariableValues(values.Get());
@@ -126,7 +126,7 @@ TEST_F(SeriesSourcesEndToEndTest, AModelOverCsvPricesAndADownloadedRate)
     ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
     double value = 0, rate = 0, gradient = 0;
     ASSERT_FALSE(model->GetValues(&value, &rate));
-    ASSERT_FALSE(model->GetGradient(NewTextOf(u"a").Get(), gradient));
+    ASSERT_FALSE(model->GetGradient(XZorString::Of(u"a").Get(), gradient));
     EXPECT_NEAR(value, 0.252, 1e-12);
     EXPECT_NEAR(gradient, 0.252, 1e-12);
     EXPECT_NEAR(rate, 0.001, 1e-15);
@@ -169,7 +169,7 @@ TEST_F(SeriesSourcesEndToEndTest, DownloadedPricesGiveTheSameRate)
     ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
     double value = 0, gradient = 0;
     ASSERT_FALSE(model->GetValues(&value, nullptr));
-    ASSERT_FALSE(model->GetGradient(NewTextOf(u"a").Get(), gradient));
+    ASSERT_FALSE(model->GetGradient(XZorString::Of(u"a").Get(), gradient));
     // The download keeps four decimals.
     EXPECT_NEAR(value, 0.252, 1e-4);
     EXPECT_NEAR(gradient, 0.252, 1e-4);

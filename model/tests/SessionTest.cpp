@@ -32,7 +32,7 @@ protected:
     {
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(NewTextOf(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
+        b->Set(XZorString::Of(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;
@@ -45,14 +45,14 @@ TEST_F(SessionTest, ANewIdTakesThePreviousChoiceWithinItsCount)
     ZorTraceCapture traces;
     uint64_t index = 99;
     // Five values now: the choice of 7 is cut to the last one.
-    EXPECT_FALSE(session->GetGenericVariable(NewTextOf(u"a").Get(), 5, 0, 1, &index));
+    EXPECT_FALSE(session->GetGenericVariable(XZorString::Of(u"a").Get(), 5, 0, 1, &index));
     EXPECT_EQ(index, 4u);
     EXPECT_EQ(traces.Count(), 1u);
-    EXPECT_FALSE(session->GetGenericVariable(NewTextOf(u"a").Get(), 5, 0, 1, &index));
+    EXPECT_FALSE(session->GetGenericVariable(XZorString::Of(u"a").Get(), 5, 0, 1, &index));
     EXPECT_EQ(index, 4u);
     // A previous choice within the count is kept.
     const auto next = NewSession(Assignment(u"a", 2).Get());
-    EXPECT_FALSE(next->GetGenericVariable(NewTextOf(u"a").Get(), 5, 0, 1, &index));
+    EXPECT_FALSE(next->GetGenericVariable(XZorString::Of(u"a").Get(), 5, 0, 1, &index));
     EXPECT_EQ(index, 2u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(SessionTest, WithoutDeviationTheDrawIsTheMeanTruncatedIntoRange)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mean);
         uint64_t index = 99;
-        EXPECT_FALSE(session->GetGenericVariable(NewTextOf(u"v" + std::u16string(1, u'a' + n++)).Get(), row.count,
+        EXPECT_FALSE(session->GetGenericVariable(XZorString::Of(u"v" + std::u16string(1, u'a' + n++)).Get(), row.count,
                                                  row.mean, 0, &index));
         EXPECT_EQ(index, row.expected);
     }
@@ -95,12 +95,12 @@ TEST_F(SessionTest, LimitingHappensBeforeTruncation)
 TEST_F(SessionTest, ARepeatedDeclarationMustRepeatItsParameters)
 {
     const auto session = NewSession();
-    const auto id = NewTextOf(u"g");
+    const auto id = XZorString::Of(u"g");
     uint64_t first = 0;
     ASSERT_FALSE(session->GetGenericVariable(id.Get(), 1000, 500, 300, &first));
     for (int i = 0; i < 20; ++i) {
         uint64_t again = 0;
-        EXPECT_FALSE(session->GetGenericVariable(NewTextOf(u"g").Get(), 1000, 500, 300, &again));
+        EXPECT_FALSE(session->GetGenericVariable(XZorString::Of(u"g").Get(), 1000, 500, 300, &again));
         EXPECT_EQ(again, first);
     }
     EXPECT_FALSE(session->GetGenericVariable(id.Get(), 1000, 500, 300, nullptr));
@@ -123,13 +123,13 @@ TEST_F(SessionTest, ARepeatedDeclarationMustRepeatItsParameters)
     }
 
     // A NaN mean never matches, not even itself.
-    const auto nanId = NewTextOf(u"n");
+    const auto nanId = XZorString::Of(u"n");
     ASSERT_FALSE(session->GetGenericVariable(nanId.Get(), 4, kNaN, 1, nullptr));
     EXPECT_EQ(Inspect(session->GetGenericVariable(nanId.Get(), 4, kNaN, 1, nullptr).Get()).site,
               0x7ab3065fa93ed026u);
 
     // Count 0 records nothing.
-    const auto f = Inspect(session->GetGenericVariable(NewTextOf(u"z").Get(), 0, 0, 1, nullptr).Get());
+    const auto f = Inspect(session->GetGenericVariable(XZorString::Of(u"z").Get(), 0, 0, 1, nullptr).Get());
     EXPECT_EQ(f.site, 0xcd23230c6a0a718fu);
     EXPECT_EQ(f.code, ZorAccErrorCode::kInvalidArgumentValue);
     EXPECT_EQ(f.name, u"z");
@@ -157,7 +157,7 @@ TEST_F(SessionTest, DependencyFlagsTellWhatAFunctionReads)
     const auto variable = ZorNew<CTestRealVariable>(u"x");
     CZorPtr<IZorObjectMapV> variables;
     session->GetRealVariableMap(variables);
-    variables->Set(NewTextOf(u"x").Get(), variable->AsBase());
+    variables->Set(XZorString::Of(u"x").Get(), variable->AsBase());
     const auto now = CZorPtr<IZorAcrValue>::Query(LookUp(model.Get(), u"t"));
     CZorPtr<IZorAcrValue> nowPlusX;
     MakeSum(now.Get(), variable.Get(), nowPlusX);
@@ -166,13 +166,13 @@ TEST_F(SessionTest, DependencyFlagsTellWhatAFunctionReads)
     EXPECT_EQ(session->GetDependencyFlags(now.Get()), QmcxDependsOn::kDate);
     EXPECT_EQ(session->GetDependencyFlags(ofSymbol.Get()), QmcxDependsOn::kSymbol);
     EXPECT_EQ(session->GetDependencyFlags(nowPlusX.Get()), QmcxDependsOn::kDate | QmcxDependsOn::kRealVariables);
-    EXPECT_EQ(session->GetDependencyFlags(NewTextOf(u"no function").Get()), 0u);
+    EXPECT_EQ(session->GetDependencyFlags(XZorString::Of(u"no function").Get()), 0u);
 }
 
 TEST_F(SessionTest, DiscreteVariablesCompareFieldByField)
 {
-    const auto a = NewTextOf(u"a");
-    const auto b = NewTextOf(u"b");
+    const auto a = XZorString::Of(u"a");
+    const auto b = XZorString::Of(u"b");
     ZorTraceCapture traces;  // deviation 0 below is traced by the constructor
     const auto base = ZorNew<CQmcxDiscreteVariable>(a.Get(), 5, 1.0, 2.0, 3);
     struct Row {

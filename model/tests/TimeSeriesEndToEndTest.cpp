@@ -91,8 +91,8 @@ protected:
         XZorObjectMap::Builder pairs;
         XZorObjectMap::New(pairs);
         const std::string host = "127.0.0.1:" + std::to_string(server_->Port());
-        pairs->Set(NewTextOf(u"StockPriceServer").Get(), NewTextOf(zor::platform::Utf8ToUtf16(host)).Get());
-        pairs->Set(NewTextOf(u"DownloadCachePath").Get(), NewTextOf(Path("DownloadCache") + u"/").Get());
+        pairs->Set(XZorString::Of(u"StockPriceServer").Get(), XZorString::Of(zor::platform::Utf8ToUtf16(host)).Get());
+        pairs->Set(XZorString::Of(u"DownloadCachePath").Get(), XZorString::Of(Path("DownloadCache") + u"/").Get());
         CZorPtr<IZorObjectMap> settings;
         XZorObjectMap::Freeze(pairs, settings);
         const auto rc = ZorDbCsvSaveStdConfiguration(settings.Get(), ZorDbCsvConfigurationTable);
@@ -118,7 +118,7 @@ protected:
         const auto symbol = MakeStringConstant(u"AAA");
         const auto prices = ZorNew<CQmcxTimeSeriesClass>(session.Get(), QmyhCreateTimeSeriesDriver(QmyhKindPrice).Get(),
                                                          Arguments({{u"Symbol", symbol.Get()}}).Get());
-        EXPECT_TRUE(map->Define(NewTextOf(u"Prices").Get(), static_cast<IZorAcClass*>(prices.Get())));
+        EXPECT_TRUE(map->Define(XZorString::Of(u"Prices").Get(), static_cast<IZorAcClass*>(prices.Get())));
         ZorAcCompileContext context;
         context.map = map;
         const auto rc = CompileSources(context, sources.Get());

@@ -38,7 +38,7 @@ protected:
         CZorPtr<IZorAcOperator> out;
         const auto structure = CZorPtr<IZorAcClass>::Query(object);
         EXPECT_TRUE(structure);
-        const uint32_t c = structure ? structure->GetMember(zor_ac_test::NewTextOf(name).Get(), out) : 0;
+        const uint32_t c = structure ? structure->GetMember(XZorString::Of(name).Get(), out) : 0;
         if (code)
             *code = c;
         return out;

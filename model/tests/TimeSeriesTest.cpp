@@ -15,8 +15,6 @@
 
 namespace {
 
-using zor_ac_test::NewTextOf;
-
 class TimeSeriesTest : public TimeSeriesTestBase {};
 
 // The price family's cache holder makes its lock at its first use and keeps

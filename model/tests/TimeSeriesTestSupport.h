@@ -46,7 +46,7 @@ protected:
     static CZorPtr<IZorAcOperator> Member(CQmcxTimeSeriesClass* series, const char16_t* name, uint32_t* code = nullptr)
     {
         CZorPtr<IZorAcOperator> out;
-        const uint32_t c = series->GetMember(zor_ac_test::NewTextOf(name).Get(), out);
+        const uint32_t c = series->GetMember(XZorString::Of(name).Get(), out);
         if (code)
             *code = c;
         return out;
@@ -58,7 +58,7 @@ protected:
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
         for (const auto& [label, value] : entries)
-            b->Set(label ? zor_ac_test::NewTextOf(label).Get() : nullptr, value);
+            b->Set(label ? XZorString::Of(label).Get() : nullptr, value);
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;

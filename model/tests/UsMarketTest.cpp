@@ -77,7 +77,7 @@ TEST_F(UsMarketTest, YahooMembers)
     const auto yahoo = CZorPtr<IZorAcClass>::Query(LookUp(model.Get(), u"y"));
     ASSERT_TRUE(yahoo);
     CZorPtr<IZorAcOperator> member;
-    EXPECT_EQ(yahoo->GetMember(NewTextOf(u"HistoricalQuotes").Get(), member), 0x3002u);
+    EXPECT_EQ(yahoo->GetMember(XZorString::Of(u"HistoricalQuotes").Get(), member), 0x3002u);
     EXPECT_FALSE(member);
 }
 

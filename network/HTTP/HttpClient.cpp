@@ -52,15 +52,6 @@ bool SplitHost(std::u16string_view text, std::u16string& name, uint16_t& port)
     return colon == std::u16string_view::npos || ParsePort(text.substr(colon + 1), port);
 }
 
-CZorPtr<IZorString> StringOf(const char16_t* text)
-{
-    XZorString::Builder builder;
-    XZorString::FromText(builder, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(builder, out);
-    return out;
-}
-
 } // namespace
 
 CZorNetHttpClientConnection::CZorNetHttpClientConnection(IZorScBlockingStream* stream, IZorString* host)
@@ -228,7 +219,7 @@ CZorPtr<IZorRc> ZorNetHttpOpen(ZorNetHttpRequest& request, IZorScAddress* remote
         return rc;
     const int64_t timeout = request.timeout > 0 ? request.timeout : XZorNetHttpClient::kDefaultTimeout;
     const auto stream = ZorNew<CZorScBlockingStream>(connection.Get(), timeout, request.breakFlag.Get());
-    request.connection = ZorNew<CZorNetHttpClientConnection>(stream.Get(), StringOf(host).Get());
+    request.connection = ZorNew<CZorNetHttpClientConnection>(stream.Get(), XZorString::Of(host).Get());
     return nullptr;
 }
 

@@ -29,11 +29,7 @@ CZorPtr<IZorString> StringOfAscii(const char* text)
     std::u16string units;
     for (const char* c = text; *c; ++c)
         units += static_cast<char16_t>(static_cast<unsigned char>(*c));
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, units.data(), units.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    return XZorString::Of(units);
 }
 
 CZorPtr<IZorString> DayAt(const XZorDateFields& day, const char* time)

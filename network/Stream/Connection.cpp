@@ -90,10 +90,7 @@ CZorPtr<IZorRc> CZorScConnection::Open(IZorScAddress* local, IZorScAddress* remo
         return ZorRcNew(ZOR_SITE("Connection.cpp:Open:Connect"), ZorErrSystemCall, error, peer.c_str());
     }
 
-    XZorString::Builder text;
-    XZorString::FromTextLength(text, peer.data(), peer.size());
-    CZorPtr<IZorString> peerText;
-    XZorString::Freeze(text, peerText);
+    CZorPtr<IZorString> peerText = XZorString::Of(peer);
     out = ZorNew<CZorScConnection>(handle.Get(), peerText.Get(), connected, connectError);
     return nullptr;
 }

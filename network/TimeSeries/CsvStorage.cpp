@@ -28,15 +28,6 @@ void CopyCell(IZorArray* row, uint64_t index, IZorStringV* target)
 
 } // namespace
 
-CZorPtr<IZorString> QmxxStringOf(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 QmxxSeriesRows::QmxxSeriesRows() : rows_(CZorPtr<IZorArrayV>::Query(ZorNew<CZorArrayV>()->AsBase())) {}
 
 void QmxxSeriesRows::Append(IZorString* date, IZorString* value)
@@ -57,7 +48,7 @@ void QmxxSeriesRows::Freeze(CZorPtr<IZorArray>& out)
 }
 
 XQmxxCsvTimeSeriesStorage::XQmxxCsvTimeSeriesStorage(int32_t kind, std::u16string_view subFolder)
-    : subFolder_(QmxxStringOf(subFolder)), kind_(kind)
+    : subFolder_(XZorString::Of(subFolder)), kind_(kind)
 {
 }
 
@@ -97,11 +88,11 @@ CZorPtr<IZorDbDatabase> XQmxxCsvTimeSeriesStorage::OpenDatabase()
 CZorPtr<IZorString> XQmxxCsvTimeSeriesStorage::TablePath(std::u16string_view table)
 {
     if (!prefix_)
-        return QmxxStringOf(table);
+        return XZorString::Of(table);
     std::u16string path(XZorString::View(prefix_));
     path += u'/';
     path += table;
-    return QmxxStringOf(path);
+    return XZorString::Of(path);
 }
 
 CZorPtr<IZorRc> XQmxxCsvTimeSeriesStorage::CheckedTablePath(std::u16string_view table, CZorPtr<IZorString>& out)

@@ -20,9 +20,6 @@ inline constexpr int32_t QmxxStorageDownloadCache = 1;
 inline constexpr int32_t QmxxStorageCsvDatabase = 2;
 inline constexpr int32_t QmxxStorageSelfTest = 3;
 
-// A new string of the text.
-CZorPtr<IZorString> QmxxStringOf(std::u16string_view text);
-
 // Collects (date, value) rows for WriteRows; appends are amortised.
 class QmxxSeriesRows {
 public:

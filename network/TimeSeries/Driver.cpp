@@ -121,7 +121,7 @@ CZorPtr<IZorRc> QmxxSeriesDriverFrame::Serve(std::u16string_view keyText, const 
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);
 
-    const CZorPtr<IZorString> key = QmxxStringOf(keyText);
+    const CZorPtr<IZorString> key = XZorString::Of(keyText);
     // Without a cache (its lock could not be had) every answer is worked out.
     const auto remember = [&](IZorBase* value) {
         if (cache_)

@@ -52,7 +52,7 @@ void SetProxy(ZorNetHttpRequest& request)
         const auto scanned = zor::platform::ScanInt32(digits, port);
         if (scanned && scanned.end == digits.size() && digits.front() >= u'0' && digits.front() <= u'9' &&
             port >= 1 && port <= 65535) {
-            request.proxyHost = QmxxStringOf(text.substr(0, colon));
+            request.proxyHost = XZorString::Of(text.substr(0, colon));
             request.proxyPort = port;
             return;
         }

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const auto stream = ZorNew<CReplyStream>(data + 1, size - 1, data[0]);
     const auto connection =
-        ZorNew<CZorNetHttpClientConnection>(static_cast<IZorScBlockingStream*>(stream.Get()), ZorTestString(u"example.test").Get());
+        ZorNew<CZorNetHttpClientConnection>(static_cast<IZorScBlockingStream*>(stream.Get()), XZorString::Of(u"example.test").Get());
     for (int reply = 0; reply < 2; ++reply) {
         CZorPtr<IZorNetStreamI> body;
         if (connection->Get(u"/data", body))

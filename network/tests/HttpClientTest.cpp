@@ -38,15 +38,6 @@ const std::string kLetters = "abcdefghijklmnopqrstuvwxyz";
 
 std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-CZorPtr<IZorString> StringOf(const std::string& ascii)
-{
-    XZorString::Builder builder;
-    XZorString::FromText(builder, Utf16(ascii).c_str());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(builder, out);
-    return out;
-}
-
 std::string Ok(const std::string& headLines, const std::string& body)
 {
     return "HTTP/1.1 200 OK\r\n" + headLines + "\r\n" + body;
@@ -101,7 +92,7 @@ TEST_F(NetHttpClient, ThroughAProxyTheGetNamesTheTargetHost)
 {
     Serve({HttpScript().AwaitHead().Send(ByLength("ok"))});
     ZorNetHttpRequest request = Request();
-    request.proxyHost = StringOf("127.0.0.1");
+    request.proxyHost = XZorString::Of(u"127.0.0.1");
     request.proxyPort = Server().Port();
     // "h" resolves nowhere: the connect succeeds only if it never looks it up.
     ASSERT_FALSE(ZorNetHttpConnect(request, u"h"));
@@ -156,7 +147,7 @@ TEST_F(NetHttpClient, HostTextsThatCouldSplitTheHeadOrMissThePortAreRefusedBefor
         SCOPED_TRACE(row.host + " via " + row.proxy + ":" + std::to_string(row.proxyPort));
         ZorNetHttpRequest request = Request();
         if (!row.proxy.empty())
-            request.proxyHost = StringOf(row.proxy);
+            request.proxyHost = XZorString::Of(Utf16(row.proxy));
         request.proxyPort = row.proxyPort;
         EXPECT_EQ(FieldsOf(ZorNetHttpConnect(request, Utf16(row.host).c_str())).error, ZorErrInvalidCall);
         EXPECT_FALSE(request.connection);
@@ -279,7 +270,7 @@ TEST_F(NetHttpClient, ConnectDrawsTheTargetOrProxyAddressWithoutTheMachinesOwn)
         ZorNetHttpRequest request = Request();
         request.sockets = ZorNew<CRecordingInterface>(request.sockets.Get(), log);
         if (!row.proxy.empty()) {
-            request.proxyHost = StringOf(row.proxy);
+            request.proxyHost = XZorString::Of(Utf16(row.proxy));
             request.proxyPort = row.proxy == ServerHost() ? 80 : port;
         }
         if (row.local)

@@ -95,10 +95,7 @@ TEST_F(ScIPv4, HashFoldsBytesAndAddsThePortAsStored)
 TEST_F(ScIPv4, AnotherClassOrdersByClassIdWithATrace)
 {
     const auto address = MakeAddress({1, 2, 3, 4}, 5);
-    XZorString::Builder b;
-    XZorString::FromText(b, u"x");
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
+    CZorPtr<IZorString> text = XZorString::Of(u"x");
     ZorTraceCapture capture;
     const int64_t order = address->Compare(CZorPtr<IZorClassId>::Query(text).Get());
     EXPECT_EQ(order, ZorComparable::CompareUnsigned(CZorScIPv4Address::kClassId, CZorString::kClassId));

@@ -32,12 +32,7 @@ namespace zor_series_test {
 
 inline CZorPtr<IZorString> StringOf(const std::string& ascii)
 {
-    XZorString::Builder b;
-    const std::u16string text = zor::platform::Utf8ToUtf16(ascii);
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
+    return XZorString::Of(zor::platform::Utf8ToUtf16(ascii));
 }
 
 inline std::string Utf8(IZorString* text) { return zor::platform::Utf16ToUtf8(XZorString::View(text)); }

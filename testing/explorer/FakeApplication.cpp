@@ -19,15 +19,6 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
-CZorPtr<IZorString> Text(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 uint64_t IdOf(IZorStnKey* key)
 {
     return key ? key->GetId() : 0;
@@ -301,13 +292,13 @@ void CFakeApplication::GetClassFactory(CZorPtr<IZorIntegerMap>& out)
 
 void CFakeApplication::GetMessageCaption(CZorPtr<IZorString>& out)
 {
-    out = Text(u"Fake");
+    out = XZorString::Of(u"Fake");
 }
 
 void CFakeApplication::GetFileType(CZorPtr<IZorString>& description, CZorPtr<IZorString>& extension)
 {
-    description = Text(u"Fake projects");
-    extension = Text(u"fkp");
+    description = XZorString::Of(u"Fake projects");
+    extension = XZorString::Of(u"fkp");
 }
 
 bool CFakeApplication::Initialize()
@@ -390,7 +381,7 @@ bool CFakeApplication::AcceptFileVersion(uint64_t tag)
 
 void CFakeApplication::GetHelpFile(CZorPtr<IZorString>& path, CZorPtr<IZorString>&)
 {
-    path = Text(u"fake-help");
+    path = XZorString::Of(u"fake-help");
 }
 
 void CFakeApplication::ShowHelpContents(IZorUiHelp*)
@@ -400,7 +391,7 @@ void CFakeApplication::ShowHelpContents(IZorUiHelp*)
 
 void CFakeApplication::GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason)
 {
-    caption = Text(u"Fake failure");
+    caption = XZorString::Of(u"Fake failure");
     reason = nullptr;
     if (rc)
         rc->ToText(reason);

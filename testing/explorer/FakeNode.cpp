@@ -5,9 +5,7 @@
 
 void CFakeNode::GetText(CZorPtr<IZorString>& out)
 {
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, label_.data(), label_.size());
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(label_);
 }
 
 void CFakeNode::CreateProperty(CZorPtr<IZorUiExpProperty>& out)

@@ -20,7 +20,7 @@ double RealValue(IZorObjectMap* values, const std::u16string& id)
 {
     CZorPtr<IZorBase> found;
     if (values)
-        values->Get(found, ZorTestString(id).Get(), nullptr);
+        values->Get(found, XZorString::Of(id).Get(), nullptr);
     const auto real = CZorPtr<IZorReal>::Query(found);
     return real ? real->GetValue() : 0.0;
 }
@@ -178,13 +178,13 @@ void CQmrtFakeModel::GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out)
 
 void CQmrtFakeModel::AddGenericVariable(const std::u16string& id, uint64_t count, double mean, double deviation)
 {
-    const auto variable = ZorNew<CQmcxDiscreteVariable>(ZorTestString(id).Get(), count, mean, deviation, 0);
+    const auto variable = ZorNew<CQmcxDiscreteVariable>(XZorString::Of(id).Get(), count, mean, deviation, 0);
     Append(genericVariables_, static_cast<IQmcxDiscreteVariable*>(variable.Get()));
 }
 
 void CQmrtFakeModel::AddRealVariable(const std::u16string& id, std::optional<double> min, std::optional<double> max)
 {
-    const auto variable = ZorNew<CQmcxRealVariable>(ZorTestString(id).Get(), min.value_or(0.0), min.has_value(),
+    const auto variable = ZorNew<CQmcxRealVariable>(XZorString::Of(id).Get(), min.value_or(0.0), min.has_value(),
                                                     max.value_or(0.0), max.has_value());
     Append(realVariables_, static_cast<IQmcxRealVariable*>(variable.Get()));
 }
@@ -273,7 +273,7 @@ CZorPtr<IZorRc> CQmrtFakeModel::GetStockSymbols(CZorPtr<IZorArray>& out)
     XZorArray::Builder b;
     XZorArray::New(b);
     for (const std::u16string& symbol : *symbols_)
-        XZorArray::Append(b, ZorTestString(symbol).Get());
+        XZorArray::Append(b, XZorString::Of(symbol).Get());
     XZorArray::Freeze(b, out);
     return nullptr;
 }

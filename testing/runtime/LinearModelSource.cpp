@@ -59,6 +59,6 @@ std::u16string QmrtLinearModelText(const QmrtLinearModel& model)
 CZorPtr<IZorAcStdSourceFactory> QmrtLinearModelSources(const QmrtLinearModel& model, const char16_t* name)
 {
     const auto sources = ZorNew<CZorAcStdSourceFactory>(name);
-    sources->Add(QmxxStringOf(u"item").Get(), QmxxStringOf(QmrtLinearModelText(model)).Get());
+    sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(QmrtLinearModelText(model)).Get());
     return CZorPtr<IZorAcStdSourceFactory>(sources);
 }

@@ -76,7 +76,7 @@ QmrtSelfTestRows QmrtMakeSelfTestRows(IQmxxInterface& environment, const QmrtSel
 {
     CZorPtr<IZorTimeZone> zone;
     environment.GetTimeZone(zone);
-    const CZorPtr<IZorString> volume = QmxxStringOf(kVolumeText);
+    const CZorPtr<IZorString> volume = XZorString::Of(kVolumeText);
     Noise noise(symbolIndex);
     QmxxSeriesRows priceRows;
     QmxxSeriesRows volumeRows;
@@ -130,7 +130,7 @@ CZorPtr<IZorRc> QmrtSaveCoreSize(int64_t workers)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(QmxxStringOf(u"CoreSize").Get(), ZorNew<CZorInteger>(workers)->AsBase());
+    b->Set(XZorString::Of(u"CoreSize").Get(), ZorNew<CZorInteger>(workers)->AsBase());
     CZorPtr<IZorObjectMap> pairs;
     XZorObjectMap::Freeze(b, pairs);
     return ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable);

@@ -58,7 +58,7 @@ inline CZorPtr<IZorArray> QmrtTestPortItems(const std::vector<std::pair<std::u16
 {
     std::vector<CZorPtr<IZorBase>> elements;
     for (const auto& [symbol, quantity] : items)
-        elements.emplace_back(ZorNew<CQmrtSymbolPortItem>(ZorTestString(symbol).Get(), quantity)->AsBase());
+        elements.emplace_back(ZorNew<CQmrtSymbolPortItem>(XZorString::Of(symbol).Get(), quantity)->AsBase());
     return QmrtTestArray(elements);
 }
 
@@ -108,7 +108,7 @@ inline CZorPtr<IQmrtTradingInput> QmrtTestTradingInput(CQmrtFakeModel& model, co
             std::vector<CZorPtr<IZorBase>> names;
             CZorPtr<IZorLabMatrix> correlation(ZorNew<CZorLabSymmetricMatrix>(known.size()));
             for (size_t i = 0; i < known.size(); ++i) {
-                names.emplace_back(ZorTestString(known[i]).Get());
+                names.emplace_back(XZorString::Of(known[i]).Get());
                 correlation->Set(i, i, 1.0);
             }
             auto weights = CZorBlockReal::New(1);

@@ -188,9 +188,7 @@ TEST_F(ControlsTest, CreatedAndAttachedControlsAreRegisteredUnderTheirIds)
 {
     ZorUiTextControlParams params = Params(250);
     params.rectangle = CZorUiRectangle::New(20, 100, 120, 124);
-    XZorString::Builder text;
-    XZorString::FromText(text, u"new field");
-    XZorString::Freeze(text, params.text);
+    params.text = XZorString::Of(u"new field");
     params.border = true;
     params.multiLine = true;
     CZorPtr<IZorUiEditControl> created;
@@ -211,8 +209,7 @@ TEST_F(ControlsTest, CreatedAndAttachedControlsAreRegisteredUnderTheirIds)
     EXPECT_EQ(Control<IZorUiEditControl>(panel_, 250).Get(), created.Get());
 
     ZorUiTextControlParams label = Params(kLabel);
-    XZorString::FromText(text, u"Renamed");
-    XZorString::Freeze(text, label.text);
+    label.text = XZorString::Of(u"Renamed");
     CZorPtr<IZorUiTextControl> attached;
     ZorUiAttachTextControl(label, attached);
     ASSERT_TRUE(attached);

@@ -47,7 +47,7 @@ protected:
         params.rectangle = CZorUiRectangle::New(10, 10, 250, 110);
         params.controlId = kFieldId;
         if (text)
-            params.text = ZorTestString(text);
+            params.text = XZorString::Of(text);
         return params;
     }
 

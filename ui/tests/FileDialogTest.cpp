@@ -73,7 +73,7 @@ TEST_F(FileDialogTest, TheChosenPathGetsTheDefaultExtensionOnlyWithoutAnyPeriod)
     for (const Case& c : cases) {
         ZorUiFileDialogRecord record;
         if (c.extension)
-            record.defaultExtension = ZorTestString(c.extension);
+            record.defaultExtension = XZorString::Of(c.extension);
         answer_ = c.chosen;
         EXPECT_TRUE(c.save ? XZorUiFileSaveDialog::Run(record) : XZorUiFileOpenDialog::Run(record));
         ASSERT_TRUE(record.result);
@@ -93,7 +93,7 @@ TEST_F(FileDialogTest, FiltersIndexAndInitialNameAreShownAsTheDialogTakesThem)
     EXPECT_EQ(before->GetCount(), 1u) << "a new array replaces the old one";
     ASSERT_EQ(record.filters->GetCount(), 2u);
     const std::u16string twoFilters(u"Models\0*.qm\0Sources\0*.zeq;*.txt\0\0", 33);
-    record.initialFileName = ZorTestString(std::u16string(300, u'x'));
+    record.initialFileName = XZorString::Of(std::u16string(300, u'x'));
     answer_ = u"/data/a.qm";
 
     struct Case {
@@ -120,10 +120,10 @@ TEST_F(FileDialogTest, EntriesThatAreNoPairOfTextsAreTracedAndSkipped)
     ZorUiFileDialogRecord record;
     XZorArray::Builder filters;
     XZorArray::New(filters);
-    XZorArray::Append(filters, ZorTestString(u"not an entry").Get());
+    XZorArray::Append(filters, XZorString::Of(u"not an entry").Get());
     XZorArray::Builder single;
     XZorArray::New(single);
-    XZorArray::Append(single, ZorTestString(u"Lonely").Get());
+    XZorArray::Append(single, XZorString::Of(u"Lonely").Get());
     CZorPtr<IZorArray> singleEntry;
     XZorArray::Freeze(single, singleEntry);
     XZorArray::Append(filters, singleEntry.Get());
@@ -163,8 +163,8 @@ TEST_F(FileDialogTest, ACancelAnswersFalseAndLeavesTheResult)
     for (const bool save : {false, true}) {
         ZorUiFileDialogRecord record;
         record.owner = owner;
-        record.initialFolder = ZorTestString(u"/data/models");
-        record.result = ZorTestString(u"/data/earlier.qm");
+        record.initialFolder = XZorString::Of(u"/data/models");
+        record.result = XZorString::Of(u"/data/earlier.qm");
         EXPECT_FALSE(save ? XZorUiFileSaveDialog::Run(record) : XZorUiFileOpenDialog::Run(record));
         EXPECT_EQ(XZorString::View(record.result), u"/data/earlier.qm");
         EXPECT_EQ(ownerSeen, Handle(owner));

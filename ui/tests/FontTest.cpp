@@ -79,9 +79,7 @@ TEST_F(FontTest, CreatedFontsAreOwnedAndDescribedAsAsked)
 {
     {
         ZorUiFontDescription description;
-        XZorString::Builder face;
-        XZorString::FromText(face, u"A face whose name is longer than thirty-one units");
-        XZorString::Freeze(face, description.face);
+        description.face = XZorString::Of(u"A face whose name is longer than thirty-one units");
         description.height = 20;
         description.italic = true;
         description.weightFactor = 1.75;

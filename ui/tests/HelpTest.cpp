@@ -37,9 +37,9 @@ protected:
     {
         ZorUiHelpParams params;
         if (file)
-            params.helpFile = ZorTestString(file);
+            params.helpFile = XZorString::Of(file);
         if (windowType)
-            params.windowType = ZorTestString(windowType);
+            params.windowType = XZorString::Of(windowType);
         return params;
     }
 

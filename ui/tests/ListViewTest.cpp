@@ -545,10 +545,7 @@ TEST_F(StdListViewItemTest, TextsAreKeptByColumnAndReplaced)
     auto item = ZorNew<CZorUiStdListViewItem>(kImageId);
     item->SetText(kNameColumn, u"first");
     item->SetItemText(kNameColumn, u"second");
-    XZorString::Builder builder;
-    XZorString::FromText(builder, u"value");
-    CZorPtr<IZorString> value;
-    XZorString::Freeze(builder, value);
+    CZorPtr<IZorString> value = XZorString::Of(u"value");
     item->SetTextString(kValueColumn, value.Get());
 
     CZorPtr<IZorString> text;

@@ -58,9 +58,7 @@ TEST_F(PanelTest, AFontSetOnAPanelReachesEveryControlInsideRegisteredOrNot)
     ASSERT_NE(stray, nullptr);
 
     ZorUiFontDescription description;
-    XZorString::Builder face;
-    XZorString::FromText(face, u"DejaVu Sans Mono");
-    XZorString::Freeze(face, description.face);
+    description.face = XZorString::Of(u"DejaVu Sans Mono");
     description.height = 19;
     CZorPtr<IZorUiFont> font;
     XZorUiFont::Create(description, font);

@@ -28,9 +28,7 @@ public:
     {
         if (!caption)
             return;
-        XZorString::Builder text;
-        XZorString::FromText(text, caption);
-        XZorString::Freeze(text, out);
+        out = XZorString::Of(caption);
     }
 };
 

@@ -38,9 +38,7 @@ public:
     bool HasChildren() override { return children_; }
     void GetText(CZorPtr<IZorString>& out) override
     {
-        XZorString::Builder text;
-        XZorString::FromText(text, text_.c_str());
-        XZorString::Freeze(text, out);
+        out = XZorString::Of(text_.c_str());
     }
     void GetSecondText(CZorPtr<IZorString>& out) override { out.Reset(); }
 

@@ -23,15 +23,6 @@ namespace uitest = zor::platform::ui::testing;
 
 namespace {
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder builder;
-    XZorString::FromText(builder, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(builder, out);
-    return out;
-}
-
 // What the layer's box was asked to show.
 struct ShownBox {
     pui::HWND owner = nullptr;
@@ -101,8 +92,8 @@ TEST_F(UiMessageBoxTest, TheBoxIsOwnedByTheMainWindowsLastActivePopupOnlyWhenAsk
     for (const bool follow : {true, false}) {
         SCOPED_TRACE(follow);
         ZorUiMessageBoxParams params;
-        params.caption = Text(u"Velmora");
-        params.text = Text(u"Saved.");
+        params.caption = XZorString::Of(u"Velmora");
+        params.text = XZorString::Of(u"Saved.");
         params.ownerLastActivePopup = follow;
         ZorUiShowMessageBox(params);
         EXPECT_EQ(params.result, ZorUiMbAnswerOk);

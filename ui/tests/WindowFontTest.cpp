@@ -48,9 +48,7 @@ protected:
     static CZorPtr<IZorUiFont> DialogFont()
     {
         ZorUiFontDescription description;
-        XZorString::Builder face;
-        XZorString::FromText(face, u"MS Shell Dlg");
-        XZorString::Freeze(face, description.face);
+        description.face = XZorString::Of(u"MS Shell Dlg");
         description.height = 11;
         CZorPtr<IZorUiFont> font;
         XZorUiFont::Create(description, font);

@@ -53,10 +53,7 @@ inline CZorPtr<IZorArray> TickArray(const std::vector<TestTick>& ticks)
 {
     auto array = ZorNew<CZorArrayV>();
     for (const TestTick& t : ticks) {
-        XZorString::Builder text;
-        XZorString::FromText(text, t.label);
-        CZorPtr<IZorString> label;
-        XZorString::Freeze(text, label);
+        CZorPtr<IZorString> label = XZorString::Of(t.label);
         array->Append(CZorUiXyGraphAxisShtrih::New(t.position, t.level, label).Get());
     }
     return CZorPtr<IZorArray>(static_cast<IZorArray*>(array.Get()));

@@ -206,14 +206,14 @@ CZorPtr<IZorString> CQmrtHgDataSharing::PriceText(double price)
         if (text[length - 1] == u'.')
             --length;
     }
-    return QmxxStringOf(std::u16string_view(text, length));
+    return XZorString::Of(std::u16string_view(text, length));
 }
 
 CZorPtr<IZorRc> CQmrtHgDataSharing::StoreSeries(IZorString* symbol)
 {
     CZorPtr<IQmrtHgSeries> series;
     Series(symbol, series);
-    const CZorPtr<IZorString> volume = QmxxStringOf(kVolumeText);
+    const CZorPtr<IZorString> volume = XZorString::Of(kVolumeText);
     QmxxSeriesRows prices;
     QmxxSeriesRows volumes;
     const uint64_t count = series->GetCount();

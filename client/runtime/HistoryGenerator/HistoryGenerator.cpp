@@ -68,7 +68,7 @@ CZorPtr<IZorRc> CheckSymbol(IZorString* symbol)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(QmxxStringOf(u"Symbol").Get(), MakeStringConstantFromString(symbol).Get());
+    b->Set(XZorString::Of(u"Symbol").Get(), MakeStringConstantFromString(symbol).Get());
     CZorPtr<IZorObjectMap> arguments;
     XZorObjectMap::Freeze(b, arguments);
     CZorPtr<IZorString> checked;

@@ -4,7 +4,5 @@ CQmrtPerformanceInfo::CQmrtPerformanceInfo(std::u16string_view name, double rate
                                            bool runFlag)
     : rate_(rate), deviation_(deviation), dimmed_(dimmed), runFlag_(runFlag)
 {
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, name.data(), name.size());
-    XZorString::Freeze(b, name_);
+    name_ = XZorString::Of(name);
 }

@@ -19,10 +19,7 @@ CZorPtr<IZorString> QmrtRuntimeErrorText(uint64_t key)
     default:
         return nullptr;
     }
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
+    CZorPtr<IZorString> out = XZorString::Of(text);
     return out;
 }
 

@@ -93,7 +93,7 @@ protected:
     {
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(NewString(u"g").Get(), ZorNew<CZorInteger>(index)->AsBase());
+        b->Set(XZorString::Of(u"g").Get(), ZorNew<CZorInteger>(index)->AsBase());
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;
@@ -105,7 +105,7 @@ protected:
         const QmrtPointStatistics statistics{f.mean, 0.3, f.growth, 0.25, 1.08, 0.12, f.years};
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(NewString(u"r").Get(), ZorNew<CZorReal>(f.mean)->AsBase());
+        b->Set(XZorString::Of(u"r").Get(), ZorNew<CZorReal>(f.mean)->AsBase());
         CZorPtr<IZorObjectMap> reals;
         XZorObjectMap::Freeze(b, reals);
         return ZorNew<CQmrtAtomicPoint>(Block(7).Get(), solution, Assignment(index).Get(), reals.Get(), 1, due,
@@ -359,7 +359,7 @@ TEST_F(AtomicDataTest, CompletenessDueTimesAndBestVariables)
     EXPECT_TRUE(data->GetBestVariables(&generic, &reals));
     EXPECT_EQ(ZorComparable::Compare(generic.Get(), Assignment(1).Get()), 0);
     CZorPtr<IZorBase> real;
-    reals->Get(real, NewString(u"r").Get(), nullptr);
+    reals->Get(real, XZorString::Of(u"r").Get(), nullptr);
     ASSERT_TRUE(CZorPtr<IZorReal>::Query(real));
     EXPECT_EQ(CZorPtr<IZorReal>::Query(real)->GetValue(), 0.9);
     EXPECT_TRUE(data->GetBestVariables(nullptr, nullptr));
@@ -412,7 +412,7 @@ TEST_F(AtomicDataTest, RoundTripsBitForBitWithoutACancellation)
 TEST_F(AtomicDataTest, ReaderChecksItsFields)
 {
     const auto key = Block(1);
-    const auto name = NewString(u"M");
+    const auto name = XZorString::Of(u"M");
     const auto solutions = ObjectArrayOf({});
     XZorArray::Builder sb;
     XZorArrayM::NewSized(sb, 1);

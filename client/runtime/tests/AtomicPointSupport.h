@@ -54,7 +54,7 @@ protected:
         QmrtRuntimeTest::SetUp();
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(ZorTestString(u"CoreSize").Get(), Integer(static_cast<int64_t>(kWorkers)).Get());
+        b->Set(XZorString::Of(u"CoreSize").Get(), Integer(static_cast<int64_t>(kWorkers)).Get());
         CZorPtr<IZorObjectMap> pairs;
         XZorObjectMap::Freeze(b, pairs);
         ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
@@ -129,7 +129,7 @@ protected:
         auto identity = CZorBlockInteger::New(1);
         identity->Set(0, 7);
         fields.identity.Assign(identity.Get());
-        fields.name = ZorTestString(u"Portfolio");
+        fields.name = XZorString::Of(u"Portfolio");
     }
 
     CZorPtr<IQmrtAtomicInput> AtomicInput(IQmrtAtomicResults* previous = nullptr, uint64_t budget = 0)
@@ -185,7 +185,7 @@ protected:
     static double RealValue(IZorObjectMap* values, const char16_t* id)
     {
         CZorPtr<IZorBase> value;
-        values->Get(value, ZorTestString(id).Get(), nullptr);
+        values->Get(value, XZorString::Of(id).Get(), nullptr);
         const auto real = CZorPtr<IZorReal>::Query(value);
         return real ? real->GetValue() : -99.0;
     }

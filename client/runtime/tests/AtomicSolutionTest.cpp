@@ -42,7 +42,7 @@ protected:
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
         for (const auto& [id, index] : entries)
-            b->Set(NewString(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
+            b->Set(XZorString::Of(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;
@@ -52,7 +52,7 @@ protected:
     {
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(NewString(u"r").Get(), ZorNew<CZorReal>(value)->AsBase());
+        b->Set(XZorString::Of(u"r").Get(), ZorNew<CZorReal>(value)->AsBase());
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;
@@ -120,7 +120,7 @@ TEST_F(AtomicSolutionTest, PointReaderChecksItsObjects)
         return w.Bytes();
     };
     const auto key = Key(1);
-    const auto text = NewString(u"k");
+    const auto text = XZorString::Of(u"k");
     struct Case {
         const char* name;
         IZorBase* key;
@@ -325,7 +325,7 @@ TEST_F(AtomicSolutionTest, SolutionRoundTripsBitForBit)
     back->GetSearchState(state);
     EXPECT_TRUE(state);
 
-    const auto text = NewString(u"x");
+    const auto text = XZorString::Of(u"x");
     for (const auto& [points, site] : std::vector<std::pair<IZorBase*, uint64_t>>{
              {nullptr, 0xdb269dce33d609bc}, {text.Get(), 0x85430dac9bf6b036}}) {
         Writer w;

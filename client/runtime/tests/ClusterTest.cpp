@@ -32,7 +32,7 @@ protected:
     {
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(ZorTestString(u"CoreSize").Get(), Integer(size).Get());
+        b->Set(XZorString::Of(u"CoreSize").Get(), Integer(size).Get());
         CZorPtr<IZorObjectMap> pairs;
         XZorObjectMap::Freeze(b, pairs);
         ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));

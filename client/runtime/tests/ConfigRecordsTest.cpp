@@ -94,7 +94,7 @@ TEST_F(ConfigRecordsTest, ReadingChecksTheObjectKinds)
         IZorBase* bag;
         uint64_t site;
     };
-    const auto text = NewString(u"x");
+    const auto text = XZorString::Of(u"x");
     const auto params = ZorNew<CQmrtPortParams>();
     const std::vector<Case> cases = {
         {"string as parameters", text.Get(), nullptr, 0x5dad58da010ee4a7},
@@ -208,7 +208,7 @@ protected:
         XZorArray::Builder b;
         XZorArray::New(b);
         for (const auto& [symbol, quantity] : items)
-            XZorArray::Append(b, ZorNew<CQmrtSymbolPortItem>(NewString(symbol).Get(), quantity)->AsBase());
+            XZorArray::Append(b, ZorNew<CQmrtSymbolPortItem>(XZorString::Of(symbol).Get(), quantity)->AsBase());
         CZorPtr<IZorArray> out;
         XZorArray::Freeze(b, out);
         return out;

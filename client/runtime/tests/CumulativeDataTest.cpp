@@ -26,8 +26,8 @@ protected:
     {
         XZorArray::Builder b;
         XZorArray::New(b);
-        XZorArray::Append(b, NewString(u"AAA").Get());
-        XZorArray::Append(b, NewString(u"BBB").Get());
+        XZorArray::Append(b, XZorString::Of(u"AAA").Get());
+        XZorArray::Append(b, XZorString::Of(u"BBB").Get());
         CZorPtr<IZorArray> out;
         XZorArray::Freeze(b, out);
         return out;
@@ -129,7 +129,7 @@ TEST_F(CumulativeDataTest, LaterCycleReadsBackWithoutWeights)
 TEST_F(CumulativeDataTest, ReaderChecksTheObjectKinds)
 {
     const auto symbols = Symbols();
-    const auto text = NewString(u"x");
+    const auto text = XZorString::Of(u"x");
     struct Case {
         const char* name;
         IZorBase* symbols;

@@ -58,7 +58,7 @@ protected:
         fields.identity = identity_;
         fields.atomicInputs = models_ ? QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(stored.atomic.Get()))})
                                       : QmrtTestArray({});
-        fields.name = ZorTestString(u"Strategy");
+        fields.name = XZorString::Of(u"Strategy");
         const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
         fields.config =
             CZorPtr<IQmrtProjectConfig>(ZorNew<CQmrtProjectConfig>(solutions_, params->AsBase(), 7).Get());
@@ -192,7 +192,7 @@ TEST_F(CumulativeRunTest, StoredCyclesOfTheSameIdentityAreNotComputedAgain)
     };
     for (const Case c : {Case{5, 1}, Case{6, 3}}) {
         SCOPED_TRACE(c.inputIdentity);
-        const auto partial = ZorNew<CQmrtProjectData>(3, false, Identity(5).Get(), ZorTestString(u"Strategy").Get());
+        const auto partial = ZorNew<CQmrtProjectData>(3, false, Identity(5).Get(), XZorString::Of(u"Strategy").Get());
         ASSERT_FALSE(partial->SetCycle(nullptr, Cycle(full.Get(), 2).Get()));
         ASSERT_FALSE(partial->SetCycle(nullptr, Cycle(full.Get(), 1).Get()));
         identity_ = Identity(c.inputIdentity);

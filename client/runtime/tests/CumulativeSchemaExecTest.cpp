@@ -42,7 +42,7 @@ protected:
         v.forecast = forecast;
         v.volatility = volatility;
         v.realizedRate = realized;
-        accumulator_->AddRecord(XZorDate::New(day * kQmrtTestDay, 0).Get(), ZorTestString(symbol).Get(), model,
+        accumulator_->AddRecord(XZorDate::New(day * kQmrtTestDay, 0).Get(), XZorString::Of(symbol).Get(), model,
                                 ZorNew<CQmrtModelRsData>(v).Get());
     }
 

@@ -91,8 +91,8 @@ TEST_F(DaysAccumulatorTest, CellAveragesTheModelsAndKeepsTheLastNonZeroDayValues
 TEST_F(DaysAccumulatorTest, CompletionKeepsCellsEveryModelFilledInDayAndSymbolOrder)
 {
     const auto a = ZorNew<CQmrtDaysAccumulator>(3);
-    const auto A = ZorTestString(u"A");
-    const auto B = ZorTestString(u"B");
+    const auto A = XZorString::Of(u"A");
+    const auto B = XZorString::Of(u"B");
     // Day 2: B from every model. Day 0: A from every model, B from two.
     // Day 1: B from two models only, so the day goes.
     for (uint64_t k = 0; k < 3; ++k)
@@ -151,7 +151,7 @@ TEST_F(DaysAccumulatorTest, CashEarnsOrPaysInterestOverTheIntervalOfTheFirstSymb
     };
     for (const Case& c : cases) {
         const auto a = ZorNew<CQmrtDaysAccumulator>(1);
-        const auto s = ZorTestString(u"S");
+        const auto s = XZorString::Of(u"S");
         a->AddRecord(Day(0).Get(), s.Get(), 0, Record(c.forecast, 0.5, 0.0, 0.0, c.rates).Get());
         a->AddRecord(Day(kHundredthYear).Get(), s.Get(), 0, Record(c.forecast, 0.5, 0.0, 0.0, c.rates).Get());
         a->Complete();
@@ -169,7 +169,7 @@ TEST_F(DaysAccumulatorTest, CashEarnsOrPaysInterestOverTheIntervalOfTheFirstSymb
 TEST_F(DaysAccumulatorTest, ALossBeyondEverythingLeavesNoGrowth)
 {
     const auto a = ZorNew<CQmrtDaysAccumulator>(1);
-    const auto s = ZorTestString(u"S");
+    const auto s = XZorString::Of(u"S");
     // Position 2 (0.5 / 0.25) and a price falling by 60 %: the day loses 120 %.
     a->AddRecord(Day(0).Get(), s.Get(), 0, Record(0.5, 0.5, 0.0, std::log(0.4)).Get());
     a->AddRecord(Day(kDay).Get(), s.Get(), 0, Record(0.5, 0.5, 0.0, std::log(1.5)).Get());
@@ -185,8 +185,8 @@ TEST_F(DaysAccumulatorTest, ALossBeyondEverythingLeavesNoGrowth)
 TEST_F(DaysAccumulatorTest, OneDayIsNotEnoughHistory)
 {
     const auto a = ZorNew<CQmrtDaysAccumulator>(1);
-    a->AddRecord(Day(0).Get(), ZorTestString(u"S").Get(), 0, Record(0.1, 0.5, 0.2, 0.1).Get());
-    a->AddRecord(Day(0).Get(), ZorTestString(u"T").Get(), 0, Record(0.2, 0.5, 0.1, 0.1).Get());
+    a->AddRecord(Day(0).Get(), XZorString::Of(u"S").Get(), 0, Record(0.1, 0.5, 0.2, 0.1).Get());
+    a->AddRecord(Day(0).Get(), XZorString::Of(u"T").Get(), 0, Record(0.2, 0.5, 0.1, 0.1).Get());
     a->Complete();
     QmrtDaysPerformance p;
     p.growth = p.years = p.rateDeviation = p.indexDeviation = 7.0;
@@ -206,7 +206,7 @@ TEST_F(DaysAccumulatorTest, OneDayIsNotEnoughHistory)
 TEST_F(DaysAccumulatorTest, WithoutWeightsTheSingleModelIsFittedToTheRealizedRates)
 {
     const auto a = ZorNew<CQmrtDaysAccumulator>(1);
-    const auto s = ZorTestString(u"S");
+    const auto s = XZorString::Of(u"S");
     // (forecast, volatility, realized)
     a->AddRecord(Day(0).Get(), s.Get(), 0, Record(0.1, 0.5, 0.3).Get());
     a->AddRecord(Day(kDay).Get(), s.Get(), 0, Record(0.2, 0.25, 0.1).Get());
@@ -241,7 +241,7 @@ TEST_F(DaysAccumulatorTest, RepliesReplayToTheBitAsTheirRecordsAddedInDayOrder)
 {
     constexpr uint64_t kModels = 2;
     constexpr int kDays = 40;
-    const std::vector<CZorPtr<IZorString>> symbols = {ZorTestString(u"C"), ZorTestString(u"A"), ZorTestString(u"B")};
+    const std::vector<CZorPtr<IZorString>> symbols = {XZorString::Of(u"C"), XZorString::Of(u"A"), XZorString::Of(u"B")};
     // Model 1 leaves B out on every fifth day, so that those cells go.
     const auto present = [](uint64_t model, size_t j, int d) { return !(model == 1 && j == 2 && d % 5 == 0); };
     const auto recordOf = [](uint64_t model, size_t j, int d) {

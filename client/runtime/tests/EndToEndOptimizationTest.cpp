@@ -58,7 +58,7 @@ double RealOf(IZorObjectMap* values, const char16_t* id)
 {
     CZorPtr<IZorBase> value;
     if (values)
-        values->Get(value, QmxxStringOf(id).Get(), nullptr);
+        values->Get(value, XZorString::Of(id).Get(), nullptr);
     const auto real = CZorPtr<IZorReal>::Query(value);
     return real ? real->GetValue() : std::nan("");
 }
@@ -98,7 +98,7 @@ protected:
         QmrtTestProjectFields fields;
         fields.identity = Key(5);
         fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(ZorNew<CQmrtTestAtomicInput>(atomic)->AsBase())});
-        fields.name = QmxxStringOf(u"Strategy");
+        fields.name = XZorString::Of(u"Strategy");
         const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
         fields.config = CZorPtr<IQmrtProjectConfig>(ZorNew<CQmrtProjectConfig>(kSolutions, params->AsBase(), 7).Get());
         fields.previousResults.Assign(project);
@@ -409,7 +409,7 @@ TEST_F(EndToEndOptimizationTest, AnOptimizationOverASelfTestsTablesFindsItsTestV
     request.modelKey = CZorPtr<IZorBase>(Key(41));
     XZorObjectMap::Builder values;
     XZorObjectMap::New(values);
-    values->Set(QmxxStringOf(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(kTestValue)->AsBase());
+    values->Set(XZorString::Of(kQmrtLinearModelReal).Get(), ZorNew<CZorReal>(kTestValue)->AsBase());
     CZorPtr<IZorObjectMap> frozen;
     XZorObjectMap::Freeze(values, frozen);
     request.realValues = CZorPtr<IZorBase>(frozen);

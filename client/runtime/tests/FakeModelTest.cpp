@@ -16,7 +16,7 @@ class FakeModelTest : public ZorLeakCheckTest {
 protected:
     void At(const char16_t* symbol, int64_t date)
     {
-        model_->SetCurrentSymbol(ZorTestString(symbol).Get());
+        model_->SetCurrentSymbol(XZorString::Of(symbol).Get());
         model_->SetCurrentDate(XZorDate::New(date, 0).Get());
     }
 
@@ -42,14 +42,14 @@ TEST_F(FakeModelTest, EvaluatesWhatWasScriptedForTheSymbolAndDate)
     double second = 0;
     EXPECT_FALSE(model_->GetValues(&value, &rate));
     EXPECT_FALSE(model_->EvaluateVolatility(volatility));
-    EXPECT_FALSE(model_->GetGradient(ZorTestString(u"a").Get(), gradient));
-    EXPECT_FALSE(model_->GetSecondDerivative(ZorTestString(u"b").Get(), ZorTestString(u"a").Get(), second));
+    EXPECT_FALSE(model_->GetGradient(XZorString::Of(u"a").Get(), gradient));
+    EXPECT_FALSE(model_->GetSecondDerivative(XZorString::Of(u"b").Get(), XZorString::Of(u"a").Get(), second));
     EXPECT_EQ(value, 0.5);
     EXPECT_EQ(rate, 0.02);
     EXPECT_EQ(volatility, 0.3);
     EXPECT_EQ(gradient, 1.5);
     EXPECT_EQ(second, -2.0);
-    EXPECT_EQ(model_->GetGradient(ZorTestString(u"c").Get(), gradient)->GetErrorId(), ZorErrInvalidCall);
+    EXPECT_EQ(model_->GetGradient(XZorString::Of(u"c").Get(), gradient)->GetErrorId(), ZorErrInvalidCall);
 
     // Another date, or another symbol, was not scripted.
     At(u"IBM", 0);

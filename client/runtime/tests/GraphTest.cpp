@@ -93,7 +93,7 @@ protected:
 
     CZorPtr<IZorRc> Build(const char16_t* symbol, CZorPtr<IZorArray>& curves)
     {
-        return entry_->BuildModelGraph(nullptr, symbol ? ZorTestString(symbol).Get() : nullptr, nullptr, nullptr,
+        return entry_->BuildModelGraph(nullptr, symbol ? XZorString::Of(symbol).Get() : nullptr, nullptr, nullptr,
                                        curves);
     }
 
@@ -166,7 +166,7 @@ TEST_F(GraphTest, CurvesAreRedGreenBlueThenBlackOnePixelWideInTheModelsOrder)
     // The test values of the real variables reach the model.
     SetLines({LineTo(nullptr), LineTo(nullptr), LineTo(nullptr), LineTo(nullptr), LineTo(nullptr)});
     const auto realValues = Values({{u"a", 0.5}});
-    ASSERT_FALSE(entry_->BuildModelGraph(nullptr, ZorTestString(u"A").Get(), nullptr, realValues.Get(), curves));
+    ASSERT_FALSE(entry_->BuildModelGraph(nullptr, XZorString::Of(u"A").Get(), nullptr, realValues.Get(), curves));
     EXPECT_EQ(model().RealVariableValues(), realValues.Get());
     ASSERT_EQ(curves->GetCount(), 5u);
     const std::array<std::array<double, 3>, 5> colors = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}}};
@@ -311,7 +311,7 @@ TEST_F(RealModelGraphTest, AModelWithoutGraphProceduresAnswersNoCurves)
     ASSERT_FALSE(QmrtGetInterface(environment, entry));
     CZorPtr<IZorArray> curves;
     const CZorPtr<IZorRc> rc = entry->BuildModelGraph(QmrtLinearModelSources(model, u"Linear").Get(),
-                                                      ZorTestString(u"^GSPC").Get(), nullptr, nullptr, curves);
+                                                      XZorString::Of(u"^GSPC").Get(), nullptr, nullptr, curves);
     EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
     ASSERT_TRUE(curves);
     EXPECT_EQ(curves->GetCount(), 0u);

@@ -42,7 +42,7 @@ protected:
     static std::vector<std::pair<double, double>> Points(IQmrtHgDataSharing& store, const std::u16string& symbol)
     {
         CZorPtr<IZorLabTableFunction> series;
-        EXPECT_FALSE(store.GetSeries(ZorTestString(symbol).Get(), 1, series));
+        EXPECT_FALSE(store.GetSeries(XZorString::Of(symbol).Get(), 1, series));
         std::vector<std::pair<double, double>> points(series->GetCount());
         for (uint64_t k = 0; k < points.size(); ++k)
             series->GetPoint(k, &points[k].first, &points[k].second);
@@ -123,7 +123,7 @@ TEST_F(HgDataSharingTest, EveryTradingDayHasItsOpeningAndClosingPointAndNoOtherD
 TEST_F(HgDataSharingTest, ValuesAreReadAndReplacedInsideTheSeriesOnly)
 {
     const auto store = Store(Local(2009, 1, 5), Local(2009, 1, 9, 16, 0));
-    const auto symbol = ZorTestString(u"A");
+    const auto symbol = XZorString::Of(u"A");
     const auto before = Points(*store, u"A");
     ASSERT_EQ(before.size(), 10u);
 
@@ -183,7 +183,7 @@ TEST_F(HgDataSharingTest, ViewsOfOneSlotShareTheStoreWhateverTheirSymbolFormula)
 
     viewA->SetPeriod(QmrtTestDate(*environment_, Local(2009, 1, 5)).Get(), nullptr,
                      QmrtTestDate(*environment_, Local(2009, 1, 9, 16, 0)).Get());
-    ASSERT_FALSE(viewA->SetValue(ZorTestString(u"A").Get(), 2, 1.25));
+    ASSERT_FALSE(viewA->SetValue(XZorString::Of(u"A").Get(), 2, 1.25));
 
     // The proxy names no symbol yet: its failure comes back.
     double x = 0;
@@ -195,7 +195,7 @@ TEST_F(HgDataSharingTest, ViewsOfOneSlotShareTheStoreWhateverTheirSymbolFormula)
     EXPECT_TRUE(seriesB->GetSeries(1, table));
     EXPECT_FALSE(table);
 
-    proxy->SetValue(ZorTestString(u"A").Get());
+    proxy->SetValue(XZorString::Of(u"A").Get());
     ASSERT_FALSE(viewB->GetPoint(2, x, y, found));
     EXPECT_TRUE(found);
     EXPECT_EQ(y, 1.25);
@@ -205,7 +205,7 @@ TEST_F(HgDataSharingTest, ViewsOfOneSlotShareTheStoreWhateverTheirSymbolFormula)
     ASSERT_FALSE(seriesB->GetSeries(0, mode0));
     ASSERT_FALSE(seriesB->GetSeries(1, mode1));
     EXPECT_EQ(mode0.Get(), mode1.Get());
-    ASSERT_FALSE(viewA->SetValue(ZorTestString(u"A").Get(), 2, 2.5));
+    ASSERT_FALSE(viewA->SetValue(XZorString::Of(u"A").Get(), 2, 2.5));
     mode0->GetPoint(2, nullptr, &y);
     EXPECT_EQ(y, 2.5);
 }
@@ -234,7 +234,7 @@ TEST_F(HgDataSharingTest, PricesAreWrittenWithSixteenDecimalsAtMostAndNoTrailing
 TEST_F(HgDataSharingTest, StoreSeriesWritesEveryPointAsPriceAndVolumeRowsInTimeOrder)
 {
     const auto store = Store(Local(2009, 1, 5), Local(2009, 1, 6, 16, 0));
-    const auto symbol = ZorTestString(u"IBM");
+    const auto symbol = XZorString::Of(u"IBM");
     ASSERT_FALSE(store->SetValue(symbol.Get(), 1, std::log(2.5)));
     ASSERT_FALSE(store->SetValue(symbol.Get(), 2, 0.0));
     ASSERT_FALSE(store->StoreSeries(symbol.Get()));
@@ -261,7 +261,7 @@ TEST_F(HgDataSharingTest, AFailedPriceTableLeavesTheVolumeTableUnwritten)
     // A file where the price folder belongs.
     ZorTestWriteFile(folder_ / "Price", "in the way");
     const auto store = Store(Local(2009, 1, 5), Local(2009, 1, 6, 16, 0));
-    EXPECT_TRUE(store->StoreSeries(ZorTestString(u"IBM").Get()));
+    EXPECT_TRUE(store->StoreSeries(XZorString::Of(u"IBM").Get()));
     EXPECT_FALSE(std::filesystem::exists(VolumeTable("IBM")));
 }
 

@@ -284,7 +284,7 @@ TEST_F(HistoryGeneratorTest, ASymbolThatWouldLeaveTheFolderEndsTheRunBeforeAnyth
     // The price driver's own refusal of that symbol.
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(ZorTestString(u"Symbol").Get(), MakeStringConstant(u"../x").Get());
+    b->Set(XZorString::Of(u"Symbol").Get(), MakeStringConstant(u"../x").Get());
     CZorPtr<IZorObjectMap> arguments;
     XZorObjectMap::Freeze(b, arguments);
     CZorPtr<IZorString> symbol;

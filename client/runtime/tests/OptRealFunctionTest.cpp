@@ -92,7 +92,7 @@ private:
 
 CZorPtr<IZorBase> FitReply(double weight, double squares, double gradientX, double secondXY)
 {
-    const std::vector<CZorPtr<IZorString>> ids{ZorTestString(u"x"), ZorTestString(u"y")};
+    const std::vector<CZorPtr<IZorString>> ids{XZorString::Of(u"x"), XZorString::Of(u"y")};
     const std::vector<double> gradient{gradientX, 0.0};
     const std::vector<double> second{0.0, secondXY, 0.0};
     return CZorPtr<IZorBase>(ZorNew<CQmrtOptRsData>(ids, weight, squares, &gradient, &second)->AsBase());
@@ -370,7 +370,7 @@ TEST_F(OptRealFunctionTest, MinimizerFindsTheOptimumOfALinearModelOverTheWorkers
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(ZorTestString(u"CoreSize").Get(), Integer(3).Get());
+    b->Set(XZorString::Of(u"CoreSize").Get(), Integer(3).Get());
     CZorPtr<IZorObjectMap> pairs;
     XZorObjectMap::Freeze(b, pairs);
     ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));

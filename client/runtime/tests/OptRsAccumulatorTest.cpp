@@ -22,7 +22,7 @@ protected:
     OptRsAccumulatorTest()
     {
         model_->SetPriceSeries(u"A", DailySeries(100, kSlope));
-        model_->SetCurrentSymbol(ZorTestString(u"A").Get());
+        model_->SetCurrentSymbol(XZorString::Of(u"A").Get());
         CZorPtr<IQmcxAcTimeSeries> series;
         model_->GetStockPriceSeries(series);
         CZorPtr<IZorLabTableFunction> prices;
@@ -45,7 +45,7 @@ protected:
 
     CZorPtr<IZorRc> Add(CQmrtOptRsAccumulator& accumulator, uint64_t entry, const char16_t* symbol = u"A")
     {
-        const auto name = ZorTestString(symbol);
+        const auto name = XZorString::Of(symbol);
         const auto date = DateOf(entry);
         model_->SetCurrentSymbol(name.Get());
         model_->SetCurrentDate(date.Get());
@@ -62,8 +62,8 @@ protected:
     CZorPtr<IQmxxInterface> environment_ = QmrtTestEnvironment();
     CZorPtr<CQmrtFakeModel> model_ = ZorNew<CQmrtFakeModel>();
     CZorPtr<CQmrtOptOutValues> outputs_ = ZorNew<CQmrtOptOutValues>(environment_.Get());
-    CZorPtr<IZorString> a_ = ZorTestString(u"a");
-    CZorPtr<IZorString> b_ = ZorTestString(u"b");
+    CZorPtr<IZorString> a_ = XZorString::Of(u"a");
+    CZorPtr<IZorString> b_ = XZorString::Of(u"b");
 };
 
 TEST_F(OptRsAccumulatorTest, APointAddsItsWeightAndWeightedSquaredResidual)
@@ -121,7 +121,7 @@ TEST_F(OptRsAccumulatorTest, SecondOrderSumsTheDerivativesOfEveryPoint)
     EXPECT_NEAR(reply->GetSecondDerivative(a_.Get(), b_.Get()), 2 * 4 * (2 + r1 * -1) + 2 * (-0.5 + r2 * 1), 1e-12);
     EXPECT_EQ(reply->GetSecondDerivative(b_.Get(), a_.Get()), reply->GetSecondDerivative(a_.Get(), b_.Get()));
     EXPECT_NEAR(reply->GetSecondDerivative(b_.Get(), b_.Get()), 2 * 4 * (4 + r1 * 3) + 2 * (0.25 + 0), 1e-12);
-    EXPECT_EQ(reply->GetGradient(ZorTestString(u"c").Get()), 0.0) << "an Id the reply does not know";
+    EXPECT_EQ(reply->GetGradient(XZorString::Of(u"c").Get()), 0.0) << "an Id the reply does not know";
 }
 
 TEST_F(OptRsAccumulatorTest, AFormulaFailureSkipsThePointAndAnyOtherEndsTheEvaluation)
@@ -226,7 +226,7 @@ TEST_F(OptRsAccumulatorTest, DataModeKeepsOneRecordPerDateAndSymbol)
         EXPECT_TRUE(symbols && symbols->GetCount() == 2u);
         CZorPtr<IZorBase> record;
         if (symbols)
-            symbols->Get(record, ZorTestString(symbol).Get(), nullptr);
+            symbols->Get(record, XZorString::Of(symbol).Get(), nullptr);
         return CZorPtr<IQmrtModelRsData>::Query(record);
     };
     const auto record = recordOf(2, u"A");

@@ -489,7 +489,7 @@ TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
 
     const auto cycles = ZorNew<CQmrtProjectData>(3, false, nullptr, nullptr);
     const CZorPtr<IZorArray> symbols =
-        QmrtTestArray({CZorPtr<IZorBase>(ZorTestString(u"A")), CZorPtr<IZorBase>(ZorTestString(u"B"))});
+        QmrtTestArray({CZorPtr<IZorBase>(XZorString::Of(u"A")), CZorPtr<IZorBase>(XZorString::Of(u"B"))});
     for (uint64_t j = 0; j < 3; ++j)
         ASSERT_FALSE(cycles->SetCycle(nullptr, ZorNew<CQmrtCumulativeData>(symbols.Get(), nullptr, nullptr,
                                                                             QmrtCumulativeStatistics{}, 0, j, false)

@@ -25,7 +25,7 @@ protected:
 
     static CZorPtr<CQmrtPortInstruction> Instruction(int32_t side, int32_t reserved, IZorBase* date)
     {
-        return ZorNew<CQmrtPortInstruction>(NewString(u"AAA").Get(), side, reserved, 120, -1234.5, date);
+        return ZorNew<CQmrtPortInstruction>(XZorString::Of(u"AAA").Get(), side, reserved, 120, -1234.5, date);
     }
 
     // An instruction's body with the given symbol and date objects.
@@ -50,8 +50,8 @@ TEST_F(PortRecordsTest, CashIsOnlyTheBareDollar)
         int32_t kind;
     };
     for (const Case c : {Case{u"$", 1}, Case{u"$x", 2}, Case{u"", 2}, Case{u"AAA", 2}}) {
-        const auto item = ZorNew<CQmrtSymbolPortItem>(NewString(c.symbol).Get(), 3.0);
-        EXPECT_EQ(item->GetKind(), c.kind) << Text(NewString(c.symbol)).size();
+        const auto item = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(c.symbol).Get(), 3.0);
+        EXPECT_EQ(item->GetKind(), c.kind) << Text(XZorString::Of(c.symbol)).size();
     }
     EXPECT_EQ(ZorNew<CQmrtSymbolPortItem>(nullptr, 1.0)->GetKind(), 2);
 }
@@ -92,7 +92,7 @@ TEST_F(PortRecordsTest, SideAndReservedAreStoredSignExtended)
     // A stored value beyond 32 bits keeps its low half.
     Writer w;
     ASSERT_FALSE(w.Out().WriteUInteger(CQmrtPortInstruction::kClassId));
-    ASSERT_FALSE(w.Out().WriteObject(NewString(u"B").Get()));
+    ASSERT_FALSE(w.Out().WriteObject(XZorString::Of(u"B").Get()));
     ASSERT_FALSE(w.Out().WriteUInteger(0x1'0000'0002));
     ASSERT_FALSE(w.Out().WriteUInteger(0xabcd'0000'0007));
     ASSERT_FALSE(w.Out().WriteUInteger(1));
@@ -110,7 +110,7 @@ TEST_F(PortRecordsTest, SideAndReservedAreStoredSignExtended)
 TEST_F(PortRecordsTest, InstructionWithoutSymbolOrDateIsRefused)
 {
     const auto date = XZorDate::New(5, 0);
-    const auto symbol = NewString(u"AAA");
+    const auto symbol = XZorString::Of(u"AAA");
     const auto number = ZorNew<CZorInteger>(4);
     struct Case {
         const char* name;
@@ -143,12 +143,12 @@ TEST_F(PortRecordsTest, InstructionsOrderFieldByField)
     const auto late = XZorDate::New(6, 0);
     const auto base = Instruction(1, 0, early.Get());
     const std::vector<CZorPtr<CQmrtPortInstruction>> larger = {
-        ZorNew<CQmrtPortInstruction>(NewString(u"AAB").Get(), 1, 0, 120, -1234.5, early.Get()),
+        ZorNew<CQmrtPortInstruction>(XZorString::Of(u"AAB").Get(), 1, 0, 120, -1234.5, early.Get()),
         Instruction(2, 0, early.Get()),
         // Sign-extended and compared unsigned: -1 is the largest.
         Instruction(1, -1, early.Get()),
-        ZorNew<CQmrtPortInstruction>(NewString(u"AAA").Get(), 1, 0, 121, -1234.5, early.Get()),
-        ZorNew<CQmrtPortInstruction>(NewString(u"AAA").Get(), 1, 0, 120, -1000.0, early.Get()),
+        ZorNew<CQmrtPortInstruction>(XZorString::Of(u"AAA").Get(), 1, 0, 121, -1234.5, early.Get()),
+        ZorNew<CQmrtPortInstruction>(XZorString::Of(u"AAA").Get(), 1, 0, 120, -1000.0, early.Get()),
         Instruction(1, 0, late.Get()),
     };
     for (size_t i = 0; i < larger.size(); ++i) {

@@ -26,7 +26,7 @@ class ProjectDataTest : public ZorLeakCheckTest {
 protected:
     CZorPtr<IZorIntegerMap> registry_;
     CZorPtr<IZorBlockInteger> identity_;
-    CZorPtr<IZorString> name_ = NewString(u"Strategy");
+    CZorPtr<IZorString> name_ = XZorString::Of(u"Strategy");
 
     ProjectDataTest()
     {
@@ -47,7 +47,7 @@ protected:
     {
         XZorArray::Builder b;
         XZorArray::New(b);
-        XZorArray::Append(b, NewString(u"AAA").Get());
+        XZorArray::Append(b, XZorString::Of(u"AAA").Get());
         CZorPtr<IZorArray> symbols;
         XZorArray::Freeze(b, symbols);
         const QmrtCumulativeStatistics statistics{growth, 0.3, 1.05, 0.2, years};

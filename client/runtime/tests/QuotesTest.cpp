@@ -46,7 +46,7 @@ protected:
 
     CZorPtr<IZorRc> Quote(CQmquInterface& source, const char16_t* symbol, CZorPtr<IQmquQuote>& out)
     {
-        const auto s = ZorTestString(symbol);
+        const auto s = XZorString::Of(symbol);
         model_->SetCurrentSymbol(s.Get());
         return source.GetQuote(s.Get(), out);
     }
@@ -78,7 +78,7 @@ TEST_F(QuotesTest, CashIsWorthOneWithoutAskingTheModel)
     EXPECT_EQ(XZorString::View(symbol), u"$");
     EXPECT_EQ(model_->SeriesReads(), 0);
     // Not even a model is needed.
-    EXPECT_FALSE(XQmquQuotes::GetQuote(nullptr, nullptr, ZorTestString(u"$").Get(), quote));
+    EXPECT_FALSE(XQmquQuotes::GetQuote(nullptr, nullptr, XZorString::Of(u"$").Get(), quote));
 }
 
 TEST_F(QuotesTest, AStockIsPricedAtTheLastPointOfItsLogSeries)
@@ -153,7 +153,7 @@ TEST_F(QuotesTest, QuotesAreSharedForTwentyFiveMinutesWhileASourceLives)
 TEST_F(QuotesTest, AnAskBelowTheBidIsKept)
 {
     const ZorTraceCapture traces;  // and traced
-    const auto quote = ZorNew<CQmquQuote>(ZorTestString(u"X").Get(), 9.0, 11.0);
+    const auto quote = ZorNew<CQmquQuote>(XZorString::Of(u"X").Get(), 9.0, 11.0);
     EXPECT_EQ(traces.Count(), 1u);
     EXPECT_EQ(quote->GetMid(), 10.0);
     EXPECT_EQ(quote->GetHalfSpread(), -1.0);

@@ -187,7 +187,7 @@ TEST_F(RealtimePortTest, OnlyChangesOfAWholeShareBecomeInstructions)
 {
     const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 0}, {u"AAA", 10}}});
     XQmrtRealtimePort port(environment_.Get(), input.Get());
-    ASSERT_FALSE(port.LoadQuotes(QmrtTestArray({CZorPtr<IZorBase>(ZorTestString(u"AAA").Get())}).Get()));
+    ASSERT_FALSE(port.LoadQuotes(QmrtTestArray({CZorPtr<IZorBase>(XZorString::Of(u"AAA").Get())}).Get()));
     struct Case {
         double target;
         size_t count;
@@ -230,7 +230,7 @@ TEST_F(RealtimePortTest, TheWeakestExpectedGainLeavesTheNextSet)
     std::vector<CZorPtr<IZorBase>> elements;
     for (const char16_t* symbol : {u"AAA", u"BBB", u"CCC"}) {
         CZorPtr<IZorBase> value;
-        port.ExpectedValues()->Get(value, ZorTestString(symbol).Get(), nullptr);
+        port.ExpectedValues()->Get(value, XZorString::Of(symbol).Get(), nullptr);
         elements.push_back(value);
     }
     const auto set = QmrtTestArray(elements);
@@ -291,7 +291,7 @@ TEST_F(RealtimePortTest, ItemValueNeedNotBeHeld)
     const auto input = Input({.stocks = {kAaa}, .items = {{u"$", 1000}}});
     XQmrtRealtimePort port(environment_.Get(), input.Get());
     CZorPtr<IQmrtSymbolPortValue> value;
-    const auto item = ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"AAA").Get(), 10.0);
+    const auto item = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"AAA").Get(), 10.0);
     ASSERT_FALSE(port.GetItemValue(item->AsBase(), value));
     CZorPtr<IZorString> symbol;
     value->GetSymbol(symbol);
@@ -301,7 +301,7 @@ TEST_F(RealtimePortTest, ItemValueNeedNotBeHeld)
     EXPECT_NEAR(value->GetDeviation(), 0.2, 1e-15);
 
     XQmrtRealtimePort cashPort(environment_.Get(), input.Get());
-    const auto cash = ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"$").Get(), 1000.0);
+    const auto cash = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"$").Get(), 1000.0);
     ASSERT_FALSE(cashPort.GetItemValue(cash->AsBase(), value));
     EXPECT_EQ(value->GetValue(), 1000.0);
     EXPECT_EQ(value->GetRate(), 0.0);

@@ -126,7 +126,7 @@ TEST_F(RuntimeClassesTest, ReadsParametersAndRefusesBrokerInstructions)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetExposure(), 0.3);
 
-    const auto instruction = ZorNew<CQmrtPortInstruction>(NewString(u"AAA").Get(), 1, 0, 10, -100.0,
+    const auto instruction = ZorNew<CQmrtPortInstruction>(XZorString::Of(u"AAA").Get(), 1, 0, 10, -100.0,
                                                           ZorNew<CZorDate>(int64_t{1'000'000}, int64_t{0})->AsBase());
     std::optional<ZorTraceCapture> traces(std::in_place);  // the class without a loader is traced
     const auto rc = ReadBack(Written(instruction->AsBase()), registry_.Get(), read);

@@ -32,10 +32,7 @@ protected:
 
     static void SaveCoreSize(int64_t size)
     {
-        XZorString::Builder name;
-        XZorString::FromText(name, QmxxKeyCoreSize);
-        CZorPtr<IZorString> key;
-        XZorString::Freeze(name, key);
+        CZorPtr<IZorString> key = XZorString::Of(QmxxKeyCoreSize);
         XZorObjectMap::Builder pairs;
         XZorObjectMap::New(pairs);
         pairs->Set(key.Get(), ZorNew<CZorInteger>(size)->AsBase());

@@ -34,7 +34,7 @@ protected:
             return nullptr;
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
-        b->Set(ZorTestString(u"g").Get(), Integer(*index).Get());
+        b->Set(XZorString::Of(u"g").Get(), Integer(*index).Get());
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;
@@ -123,7 +123,7 @@ protected:
                 } else if (!status.IsFinished()) {
                     EXPECT_EQ(status.WorkersWanted(), 1u);
                     CZorPtr<IZorBase> value;
-                    status.CurrentAssignment()->Get(value, ZorTestString(u"g").Get(), nullptr);
+                    status.CurrentAssignment()->Get(value, XZorString::Of(u"g").Get(), nullptr);
                     const int64_t index = CZorPtr<IZorInteger>::Query(value)->GetValue();
                     evaluated.push_back(index);
                     Answer(status, Point(status.CurrentAssignment(), 1, growth(index)).Get());

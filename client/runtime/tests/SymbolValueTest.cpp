@@ -107,7 +107,7 @@ protected:
     CZorPtr<IQmrtSymbolExpectedValue> Expected(const char16_t* symbol)
     {
         CZorPtr<IQmrtSymbolExpectedValue> out;
-        EXPECT_FALSE(value_.GetExpectedValue(ZorTestString(symbol).Get(), out));
+        EXPECT_FALSE(value_.GetExpectedValue(XZorString::Of(symbol).Get(), out));
         return out;
     }
 
@@ -185,7 +185,7 @@ TEST_F(SymbolValueTest, OpeningFailsWithoutModelResultsOrCycleZero)
     const auto failure = ZorRcNew(0x1234, ZorErrInvalidCall);
     models_[0]->FailOn(QmrtFakeSlot::Volatility, failure);
     CZorPtr<IQmrtSymbolExpectedValue> out;
-    EXPECT_EQ(value_.GetExpectedValue(ZorTestString(u"A").Get(), out).Get(), failure.Get());
+    EXPECT_EQ(value_.GetExpectedValue(XZorString::Of(u"A").Get(), out).Get(), failure.Get());
     EXPECT_FALSE(out);
 }
 
@@ -193,8 +193,8 @@ TEST_F(SymbolValueTest, RecordsAnswerWhatTheyWereMadeWith)
 {
     EXPECT_FALSE(ZorNew<CQmrtSymbolExpectedValue>(nullptr, QmrtNoValue, 0.1)->HasRate());
     EXPECT_TRUE(ZorNew<CQmrtSymbolExpectedValue>(nullptr, 0.0, 0.1)->HasRate());
-    const auto cash = ZorNew<CQmrtSymbolPortValue>(ZorTestString(u"$").Get(), 10, 0, 0, 0);
-    const auto stock = ZorNew<CQmrtSymbolPortValue>(ZorTestString(u"$A").Get(), 10, 0.1, 0.2, 0);
+    const auto cash = ZorNew<CQmrtSymbolPortValue>(XZorString::Of(u"$").Get(), 10, 0, 0, 0);
+    const auto stock = ZorNew<CQmrtSymbolPortValue>(XZorString::Of(u"$A").Get(), 10, 0.1, 0.2, 0);
     EXPECT_EQ(cash->GetKind(), 1u);
     EXPECT_EQ(stock->GetKind(), 2u);
     EXPECT_EQ(stock->GetDeviation(), 0.2);

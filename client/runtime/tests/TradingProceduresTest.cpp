@@ -114,7 +114,7 @@ TEST_F(TradingProceduresTest, UtilityAnswersEachCommand)
 {
     const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}, {u"AAA", 10}}});
     const CZorPtr<IZorBase> inputObject(input.Get());
-    const CZorPtr<IZorBase> item(ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"AAA").Get(), 4.0)->AsBase());
+    const CZorPtr<IZorBase> item(ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"AAA").Get(), 4.0)->AsBase());
 
     const auto total = CZorPtr<IZorReal>::Query(Ask({QmrtTestInteger(1), inputObject}));
     ASSERT_TRUE(total);
@@ -159,7 +159,7 @@ TEST_F(TradingProceduresTest, UtilityDropsWhatIsNoArrayAndKeepsWaiting)
 {
     const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}}});
     const auto process = Utility();
-    EXPECT_FALSE(process->PostRequest(ZorTestString(u"1").Get()));
+    EXPECT_FALSE(process->PostRequest(XZorString::Of(u"1").Get()));
     // Long enough for the procedure to take the string and drop it.
     XZorSystem::SleepMicroseconds(50000);
     CZorPtr<IZorBase> message;
@@ -184,7 +184,7 @@ TEST_F(TradingProceduresTest, AStopWhileWaitingEndsWithoutAMessage)
 TEST_F(TradingProceduresTest, SymbolStatsAnswerTheItemGivenAtTheStart)
 {
     const auto input = Input({.stocks = {kTradedAaa}, .items = {{u"$", 1000}}});
-    const auto item = ZorNew<CQmrtSymbolPortItem>(ZorTestString(u"AAA").Get(), 10.0);
+    const auto item = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"AAA").Get(), 10.0);
     CZorPtr<IQmrtMessageBox> process;
     ASSERT_FALSE(runtime_->StartSymbolStats(item.Get(), input.Get(), process));
     std::optional<ZorTraceCapture> traces(std::in_place);  // the statistics take no request: traced, ignored

@@ -40,7 +40,7 @@ inline CZorPtr<IZorObjectMap> Values(std::initializer_list<std::pair<const char1
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [id, value] : values)
-        b->Set(ZorTestString(id).Get(), ZorNew<CZorReal>(value)->AsBase());
+        b->Set(XZorString::Of(id).Get(), ZorNew<CZorReal>(value)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;

@@ -6,26 +6,13 @@
 
 #include <string>
 
-namespace {
-
-void FreezeText(const std::u16string& text, CZorPtr<IZorString>& out)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    XZorString::Freeze(b, out);
-}
-
-} // namespace
-
 // -------------------------------------------------------------------- CZorRc
 
 CZorRc::CZorRc(uint64_t siteId, uint64_t errorId, uint64_t extCode, const char16_t* note)
     : siteId_(siteId), errorId_(errorId), extCode_(extCode)
 {
     if (note) {
-        CZorPtr<CZorString> b;
-        XZorString::FromText(b, note);
-        XZorString::Freeze(b, note_);
+        note_ = XZorString::Of(note);
     }
 }
 
@@ -42,7 +29,7 @@ void CZorRc::ToText(CZorPtr<IZorString>& out)
     }
     if (siteId_ != 0)
         zor::platform::AppendFormatted(text, u"File:%I64X;", siteId_);
-    FreezeText(text, out);
+    out = XZorString::Of(text);
 }
 
 int64_t CZorRc::Compare(IZorClassId* other)
@@ -124,7 +111,7 @@ void CZorRcStack::ToText(CZorPtr<IZorString>& out)
     std::u16string text(XZorString::View(innerText));
     if (siteId_ != 0)
         zor::platform::AppendFormatted(text, u"/From:%I64X;", siteId_);
-    FreezeText(text, out);
+    out = XZorString::Of(text);
 }
 
 CZorPtr<IZorRc> CZorRcStack::Serialize(IZorDataStreamO& out)

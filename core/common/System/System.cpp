@@ -13,24 +13,6 @@
 
 namespace {
 
-void FreezeText(std::u16string_view text, CZorPtr<IZorString>& out)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    XZorString::Freeze(b, out);
-}
-
-CZorPtr<IZorString> StringOf(const char16_t* text)
-{
-    CZorPtr<IZorString> string;
-    if (text) {
-        CZorPtr<CZorString> b;
-        XZorString::FromText(b, text);
-        XZorString::Freeze(b, string);
-    }
-    return string;
-}
-
 std::u16string ProgramDataFolder()
 {
     zor::platform::DataFolder folder = zor::platform::ProgramDataFolder();
@@ -66,8 +48,8 @@ std::u16string BaseName()
 void XZorSystem::ShowMessageBox(const char16_t* caption, const char16_t* text)
 {
     ZorUiMessageBoxParams params;
-    params.caption = StringOf(caption);
-    params.text = StringOf(text);
+    params.caption = caption ? XZorString::Of(caption) : nullptr;
+    params.text = text ? XZorString::Of(text) : nullptr;
     params.buttons = ZorUiMbButtonsOk;
     params.icon = ZorUiMbIconError;
     params.defaultButton = 1;
@@ -90,7 +72,7 @@ void XZorSystem::SleepMicroseconds(int64_t interval)
 
 void XZorSystem::GetProgramDataFolder(CZorPtr<IZorString>& out)
 {
-    FreezeText(ProgramDataFolder(), out);
+    out = XZorString::Of(ProgramDataFolder());
 }
 
 void XZorSystem::GetAppDataFolder(CZorPtr<IZorString>& out)
@@ -100,27 +82,27 @@ void XZorSystem::GetAppDataFolder(CZorPtr<IZorString>& out)
     // Its users create files in it straight away.
     if (!zor::platform::MakeFolders(zor::platform::Utf16ToUtf8(folder), error))
         ZOR_TRACE();
-    FreezeText(folder, out);
+    out = XZorString::Of(folder);
 }
 
 void XZorSystem::GetExeFolder(CZorPtr<IZorString>& out)
 {
     const std::u16string path = ExecutablePath();
     const size_t separator = path.rfind(u'/');
-    FreezeText(separator == std::u16string::npos ? std::u16string_view() : std::u16string_view(path).substr(0, separator + 1),
-               out);
+    out = XZorString::Of(separator == std::u16string::npos ? std::u16string_view()
+                                                           : std::u16string_view(path).substr(0, separator + 1));
 }
 
 void XZorSystem::GetExeBaseName(CZorPtr<IZorString>& out)
 {
-    FreezeText(BaseName(), out);
+    out = XZorString::Of(BaseName());
 }
 
 void XZorSystem::NormalizeFolderPath(CZorPtr<IZorString>& out, const char16_t* path)
 {
     if (!path) {
         ZOR_TRACE();
-        FreezeText(u"", out);
+        out = XZorString::Of(u"");
         return;
     }
     std::u16string normalized = path;
@@ -130,12 +112,12 @@ void XZorSystem::NormalizeFolderPath(CZorPtr<IZorString>& out, const char16_t* p
     }
     if (normalized.empty() || normalized.back() != u'/')
         normalized += u'/';
-    FreezeText(normalized, out);
+    out = XZorString::Of(normalized);
 }
 
 void XZorSystem::IntegerToString(CZorPtr<IZorString>& out, int64_t value)
 {
     char16_t text[32];
     FormatToBuffer(text, u"%I64d", value);
-    FreezeText(text, out);
+    out = XZorString::Of(text);
 }

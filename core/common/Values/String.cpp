@@ -358,6 +358,24 @@ void XZorString::Freeze(Builder& b, CZorPtr<IZorString>& out)
     out = std::move(b);
 }
 
+CZorPtr<IZorString> XZorString::Of(std::u16string_view text)
+{
+    Builder b;
+    FromTextLength(b, text.data(), text.size());
+    CZorPtr<IZorString> out;
+    Freeze(b, out);
+    return out;
+}
+
+CZorPtr<IZorString> XZorString::Of(const char16_t* text)
+{
+    Builder b;
+    FromText(b, text);
+    CZorPtr<IZorString> out;
+    Freeze(b, out);
+    return out;
+}
+
 void XZorString::FromMultiByteN(Builder& b, const char* bytes, uint64_t length)
 {
     if (!bytes || length == 0 || bytes[0] == 0) {

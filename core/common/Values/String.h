@@ -172,6 +172,13 @@ struct XZorString {
     // gives null.
     static void Freeze(Builder& b, CZorPtr<IZorString>& out);
 
+    // A finished string in one step, for callers that only need a string
+    // object of a known text: exactly the units of the view, zero units
+    // included.
+    static CZorPtr<IZorString> Of(std::u16string_view text);
+    // Up to the first zero unit; null gives the empty text.
+    static CZorPtr<IZorString> Of(const char16_t* text);
+
     // The ANSI code-page text of length bytes. Null bytes or a first byte of
     // zero give an empty builder.
     static void FromMultiByteN(Builder& b, const char* bytes, uint64_t length);

@@ -95,7 +95,7 @@ TEST_F(BinStdTest, EveryKindReadsBackAsWritten)
     ASSERT_FALSE(writer.Out().WriteString(units.size(), units.data()));
     ASSERT_FALSE(writer.Out().WriteString(0, u""));
     ASSERT_FALSE(writer.Out().WriteBytes(3, "xyz"));
-    ASSERT_FALSE(writer.Out().WriteObject(NewString(u"boxed").Get()));
+    ASSERT_FALSE(writer.Out().WriteObject(XZorString::Of(u"boxed").Get()));
 
     const auto in = ReaderOver(writer.Bytes());
     int64_t integer = 0;
@@ -149,13 +149,13 @@ TEST_F(BinStdTest, ObjectsAreFoundThroughTheRegistry)
 {
     const auto registry = TestRegistry();
     ZorTraceCapture traces;
-    CZorPtr<IZorBase> object = NewString(u"stale");
+    CZorPtr<IZorBase> object = XZorString::Of(u"stale");
     EXPECT_TRUE(FailedWith(ReaderOver(Bytes{}.U64(0x1234).bytes)->ReadObject(registry.Get(), object),
                            0xf1918e75732f63e0, ZorErrBadData, 0x1234));
     EXPECT_FALSE(object);
 
     // A null object needs no registry at all.
-    object = NewString(u"stale");
+    object = XZorString::Of(u"stale");
     EXPECT_FALSE(ReaderOver(Bytes{}.Null().bytes)->ReadObject(nullptr, object));
     EXPECT_FALSE(object);
     EXPECT_TRUE(FailedWith(ReaderOver(Bytes{}.Integer(1).bytes)->ReadObject(nullptr, object), 0xf1918e75732f63e0,
@@ -164,7 +164,7 @@ TEST_F(BinStdTest, ObjectsAreFoundThroughTheRegistry)
     // An entry that is no loader is as good as none.
     XZorIntegerMap::Builder b;
     XZorIntegerMap::New(b);
-    b->Set(CZorInteger::kClassId, NewString(u"not a loader").Get());
+    b->Set(CZorInteger::kClassId, XZorString::Of(u"not a loader").Get());
     CZorPtr<IZorIntegerMap> odd;
     XZorIntegerMap::Freeze(b, odd);
     EXPECT_TRUE(FailedWith(ReaderOver(Bytes{}.Integer(1).bytes)->ReadObject(odd.Get(), object), 0xf1918e75732f63e0,
@@ -201,7 +201,7 @@ TEST_F(BinStdTest, AStringLongerThanTheInputIsRefusedBeforeAllocating)
 {
     for (const uint64_t length : {uint64_t{5}, uint64_t{1} << 62, UINT64_MAX}) {
         SCOPED_TRACE(length);
-        CZorPtr<IZorString> text = NewString(u"kept");
+        CZorPtr<IZorString> text = XZorString::Of(u"kept");
         const auto rc = ReaderOver(Bytes{}.U64(length).U64(0).bytes)->ReadString(text);
         ASSERT_TRUE(rc);
         EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);

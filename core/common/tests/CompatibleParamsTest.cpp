@@ -175,7 +175,7 @@ TEST_F(CompatibleParamsTest, DefaultsAreWrittenAndReadBackAsPresentKeys)
 
     // Ids never written: not found, default value, out references emptied.
     flag = true;
-    text = NewString(u"left over");
+    text = XZorString::Of(u"left over");
     EXPECT_FALSE(bag->GetBool(99, &flag));
     EXPECT_FALSE(flag);
     EXPECT_FALSE(bag->GetString(99, &text));
@@ -192,7 +192,7 @@ TEST_F(CompatibleParamsTest, ValuesOfEveryKindRoundTrip)
     params.SetUnsigned(12, 0xfedcba9876543210);
     params.SetReal(13, -2.5);
     params.SetReal(14, nan);
-    params.SetString(15, NewString(u"Fläche").Get());
+    params.SetString(15, XZorString::Of(u"Fläche").Get());
     params.Objects()->Set(16, Integer(42).Get());
     params.SetString(17, Integer(3).Get());  // not a string: stored as ""
 
@@ -238,7 +238,7 @@ TEST_F(CompatibleParamsTest, LoadCarriesUnknownIdsIntoTheNextBag)
     XZorCompatibleParams newer;
     newer.SetInteger(1, 10);
     newer.SetReal(0x7777000000000001, 1.25);  // an id this reader does not know
-    newer.SetString(0x7777000000000002, NewString(u"kept").Get());
+    newer.SetString(0x7777000000000002, XZorString::Of(u"kept").Get());
     newer.Objects()->Set(0x7777000000000003, Integer(5).Get());
     const CZorPtr<IZorCompatibleParams> stored = RoundTrip(newer);
     ASSERT_TRUE(stored);
@@ -347,7 +347,7 @@ TEST_F(CompatibleParamsTest, AValueOfTheWrongKindReadsAsFoundWithTheDefault)
     const Map kinds[] = {CZorCompatibleParams::kBools, CZorCompatibleParams::kIntegers,
                          CZorCompatibleParams::kUnsigned, CZorCompatibleParams::kReals,
                          CZorCompatibleParams::kStrings};
-    const CZorPtr<IZorString> text = NewString(u"x");
+    const CZorPtr<IZorString> text = XZorString::Of(u"x");
     for (const Map kind : kinds)
         params.Builder(kind)->Set(7, kind == CZorCompatibleParams::kStrings ? Integer(7).Get() : text.Get());
     CZorPtr<IZorCompatibleParams> bag;
@@ -357,7 +357,7 @@ TEST_F(CompatibleParamsTest, AValueOfTheWrongKindReadsAsFoundWithTheDefault)
     int64_t integer = 1;
     uint64_t unsignedInteger = 1;
     double real = 1.0;
-    CZorPtr<IZorString> string = NewString(u"y");
+    CZorPtr<IZorString> string = XZorString::Of(u"y");
     EXPECT_TRUE(bag->GetBool(7, &flag));
     EXPECT_FALSE(flag);
     EXPECT_TRUE(bag->GetInteger(7, &integer));
@@ -374,13 +374,13 @@ TEST_F(CompatibleParamsTest, EqualEntriesCompareEqualWhateverTheOrderOfSetting)
 {
     XZorCompatibleParams first;
     first.SetInteger(1, 5);
-    first.SetString(2, NewString(u"a").Get());
+    first.SetString(2, XZorString::Of(u"a").Get());
     first.SetReal(3, 0.5);
     first.SetBool(4, true);
     XZorCompatibleParams second;
     second.SetBool(4, true);
     second.SetReal(3, 0.5);
-    second.SetString(2, NewString(u"a").Get());
+    second.SetString(2, XZorString::Of(u"a").Get());
     second.SetInteger(1, 5);
     CZorPtr<IZorCompatibleParams> a, b;
     first.Build(a);
@@ -413,7 +413,7 @@ TEST_F(CompatibleParamsTest, StreamFailuresComeBackUnchanged)
 {
     XZorCompatibleParams params;
     params.SetBool(1, true);
-    params.SetString(2, NewString(u"ab").Get());
+    params.SetString(2, XZorString::Of(u"ab").Get());
     params.Objects()->Set(3, Integer(4).Get());
     CZorPtr<IZorCompatibleParams> bag;
     params.Build(bag);

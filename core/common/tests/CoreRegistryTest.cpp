@@ -40,7 +40,7 @@ CZorPtr<IZorBase> SampleObjectMap(bool settable)
 {
     XZorObjectMap::Builder b;
     settable ? XZorObjectMapV::New(b) : XZorObjectMap::New(b);
-    b->Set(NewString(u"key").Get(), Integer(1).Get());
+    b->Set(XZorString::Of(u"key").Get(), Integer(1).Get());
     b->Set(Integer(2).Get(), nullptr);
     return AsBase(b);
 }
@@ -49,7 +49,7 @@ CZorPtr<IZorBase> SampleIntegerMap(bool settable)
 {
     XZorIntegerMap::Builder b;
     settable ? XZorIntegerMapV::New(b) : XZorIntegerMap::New(b);
-    b->Set(5, NewString(u"five").Get());
+    b->Set(5, XZorString::Of(u"five").Get());
     b->Set(0xffffffffffffffff, nullptr);
     b->Set(38, Integer(-38).Get());
     return AsBase(b);
@@ -81,7 +81,7 @@ CZorPtr<IZorBase> SampleReals(CZorPtr<Block> block)
 
 CZorPtr<IZorBase> SampleArray(CZorPtr<CZorArray> b)
 {
-    b->Set(0, NewString(u"first").Get());
+    b->Set(0, XZorString::Of(u"first").Get());
     b->Set(2, Integer(3).Get());
     return AsBase(b);
 }
@@ -91,7 +91,7 @@ CZorPtr<IZorBase> SampleArrayV()
     const auto array = ZorNew<CZorArrayV>();
     array->Append(Integer(1).Get());
     array->Append(nullptr);
-    array->Append(NewString(u"x").Get());
+    array->Append(XZorString::Of(u"x").Get());
     return AsBase(array);
 }
 
@@ -102,7 +102,7 @@ CZorPtr<IZorBase> SampleBag()
     params.SetInteger(2, -2);
     params.SetUnsigned(3, 3);
     params.SetReal(4, 4.5);
-    params.SetString(5, NewString(u"five").Get());
+    params.SetString(5, XZorString::Of(u"five").Get());
     params.Objects()->Set(6, Integer(6).Get());
     params.Objects()->Set(7, nullptr);
     CZorPtr<IZorCompatibleParams> bag;
@@ -136,7 +136,7 @@ const std::vector<CoreClass>& CoreClasses()
         {"CZorObjectMapV", 0xae77164c, 0xf4fd8c3c, [] { return SampleObjectMap(true); }},
         {"CZorIntegerMap", 0xb7270b2141ff7af7, 0xb7270b218885f0e7, [] { return SampleIntegerMap(false); }},
         {"CZorIntegerMapV", 0x297f4a82654fb434, 0x297f4a82abd62a24, [] { return SampleIntegerMap(true); }},
-        {"CZorString", 0x893e3e00, 0xcfc4b3f0, [] { return AsBase(NewString(u"Zähler \u20ac")); }},
+        {"CZorString", 0x893e3e00, 0xcfc4b3f0, [] { return AsBase(XZorString::Of(u"Zähler \u20ac")); }},
         {"CZorInteger", 0x42c76a05, 0x894ddff5, [] { return Integer(-5); }},
         {"CZorIntegerV", 0x1c7237c7, 0x62f8adb7, [] { return AsBase(ZorNew<CZorIntegerV>(7)); }},
         {"CZorBlockInteger", 0x76356a85, 0xbcbbe075, [] { return SampleIntegers(CZorBlockInteger::New(3)); }},

@@ -103,9 +103,7 @@ TEST_F(MessageBox, WithoutWindowsTheBoxIsTracedAndAnsweredOk)
     ZorTraceCapture capture;
     ZorUiMessageBoxParams params;
     params.buttons = ZorUiMbButtonsYesNo;
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"Disk full");
-    XZorString::Freeze(b, params.text);
+    params.text = XZorString::Of(u"Disk full");
     ZorUiShowMessageBox(params);
     EXPECT_EQ(params.result, ZorUiMbAnswerOk);
     const auto lines = capture.Lines();

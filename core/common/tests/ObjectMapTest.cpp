@@ -20,7 +20,7 @@ protected:
     {
         return CZorPtr<IZorBase>(static_cast<IZorInteger*>(ZorNew<CZorInteger>(value).Get()));
     }
-    static CZorPtr<IZorBase> Str(const char16_t* text) { return CZorPtr<IZorBase>(NewString(text).Get()); }
+    static CZorPtr<IZorBase> Str(const char16_t* text) { return CZorPtr<IZorBase>(XZorString::Of(text).Get()); }
 
     static int64_t ValueOf(IZorObjectMap* map, IZorBase* key)
     {

@@ -17,15 +17,6 @@
 
 namespace {
 
-CZorPtr<IZorString> Frozen(const std::u16string& text)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 std::string Utf8(std::u16string_view text)
 {
     return zor::platform::Utf16ToUtf8(text);
@@ -86,8 +77,8 @@ using StringTest = ZorLeakCheckTest;
 
 TEST_F(StringTest, HashesOfKnownTexts)
 {
-    EXPECT_EQ(ZorComparable::Hash(Frozen(u"").Get()), 0x893e3e00u);
-    EXPECT_EQ(ZorComparable::Hash(Frozen(u"abc").Get()), 0x7374724e5e1dcu);
+    EXPECT_EQ(ZorComparable::Hash(XZorString::Of(u"").Get()), 0x893e3e00u);
+    EXPECT_EQ(ZorComparable::Hash(XZorString::Of(u"abc").Get()), 0x7374724e5e1dcu);
 }
 
 class StringHashLengthTest : public ZorLeakCheckParamTest<size_t> {};
@@ -95,7 +86,7 @@ class StringHashLengthTest : public ZorLeakCheckParamTest<size_t> {};
 TEST_P(StringHashLengthTest, MatchesTheStridedDefinition)
 {
     const std::u16string text = Varied(GetParam());
-    EXPECT_EQ(ZorComparable::Hash(Frozen(text).Get()), ExpectedHash(text));
+    EXPECT_EQ(ZorComparable::Hash(XZorString::Of(text).Get()), ExpectedHash(text));
 }
 
 // Whole words, a tail, and from 256 units on strides that divide the word
@@ -107,14 +98,14 @@ TEST_F(StringTest, LongTextsAreHashedBySamples)
     // 300 units are 75 words hashed with stride 2: word 1 (units 4 to 7) is
     // skipped, while below 256 units every word counts.
     std::u16string text = Varied(300);
-    const uint64_t before = ZorComparable::Hash(Frozen(text).Get());
+    const uint64_t before = ZorComparable::Hash(XZorString::Of(text).Get());
     text[5] = u'#';
-    EXPECT_EQ(ZorComparable::Hash(Frozen(text).Get()), before);
+    EXPECT_EQ(ZorComparable::Hash(XZorString::Of(text).Get()), before);
 
     std::u16string shorter = Varied(255);
-    const uint64_t shortBefore = ZorComparable::Hash(Frozen(shorter).Get());
+    const uint64_t shortBefore = ZorComparable::Hash(XZorString::Of(shorter).Get());
     shorter[5] = u'#';
-    EXPECT_NE(ZorComparable::Hash(Frozen(shorter).Get()), shortBefore);
+    EXPECT_NE(ZorComparable::Hash(XZorString::Of(shorter).Get()), shortBefore);
 }
 
 struct StringOrderRow {
@@ -133,9 +124,9 @@ class StringOrderTest : public ZorLeakCheckParamTest<StringOrderRow> {};
 TEST_P(StringOrderTest, OrdersByBytesThenLength)
 {
     const auto& row = GetParam();
-    const int64_t order = ZorComparable::Compare(Frozen(row.a).Get(), Frozen(row.b).Get());
+    const int64_t order = ZorComparable::Compare(XZorString::Of(row.a).Get(), XZorString::Of(row.b).Get());
     EXPECT_EQ((order > 0) - (order < 0), row.sign);
-    const int64_t reverse = ZorComparable::Compare(Frozen(row.b).Get(), Frozen(row.a).Get());
+    const int64_t reverse = ZorComparable::Compare(XZorString::Of(row.b).Get(), XZorString::Of(row.a).Get());
     EXPECT_EQ((reverse > 0) - (reverse < 0), -row.sign);
 }
 
@@ -151,12 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringOrderTest,
 TEST_F(StringTest, ExactOrderOfAPrefix)
 {
     // Callers may rely on exactly -1 for a proper prefix.
-    EXPECT_EQ(ZorComparable::Compare(Frozen(u"a").Get(), Frozen(u"ab").Get()), -1);
+    EXPECT_EQ(ZorComparable::Compare(XZorString::Of(u"a").Get(), XZorString::Of(u"ab").Get()), -1);
 }
 
 TEST_F(StringTest, OtherClassesOrderByClassId)
 {
-    const auto text = Frozen(u"zzz");
+    const auto text = XZorString::Of(u"zzz");
     const auto variable = ZorNew<CZorStringV>();
     const auto rc = ZorRcNew(0, 1);
     // 0x844d4837 < 0x893e3e00 < 0x66eb84a2cb4f47e1
@@ -179,9 +170,32 @@ TEST_F(StringTest, FromNullFreezesToAnEmptyTerminatedText)
     EXPECT_EQ(s->GetLength(), 0u);
     EXPECT_EQ(s->GetText()[0], u'\0');
 
-    CZorPtr<IZorString> none = Frozen(u"x");
+    CZorPtr<IZorString> none = XZorString::Of(u"x");
     XZorString::Freeze(b, none);
     EXPECT_TRUE(none.IsNull());
+}
+
+// A view keeps every unit it covers; a pointer ends at its first zero unit.
+TEST_F(StringTest, OfMakesAFinishedStringWithOneReference)
+{
+    const std::u16string withZero(u"ab\0c", 4);
+    const struct {
+        CZorPtr<IZorString> made;
+        std::u16string expected;
+    } cases[] = {
+        {XZorString::Of(std::u16string_view(withZero)), withZero},
+        {XZorString::Of(withZero.c_str()), u"ab"},
+        {XZorString::Of(std::u16string_view()), u""},
+        {XZorString::Of(static_cast<const char16_t*>(nullptr)), u""},
+        {XZorString::Of(u"text"), u"text"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.made);
+        EXPECT_EQ(XZorString::View(c.made), c.expected);
+        EXPECT_EQ(c.made->GetText()[c.made->GetLength()], u'\0');
+    }
+    IZorString* raw = XZorString::Of(u"once").Detach();
+    EXPECT_EQ(raw->Release(), 0);
 }
 
 TEST_F(StringTest, BuilderFunctionsKeepLengthAndTerminator)
@@ -385,7 +399,7 @@ TEST_F(StringTest, FromMultiByte)
 
 TEST_F(StringTest, InterfacesAnswered)
 {
-    const auto text = Frozen(u"x");
+    const auto text = XZorString::Of(u"x");
     EXPECT_NE(text->QueryInterface(IZorDataStreamable::kIid), nullptr);
     EXPECT_EQ(text->QueryInterface(IZorStringV::kIid), nullptr);
 
@@ -473,8 +487,8 @@ TEST_F(StringTest, StringVUsesTheTracedDefaultOrder)
 TEST_F(StringTest, StoredBodyIsLengthThenString)
 {
     const auto stream = ZorNew<CZorFakeDataStream>();
-    ASSERT_FALSE(stream->WriteObject(Frozen(u"abc").Get()));
-    ASSERT_FALSE(stream->WriteObject(Frozen(u"").Get()));
+    ASSERT_FALSE(stream->WriteObject(XZorString::Of(u"abc").Get()));
+    ASSERT_FALSE(stream->WriteObject(XZorString::Of(u"").Get()));
     const auto& values = stream->Values();
     ASSERT_EQ(values.size(), 6u);
     EXPECT_EQ(values[0].bits, 0x893e3e00u);
@@ -511,7 +525,7 @@ TEST_F(StringTest, WriteFailuresPassUnchanged)
     for (size_t failing = 0; failing < 2; ++failing) {
         const auto stream = ZorNew<CZorFakeDataStream>();
         stream->FailWritesFrom(failing);
-        auto streamable = CZorPtr<IZorDataStreamable>::Query(Frozen(u"abc"));
+        auto streamable = CZorPtr<IZorDataStreamable>::Query(XZorString::Of(u"abc"));
         const auto rc = streamable->Serialize(*stream);
         ASSERT_TRUE(rc);
         EXPECT_NE(rc->QueryInterface(IZorRcEx::kIid), nullptr) << "wrapped at " << failing;

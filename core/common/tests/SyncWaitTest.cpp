@@ -119,10 +119,7 @@ TEST_F(SyncWait, NullAndObjectsWithoutAWaitFailAsInvalidCalls)
     EXPECT_TRUE(FailedWith(XZorWinWaitFor::Wait(params, nullptr), 0xea9892161766cc78, ZorErrInvalidCall, 0));
     EXPECT_FALSE(params.signalled);
 
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"not waitable");
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
+    CZorPtr<IZorString> text = XZorString::Of(u"not waitable");
     params = Params(0, true);
     EXPECT_TRUE(FailedWith(XZorWinWaitFor::Wait(params, text.Get()), 0x6adc1d7c1e59b2cc, ZorErrInvalidCall, 0x893e3e00));
     EXPECT_FALSE(params.signalled);

@@ -3,6 +3,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Folder/FolderNode.h"
@@ -14,7 +15,6 @@
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/Special/SpecialNode.h"
 #include "desktop/Nodes/Trading/StockNode.h"
-#include "desktop/Nodes/Trading/TradingText.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInit.h"
@@ -25,11 +25,6 @@
 
 namespace {
 
-CZorPtr<IZorString> Text(std::u16string_view text)
-{
-    return QmdeStringOf(std::u16string(text).c_str());
-}
-
 // Null for an empty list, as a model without such values keeps none.
 template <class Value, class Make>
 CZorPtr<IZorObjectMap> MapOf(const std::vector<std::pair<std::u16string_view, Value>>& entries, Make make)
@@ -39,7 +34,7 @@ CZorPtr<IZorObjectMap> MapOf(const std::vector<std::pair<std::u16string_view, Va
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [id, value] : entries)
-        b->Set(Text(id).Get(), make(value)->AsBase());
+        b->Set(XZorString::Of(id).Get(), make(value)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
@@ -128,20 +123,22 @@ void QmdeExampleProject::Replace(IZorStnKey* key, IZorBase* node)
 CZorPtr<IZorBase> QmdeExampleProject::MakeSource(const QmdeExampleSource& source)
 {
     if (source.specialKind) {
-        const auto label = source.label.empty() ? nullptr : Text(source.label);
+        const auto label = source.label.empty() ? nullptr : XZorString::Of(source.label);
         return CZorPtr<IZorBase>(
             ZorNew<CQmdeNodeSpecial>(nullptr, label.Get(), source.specialKind, source.settings.Get())->AsBase());
     }
     const CZorPtr<IZorString> text = texts_.Take(source.label);
     if (!text)
         return nullptr;
-    return CZorPtr<IZorBase>(ZorNew<CQmdeNodeSource>(nullptr, Text(source.label).Get(), text.Get())->AsBase());
+    const auto node = ZorNew<CQmdeNodeSource>(nullptr, XZorString::Of(source.label).Get(), text.Get());
+    return CZorPtr<IZorBase>(node->AsBase());
 }
 
 CZorPtr<IZorStnKey> QmdeExampleProject::AddSourceFolder(std::u16string_view label, IZorStnKey* parent,
                                                         IZorStnKey* after)
 {
-    return Store(ZorNew<CQmdeNodeFolder>(Text(label).Get(), kQmdeFolderKindSource)->AsBase(), parent, after, false);
+    const auto folder = ZorNew<CQmdeNodeFolder>(XZorString::Of(label).Get(), kQmdeFolderKindSource);
+    return Store(folder->AsBase(), parent, after, false);
 }
 
 CZorPtr<IZorStnKey> QmdeExampleProject::AddSource(const QmdeExampleSource& source, IZorStnKey* parent,
@@ -163,7 +160,7 @@ CZorPtr<IZorBase> ModelNode(const QmdeExampleModel& model)
     const auto discrete = MapOf(model.selfTestDiscrete, [](int64_t index) { return ZorNew<CZorInteger>(index); });
     const auto real = MapOf(model.selfTestReal, [](double value) { return ZorNew<CZorReal>(value); });
     const auto config = ZorNew<CQmdeAtomicConfig>(model.discreteIterations);
-    return CZorPtr<IZorBase>(ZorNew<CQmdeNodeModel>(nullptr, Text(model.label).Get(), nullptr,
+    return CZorPtr<IZorBase>(ZorNew<CQmdeNodeModel>(nullptr, XZorString::Of(model.label).Get(), nullptr,
                                                     model.selfTestVolatility, discrete.Get(), real.Get(), nullptr,
                                                     nullptr, config->AsBase(), true, nullptr, 0)
                                  ->AsBase());
@@ -183,18 +180,20 @@ CZorPtr<IZorStnKey> QmdeExampleProject::AddModel(const QmdeExampleModel& model, 
 
 CZorPtr<IZorStnKey> QmdeExampleProject::AddStock(std::u16string_view symbol, double shares)
 {
-    return Store(ZorNew<CQmdeNodeStock>(nullptr, Text(symbol).Get(), shares, false)->AsBase(), portfolio_.Get(),
-                 nullptr, false);
+    const auto stock = ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(symbol).Get(), shares, false);
+    return Store(stock->AsBase(), portfolio_.Get(), nullptr, false);
 }
 
 void QmdeExampleProject::SetProject(std::u16string_view label, std::u16string_view description)
 {
-    Replace(project_.Get(), ZorNew<CQmdeNodeProject>(nullptr, Text(label).Get(), Text(description).Get())->AsBase());
+    const auto project =
+        ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(label).Get(), XZorString::Of(description).Get());
+    Replace(project_.Get(), project->AsBase());
 }
 
 void QmdeExampleProject::SetStrategy(uint64_t optimizationTime, uint64_t seed)
 {
-    Replace(strategy_.Get(), ZorNew<CQmdeNodeModelling>(nullptr, Text(u"Strategy").Get(), 0,
+    Replace(strategy_.Get(), ZorNew<CQmdeNodeModelling>(nullptr, XZorString::Of(u"Strategy").Get(), 0,
                                                         CQmdeNodeModelling::NewDefaultPortParams().Get(),
                                                         optimizationTime, nullptr, true, seed)
                                  ->AsBase());
@@ -224,8 +223,8 @@ void QmdeExampleProject::Lay(const QmdeExampleLayout& layout)
     SetStrategy(layout.optimizationTime, layout.seed);
     // First under the project, so that a reader meets the shared sources
     // before the models that use them.
-    const auto shared = Store(ZorNew<CQmdeNodeFolder>(Text(layout.sharedFolder).Get(), kQmdeFolderKindSource)->AsBase(),
-                              project_.Get(), nullptr, true);
+    const auto sharedFolder = ZorNew<CQmdeNodeFolder>(XZorString::Of(layout.sharedFolder).Get(), kQmdeFolderKindSource);
+    const auto shared = Store(sharedFolder->AsBase(), project_.Get(), nullptr, true);
     for (const QmdeExampleSource& source : layout.shared)
         if (shared)
             AddSource(source, shared.Get());

@@ -2,9 +2,9 @@
 
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Special/Kinds/HistoricalDatesTab.h"
 #include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
-#include "desktop/Nodes/Trading/TradingText.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ CZorPtr<IZorCompatibleParams> QmdeSymbolsSettings(std::span<const std::u16string
     XZorArray::Builder array;
     XZorArray::New(array);
     for (const std::u16string_view symbol : symbols)
-        XZorArray::Append(array, QmdeStringOf(std::u16string(symbol).c_str()).Get());
+        XZorArray::Append(array, XZorString::Of(std::u16string(symbol).c_str()).Get());
     CZorPtr<IZorArray> frozen;
     XZorArray::Freeze(array, frozen);
     XZorCompatibleParams bag;

@@ -110,10 +110,7 @@ CZorPtr<IZorString> QmdeExampleTexts::Take(std::u16string_view label)
         return nullptr;
     }
     taken_.insert(found->first);
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, found->second.data(), found->second.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
+    CZorPtr<IZorString> out = XZorString::Of(found->second);
     return out;
 }
 

@@ -71,9 +71,7 @@ uint64_t CQmdeProjectCallback::GetMenuId()
 
 void CQmdeProjectCallback::GetProgressCaption(CZorPtr<IZorString>& out)
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Optimization Progress:");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Optimization Progress:");
 }
 
 void CQmdeProjectCallback::StopRun()

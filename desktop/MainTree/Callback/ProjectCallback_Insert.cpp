@@ -30,15 +30,6 @@ namespace {
 
 constexpr uint32_t kLastLabelNumber = 999999;
 
-CZorPtr<IZorString> StringOf(const std::u16string& text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text.c_str());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 // The stem with the first number no child of the target is labelled with
 // (letters A to Z matched regardless of case).
 CZorPtr<IZorString> NumberedLabel(IZorStnKey* target, const char16_t* stem)
@@ -49,11 +40,11 @@ CZorPtr<IZorString> NumberedLabel(IZorStnKey* target, const char16_t* stem)
         for (char c : std::to_string(n))
             label += static_cast<char16_t>(c);
         if (!XZorUiExpTreeControl::ChildLabelExists(target, label.c_str()))
-            return StringOf(label);
+            return XZorString::Of(label);
     }
     // Taken even though a child has it: numbering stops here.
     ZOR_TRACE();
-    return StringOf(label);
+    return XZorString::Of(label);
 }
 
 // The class id of the target's node; 0, traced, when it cannot be read.
@@ -145,7 +136,7 @@ bool CQmdeProjectCallback::InsertSource(IZorStnKey* target)
     if (ClassOf(target, node) == 0)
         return false;
     const auto source =
-        ZorNew<CQmdeNodeSource>(nullptr, NumberedLabel(target, u"Source").Get(), StringOf(u"\r\n").Get());
+        ZorNew<CQmdeNodeSource>(nullptr, NumberedLabel(target, u"Source").Get(), XZorString::Of(u"\r\n").Get());
     return InsertLastChild(target, source.Get());
 }
 

@@ -208,10 +208,7 @@ bool CQmdeProjectCallback::Rename(IZorStnKey* key, const char16_t* text, CZorPtr
         ZOR_TRACE();
         return true;
     }
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> label;
-    XZorString::Freeze(b, label);
+    CZorPtr<IZorString> label = XZorString::Of(text);
     const auto command = ZorNew<CZorUiExpCmdModifyLabel>(control_.Get(), storage_.Get(), key, label.Get());
     if (!commands_->Execute(command.Get()))
         ZOR_TRACE();

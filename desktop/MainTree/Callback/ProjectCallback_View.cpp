@@ -20,10 +20,7 @@ void CQmdeProjectCallback::OnSaving(IZorString* path)
         return;
     }
     std::u16string title = path ? std::u16string(XZorString::View(path)) + u" - Velmora" : u"Velmora";
-    XZorString::Builder b;
-    XZorString::FromText(b, title.c_str());
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
+    CZorPtr<IZorString> text = XZorString::Of(title.c_str());
     control_->SetTitle(text.Get());
 
     const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(storage_.Get());

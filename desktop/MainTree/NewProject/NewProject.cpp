@@ -10,7 +10,6 @@
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/Trading/StockNode.h"
-#include "desktop/Nodes/Trading/TradingText.h"
 #include "desktop/Nodes/Trading/TradingNode.h"
 
 namespace {
@@ -83,11 +82,11 @@ bool QmdeInitNewProject(IZorBase* storageObject, const char16_t* name)
         return false;
     }
     const auto project =
-        ZorNew<CQmdeNodeProject>(nullptr, QmdeStringOf(name ? name : u"").Get(), QmdeStringOf(u"").Get());
+        ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(name ? name : u"").Get(), XZorString::Of(u"").Get());
     if (!Layout::Store(projectKey.Get(), project))
         return false;
 
-    const auto strategy = ZorNew<CQmdeNodeModelling>(nullptr, QmdeStringOf(u"Strategy").Get(), 0,
+    const auto strategy = ZorNew<CQmdeNodeModelling>(nullptr, XZorString::Of(u"Strategy").Get(), 0,
                                                      CQmdeNodeModelling::NewDefaultPortParams().Get(),
                                                      CQmdeNodeModelling::kDefaultOptimizationTime, nullptr, true, 0);
     const auto strategyKey = layout.Add(strategy);
@@ -95,14 +94,14 @@ bool QmdeInitNewProject(IZorBase* storageObject, const char16_t* name)
         return false;
     project->SetFirstChildKey(strategyKey.Get());
 
-    const auto model = ZorNew<CQmdeNodeModel>(nullptr, QmdeStringOf(u"Model1").Get(), nullptr, kModelVolatility,
+    const auto model = ZorNew<CQmdeNodeModel>(nullptr, XZorString::Of(u"Model1").Get(), nullptr, kModelVolatility,
                                               nullptr, nullptr, nullptr, nullptr, nullptr, true, nullptr, 0);
     const auto modelKey = layout.Add(model);
     if (!modelKey)
         return false;
     strategy->SetFirstChildKey(modelKey.Get());
 
-    const auto source = ZorNew<CQmdeNodeSource>(nullptr, QmdeStringOf(u"Source1").Get(), QmdeStringOf(u"").Get());
+    const auto source = ZorNew<CQmdeNodeSource>(nullptr, XZorString::Of(u"Source1").Get(), XZorString::Of(u"").Get());
     const auto sourceKey = layout.Add(source);
     if (!sourceKey)
         return false;

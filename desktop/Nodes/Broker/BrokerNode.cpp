@@ -17,10 +17,7 @@ namespace {
 
 CZorPtr<IZorString> BrokerLabel()
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Broker");
-    CZorPtr<IZorString> label;
-    XZorString::Freeze(b, label);
+    CZorPtr<IZorString> label = XZorString::Of(u"Broker");
     return label;
 }
 

@@ -22,9 +22,7 @@ void CQmdeNodeLink::GetText(CZorPtr<IZorString>& out)
             return;
         }
     }
-    XZorString::Builder b;
-    XZorString::FromText(b, u"(Empty Link)");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"(Empty Link)");
 }
 
 void CQmdeNodeLink::SetText(const char16_t*)

@@ -30,10 +30,7 @@ constexpr uint64_t kLoadedOptimizationTimeFloor = 2;
 
 CZorPtr<IZorString> StrategyLabel()
 {
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Strategy");
-    CZorPtr<IZorString> label;
-    XZorString::Freeze(b, label);
+    CZorPtr<IZorString> label = XZorString::Of(u"Strategy");
     return label;
 }
 

@@ -18,19 +18,6 @@ namespace pui = zor::platform::ui;
 
 static_assert(CZorClassLoader<CQmdeNodeSpecial>::kClassId == kQmdeNodeSpecialLoaderId);
 
-namespace {
-
-CZorPtr<IZorString> EmptyText()
-{
-    XZorString::Builder b;
-    XZorString::New(b);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
-} // namespace
-
 CQmdeNodeSpecial::CQmdeNodeSpecial(IZorBase* nodeId, IZorString* label, uint64_t kind, IZorBase* settings)
     : CZorBaseImpl(nodeId, label, kImage), kind_(kind)
 {
@@ -43,9 +30,7 @@ CQmdeNodeSpecial::CQmdeNodeSpecial(IZorBase* nodeId, IZorString* label, uint64_t
             tab->GetSettings(settings_);
     }
     if (!label_) {
-        XZorString::Builder b;
-        XZorString::FromText(b, u"Source");
-        XZorString::Freeze(b, label_);
+        label_ = XZorString::Of(u"Source");
     }
 }
 
@@ -61,18 +46,18 @@ void CQmdeNodeSpecial::GetSourceText(CZorPtr<IZorString>& out)
     const CZorPtr<IZorStnKey> key = XZorUiExpTreeControl::FindNodeKey(static_cast<IZorUiExpTreeNode*>(this));
     if (!key) {
         ZOR_TRACE();
-        out = EmptyText();
+        out = XZorString::Of(u"");
         return;
     }
     const auto tab = CreateSpecialTab(key.Get(), kind_, settings_.Get());
     if (!tab) {
         ZOR_TRACE();
-        out = EmptyText();
+        out = XZorString::Of(u"");
         return;
     }
     tab->GetSourceText(out);
     if (!out)
-        out = EmptyText();
+        out = XZorString::Of(u"");
 }
 
 CZorPtr<IZorRc> CQmdeNodeSpecial::Serialize(IZorDataStreamO& out)

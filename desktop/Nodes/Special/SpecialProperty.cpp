@@ -55,10 +55,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeSpecialProperty::Create(IZorStnKey* key)
         ZOR_TRACE();
     }
     const auto source = ZorNew<CQmdeSpecialSourceCallback>(key);
-    XZorString::Builder b;
-    XZorString::FromText(b, u"Source Code");
-    CZorPtr<IZorString> title;
-    XZorString::Freeze(b, title);
+    CZorPtr<IZorString> title = XZorString::Of(u"Source Code");
     AppendTab(tabs, static_cast<IZorUiPanelCallback*>(source.Get()), title.Get(), kSourceCodeImage);
     CZorPtr<IZorArray> array;
     XZorArray::Freeze(tabs, array);

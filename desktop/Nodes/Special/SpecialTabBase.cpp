@@ -57,10 +57,3 @@ CZorPtr<IZorUiButtonControl> CQmdeSpecialTabBase::Button(uint64_t controlId) con
         panel_->GetControl(controlId, control);
     return CZorPtr<IZorUiButtonControl>::Query(control);
 }
-
-void CQmdeSpecialTabBase::MakeText(std::u16string_view text, CZorPtr<IZorString>& out)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    XZorString::Freeze(b, out);
-}

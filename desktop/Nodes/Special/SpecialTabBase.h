@@ -46,9 +46,6 @@ protected:
     IZorUiPanelControl* Panel() const noexcept { return panel_.Get(); }
     IZorStnKey* Key() const noexcept { return key_.Get(); }
 
-    // The frozen string of a text, and of a kind's name.
-    static void MakeText(std::u16string_view text, CZorPtr<IZorString>& out);
-
 private:
     CZorPtr<IZorUiPanelControl> panel_;
     CZorPtr<IZorStnKey> key_;

@@ -5,8 +5,8 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/StockProperty.h"
-#include "desktop/Nodes/Trading/TradingText.h"
 
 #include <cmath>
 
@@ -82,7 +82,7 @@ CZorPtr<IZorRc> CQmdeNodeStock::Load(IZorDataStreamI& in, IZorIntegerMap* regist
 }
 
 CQmdeNodeCash::CQmdeNodeCash(IZorBase* nodeId, double amount)
-    : CZorBaseImpl(nodeId, QmdeStringOf(u"$").Get(), kQmdeCashImage),
+    : CZorBaseImpl(nodeId, XZorString::Of(u"$").Get(), kQmdeCashImage),
       amount_(CZorReal::RoundToDecimals(amount, kCashDecimals))
 {
     if (!(std::fabs(amount_ - amount) < kCashRoundingLimit))

@@ -3,8 +3,8 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/TradingProperty.h"
-#include "desktop/Nodes/Trading/TradingText.h"
 
 static_assert(CZorClassLoader<CQmdeNodeTrading>::kClassId == kQmdeNodeTradingLoaderId);
 static_assert(CZorClassLoader<CQmdeNodePort>::kClassId == kQmdeNodePortLoaderId);
@@ -17,7 +17,7 @@ constexpr uint64_t kExpandedState = 2;
 } // namespace
 
 CQmdeNodeTrading::CQmdeNodeTrading(IZorBase* nodeId)
-    : CZorBaseImpl(nodeId, QmdeStringOf(u"Realtime Trading").Get(), kQmdeTradingExpandedImage)
+    : CZorBaseImpl(nodeId, XZorString::Of(u"Realtime Trading").Get(), kQmdeTradingExpandedImage)
 {
 }
 
@@ -53,7 +53,7 @@ CZorPtr<IZorRc> CQmdeNodeTrading::Load(IZorDataStreamI& in, IZorIntegerMap* regi
 }
 
 CQmdeNodePort::CQmdeNodePort(IZorBase* nodeId)
-    : CZorBaseImpl(nodeId, QmdeStringOf(u"Portfolio").Get(), kQmdePortExpandedImage)
+    : CZorBaseImpl(nodeId, XZorString::Of(u"Portfolio").Get(), kQmdePortExpandedImage)
 {
 }
 

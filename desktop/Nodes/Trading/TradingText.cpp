@@ -5,15 +5,6 @@
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Window/Window.h"
 
-CZorPtr<IZorString> QmdeStringOf(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 bool QmdeReadEditReal(IZorUiWindow* window, uint64_t id, double& value)
 {
     if (!window)

@@ -1,5 +1,5 @@
-// The texts the trading nodes and their tabs share: a string object from a
-// literal, and numbers shown in and read from a panel's edit fields.
+// The texts the trading nodes and their tabs share: numbers shown in and read
+// from a panel's edit fields.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -8,8 +8,6 @@
 #include <cstdint>
 
 struct IZorUiWindow;
-
-CZorPtr<IZorString> QmdeStringOf(const char16_t* text);
 
 // The number in edit id of window as "%lg" reads it: false (value untouched)
 // without a window, without that edit (traced) or when the text does not

@@ -106,9 +106,7 @@ void CQmdeTreeViewNode::SetText(const char16_t* text)
         label_.Reset();
         return;
     }
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    XZorString::Freeze(b, label_);
+    label_ = XZorString::Of(text);
 }
 
 void CQmdeTreeViewNode::CreateProperty(CZorPtr<IZorUiExpProperty>& out)

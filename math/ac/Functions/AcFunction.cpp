@@ -25,9 +25,7 @@ void IZorAcFunction::BoundVariables(CZorPtr<IZorArray>& out)
 
 void IZorAcFunction::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"?");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"?");
 }
 
 uint64_t IZorAcFunction::ValueType()

@@ -16,15 +16,6 @@ constexpr uint64_t kSiteCancelled = 0xc30e9606f09b4f77;
 constexpr uint64_t kSiteNoTokens = 0x70b61fc97cab0b26;
 constexpr uint64_t kSiteNoRoot = 0x3a90e0a94d8d628a;
 
-CZorPtr<IZorString> EmptyText()
-{
-    XZorString::Builder b;
-    XZorString::New(b);
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
-    return text;
-}
-
 } // namespace
 
 CZorPtr<IZorRc> CompileSources(ZorAcCompileContext& context, IZorAcSourceFactory* sources)
@@ -59,7 +50,7 @@ CZorPtr<IZorRc> CompileSource(ZorAcCompileContext& context, IZorBase* source, IZ
     CZorPtr<IZorString> scanned(text);
     if (!scanned) {
         ZOR_TRACE();
-        scanned = EmptyText();
+        scanned = XZorString::Of(u"");
     }
     CZorPtr<IZorArrayV> tokens;
     if (auto rc = TokenizeSource(source, scanned.Get(), tokens))

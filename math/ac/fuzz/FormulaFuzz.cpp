@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZorAcCompileContext context;
     context.map = CreateSystemResolutionMap(nullptr);
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"model");
-    const auto source = ZorTestString(u"fuzz");
-    sources->Add(source.Get(), ZorTestString(text).Get());
+    const auto source = XZorString::Of(u"fuzz");
+    sources->Add(source.Get(), XZorString::Of(text).Get());
     if (CompileSources(context, sources.Get()) || !context.result)
         return 0;
 

@@ -48,7 +48,7 @@ using AcArrayCoordinateProcedureElementsTest = ZorLeakCheckTest;
 TEST_F(AcArrayCoordinateProcedureElementsTest, ElementsThatAreNoFormulaObjectsAndIdentity)
 {
     const auto x = Proxy(u"x");
-    const auto elements = ArrayOf({NewText(u"t").Get(), nullptr, x.Get()});
+    const auto elements = ArrayOf({XZorString::Of(u"t").Get(), nullptr, x.Get()});
     const auto procedure = ZorNew<CZorAcArrayCoordinateProcedure>(elements.Get());
     const auto arguments = ZorNew<CZorObjectMapV>();
     for (double index : {1.0, 2.0}) {

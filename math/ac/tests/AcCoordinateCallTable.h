@@ -96,7 +96,7 @@ inline CZorPtr<IZorObjectMap> ArgumentsOf(const CoordinateCallRow& row)
         if (arg.label == kNonStringLabel)
             key = Const(1);
         else if (arg.label)
-            key = NewText(arg.label);
+            key = XZorString::Of(arg.label);
         CZorPtr<IZorBase> value;
         if (arg.kind == CoordinateArgKind::kConstant)
             value = CZorPtr<IZorAcrValue>(ZorNew<CZorAcrConstant>(arg.value));  // keeps -0

@@ -12,8 +12,6 @@
 #include <string>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::Str;
 using zor_ac_test::TextOf;
 
@@ -80,12 +78,12 @@ TEST_F(AcDateConstantTest, StandardIntervalIsAFixedRealConstant)
     EXPECT_EQ(Str(classText), u"DateConstant");
 
     CZorPtr<IZorAcOperator> member;
-    EXPECT_EQ(asClass->GetMember(NewText(u"StandardInterval").Get(), member), 0u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"StandardInterval").Get(), member), 0u);
     const auto real = CZorPtr<IZorAcrConstant>::Query(member);
     ASSERT_TRUE(real);
     EXPECT_EQ(real->Value(), 1.5);
 
-    EXPECT_EQ(asClass->GetMember(NewText(u"Standardinterval").Get(), member), 0x3002u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"Standardinterval").Get(), member), 0x3002u);
     EXPECT_FALSE(member);
 }
 

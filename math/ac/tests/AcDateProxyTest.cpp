@@ -15,8 +15,6 @@
 #include <string>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::Str;
 using zor_ac_test::TextOf;
 
@@ -26,7 +24,7 @@ protected:
     CZorPtr<IZorAcOperator> Member(const char16_t* name, uint32_t expectedCode)
     {
         CZorPtr<IZorAcOperator> member = CZorPtr<IZorAcOperator>::Query(proxy_.Get());
-        const uint32_t code = Class()->GetMember(NewText(name).Get(), member);
+        const uint32_t code = Class()->GetMember(XZorString::Of(name).Get(), member);
         EXPECT_EQ(code, expectedCode);
         return member;
     }

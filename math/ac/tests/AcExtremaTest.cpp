@@ -62,7 +62,7 @@ protected:
     }
 
     const CZorPtr<IZorAcResolutionMap> map_ = CreateSystemResolutionMap(nullptr);
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
     CZorPtr<IZorAcrProxy> x_;
 };
 
@@ -115,8 +115,8 @@ TEST_F(AcExtremaTest, TheResultClassHasValueAndIndexOnly)
     EXPECT_EQ(Str(text), u"Math.Extrema2.Class");
 
     CZorPtr<IZorAcOperator> member;
-    EXPECT_EQ(minimum->GetMember(NewTextOf(u"Other").Get(), member), code::kUnknownMember);
-    EXPECT_EQ(minimum->GetMember(NewTextOf(u"value").Get(), member), code::kUnknownMember);
+    EXPECT_EQ(minimum->GetMember(XZorString::Of(u"Other").Get(), member), code::kUnknownMember);
+    EXPECT_EQ(minimum->GetMember(XZorString::Of(u"value").Get(), member), code::kUnknownMember);
     EXPECT_FALSE(member);
     EXPECT_EQ(Inspect(Run(u"Math.Min(F: f, I1: 0, I2: 5).Other").rc.Get()).code, code::kUnknownMember);
 
@@ -234,7 +234,7 @@ TEST_F(AcExtremaTest, MembersFGivesNoResultForAreSkipped)
     // Odd indexes give 10 - i, even ones nothing.
     const auto sparse = ZorNew<CTestProcedure>([](IZorObjectMap* arguments, CZorPtr<IZorAcOperator>& out) {
         CZorPtr<IZorBase> index;
-        arguments->Get(index, NewTextOf(u"Index").Get(), nullptr);
+        arguments->Get(index, XZorString::Of(u"Index").Get(), nullptr);
         const double i = CZorPtr<IZorAcrConstant>::Query(index)->Value();
         if (static_cast<int>(i) % 2 == 1)
             out = ZorAcMakeRealConstant(10 - i);
@@ -260,7 +260,7 @@ TEST_F(AcExtremaTest, FIsCalledPerIndexAndItsFailureEndsTheCall)
     const auto failing = ZorNew<CTestProcedure>([&](IZorObjectMap* arguments, CZorPtr<IZorAcOperator>& out) {
         EXPECT_EQ(arguments->GetCount(), 1u);
         CZorPtr<IZorBase> index;
-        arguments->Get(index, NewTextOf(u"Index").Get(), nullptr);
+        arguments->Get(index, XZorString::Of(u"Index").Get(), nullptr);
         const double i = CZorPtr<IZorAcrConstant>::Query(index)->Value();
         called.push_back(i);
         if (i == 4)

@@ -71,7 +71,7 @@ public:
         out.Reset();
         return 0x3002;
     }
-    void GetClassText(CZorPtr<IZorString>& out) override { out = zor_ac_test::NewText(u"Class.Test"); }
+    void GetClassText(CZorPtr<IZorString>& out) override { out = XZorString::Of(u"Class.Test"); }
 
 protected:
     int64_t CompareSameClass(CZorObject&) override { return 0; }

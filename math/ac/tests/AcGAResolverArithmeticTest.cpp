@@ -91,7 +91,7 @@ protected:
     }
 
     const CZorPtr<IZorAcResolutionMap> map_ = NewMap();
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
     const CZorPtr<IZorAcrProxy> x_ = ZorAcMakeStdRealProxy(1);
     const CZorPtr<IZorAcrProxy> y_ = ZorAcMakeStdRealProxy(2);
 };

@@ -34,7 +34,7 @@ protected:
 
     const CZorPtr<IZorAcResolutionMap> map_ = NewMap();
     // The item's source object: a code that names it has been located.
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
 };
 
 TEST_F(AcGAResolverTest, NamesGiveTheMapsObjectAndUnknownNamesFailAtTheName)
@@ -92,7 +92,7 @@ TEST_F(AcGAResolverTest, AFormulaCodeFromTheMapIsKeptOnceItHasASource)
     EXPECT_TRUE(SourceIs(r.rc.Get(), source_.Get()));
 
     // One that names a source already stays where it is.
-    const auto elsewhere = ZorNew<CZorAccLocation>(NewTextOf(u"other").Get(), 40, 5, 6);
+    const auto elsewhere = ZorNew<CZorAccLocation>(XZorString::Of(u"other").Get(), 40, 5, 6);
     const auto placed = ZorAccRcAt(site, Err::kInvalidArgumentValue, elsewhere.Get());
     const auto second = ZorNew<CFailingMap>(placed.Get());
     r = Resolve(second.Get(), u"q", source_.Get());
@@ -319,7 +319,7 @@ TEST_F(AcGAResolverCallTest, ArgumentsAreKeyedByLabelAndTheUnlabelledOneByNull)
     bool found = false;
     EXPECT_TRUE(IsConst(Argument(nullptr, found).Get(), 1));
     EXPECT_TRUE(found);
-    EXPECT_TRUE(IsStringConst(Argument(NewTextOf(u"b").Get(), found).Get(), u"s"));
+    EXPECT_TRUE(IsStringConst(Argument(XZorString::Of(u"b").Get(), found).Get(), u"s"));
 
     // A call without arguments still passes a map.
     ASSERT_FALSE(Run(u"p()").rc);
@@ -358,7 +358,7 @@ TEST_F(AcGAResolverCallTest, AProceduresFailureWithoutSourceIsPlacedAtTheCall)
     EXPECT_TRUE(FailsWith(r.rc.Get(), Err::kInvalidArgumentValue, 0x77, 1, 4, u"arg"));
     EXPECT_TRUE(SourceIs(r.rc.Get(), source_.Get()));
 
-    const auto elsewhere = ZorNew<CZorAccLocation>(NewTextOf(u"other").Get(), 0, 7, 3);
+    const auto elsewhere = ZorNew<CZorAccLocation>(XZorString::Of(u"other").Get(), 0, 7, 3);
     failure = ZorAccRcAt(0x78, Err::kInvalidArgumentValue, elsewhere.Get());
     EXPECT_TRUE(FailsWith(Run(u"f(1)").rc.Get(), Err::kInvalidArgumentValue, 0x78, 7, 3));
 
@@ -436,7 +436,7 @@ TEST_F(AcGAResolverTest, OperandTypeFindsTheCommonKindOfResolvedOperands)
     const auto date = ZorNew<CZorAcDateConstant>(nullptr);
     const auto set = ZorNew<CTestSet>();
     const auto structure = ZorNew<CTestClass>();
-    const auto notFormula = NewTextOf(u"plain");
+    const auto notFormula = XZorString::Of(u"plain");
     IZorBase* const r = real.Get();
     IZorBase* const s = text.Get();
     IZorBase* const S = static_cast<IZorAcSet*>(set.Get());

@@ -62,8 +62,8 @@ protected:
     {
         const auto collection = ZorNew<CZorAcStdSourceFactory>(u"model");
         for (const char16_t* text : texts) {
-            sources_.push_back(NewTextOf(u"item " + std::u16string(1, char16_t(u'1' + sources_.size()))));
-            collection->Add(sources_.back().Get(), text ? NewTextOf(text).Get() : nullptr);
+            sources_.push_back(XZorString::Of(u"item " + std::u16string(1, char16_t(u'1' + sources_.size()))));
+            collection->Add(sources_.back().Get(), text ? XZorString::Of(text).Get() : nullptr);
         }
         return collection;
     }

@@ -58,7 +58,7 @@ protected:
     }
 
     const CZorPtr<IZorAcResolutionMap> map_ = CreateSystemResolutionMap(nullptr);
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
 };
 
 TEST_F(AcMathProcedureTest, ConstantArgumentsFoldAtCompileTime)
@@ -141,14 +141,14 @@ TEST_F(AcMathProcedureTest, MakeMathProcedureKnowsOnlyTheExactNames)
     for (const char16_t* name : {u"Exp", u"Ln", u"Sin", u"Cos", u"ACos", u"ATan", u"ATan2", u"Sqrt", u"Erf"}) {
         uint32_t code = 1;
         CZorPtr<IZorAcOperator> out;
-        MakeMathProcedure(NewTextOf(name).Get(), code, out);
+        MakeMathProcedure(XZorString::Of(name).Get(), code, out);
         EXPECT_EQ(code, 0u) << Narrow(name);
         EXPECT_TRUE(CZorPtr<IZorAcProcedurePointer>::Query(out)) << Narrow(name);
     }
     for (const char16_t* name : {u"Min", u"Max"}) {
         uint32_t code = 1;
         CZorPtr<IZorAcOperator> out;
-        MakeMathProcedure(NewTextOf(name).Get(), code, out);
+        MakeMathProcedure(XZorString::Of(name).Get(), code, out);
         EXPECT_EQ(code, 0u);
         ASSERT_TRUE(out);
         EXPECT_EQ(CZorPtr<IZorClassId>::Query(out)->GetClassId(), CZorAcExtremaClassProcedure::kClassId);
@@ -156,7 +156,7 @@ TEST_F(AcMathProcedureTest, MakeMathProcedureKnowsOnlyTheExactNames)
     for (const char16_t* name : {u"sin", u"Sin ", u"Integral", u"e", u"Minimum", u""}) {
         uint32_t code = 0;
         CZorPtr<IZorAcOperator> out;
-        MakeMathProcedure(NewTextOf(name).Get(), code, out);
+        MakeMathProcedure(XZorString::Of(name).Get(), code, out);
         EXPECT_EQ(code, code::kUnknownMember) << Narrow(name);
         EXPECT_FALSE(out);
     }

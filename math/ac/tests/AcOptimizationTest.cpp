@@ -247,7 +247,7 @@ TEST_F(AcOptimizationTest, TotalCostAndProxies)
     const auto a = NewProbeReal(1, 10);
     CZorPtr<IZorAcOptRegister> r;
     MakeRegister(NewProbeReal(1, 20)->AsValue(), r);
-    const auto string = NewText(u"not a function");
+    const auto string = XZorString::Of(u"not a function");
     const auto list = List({a->AsValue(), string.Get(), r.Get()});
     EXPECT_EQ(TotalCost(list.Get()), 11 + 1 + 38);
     EXPECT_EQ(TotalCost(List({}).Get()), 0);

@@ -25,7 +25,7 @@ protected:
     }
 
     const CZorPtr<IZorAcResolutionMap> map_ = NewMap();
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
 };
 
 TEST_F(AcProcedurePointerTest, CallsBindArgumentsToParametersAndResolveTheBodyAgain)

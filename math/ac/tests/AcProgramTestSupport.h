@@ -40,9 +40,9 @@ inline CompiledProgram CompileProgram(std::u16string_view text, IZorBase* server
 {
     CompiledProgram program;
     program.map = CreateSystemResolutionMap(server);
-    program.source = NewTextOf(u"program");
+    program.source = XZorString::Of(u"program");
     const auto collection = ZorNew<CZorAcStdSourceFactory>(u"model");
-    collection->Add(program.source.Get(), NewTextOf(text).Get());
+    collection->Add(program.source.Get(), XZorString::Of(text).Get());
     ZorAcCompileContext context;
     context.map = program.map;
     program.rc = CompileSources(context, collection.Get());

@@ -50,7 +50,7 @@ TEST_F(AcSetTest, FunctionSlots)
     const auto set = SetOf(ArrayOf({Const(1).Get(), Const(2).Get(), Const(3).Get()}).Get());
     EXPECT_EQ(set->Cost(), 3.25);
     // An element that is no function costs 1.
-    EXPECT_EQ(SetOf(ArrayOf({nullptr, NewText(u"t").Get()}).Get())->Cost(), 3);
+    EXPECT_EQ(SetOf(ArrayOf({nullptr, XZorString::Of(u"t").Get()}).Get())->Cost(), 3);
     EXPECT_EQ(set->ValueType(), 0x579c118db8e2f488u);
     EXPECT_EQ(TextOf(set.Get()), u"set");
 

@@ -17,7 +17,6 @@ namespace {
 
 using zor_ac_test::AccFailure;
 using zor_ac_test::Inspect;
-using zor_ac_test::NewTextOf;
 
 class AcStdResolutionMapTest : public ZorLeakCheckTest {
 protected:
@@ -27,13 +26,13 @@ protected:
     }
     static bool Define(IZorAcResolutionMap* map, std::u16string_view name, IZorBase* object)
     {
-        return map->Define(NewTextOf(name).Get(), object);
+        return map->Define(XZorString::Of(name).Get(), object);
     }
     // The object found, or null; found tells a miss from a null binding.
     static CZorPtr<IZorAcOperator> Find(IZorAcResolutionMap* map, std::u16string_view name, bool& found)
     {
         CZorPtr<IZorAcOperator> out;
-        const auto rc = map->Lookup(NewTextOf(name).Get(), out);
+        const auto rc = map->Lookup(XZorString::Of(name).Get(), out);
         found = !rc;
         return out;
     }
@@ -63,7 +62,7 @@ TEST_F(AcStdResolutionMapTest, InnerScopesHideOuterOnesAndMissesAreLinkCodes)
     EXPECT_TRUE(Finds(inner.Get(), u"y", two_.Get()));
 
     CZorPtr<IZorAcOperator> out = CZorPtr<IZorAcOperator>::Query(one_);
-    const auto rc = inner->Lookup(NewTextOf(u"z").Get(), out);
+    const auto rc = inner->Lookup(XZorString::Of(u"z").Get(), out);
     EXPECT_FALSE(out);
     const AccFailure f = Inspect(rc.Get());
     EXPECT_TRUE(f.link);
@@ -93,7 +92,7 @@ TEST_F(AcStdResolutionMapTest, NullAndNonOperatorBindingsAreFoundAsNull)
     const auto map = NewMap();
     EXPECT_TRUE(Define(map.Get(), u"nothing", nullptr));
     EXPECT_FALSE(Define(map.Get(), u"nothing", one_.Get()));
-    EXPECT_TRUE(Define(map.Get(), u"text", NewTextOf(u"not an operator").Get()));
+    EXPECT_TRUE(Define(map.Get(), u"text", XZorString::Of(u"not an operator").Get()));
     for (const std::u16string_view name : {u"nothing", u"text"}) {
         bool found = false;
         EXPECT_FALSE(Find(map.Get(), name, found));

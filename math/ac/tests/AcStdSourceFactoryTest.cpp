@@ -26,8 +26,6 @@
 
 namespace {
 
-using zor_ac_test::NewTextOf;
-
 using AcStdSourceFactoryTest = ZorLeakCheckTest;
 
 CZorPtr<IZorAcStdSourceFactory> NewCollection(const char16_t* name)
@@ -76,11 +74,11 @@ TEST_F(AcStdSourceFactoryTest, TheCursorWalksTheItemsThatExistedWhenItWasMade)
     EXPECT_FALSE(NextOf(empty.Get()).more);
 
     const auto source = ZorNew<CZorInteger>(7);
-    collection->Add(source->AsBase(), NewTextOf(u"a = 1").Get());
+    collection->Add(source->AsBase(), XZorString::Of(u"a = 1").Get());
     collection->Add(nullptr, nullptr);
     CZorPtr<IZorAcSourceCursor> cursor;
     collection->GetCursor(cursor);
-    collection->Add(nullptr, NewTextOf(u"late").Get());
+    collection->Add(nullptr, XZorString::Of(u"late").Get());
 
     for (int pass = 0; pass < 2; ++pass) {
         const Item first = NextOf(cursor.Get());
@@ -94,7 +92,7 @@ TEST_F(AcStdSourceFactoryTest, TheCursorWalksTheItemsThatExistedWhenItWasMade)
 
         bool more = true;
         CZorPtr<IZorBase> leftSource(source->AsBase());
-        CZorPtr<IZorString> leftText = NewTextOf(u"x");
+        CZorPtr<IZorString> leftText = XZorString::Of(u"x");
         EXPECT_FALSE(cursor->Next(more, leftSource, leftText));
         EXPECT_FALSE(more);
         EXPECT_FALSE(leftSource);
@@ -115,7 +113,7 @@ TEST_F(AcStdSourceFactoryTest, FingerprintFoldsTextsAndNameButNotSources)
         auto collection = NewCollection(name);
         for (const char16_t* text : texts) {
             const auto source = ZorNew<CZorInteger>(sourceBase++);
-            collection->Add(source->AsBase(), text ? NewTextOf(text).Get() : nullptr);
+            collection->Add(source->AsBase(), text ? XZorString::Of(text).Get() : nullptr);
         }
         return Fingerprint(collection.Get());
     };
@@ -154,8 +152,8 @@ TEST_F(AcStdSourceFactoryTest, AStoredCollectionReadsBackWithItsFingerprint)
 {
     const auto collection = NewCollection(u"Strategy");
     const auto source = ZorNew<CZorInteger>(42);
-    collection->Add(source->AsBase(), NewTextOf(u"x = 1;").Get());
-    collection->Add(nullptr, NewTextOf(u"").Get());
+    collection->Add(source->AsBase(), XZorString::Of(u"x = 1;").Get());
+    collection->Add(nullptr, XZorString::Of(u"").Get());
 
     XZorIntegerMap::Builder b;
     XZorIntegerMap::New(b);
@@ -192,7 +190,7 @@ TEST_F(AcStdSourceFactoryTest, AStoredCollectionReadsBackWithItsFingerprint)
 TEST_F(AcStdSourceFactoryTest, BadStoredFormsFailAtTheirField)
 {
     const ZorTraceCapture traces;  // the damaged fields are traced
-    const auto text = NewTextOf(u"t");
+    const auto text = XZorString::Of(u"t");
     const auto number = ZorNew<CZorInteger>(1);
     const auto growable = ZorNew<CZorArrayV>();
     growable->Append(text.Get());
@@ -244,7 +242,7 @@ TEST_F(AcStdSourceFactoryTest, BadStoredFormsFailAtTheirField)
 TEST_F(AcStdSourceFactoryTest, AFailingFieldIsWrappedWithItsSite)
 {
     const auto collection = NewCollection(u"M");
-    collection->Add(nullptr, NewTextOf(u"x").Get());
+    collection->Add(nullptr, XZorString::Of(u"x").Get());
     // How many stream operations the name and the objects array take.
     const auto probe = NewFakeStream();
     CZorPtr<IZorString> name;

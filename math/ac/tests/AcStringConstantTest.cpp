@@ -7,15 +7,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::TextOf;
 
 using AcStringConstantTest = ZorLeakCheckTest;
 
 TEST_F(AcStringConstantTest, EvaluateTextAndValueHandOutTheHeldString)
 {
-    const auto text = NewText(u"MSFT");
+    const auto text = XZorString::Of(u"MSFT");
     const auto constant = MakeStringConstantFromString(text.Get());
     ZorAcEvaluationContext context;
     CZorPtr<IZorString> evaluated;
@@ -37,7 +35,7 @@ TEST_F(AcStringConstantTest, EvaluateTextAndValueHandOutTheHeldString)
 TEST_F(AcStringConstantTest, EqualTextsAreOneFormula)
 {
     const auto a = MakeStringConstant(u"abc");
-    const auto b = MakeStringConstantFromString(NewText(u"abc").Get());
+    const auto b = MakeStringConstantFromString(XZorString::Of(u"abc").Get());
     const auto c = MakeStringConstant(u"abd");
     EXPECT_NE(a.Get(), b.Get());
     EXPECT_EQ(ZorComparable::Compare(a.Get(), b.Get()), 0);

@@ -10,8 +10,6 @@
 #include <string>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::TextOf;
 
 using AcStringProxyTest = ZorLeakCheckTest;
@@ -40,12 +38,12 @@ TEST_F(AcStringProxyTest, YieldsTheVeryStringSetAndNothingBefore)
 {
     const auto p = NewPlaceholder();
     ZorAcEvaluationContext context;
-    CZorPtr<IZorString> out = NewText(u"stale");
+    CZorPtr<IZorString> out = XZorString::Of(u"stale");
     p->Evaluate(context, out);
     EXPECT_FALSE(out);
     EXPECT_FALSE(context.Failed());
 
-    const auto symbol = NewText(u"IBM");
+    const auto symbol = XZorString::Of(u"IBM");
     p->SetValue(symbol.Get());
     p->Evaluate(context, out);
     EXPECT_EQ(out.Get(), symbol.Get());
@@ -61,7 +59,7 @@ TEST_F(AcStringProxyTest, ErrorOutlastsSetValueUntilCleared)
     const auto p = NewPlaceholder();
     const auto rc = ZorRcNew(ZOR_SITE("AcStringProxyTest.cpp:Error"), 0x1234, 5);
     p->SetError(rc.Get());
-    const auto symbol = NewText(u"IBM");
+    const auto symbol = XZorString::Of(u"IBM");
     p->SetValue(symbol.Get());
     for (int round = 0; round < 2; ++round) {
         ZorAcEvaluationContext context;

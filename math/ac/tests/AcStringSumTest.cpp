@@ -16,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::Str;
 using zor_ac_test::TextOf;
 
@@ -143,8 +141,8 @@ TEST_F(AcStringSumTest, EqualSumsCompareEqualAndRebuildFoldsAgain)
 TEST_F(AcStringSumTest, EvaluatesTheTermsInOrder)
 {
     const auto s = Sum({a_.Get(), p_.Get(), b_.Get(), q_.Get()});
-    p_->SetValue(NewText(u"X").Get());
-    q_->SetValue(NewText(u"").Get());
+    p_->SetValue(XZorString::Of(u"X").Get());
+    q_->SetValue(XZorString::Of(u"").Get());
     ZorAcEvaluationContext context;
     EXPECT_EQ(Evaluated(s, context), u"aXb");
     EXPECT_FALSE(context.Failed());
@@ -165,7 +163,7 @@ TEST_F(AcStringSumTest, FailingTermStopsTheSum)
     // A later failure would replace the code; the sum must stop at the first.
     q_->SetError(ZorRcNew(ZOR_SITE("AcStringSumTest.cpp:Later"), 0x77, 0x4002).Get());
     ZorAcEvaluationContext context;
-    CZorPtr<IZorString> out = NewText(u"stale");
+    CZorPtr<IZorString> out = XZorString::Of(u"stale");
     s->Evaluate(context, out);
     EXPECT_FALSE(out);
     EXPECT_EQ(context.Error(), rc.Get());

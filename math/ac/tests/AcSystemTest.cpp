@@ -29,7 +29,7 @@ protected:
     Resolved Run(std::u16string_view text) { return Resolve(map_.Get(), text, source_.Get()); }
 
     const CZorPtr<IZorAcResolutionMap> map_ = CreateSystemResolutionMap(nullptr);
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
 };
 
 std::u16string ClassText(IZorBase* object)
@@ -76,7 +76,7 @@ TEST_F(AcSystemTest, AnObjectThatIsNoServerCountsAsNone)
 {
     const ZorTraceCapture traces;  // now without a server is traced
     // A string is no server: Timestamp.Now fails as it does without one.
-    const auto map = CreateSystemResolutionMap(NewTextOf(u"not a server").Get());
+    const auto map = CreateSystemResolutionMap(XZorString::Of(u"not a server").Get());
     const auto r = Resolve(map.Get(), u"Timestamp.Now()", source_.Get());
     EXPECT_EQ(Inspect(r.rc.Get()).code, code::kUnexpected);
 }
@@ -119,8 +119,8 @@ TEST_F(AcSystemTest, MathConstants)
     const auto math = CZorPtr<IZorAcClass>::Query(LookUp(map_.Get(), u"Math"));
     CZorPtr<IZorAcOperator> first;
     CZorPtr<IZorAcOperator> second;
-    ASSERT_EQ(math->GetMember(NewTextOf(u"e").Get(), first), 0u);
-    ASSERT_EQ(math->GetMember(NewTextOf(u"e").Get(), second), 0u);
+    ASSERT_EQ(math->GetMember(XZorString::Of(u"e").Get(), first), 0u);
+    ASSERT_EQ(math->GetMember(XZorString::Of(u"e").Get(), second), 0u);
     EXPECT_FALSE(ZorComparable::IsSame(first.Get(), second.Get()));
     EXPECT_EQ(ZorComparable::Compare(first.Get(), second.Get()), 0);
 }
@@ -139,7 +139,7 @@ TEST_F(AcSystemTest, MathHandsOutItsProcedures)
     const auto math = CZorPtr<IZorAcClass>::Query(LookUp(map_.Get(), u"Math"));
     for (const Case& c : cases) {
         CZorPtr<IZorAcOperator> member;
-        EXPECT_EQ(math->GetMember(NewTextOf(c.member).Get(), member), 0u) << Narrow(c.member);
+        EXPECT_EQ(math->GetMember(XZorString::Of(c.member).Get(), member), 0u) << Narrow(c.member);
         EXPECT_TRUE(CZorPtr<IZorAcProcedurePointer>::Query(member)) << Narrow(c.member);
         EXPECT_EQ(ClassIdOf(member.Get()), c.classId) << Narrow(c.member);
     }

@@ -13,11 +13,6 @@
 
 namespace zor_ac_test {
 
-inline CZorPtr<IZorString> NewText(const char16_t* text)
-{
-    return ZorTestString(text);
-}
-
 inline std::u16string Str(const CZorPtr<IZorString>& s)
 {
     return ZorTestText(s);

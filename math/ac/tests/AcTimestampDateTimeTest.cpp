@@ -39,7 +39,7 @@ protected:
         return Resolve(map.Get(), text, nullptr);
     }
 
-    const CZorPtr<IZorString> source_ = NewTextOf(u"item");
+    const CZorPtr<IZorString> source_ = XZorString::Of(u"item");
     const CZorPtr<IZorAcResolutionMap> plain_ = CreateSystemResolutionMap(nullptr);
     const CZorPtr<CFakeResolutionServer> server_ = ZorNew<CFakeResolutionServer>();
     const CZorPtr<IZorAcResolutionMap> served_ = CreateSystemResolutionMap(server_->AsBase());

@@ -65,7 +65,7 @@ TEST_F(AcVectorCoordinateProcedureIdentityTest, ComparesAndHashesByItsVector)
 
     // Over something that is no vector: every call is out of range.
     traces.Clear();
-    const auto broken = ZorNew<CZorAcVectorCoordinateProcedure>(NewText(u"v").Get());
+    const auto broken = ZorNew<CZorAcVectorCoordinateProcedure>(XZorString::Of(u"v").Get());
     EXPECT_EQ(traces.Count(), 1u);
     const auto arguments = ZorNew<CZorObjectMapV>();
     arguments->Set(nullptr, Const(1).Get());

@@ -106,13 +106,13 @@ TEST_F(AcVectorProxyTest, AnswersItsMembersAsAClass)
     EXPECT_EQ(Str(classText), u"Class.VectorProxy");
 
     CZorPtr<IZorAcOperator> member;
-    EXPECT_EQ(asClass->GetMember(NewText(u"Dimension").Get(), member), 0u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"Dimension").Get(), member), 0u);
     EXPECT_TRUE(IsConstant(member.Get(), 3));
-    EXPECT_EQ(asClass->GetMember(NewText(u"coordinate").Get(), member), 0x3002u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"coordinate").Get(), member), 0x3002u);
     EXPECT_FALSE(member);
 
     // "Coordinate" reads the proxy at evaluation, so it follows later values.
-    EXPECT_EQ(asClass->GetMember(NewText(u"Coordinate").Get(), member), 0u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"Coordinate").Get(), member), 0u);
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(member);
     ASSERT_TRUE(procedure);
     const auto arguments = ZorNew<CZorObjectMapV>();

@@ -166,23 +166,23 @@ TEST_F(AcVectorSetTest, AnswersItsMembersAsAClass)
     EXPECT_EQ(vector->QueryInterface(IZorAcOperator::kIid), static_cast<IZorAcOperator*>(vector.Get()));
 
     CZorPtr<IZorAcOperator> member;
-    EXPECT_EQ(asClass->GetMember(NewText(u"Dimension").Get(), member), 0u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"Dimension").Get(), member), 0u);
     EXPECT_TRUE(IsConstant(member.Get(), 3));
     const char16_t* const unknown[] = {u"dimension", u"Dimensions", u"Coord", u""};
     for (size_t i = 0; i < std::size(unknown); ++i) {
         const char16_t* name = unknown[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(asClass->GetMember(NewText(name).Get(), member), 0x3002u);
+        EXPECT_EQ(asClass->GetMember(XZorString::Of(name).Get(), member), 0x3002u);
         EXPECT_FALSE(member);
     }
     EXPECT_EQ(asClass->GetMember(nullptr, member), 0x3002u);
 
     // "Coordinate" reaches the elements through the array procedure.
-    EXPECT_EQ(asClass->GetMember(NewText(u"Coordinate").Get(), member), 0u);
+    EXPECT_EQ(asClass->GetMember(XZorString::Of(u"Coordinate").Get(), member), 0u);
     const auto procedure = CZorPtr<IZorAcProcedurePointer>::Query(member);
     ASSERT_TRUE(procedure);
     const auto arguments = ZorNew<CZorObjectMapV>();
-    arguments->Set(NewText(u"Index").Get(), Const(2).Get());
+    arguments->Set(XZorString::Of(u"Index").Get(), Const(2).Get());
     CZorPtr<IZorAcOperator> second;
     EXPECT_FALSE(procedure->Call(arguments.Get(), second));
     EXPECT_EQ(second.Get(), static_cast<IZorAcOperator*>(y.Get()));

@@ -17,7 +17,6 @@
 namespace {
 
 using zor_ac_test::Inspect;
-using zor_ac_test::NewTextOf;
 using zor_ac_test::Parse;
 using zor_ac_test::Shape;
 
@@ -71,7 +70,7 @@ TEST_F(AccGOperationTest, OrdersByCodeThenTextThenOperands)
 TEST_F(AccGOperationTest, HashFollowsItsDefinition)
 {
     const auto leaf = ParseOk(u"abc");
-    const auto text = NewTextOf(u"abc");
+    const auto text = XZorString::Of(u"abc");
     EXPECT_EQ(ZorComparable::Hash(leaf.Get()), CZorAccGOperation::kClassId + 2 + ZorComparable::Hash(text.Get()));
 
     const auto sum = ParseOk(u"abc + abc");
@@ -85,9 +84,9 @@ TEST_F(AccGOperationTest, BuildersTurnTokensIntoLeavesAndRefuseOperators)
 {
     const ZorTraceCapture traces;  // each refused operator token is traced
     const auto at = ZorNew<CZorAccLocation>(nullptr, 4, 1, 4);
-    const CZorPtr<IZorAccElement> name = ZorNew<CZorAccElement>(at.Get(), NewTextOf(u"n").Get());
+    const CZorPtr<IZorAccElement> name = ZorNew<CZorAccElement>(at.Get(), XZorString::Of(u"n").Get());
     const CZorPtr<IZorAccElement> number =
-        ZorNew<CZorAccElement>(at.Get(), ZorAccOpCode::kRealConstant, NewTextOf(u"2.5").Get());
+        ZorNew<CZorAccElement>(at.Get(), ZorAccOpCode::kRealConstant, XZorString::Of(u"2.5").Get());
     const CZorPtr<IZorAccElement> plus = ZorNew<CZorAccElement>(at.Get(), ZorAccOpCode::kAdd);
     const CZorPtr<IZorAccElement> paren = ZorNew<CZorAccElement>(at.Get(), ZorAccBracketKind::kParentheses, true);
 
@@ -137,7 +136,7 @@ TEST_F(AccGOperationTest, ANodeAnswersItsInterfacesAndGivesEmptyTextWithoutOne)
 
 TEST_F(AccGOperationTest, ReturnCodeAtANodeTakesItsLocation)
 {
-    const auto source = NewTextOf(u"Model");
+    const auto source = XZorString::Of(u"Model");
     CZorPtr<IZorRc> rc;
     const auto tokens = zor_ac_test::Lex(u"x;\n  y + 1", rc, source.Get());
     CZorPtr<IZorAccGOperation> root;

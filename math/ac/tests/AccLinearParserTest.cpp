@@ -160,7 +160,7 @@ TEST_F(AccLinearParserTest, LocationsCountLinesAndColumnsInUnits)
 
 TEST_F(AccLinearParserTest, EveryLocationHoldsTheSourceObject)
 {
-    const auto source = zor_ac_test::NewTextOf(u"Model");
+    const auto source = XZorString::Of(u"Model");
     CZorPtr<IZorRc> rc;
     const auto tokens = Lex(u"a + (1)", rc, source.Get());
     ASSERT_FALSE(rc);

@@ -12,7 +12,7 @@ using AccLocationTest = ZorLeakCheckTest;
 
 TEST_F(AccLocationTest, KeepsItsNumbersWithOrWithoutSource)
 {
-    const auto source = zor_ac_test::NewText(u"Main");
+    const auto source = XZorString::Of(u"Main");
     for (IZorBase* given : {static_cast<IZorBase*>(nullptr), static_cast<IZorBase*>(source.Get())}) {
         const auto at = ZorNew<CZorAccLocation>(given, 17, 2, 0);
         CZorPtr<IZorBase> got;
@@ -29,7 +29,7 @@ TEST_F(AccLocationTest, HoldsItsSource)
 {
     CZorPtr<IZorAccLocation> at;
     {
-        const auto source = zor_ac_test::NewText(u"Main");
+        const auto source = XZorString::Of(u"Main");
         at = ZorNew<CZorAccLocation>(source.Get(), 0, 1, 0);
     }
     CZorPtr<IZorBase> got;

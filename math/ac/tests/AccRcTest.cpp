@@ -21,8 +21,6 @@
 #include <string>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::Str;
 
 using AccRcTest = ZorLeakCheckTest;
@@ -93,7 +91,7 @@ TEST_F(AccRcTest, IsNoFirstHandCodeOfTheCoreSoNeverTheMissingValue)
 
 TEST_F(AccRcTest, CopiesTheLocationAndSetLocationReplacesOrClearsIt)
 {
-    const auto source = NewText(u"Model.src");
+    const auto source = XZorString::Of(u"Model.src");
     const auto at = ZorNew<CZorAccLocation>(source.Get(), 42, 3, 7);
     const auto rc = AsAccRc(ZorAccRcAt(5, 0x3001, at.Get(), u"abc"));
     CZorPtr<IZorBase> got;
@@ -166,8 +164,8 @@ protected:
 
 TEST_F(AccRcStoreTest, ReadsBackEveryField)
 {
-    const auto source = NewText(u"Sources/Main");
-    const auto name = NewText(u"Price");
+    const auto source = XZorString::Of(u"Sources/Main");
+    const auto name = XZorString::Of(u"Price");
     Store(0x1'0000'3005, 0xabcdef, 11, 2, 5, 7, source.Get(), name.Get());
     CZorPtr<IZorAccRc> loaded;
     ASSERT_FALSE(Read(loaded));
@@ -283,7 +281,7 @@ TEST_F(AccRcTest, TravelsThroughTheByteFormatWithThePublishedLoaders)
     CZorPtr<IZorIntegerMap> registry;
     XZorIntegerMap::Freeze(b, registry);
 
-    const auto source = NewText(u"Main");
+    const auto source = XZorString::Of(u"Main");
     const auto at = ZorNew<CZorAccLocation>(source.Get(), 30, 4, 2);
     const auto codes = std::array{ZorAccRcAt(0x1234, 0x300C, at.Get(), u"f"),
                                   CZorPtr<IZorRc>(ZorNew<CZorAccLinkRc>(0x99, u"g"))};

@@ -133,7 +133,7 @@ TEST_F(AcrConstantTest, TypedAssignmentsDropOtherKinds)
     AssignAcFunction(asFunction, constant.Get());
     EXPECT_TRUE(asFunction);
     CZorPtr<IZorAcrValue> asValue;
-    AssignAcrValue(asValue, zor_ac_test::NewText(u"not a formula").Get());
+    AssignAcrValue(asValue, XZorString::Of(u"not a formula").Get());
     EXPECT_FALSE(asValue);
 }
 

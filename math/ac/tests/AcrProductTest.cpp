@@ -39,7 +39,7 @@ TEST_F(AcrProductTest, DegenerateListsAndAbsentOperands)
     XZorArray::Builder builder;
     XZorArray::New(builder);
     XZorArray::Append(builder, x.Get());
-    XZorArray::Append(builder, NewText(u"not a real").Get());
+    XZorArray::Append(builder, XZorString::Of(u"not a real").Get());
     CZorPtr<IZorArray> withText;
     XZorArray::Freeze(builder, withText);
     RealPtr zero;

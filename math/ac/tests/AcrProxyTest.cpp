@@ -13,8 +13,6 @@
 #include <string>
 
 namespace {
-
-using zor_ac_test::NewText;
 using zor_ac_test::TextOf;
 
 using AcrProxyTest = ZorLeakCheckTest;
@@ -71,7 +69,7 @@ TEST_F(AcrProxyTest, NullTextGivesABareCounterName)
 TEST_F(AcrProxyTest, FinishedNameIsTakenWholeAndANonStringLeavesNone)
 {
     const ZorTraceCapture traces;  // the name that is no string is traced
-    const auto name = NewText(u"rate");
+    const auto name = XZorString::Of(u"rate");
     const CZorPtr<IZorAcrProxy> named = ZorNew<CZorAcrProxy>(static_cast<IZorBase*>(name.Get()));
     EXPECT_EQ(TextOf(named.Get()), u"rate");
     EXPECT_EQ(ZorComparable::Hash(named.Get()), CZorAcrProxy::kClassId + ZorComparable::Hash(name.Get()));
@@ -141,7 +139,7 @@ TEST_F(AcrProxyTest, HeldErrorIsPassedOnWithTheValue)
 
     // Something that is no return code clears the error as well.
     proxy->SetError(error.Get());
-    proxy->SetError(NewText(u"no code").Get());
+    proxy->SetError(XZorString::Of(u"no code").Get());
     EXPECT_EQ(proxy->Evaluate(context), 5);
     EXPECT_FALSE(context.Failed());
 }

@@ -50,7 +50,7 @@ TEST_F(AcrSumTest, DegenerateListsAndAbsentOperands)
     EXPECT_TRUE(Same(sum.Get(), x.Get()));
 
     // Absent, zero and non-real terms are dropped, not fatal.
-    const auto text = NewText(u"t");
+    const auto text = XZorString::Of(u"t");
     XZorArray::Builder builder;
     XZorArray::New(builder);
     XZorArray::Append(builder, x.Get());

@@ -21,10 +21,7 @@ CZorPtr<IZorBase> CZorDbCsvConfiguration::Find(const char16_t* key)
         ZOR_TRACE();
         return value;
     }
-    XZorString::Builder b;
-    XZorString::FromText(b, key);
-    CZorPtr<IZorString> name;
-    XZorString::Freeze(b, name);
+    CZorPtr<IZorString> name = XZorString::Of(key);
     settings_->Get(value, name.Get(), nullptr);
     return value;
 }

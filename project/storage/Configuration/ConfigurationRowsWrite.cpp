@@ -15,27 +15,18 @@ namespace {
 constexpr size_t kNumberUnits = 64;
 constexpr int kRealDigits = 16;
 
-CZorPtr<IZorString> Text(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 template <class... Args>
 CZorPtr<IZorString> Formatted(const char16_t* format, const Args&... args)
 {
     char16_t units[kNumberUnits + 1];
     if (XZorString::FormatToBuffer(units, std::size(units), format, args...) < 0)
         ZOR_TRACE();
-    return Text(units);
+    return XZorString::Of(units);
 }
 
 void AppendText(IZorArrayV& cells, std::u16string_view text)
 {
-    cells.Append(Text(text).Get());
+    cells.Append(XZorString::Of(text).Get());
 }
 
 // The kind cell of a value. Kinds are told apart by these texts alone, so an

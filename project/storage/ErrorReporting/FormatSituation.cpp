@@ -9,15 +9,6 @@ namespace {
 
 constexpr std::u16string_view kProductName = u"Velmora";
 
-CZorPtr<IZorString> Text(std::u16string_view text)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text.data(), text.size());
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 // What a first-hand return code tells: its error id and note (empty when it
 // has none). A passed-on code or none tells nothing.
 struct Failure {
@@ -85,12 +76,12 @@ bool QmxxFormatSituation(QmxxSituation& situation, IZorRc* rc)
     const Failure failure = FailureOf(rc);
     switch (situation.code) {
     case QmxxSituationOpenExample:
-        situation.caption = Text(u"Failed to Open an Example");
-        situation.text = Text(OpenExampleText(failure));
+        situation.caption = XZorString::Of(u"Failed to Open an Example");
+        situation.text = XZorString::Of(OpenExampleText(failure));
         return true;
     case QmxxSituationSaveSettings:
-        situation.caption = Text(u"Failed to Save a File");
-        situation.text = Text(SaveSettingsText(failure));
+        situation.caption = XZorString::Of(u"Failed to Save a File");
+        situation.text = XZorString::Of(SaveSettingsText(failure));
         return true;
     default:
         ZOR_TRACE();

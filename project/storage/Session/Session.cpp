@@ -5,9 +5,7 @@
 CZorDbCsvSession::CZorDbCsvSession(const ZorDbCsvSessionParams& params, std::u16string_view folder)
     : timeZone_(params.timeZone), separator_(params.separator), roles_{}, headerRow_(params.headerRow)
 {
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, folder.data(), folder.size());
-    XZorString::Freeze(b, folder_);
+    folder_ = XZorString::Of(folder);
     RolesOfDateOrder(params.dateOrder, roles_);
 }
 

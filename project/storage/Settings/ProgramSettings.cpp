@@ -50,9 +50,7 @@ void TextSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* key
 {
     if (!defaultOnly && ConfiguredText(key, out))
         return;
-    XZorString::Builder b;
-    XZorString::FromText(b, fallback);
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(fallback);
 }
 
 void HelpPageSetting(CZorPtr<IZorString>& out, bool defaultOnly, const char16_t* key, const char16_t* page)
@@ -83,10 +81,7 @@ bool IsApiKey(std::u16string_view text)
 
 bool SetFlag(const char16_t* key, bool value)
 {
-    XZorString::Builder name;
-    XZorString::FromText(name, key);
-    CZorPtr<IZorString> frozenName;
-    XZorString::Freeze(name, frozenName);
+    CZorPtr<IZorString> frozenName = XZorString::Of(key);
     const auto integer = ZorNew<CZorInteger>(value ? 1 : 0);
     XZorObjectMap::Builder pairs;
     XZorObjectMap::New(pairs);

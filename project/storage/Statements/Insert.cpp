@@ -51,10 +51,7 @@ CZorPtr<IZorRc> CZorDbCsvStatementInsert::Prepare(IZorDbCsvSession* session, IZo
     }
     if (auto rc = ZorDbCsvCheckTableName(table, ZOR_SITE("Insert.cpp:TableName")))
         return rc;
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, table.data(), table.size());
-    CZorPtr<IZorString> name;
-    XZorString::Freeze(b, name);
+    CZorPtr<IZorString> name = XZorString::Of(table);
     const auto insert = ZorNew<CZorDbCsvStatementInsert>(session, transaction, name.Get(), parameters);
     out.Assign(insert.Get());
     return nullptr;

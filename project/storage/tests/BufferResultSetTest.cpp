@@ -86,7 +86,7 @@ TEST_F(BufferResultSetTest, IndexPastTheRowLeavesValuesAlone)
     EXPECT_FALSE(ok);
     EXPECT_EQ(real, 3.5);
     ok = true;
-    auto text = Str(u"kept");
+    auto text = XZorString::Of(u"kept");
     ASSERT_FALSE(rows->GetString(2, ok, &text));
     EXPECT_FALSE(ok);
     EXPECT_EQ(XZorString::View(text), u"kept");

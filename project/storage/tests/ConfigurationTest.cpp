@@ -110,7 +110,7 @@ TEST_F(ConfigurationTable, LookupsAnswerOnlyTheirOwnKind)
 
     int64_t integer = 99;
     double real = 99;
-    CZorPtr<IZorString> text = Str(u"stale");
+    CZorPtr<IZorString> text = XZorString::Of(u"stale");
     CZorPtr<IZorDate> date;
     CZorPtr<IZorArray> array;
     EXPECT_TRUE(settings->GetInteger(u"i", integer));

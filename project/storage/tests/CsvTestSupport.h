@@ -27,8 +27,6 @@ namespace zor_csv_test {
 using Row = std::vector<std::u16string>;
 using Rows = std::vector<Row>;
 
-using zor_test_strings::Str;
-
 inline CZorPtr<IZorArray> Array(std::initializer_list<IZorBase*> elements)
 {
     XZorArray::Builder b;

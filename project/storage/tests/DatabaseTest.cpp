@@ -115,7 +115,7 @@ TEST_F(DatabaseTest, SelectFromBufferWantsExactlyOneBuffer)
         {nullptr, 0xade77db05ad031af, 0},
         {Array({}), 0xade77db05ad031af, 0},
         {Array({bufferObject, bufferObject}), 0xade77db05ad031af, 2},
-        {Array({Str(u"a").Get()}), 0x709f58a13bb8e8a1, 0},
+        {Array({XZorString::Of(u"a").Get()}), 0x709f58a13bb8e8a1, 0},
         {Array({nullptr}), 0x709f58a13bb8e8a1, 0},
     };
     for (const Case& c : cases) {

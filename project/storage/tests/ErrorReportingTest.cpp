@@ -61,9 +61,7 @@ TEST_F(ErrorSituation, CaptionAndTextFollowTheCodeAndTheFirstHandNote)
         QmxxSituation situation;
         situation.code = c.code;
         // Whatever the record held is replaced.
-        XZorString::Builder b;
-        XZorString::FromText(b, u"old");
-        XZorString::Freeze(b, situation.caption);
+        situation.caption = XZorString::Of(u"old");
         EXPECT_TRUE(QmxxFormatSituation(situation, c.rc().Get()));
         EXPECT_EQ(Optional(situation.caption), c.caption);
         EXPECT_EQ(Optional(situation.text), c.text);

@@ -53,7 +53,7 @@ CZorPtr<IZorArray> Texts(std::initializer_list<std::u16string_view> texts)
     XZorArray::Builder b;
     XZorArray::New(b);
     for (const auto text : texts)
-        XZorArray::Append(b, Str(text).Get());
+        XZorArray::Append(b, XZorString::Of(text).Get());
     CZorPtr<IZorArray> out;
     XZorArray::Freeze(b, out);
     return out;
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InsertRowCase{"separator quoted, null, real",
                 [] {
-                    return Array({Str(u"a,b").Get(), nullptr, static_cast<IZorRealV*>(ZorNew<CZorReal>(0.1).Get())});
+                    return Array({XZorString::Of(u"a,b").Get(), nullptr, static_cast<IZorRealV*>(ZorNew<CZorReal>(0.1).Get())});
                 },
                 "\"a,b\",0,0.100000000000000006\r\n", 0},
         InsertRowCase{"three cells", [] { return Texts({u"x", u"", u"z"}); }, "x,,z\r\n", 0},
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "-9223372036854775808,42\r\n", 2},
         InsertRowCase{"other objects are empty cells, traced",
-                [] { return Array({static_cast<IZorDate*>(ZorNew<CZorDate>(0, 0).Get()), Str(u"d").Get()}); },
+                [] { return Array({static_cast<IZorDate*>(ZorNew<CZorDate>(0, 0).Get()), XZorString::Of(u"d").Get()}); },
                 ",d\r\n", 1},
         InsertRowCase{"reals", [] { return Array({static_cast<IZorRealV*>(ZorNew<CZorReal>(-2.5e-300).Get())}); },
                 "-2.49999999999999998e-300\r\n", 0},
@@ -136,7 +136,7 @@ TEST_F(InsertGrammar, OtherTextIsRefused)
     for (const std::u16string_view statement : {u"InsertT", u"Insert", u"Select * from T", u" Insert T"}) {
         ZorTraceCapture trace;
         CZorPtr<IZorDbStatement> insert = CZorPtr<IZorDbStatement>(
-            ZorNew<CZorDbCsvStatementInsert>(session_.Get(), transaction_.Get(), Str(u"old").Get(), nullptr).Get());
+            ZorNew<CZorDbCsvStatementInsert>(session_.Get(), transaction_.Get(), XZorString::Of(u"old").Get(), nullptr).Get());
         const auto rc = Prepare(statement, insert);
         EXPECT_TRUE(FailedWith(rc, 0xe39b3cefd54215a8, 0xdb710f4a, 0));
         EXPECT_EQ(NoteOf(rc), statement);
@@ -166,13 +166,13 @@ TEST_F(InsertGrammar, ExecuteReadsTheParametersAnew)
 {
     XZorArray::Builder b;
     XZorArrayM::New(b);
-    XZorArray::Append(b, Str(u"one").Get());
+    XZorArray::Append(b, XZorString::Of(u"one").Get());
     CZorPtr<IZorArrayM> parameters;
     XZorArray::FreezeM(b, parameters);
     CZorPtr<IZorDbStatement> insert;
     ASSERT_FALSE(transaction_->Prepare(u"Insert T", parameters.Get(), insert));
     ASSERT_FALSE(insert->Execute(nullptr));
-    parameters->Set(0, Str(u"three").Get());
+    parameters->Set(0, XZorString::Of(u"three").Get());
     CZorPtr<IZorDbResultSet> stale = CZorPtr<IZorDbResultSet>(
         ZorNew<CZorDbCsvBufferResultSet>(session_.Get(), static_cast<IZorBufferV*>(Bytes("").Get())).Get());
     ASSERT_FALSE(insert->Execute(&stale));

@@ -21,7 +21,7 @@ TEST_F(KeyPointerTest, GivesTheKeysObjectOnlyAsTheKindAskedFor)
     ZorStnCreateStorage(storage);
     CZorPtr<IZorStnKey> key;
     ASSERT_FALSE(storage->NewKey(key));
-    const auto text = ZorTestString(u"held");
+    const auto text = XZorString::Of(u"held");
     ASSERT_FALSE(key->SetObject(text.Get()));
 
     CZorPtr<IZorString> asString;

@@ -42,11 +42,9 @@ inline Value Real(double value)
     return Value(static_cast<IZorReal*>(ZorNew<CZorReal>(value).Get()));
 }
 
-using zor_test_strings::Str;
-
 inline Value Text(std::u16string_view text)
 {
-    return Value(Str(text).Get());
+    return Value(XZorString::Of(text).Get());
 }
 
 inline Value Date(int64_t time, int64_t offset)
@@ -71,7 +69,7 @@ inline CZorPtr<IZorObjectMap> Pairs(std::initializer_list<std::pair<std::u16stri
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [key, value] : pairs)
-        b->Set(Str(key).Get(), value.Get());
+        b->Set(XZorString::Of(key).Get(), value.Get());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;

@@ -46,8 +46,8 @@ TEST_F(TransactionTest, CommitAppendsRowsInOrderAfterTheHeaderLine)
 {
     const auto database = Open(true);
     const auto transaction = Begin(*database);
-    Insert(*transaction, u"T", {Str(u"a").Get(), Str(u"1").Get()});
-    Insert(*transaction, u"T", {Str(u"b").Get(), Str(u"2").Get()});
+    Insert(*transaction, u"T", {XZorString::Of(u"a").Get(), XZorString::Of(u"1").Get()});
+    Insert(*transaction, u"T", {XZorString::Of(u"b").Get(), XZorString::Of(u"2").Get()});
     EXPECT_EQ(Pending(*transaction), 10u);
     EXPECT_FALSE(Exists("T.csv")) << "nothing reaches a file before Commit";
     ASSERT_FALSE(transaction->Commit());
@@ -55,7 +55,7 @@ TEST_F(TransactionTest, CommitAppendsRowsInOrderAfterTheHeaderLine)
     EXPECT_EQ(Content("T.csv"), " \r\na,1\r\nb,2\r\n");
 
     // A later commit appends without a second header line.
-    Insert(*transaction, u"T", {Str(u"c").Get()});
+    Insert(*transaction, u"T", {XZorString::Of(u"c").Get()});
     ASSERT_FALSE(transaction->Commit());
     EXPECT_EQ(Content("T.csv"), " \r\na,1\r\nb,2\r\nc\r\n");
 
@@ -70,8 +70,8 @@ TEST_F(TransactionTest, HeaderLineGoesOnlyIntoAnEmptyFile)
     Put("Empty.csv", "");
     const auto database = Open(true);
     const auto transaction = Begin(*database);
-    Insert(*transaction, u"Old", {Str(u"y").Get()});
-    Insert(*transaction, u"Empty", {Str(u"z").Get()});
+    Insert(*transaction, u"Old", {XZorString::Of(u"y").Get()});
+    Insert(*transaction, u"Empty", {XZorString::Of(u"z").Get()});
     ASSERT_FALSE(transaction->Commit());
     EXPECT_EQ(Content("Old.csv"), "head\r\nx\r\ny\r\n");
     EXPECT_EQ(Content("Empty.csv"), " \r\nz\r\n");
@@ -96,7 +96,7 @@ TEST_F(TransactionTest, CommitWithNothingPendingOpensNoFile)
 {
     const auto database = Open();
     const auto transaction = Begin(*database);
-    Insert(*transaction, u"T", {Str(u"x").Get()});
+    Insert(*transaction, u"T", {XZorString::Of(u"x").Get()});
     ASSERT_FALSE(transaction->Rollback());
     EXPECT_EQ(Pending(*transaction), 0u);
     const auto writer = HoldForWriting("T.csv");
@@ -109,7 +109,7 @@ TEST_F(TransactionTest, ReleasingDropsPendingRows)
 {
     {
         const auto transaction = Begin(*Open());
-        Insert(*transaction, u"T", {Str(u"x").Get()});
+        Insert(*transaction, u"T", {XZorString::Of(u"x").Get()});
     }
     EXPECT_FALSE(Exists("T.csv"));
 }
@@ -118,9 +118,9 @@ TEST_F(TransactionTest, FailedTableKeepsItsRowsForTheNextCommit)
 {
     const auto database = Open();
     const auto transaction = Begin(*database);
-    Insert(*transaction, u"Busy", {Str(u"b1").Get()});
-    Insert(*transaction, u"Busy", {Str(u"b2").Get()});
-    Insert(*transaction, u"Free", {Str(u"f").Get()});
+    Insert(*transaction, u"Busy", {XZorString::Of(u"b1").Get()});
+    Insert(*transaction, u"Busy", {XZorString::Of(u"b2").Get()});
+    Insert(*transaction, u"Free", {XZorString::Of(u"f").Get()});
     {
         const auto writer = HoldForWriting("Busy.csv");
         const auto rc = transaction->Commit();
@@ -140,8 +140,8 @@ TEST_F(TransactionTest, FailedTableKeepsItsRowsForTheNextCommit)
 TEST_F(TransactionTest, NamesThatDifferInCaseAreTwoTables)
 {
     const auto transaction = Begin(*Open());
-    Insert(*transaction, u"Case", {Str(u"upper").Get()});
-    Insert(*transaction, u"case", {Str(u"lower").Get()});
+    Insert(*transaction, u"Case", {XZorString::Of(u"upper").Get()});
+    Insert(*transaction, u"case", {XZorString::Of(u"lower").Get()});
     ASSERT_FALSE(transaction->Commit());
     EXPECT_EQ(Content("Case.csv"), "upper\r\n");
     EXPECT_EQ(Content("case.csv"), "lower\r\n");
@@ -152,7 +152,7 @@ TEST_F(TransactionTest, StatementKeepsWritingIntoItsTransactionAfterCommit)
     CZorPtr<IZorDbStatement> insert;
     {
         const auto transaction = Begin(*Open());
-        ASSERT_FALSE(transaction->PrepareInsert(u"T", Array({Str(u"r").Get()}).Get(), insert));
+        ASSERT_FALSE(transaction->PrepareInsert(u"T", Array({XZorString::Of(u"r").Get()}).Get(), insert));
         ASSERT_FALSE(insert->Execute(nullptr));
         ASSERT_FALSE(transaction->Commit());
         ASSERT_FALSE(insert->Execute(nullptr));
@@ -167,7 +167,7 @@ TEST_F(TransactionTest, TextWithLineEndsReadsBackAsOneRow)
     const auto transaction = Begin(*database);
     // Each line end written as a blank is traced.
     ZorTraceCapture trace;
-    Insert(*transaction, u"T", {Str(u"x\r\ny").Get(), Str(u"a,\nb").Get()});
+    Insert(*transaction, u"T", {XZorString::Of(u"x\r\ny").Get(), XZorString::Of(u"a,\nb").Get()});
     EXPECT_EQ(trace.Count(), 2u);
     ASSERT_FALSE(transaction->Commit());
     CZorPtr<IZorDbResultSet> rows;
@@ -181,7 +181,7 @@ TEST_F(TransactionTest, RowsForAForeignNameAreDropped)
     const auto transaction = ZorNew<CZorDbCsvTransaction>(
         ZorNew<CZorDbCsvSession>(ZorDbCsvSessionParams{}, Folder()).Get());
     ZorTraceCapture trace;
-    ASSERT_FALSE(transaction->AppendRowBytes(Str(u"../Outside").Get(), "x\r\n", 3));
+    ASSERT_FALSE(transaction->AppendRowBytes(XZorString::Of(u"../Outside").Get(), "x\r\n", 3));
     EXPECT_EQ(trace.Count(), 1u);
     EXPECT_EQ(Pending(*transaction), 0u);
     ASSERT_FALSE(transaction->Commit());

@@ -11,15 +11,6 @@
 
 namespace {
 
-CZorPtr<IZorString> MakeText(const char16_t* text)
-{
-    CZorPtr<CZorString> builder;
-    XZorString::FromText(builder, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(builder, out);
-    return out;
-}
-
 struct NorthAmericanZone {
     const char16_t* name;
     int64_t standardOffset;
@@ -65,7 +56,7 @@ int CompareUnsigned(uint64_t a, uint64_t b) noexcept
 void CZorTimeZoneUtcOffset::GetName(CZorPtr<IZorString>& out)
 {
     if (offset_ == 0) {
-        out = MakeText(u"Z");
+        out = XZorString::Of(u"Z");
         return;
     }
     // Negating as unsigned keeps the most negative offset defined.
@@ -94,7 +85,7 @@ int64_t CZorTimeZoneNorthAmerica::OffsetAtUtc(int64_t time)
 
 void CZorTimeZoneNorthAmerica::GetName(CZorPtr<IZorString>& out)
 {
-    out = MakeText(Describe(kind_).name);
+    out = XZorString::Of(Describe(kind_).name);
 }
 
 int64_t CZorTimeZoneLocal::OffsetAtUtc(int64_t)
@@ -115,7 +106,7 @@ int64_t CZorTimeZoneLocal::GetStandardOffset()
 
 void CZorTimeZoneLocal::GetName(CZorPtr<IZorString>& out)
 {
-    out = MakeText(u"Local");
+    out = XZorString::Of(u"Local");
 }
 
 CZorPtr<IZorTimeZone> XZorTimeZone::FromName(const char16_t* name)

@@ -46,15 +46,6 @@ pui::DialogItemTemplate Button(uint64_t id, const char16_t* text, int x, int y, 
     return {u"Button", text, static_cast<int>(id), x, y, cx, cy, pui::WS_VISIBLE | pui::WS_TABSTOP, 0};
 }
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 // Seconds to whole microseconds, held to what 64 bits carry.
 int64_t Microseconds(double seconds)
 {
@@ -236,7 +227,7 @@ CZorPtr<IZorRc> CQmdeModelGraphCallback::BuildGraphs(CZorPtr<IZorArray>& series)
     if (!sources)
         return nullptr;
     if (!symbol_)
-        symbol_ = Text(kDefaultSymbol);
+        symbol_ = XZorString::Of(kDefaultSymbol);
     return runtime->BuildModelGraph(sources.Get(), symbol_.Get(), discrete_.Get(), real_.Get(), series);
 }
 
@@ -264,8 +255,8 @@ void CQmdeModelGraphCallback::ShowMessage(IZorUiRectangle* area, IZorRc* error)
     ZorUiTextControlParams params;
     params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
     params.rectangle.Assign(area);
-    params.text =
-        error ? QmdeCompileErrorText(u"*** Error compiling the graph sources: ***", error) : Text(kNoGraphsText);
+    params.text = error ? QmdeCompileErrorText(u"*** Error compiling the graph sources: ***", error)
+                        : XZorString::Of(kNoGraphsText);
     params.controlId = static_cast<int32_t>(kGraphArea);
     params.multiLine = true;
     params.readOnly = true;

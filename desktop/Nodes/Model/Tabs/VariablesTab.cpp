@@ -49,15 +49,6 @@ CZorPtr<IZorString> Formatted(const char16_t* format, double value)
     return out;
 }
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<CZorUiStdListViewItem> NewRow(uint64_t icon, IZorString* name, IZorString* value)
 {
     auto row = ZorNew<CZorUiStdListViewItem>(icon);
@@ -286,7 +277,7 @@ void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZ
         ZorUiTextControlParams params;
         params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
         params.controlId = static_cast<int32_t>(kLinearity);
-        params.text = Text(linear_ ? u"model is linear" : u"model is non-linear");
+        params.text = XZorString::Of(linear_ ? u"model is linear" : u"model is non-linear");
         CZorPtr<IZorUiTextControl> text;
         ZorUiAttachTextControl(params, text);
         out = text;

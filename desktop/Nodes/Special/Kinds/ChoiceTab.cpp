@@ -68,7 +68,7 @@ uint64_t CQmdeSpecialChoiceTab::ReadChoice()
 
 void CQmdeSpecialChoiceTab::GetDefaultName(CZorPtr<IZorString>& out)
 {
-    MakeText(kind_.name, out);
+    out = XZorString::Of(kind_.name);
 }
 
 void CQmdeSpecialChoiceTab::GetSourceText(CZorPtr<IZorString>& out)
@@ -79,7 +79,7 @@ void CQmdeSpecialChoiceTab::GetSourceText(CZorPtr<IZorString>& out)
     else
         ZOR_TRACE();
     text += kTail;
-    MakeText(text, out);
+    out = XZorString::Of(text);
 }
 
 void CQmdeSpecialChoiceTab::GetSettings(CZorPtr<IZorCompatibleParams>& out)

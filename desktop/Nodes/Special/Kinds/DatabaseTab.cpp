@@ -77,12 +77,12 @@ uint64_t CQmdeSpecialTabDatabase::ReadInterpretation()
 
 void CQmdeSpecialTabDatabase::GetDefaultName(CZorPtr<IZorString>& out)
 {
-    MakeText(u"Database", out);
+    out = XZorString::Of(u"Database");
 }
 
 void CQmdeSpecialTabDatabase::GetSourceText(CZorPtr<IZorString>& out)
 {
-    MakeText(kText, out);
+    out = XZorString::Of(kText);
 }
 
 void CQmdeSpecialTabDatabase::GetSettings(CZorPtr<IZorCompatibleParams>& out)

@@ -124,7 +124,7 @@ void CQmdeSpecialTabHistoricalDates::ReadValues()
 
 void CQmdeSpecialTabHistoricalDates::GetDefaultName(CZorPtr<IZorString>& out)
 {
-    MakeText(u"HistoricalDates", out);
+    out = XZorString::Of(u"HistoricalDates");
 }
 
 void CQmdeSpecialTabHistoricalDates::GetSourceText(CZorPtr<IZorString>& out)

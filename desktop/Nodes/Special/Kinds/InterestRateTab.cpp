@@ -34,12 +34,12 @@ void CQmdeSpecialTabInterestRate::AddResources(pui::HINSTANCE instance)
 
 void CQmdeSpecialTabInterestRate::GetDefaultName(CZorPtr<IZorString>& out)
 {
-    MakeText(u"InterestRate", out);
+    out = XZorString::Of(u"InterestRate");
 }
 
 void CQmdeSpecialTabInterestRate::GetSourceText(CZorPtr<IZorString>& out)
 {
-    MakeText(kText, out);
+    out = XZorString::Of(kText);
 }
 
 void CQmdeSpecialTabInterestRate::GetSettings(CZorPtr<IZorCompatibleParams>& out)

@@ -34,7 +34,7 @@ CQmdeSpecialTabSymbols::CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatiblePa
     if (symbols_)
         return;
     CZorPtr<IZorString> symbol;
-    MakeText(u"^GSPC", symbol);
+    symbol = XZorString::Of(u"^GSPC");
     XZorArray::Builder b;
     XZorArray::New(b);
     XZorArray::Append(b, symbol.Get());
@@ -104,7 +104,7 @@ CZorPtr<IZorArray> CQmdeSpecialTabSymbols::ReadSymbols()
 
 void CQmdeSpecialTabSymbols::GetDefaultName(CZorPtr<IZorString>& out)
 {
-    MakeText(u"StockSymbols", out);
+    out = XZorString::Of(u"StockSymbols");
 }
 
 void CQmdeSpecialTabSymbols::GetSourceText(CZorPtr<IZorString>& out)

@@ -27,15 +27,6 @@ CZorPtr<IZorRc> BadData(uint64_t site)
     return ZorRcNew(site, ZorErrBadData);
 }
 
-CZorPtr<IZorString> Text(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 CZorPtr<IZorArray> ChildrenOfClass(uint64_t classId, IZorStnKey* parent)
 {
     CZorPtr<IZorArray> keys;
@@ -53,7 +44,7 @@ CZorPtr<IZorBase> PortItemOf(IZorBase* element)
         return nullptr;
     }
     if (const auto cash = CZorPtr<IQmdeNodeCash>::Query(node))
-        return CZorPtr<IZorBase>(ZorNew<CQmrtSymbolPortItem>(Text(u"$").Get(), cash->GetAmount())->AsBase());
+        return CZorPtr<IZorBase>(ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"$").Get(), cash->GetAmount())->AsBase());
     if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node)) {
         CZorPtr<IZorString> symbol;
         stock->GetSymbol(symbol);
@@ -152,5 +143,5 @@ CZorPtr<IZorRc> XQmdeTradingInput::BuildSources(IZorStnKey* top, CZorPtr<IZorAcS
     }
     const CZorPtr<IZorUiExpTreeNode> folder = ZorUiExpNodeOf(tradingKey.Get());
     const CZorPtr<IZorStnKey> first = folder ? ZorUiExpFirstChildKey(folder.Get()) : nullptr;
-    return XQmdeSourceCollection::Build(first.Get(), Text(u"RealtimeTrading").Get(), 0x4d160b365dc11262, out);
+    return XQmdeSourceCollection::Build(first.Get(), XZorString::Of(u"RealtimeTrading").Get(), 0x4d160b365dc11262, out);
 }

@@ -77,9 +77,6 @@ CZorPtr<IZorString> ZorAccErrorText(uint32_t code)
     const char16_t* text = ZorAccErrorTextView(code);
     if (!text)
         return nullptr;
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
+    CZorPtr<IZorString> out = XZorString::Of(text);
     return out;
 }

@@ -8,9 +8,7 @@
 CZorAccLinkRc::CZorAccLinkRc(uint64_t siteId, const char16_t* name) : siteId_(siteId)
 {
     if (name) {
-        CZorPtr<CZorString> b;
-        XZorString::FromText(b, name);
-        XZorString::Freeze(b, name_);
+        name_ = XZorString::Of(name);
     }
 }
 

@@ -7,29 +7,14 @@
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
 
-namespace {
-
-CZorPtr<IZorString> NameOf(const char16_t* text)
-{
-    if (!text)
-        return nullptr;
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> name;
-    XZorString::Freeze(b, name);
-    return name;
-}
-
-} // namespace
-
 CZorAccRc::CZorAccRc(uint64_t siteId, uint32_t code, IZorAccLocation* location, const char16_t* name)
-    : name_(NameOf(name)), code_(code), siteId_(siteId)
+    : name_(name ? XZorString::Of(name) : nullptr), code_(code), siteId_(siteId)
 {
     SetLocation(location);
 }
 
 CZorAccRc::CZorAccRc(uint64_t siteId, uint32_t code, const char16_t* name)
-    : name_(NameOf(name)), code_(code), siteId_(siteId)
+    : name_(name ? XZorString::Of(name) : nullptr), code_(code), siteId_(siteId)
 {
 }
 

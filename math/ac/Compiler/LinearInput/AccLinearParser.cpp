@@ -98,15 +98,6 @@ const OperatorText* Match(const OperatorText (&table)[N], std::u16string_view te
     return nullptr;
 }
 
-CZorPtr<IZorString> CopyText(const char16_t* text, uint64_t length)
-{
-    XZorString::Builder b;
-    XZorString::FromTextLength(b, text, length);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 // The scan state of one item. Positions point into the caller's text, which
 // is only read; token texts are the only copies made of it.
 class XZorAccLinearParser {
@@ -285,7 +276,7 @@ private:
         if (name == kIsElementOfWord)
             token = ZorNew<CZorAccElement>(TokenLocation().Get(), ZorAccOpCode::kIsElementOf);
         else
-            token = ZorNew<CZorAccElement>(TokenLocation().Get(), CopyText(first, name.size()).Get());
+            token = ZorNew<CZorAccElement>(TokenLocation().Get(), XZorString::Of(name).Get());
         return nullptr;
     }
 
@@ -344,8 +335,8 @@ private:
             break;
         }
         const int32_t kind = real ? ZorAccOpCode::kRealConstant : ZorAccOpCode::kIntegerConstant;
-        token = ZorNew<CZorAccElement>(TokenLocation().Get(), kind,
-                                       CopyText(first, static_cast<uint64_t>(cursor_ - first)).Get());
+        const std::u16string_view written(first, static_cast<size_t>(cursor_ - first));
+        token = ZorNew<CZorAccElement>(TokenLocation().Get(), kind, XZorString::Of(written).Get());
         return nullptr;
     }
 
@@ -367,7 +358,7 @@ private:
             ++cursor_;
         CZorPtr<IZorString> text;
         if (nuls == 0) {
-            text = CopyText(first, static_cast<uint64_t>(last - first));
+            text = XZorString::Of(std::u16string_view(first, static_cast<size_t>(last - first)));
         } else {
             XZorString::Builder b;
             XZorString::NewSized(b, static_cast<uint64_t>(last - first) - nuls);

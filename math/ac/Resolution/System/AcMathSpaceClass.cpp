@@ -31,5 +31,5 @@ uint32_t CZorAcMathSpaceClass::GetMember(IZorString* name, CZorPtr<IZorAcOperato
 
 void CZorAcMathSpaceClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    ZorAcSystemText(u"Class.Math", out);
+    out = XZorString::Of(u"Class.Math");
 }

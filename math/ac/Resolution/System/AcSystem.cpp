@@ -12,7 +12,7 @@ namespace {
 void DefineName(IZorAcResolutionMap* map, const char16_t* name, IZorBase* object)
 {
     CZorPtr<IZorString> text;
-    ZorAcSystemText(name, text);
+    text = XZorString::Of(name);
     // The map is new, so a refusal means something is broken; the rest of
     // the names are still worth having.
     if (!map->Define(text.Get(), object))

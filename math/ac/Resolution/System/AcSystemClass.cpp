@@ -22,5 +22,5 @@ uint32_t CZorAcSystemClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>&
 
 void CZorAcSystemClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    ZorAcSystemText(u"Class.System", out);
+    out = XZorString::Of(u"Class.System");
 }

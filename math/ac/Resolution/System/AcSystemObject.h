@@ -25,10 +25,3 @@ protected:
     ~CZorAcSystemObject() override = default;
 };
 
-// A new string holding text: the display texts of the name space's classes.
-inline void ZorAcSystemText(const char16_t* text, CZorPtr<IZorString>& out)
-{
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    XZorString::Freeze(b, out);
-}

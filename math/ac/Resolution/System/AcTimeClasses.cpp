@@ -42,7 +42,7 @@ uint32_t CZorAcTimestampClass::GetMember(IZorString* name, CZorPtr<IZorAcOperato
 
 void CZorAcTimestampClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    ZorAcSystemText(u"Class.Timestamp", out);
+    out = XZorString::Of(u"Class.Timestamp");
 }
 
 CZorAcDateClass::CZorAcDateClass(IZorBase* server)
@@ -62,7 +62,7 @@ uint32_t CZorAcDateClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>& o
 
 void CZorAcDateClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    ZorAcSystemText(u"Class.Date", out);
+    out = XZorString::Of(u"Class.Date");
 }
 
 uint32_t CZorAcTimeClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>& out)
@@ -76,5 +76,5 @@ uint32_t CZorAcTimeClass::GetMember(IZorString* name, CZorPtr<IZorAcOperator>& o
 
 void CZorAcTimeClass::GetClassText(CZorPtr<IZorString>& out)
 {
-    ZorAcSystemText(u"Class.Time", out);
+    out = XZorString::Of(u"Class.Time");
 }

@@ -17,10 +17,7 @@ void CZorUiStdListViewItem::GetText(uint64_t columnId, CZorPtr<IZorString>& out)
 
 void CZorUiStdListViewItem::SetText(uint64_t columnId, const char16_t* text)
 {
-    XZorString::Builder builder;
-    XZorString::FromText(builder, text);
-    CZorPtr<IZorString> string;
-    XZorString::Freeze(builder, string);
+    CZorPtr<IZorString> string = XZorString::Of(text);
     texts_->Set(columnId, string.Get());
 }
 

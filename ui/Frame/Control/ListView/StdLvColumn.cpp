@@ -3,7 +3,5 @@
 CZorUiStdLvColumn::CZorUiStdLvColumn(uint64_t columnId, const char16_t* title, int64_t /*ignored*/, int64_t width)
     : columnId_(columnId), width_(width)
 {
-    XZorString::Builder text;
-    XZorString::FromText(text, title);
-    XZorString::Freeze(text, title_);
+    title_ = XZorString::Of(title);
 }

@@ -21,19 +21,10 @@ constexpr uint64_t kSectionRunFlags = QmcxRunSystemSource | QmcxRunInputSeries |
 
 constexpr double kMicrosecondsPerSecond = 1e6;
 
-CZorPtr<IZorString> TextOf(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
-
 } // namespace
 
 CQmrtOptRealSection::CQmrtOptRealSection(QmrtOptRealSectionParams params)
-    : params_(std::move(params)), outputValuesItem_(TextOf(kOutputValuesItem))
+    : params_(std::move(params)), outputValuesItem_(XZorString::Of(kOutputValuesItem))
 {
 }
 

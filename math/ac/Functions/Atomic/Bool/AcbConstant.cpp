@@ -7,9 +7,7 @@ CZorAcbConstant::CZorAcbConstant(bool value) noexcept : value_(value)
 
 void CZorAcbConstant::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, value_ ? u"true" : u"false");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(value_ ? u"true" : u"false");
 }
 
 int64_t CZorAcbConstant::CompareSameClass(CZorObject& other)

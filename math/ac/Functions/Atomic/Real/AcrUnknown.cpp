@@ -17,9 +17,7 @@ CZorAcrUnknown::CZorAcrUnknown() noexcept
 
 void CZorAcrUnknown::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, kName);
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(kName);
 }
 
 double CZorAcrUnknown::Evaluate(ZorAcEvaluationContext& context)

@@ -37,9 +37,7 @@ void CZorAcSet::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 
 void CZorAcSet::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"set");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"set");
 }
 
 bool CZorAcSet::Contains(IZorBase* object)

@@ -22,15 +22,6 @@ constexpr uint64_t kSiteNameNotString = 0xafab8c0419b45923;
 constexpr uint64_t kSiteObjectsNotArray = 0x7ceb69156527a400;
 constexpr uint64_t kSiteTextsNotArray = 0xde46fd60ddb810d9;
 
-CZorPtr<IZorString> NameOf(const char16_t* text)
-{
-    XZorString::Builder b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> name;
-    XZorString::Freeze(b, name);
-    return name;
-}
-
 CZorPtr<IZorArrayV> NewGrowable()
 {
     return ZorNew<CZorArrayV>();
@@ -48,12 +39,12 @@ CZorPtr<IZorArray> Snapshot(IZorArray* array)
 } // namespace
 
 CZorAcStdSourceFactory::CZorAcStdSourceFactory(const char16_t* name)
-    : name_(NameOf(name)), objects_(NewGrowable()), texts_(NewGrowable())
+    : name_(XZorString::Of(name)), objects_(NewGrowable()), texts_(NewGrowable())
 {
 }
 
 CZorAcStdSourceFactory::CZorAcStdSourceFactory(IZorString* name)
-    : name_(name ? CZorPtr<IZorString>(name) : NameOf(nullptr)), objects_(NewGrowable()), texts_(NewGrowable())
+    : name_(name ? CZorPtr<IZorString>(name) : XZorString::Of(u"")), objects_(NewGrowable()), texts_(NewGrowable())
 {
 }
 

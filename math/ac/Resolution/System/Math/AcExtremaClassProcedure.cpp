@@ -99,9 +99,7 @@ CZorPtr<IZorRc> CZorAcExtremaClassProcedure::Call(IZorObjectMap* arguments, CZor
 
     CZorPtr<IZorString> indexLabel;
     {
-        XZorString::Builder b;
-        XZorString::FromText(b, u"Index");
-        XZorString::Freeze(b, indexLabel);
+        indexLabel = XZorString::Of(u"Index");
     }
     const uint64_t count = static_cast<uint64_t>(i2 - i1) + 1;
     XZorArray::Builder values;

@@ -45,9 +45,7 @@ public:
 
     void Text(CZorPtr<IZorString>& out) override
     {
-        CZorPtr<CZorString> b;
-        XZorString::FromText(b, Derived::kText);
-        XZorString::Freeze(b, out);
+        out = XZorString::Of(Derived::kText);
     }
 
     uint64_t ValueType() override { return ZorAcValueType::kReal; }

@@ -154,9 +154,7 @@ void CZorUiProgressBarWindowCallback::Paint(IZorUiDc* dc)
     callback_->GetProgressCaption(caption);
     if (caption) {
         ZorUiFontDescription description;
-        XZorString::Builder face;
-        XZorString::FromText(face, u"Tahoma");
-        XZorString::Freeze(face, description.face);
+        description.face = XZorString::Of(u"Tahoma");
         description.height = CaptionHeight(h);
         description.weightFactor = 1.0;
         CZorPtr<IZorUiFont> font;

@@ -41,9 +41,7 @@ void CZorAcrAtan2::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 
 void CZorAcrAtan2::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"Math.Atan2");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Math.Atan2");
 }
 
 double CZorAcrAtan2::Evaluate(ZorAcEvaluationContext& context)

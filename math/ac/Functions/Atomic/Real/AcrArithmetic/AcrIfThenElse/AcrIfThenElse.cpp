@@ -55,9 +55,7 @@ void CZorAcrIfThenElse::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& ou
 
 void CZorAcrIfThenElse::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"if");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"if");
 }
 
 double CZorAcrIfThenElse::Evaluate(ZorAcEvaluationContext& context)

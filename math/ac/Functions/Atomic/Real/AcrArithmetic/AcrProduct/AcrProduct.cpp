@@ -22,9 +22,7 @@ void CZorAcrProduct::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 
 void CZorAcrProduct::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"*");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"*");
 }
 
 double CZorAcrProduct::Evaluate(ZorAcEvaluationContext& context)

@@ -174,9 +174,7 @@ void CZorAcrSum::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 
 void CZorAcrSum::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"+");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"+");
 }
 
 double CZorAcrSum::Evaluate(ZorAcEvaluationContext& context)

@@ -36,9 +36,7 @@ uint32_t CZorAcDateConstant::GetMember(IZorString* name, CZorPtr<IZorAcOperator>
 
 void CZorAcDateConstant::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"DateConstant");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"DateConstant");
 }
 
 int64_t CZorAcDateConstant::CompareSameClass(CZorObject& other)

@@ -42,9 +42,7 @@ uint32_t CZorAcDateProxy::GetMember(IZorString* name, CZorPtr<IZorAcOperator>& o
 
 void CZorAcDateProxy::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"DateProxy");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"DateProxy");
 }
 
 int64_t CZorAcDateProxy::CompareSameClass(CZorObject& other)

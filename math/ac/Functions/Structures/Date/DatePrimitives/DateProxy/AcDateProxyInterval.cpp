@@ -35,9 +35,7 @@ void CZorAcDateProxyInterval::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunctio
 
 void CZorAcDateProxyInterval::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"DateProxyInterval");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"DateProxyInterval");
 }
 
 double CZorAcDateProxyInterval::Evaluate(ZorAcEvaluationContext& context)

@@ -59,10 +59,7 @@ bool MergeConstants(TermList& list)
     const auto flush = [&] {
         if (pending.empty())
             return;
-        CZorPtr<CZorString> b;
-        XZorString::FromTextLength(b, pending.data(), pending.size());
-        CZorPtr<IZorString> text;
-        XZorString::Freeze(b, text);
+        CZorPtr<IZorString> text = XZorString::Of(pending);
         merged.push_back(CZorPtr<IZorBase>(MakeStringConstantFromString(text.Get()).Get()));
         pending.clear();
     };
@@ -116,9 +113,7 @@ void CZorAcStringSum::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 
 void CZorAcStringSum::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"+");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"+");
 }
 
 void CZorAcStringSum::Evaluate(ZorAcEvaluationContext& context, CZorPtr<IZorString>& out)

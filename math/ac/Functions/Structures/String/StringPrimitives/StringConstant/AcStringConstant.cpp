@@ -29,10 +29,7 @@ int64_t CZorAcStringConstant::CompareSameClass(CZorObject& other)
 
 CZorPtr<IZorAcStringConstant> MakeStringConstant(const char16_t* text)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, text);
-    CZorPtr<IZorString> value;
-    XZorString::Freeze(b, value);
+    CZorPtr<IZorString> value = XZorString::Of(text);
     return ZorNew<CZorAcStringConstant>(value.Get());
 }
 

@@ -79,9 +79,7 @@ void CZorAcVectorScalarProduct::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunct
 
 void CZorAcVectorScalarProduct::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"VectorScalarProduct");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"VectorScalarProduct");
 }
 
 double CZorAcVectorScalarProduct::Evaluate(ZorAcEvaluationContext& context)

@@ -65,9 +65,7 @@ uint32_t CZorAcVectorProxy::GetMember(IZorString* name, CZorPtr<IZorAcOperator>&
 
 void CZorAcVectorProxy::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"Class.VectorProxy");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.VectorProxy");
 }
 
 int64_t CZorAcVectorProxy::CompareSameClass(CZorObject& other)

@@ -44,9 +44,7 @@ void CZorAcVectorSet::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& out)
 
 void CZorAcVectorSet::Text(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"VectorSet");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"VectorSet");
 }
 
 void CZorAcVectorSet::Evaluate(IZorBlockRealM* block, ZorAcEvaluationContext& context)
@@ -129,9 +127,7 @@ uint32_t CZorAcVectorSet::GetMember(IZorString* name, CZorPtr<IZorAcOperator>& o
 
 void CZorAcVectorSet::GetClassText(CZorPtr<IZorString>& out)
 {
-    CZorPtr<CZorString> b;
-    XZorString::FromText(b, u"Class.VectorSet");
-    XZorString::Freeze(b, out);
+    out = XZorString::Of(u"Class.VectorSet");
 }
 
 int64_t CZorAcVectorSet::CompareSameClass(CZorObject& other)
