@@ -26,6 +26,15 @@ class ResetScriptEachTest final : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
+// Fontconfig keeps blocks of the configuration files it parses when Qt first
+// loads fonts in some orders of the tests; they are the library's, not ours,
+// and the leak check of the sanitizer builds leaves them out.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,8 @@ constexpr int kNearCorner = 30;
 constexpr int kSizeStep = 2;
 constexpr int kRightButton = 3;
 constexpr int kDragAttempts = 3;
+// Looks in a row that see the window restored before the road trusts it.
+constexpr int kStayingLooks = 20;
 constexpr auto kDragLimit = 5s;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
@@ -759,10 +762,20 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             const auto now = x_->Area(main);
             return now && now->width < maximized.width && now->height < maximized.height;
         };
-        for (int attempt = 0; attempt < kDragAttempts && !restored(); ++attempt) {
+        // Now and then the window goes back to its maximized size right
+        // after a restore, its contents still at the normal size: a person
+        // sees that and restores it again, and so does the road, saying so.
+        const auto restoredAndStaying = [&] {
+            int looks = 0;
+            return WaitFor([&] { return (looks = restored() ? looks + 1 : 0) >= kStayingLooks; }, kDragLimit);
+        };
+        for (int attempt = 0; attempt < kDragAttempts; ++attempt) {
+            if (attempt > 0)
+                std::printf("The main window did not stay restored; double click again (attempt %d).\n", attempt + 1);
             x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
             x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
-            WaitFor(restored, kDragLimit);
+            if (WaitFor(restored, kDragLimit) && restoredAndStaying())
+                break;
         }
         Reach("7-restored", restored);
         if (HasFatalFailure())

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimerEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -63,8 +64,15 @@ void PumpQt()
     // Window procedures run here, never inside Qt's delivery of an event.
     const auto placements = std::move(state->windowSystemPlacements);
     state->windowSystemPlacements.clear();
-    for (const auto& [window, rect] : placements)
-        Place(*state, window, POINT{rect.left, rect.top}, POINT{rect.right - rect.left, rect.bottom - rect.top});
+    for (HWND window : placements) {
+        const WindowRecord* record = Find(*state, window);
+        if (!record || !record->widget)
+            continue;
+        const QRect geometry = record->widget->geometry();
+        if (geometry.left() != record->rect.left || geometry.top() != record->rect.top ||
+            geometry.right() + 1 != record->rect.right || geometry.bottom() + 1 != record->rect.bottom)
+            Place(*state, window, POINT{geometry.left(), geometry.top()}, POINT{geometry.width(), geometry.height()});
+    }
 }
 
 } // namespace zor::platform::ui::internal

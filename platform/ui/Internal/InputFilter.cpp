@@ -227,7 +227,8 @@ bool FromWindowSystem(UiState& state, QObject* object, QEvent* event)
     }
     if (restyled) {
         // The user maximized or restored the window through its frame.
-        if (widget->windowState() & Qt::WindowMaximized) {
+        record->windowSystemMaximized = (widget->windowState() & Qt::WindowMaximized) != 0;
+        if (record->windowSystemMaximized) {
             if (!(record->style & WS_MAXIMIZE))
                 record->restoreRect = record->rect;
             record->style |= WS_MAXIMIZE;
@@ -237,11 +238,11 @@ bool FromWindowSystem(UiState& state, QObject* object, QEvent* event)
         }
         return false;
     }
-    const QRect geometry = widget->geometry();
-    const RECT rect{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
-    if (rect.left != record->rect.left || rect.top != record->rect.top || rect.right != record->rect.right ||
-        rect.bottom != record->rect.bottom)
-        state.windowSystemPlacements.emplace_back(record->handle, rect);
+    // Only the window's latest geometry counts, read once delivery returns:
+    // a move may come with the size from before a resize still on its way.
+    if (std::find(state.windowSystemPlacements.begin(), state.windowSystemPlacements.end(), record->handle) ==
+        state.windowSystemPlacements.end())
+        state.windowSystemPlacements.push_back(record->handle);
     return false;
 }
 

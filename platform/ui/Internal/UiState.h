@@ -64,6 +64,9 @@ struct WindowRecord {
     // A top-level window created at the default position: on a display the
     // window manager chooses where its frame goes, until the program moves it.
     bool placedByWindowSystem = false;
+    // Whether the window manager was last told, or last told us, that the
+    // window is maximized.
+    bool windowSystemMaximized = false;
     int menuBarHeight = 0;
     HMENU menu = nullptr; // the menu bar's
     std::vector<std::pair<std::u16string, HANDLE>> properties;
@@ -133,9 +136,10 @@ struct UiState {
     const InputMessage* dispatching = nullptr;
     unsigned keyState = 0;
     bool forwarding = false; // the input filter lets events through
-    // Rectangles the window system gave top-level windows (a user resizing
-    // them on a display), applied once Qt's event delivery has returned.
-    std::vector<std::pair<HWND, RECT>> windowSystemPlacements;
+    // Top-level windows the window system moved or resized (a user on a
+    // display), whose new geometry the layer takes once Qt's event delivery
+    // has returned.
+    std::vector<HWND> windowSystemPlacements;
 
     std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<ACCEL>>> accelerators;
     std::vector<std::pair<std::pair<HINSTANCE, std::uint32_t>, HACCEL>> loadedAccelerators;

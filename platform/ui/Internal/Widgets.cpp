@@ -87,10 +87,15 @@ QRect ToQRect(const RECT& rect)
 // sized, and the window manager puts its frame where it sees fit.
 void ApplyGeometry(const WindowRecord& record, const QRect& geometry)
 {
-    if (record.placedByWindowSystem && OnWindowSystem())
-        record.widget->resize(geometry.size());
-    else
+    // A geometry the window already has (one the window system gave it) is
+    // not asked for again: the request could reach the window manager after
+    // a newer change of the user's and undo it.
+    if (record.placedByWindowSystem && OnWindowSystem()) {
+        if (record.widget->size() != geometry.size())
+            record.widget->resize(geometry.size());
+    } else if (record.widget->geometry() != geometry) {
         record.widget->setGeometry(geometry);
+    }
 }
 
 } // namespace
@@ -164,13 +169,18 @@ void ShowGeometryTree(UiState& state, const WindowRecord& record)
             ShowGeometry(state, *childRecord);
 }
 
-void ShowVisibility(const WindowRecord& record)
+void ShowVisibility(WindowRecord& record)
 {
     if (!record.widget || record.desktop)
         return;
-    if (!record.parent && OnWindowSystem()) {
+    // Only a change the program made goes to the window manager. One the
+    // user made through the frame may still be on its way to the layer, and
+    // telling the manager the old state would undo it.
+    const bool maximized = (record.style & WS_MAXIMIZE) != 0;
+    if (!record.parent && OnWindowSystem() && maximized != record.windowSystemMaximized) {
+        record.windowSystemMaximized = maximized;
         Qt::WindowStates shown = record.widget->windowState();
-        shown.setFlag(Qt::WindowMaximized, (record.style & WS_MAXIMIZE) != 0);
+        shown.setFlag(Qt::WindowMaximized, maximized);
         if (shown != record.widget->windowState())
             record.widget->setWindowState(shown);
     }

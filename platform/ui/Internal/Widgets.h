@@ -16,7 +16,7 @@ void DestroyWidget(UiState& state, WindowRecord& record);
 void ShowGeometry(UiState& state, const WindowRecord& record);
 // Also moves the children, whose widgets sit at the client origin.
 void ShowGeometryTree(UiState& state, const WindowRecord& record);
-void ShowVisibility(const WindowRecord& record);
+void ShowVisibility(WindowRecord& record);
 void ShowEnabled(const WindowRecord& record);
 void ShowTitle(const WindowRecord& record);
 void ShowFocus(const WindowRecord& record);
