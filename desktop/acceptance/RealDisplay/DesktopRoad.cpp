@@ -787,17 +787,19 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         EXPECT_TRUE(before.x - frame.left >= 0 && before.y - frame.top >= 0 && before.Right() + frame.right <= kScreenWidth &&
                     before.Bottom() + frame.bottom <= kScreenHeight)
             << "the restored window lies partly off the screen";
-        const int fromX = before.x + before.width / 2;
-        const int fromY = before.y - frame.top / 2;
         const auto moved = [&] {
             const auto now = x_->Area(main);
             return now && now->x == before.x + kMoveBy && now->y == before.y + kMoveBy && now->width == before.width;
         };
-        // The window manager may miss a drag that comes while it still
-        // handles the one before: a person drags again.
+        // The window manager may miss a drag, or follow it only part of the
+        // way, while it still handles the one before: a person drags again,
+        // from where the title bar is now to where the window should go.
         EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
         for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
-            x_->Drag(fromX, fromY, fromX + kMoveBy, fromY + kMoveBy, 1, {}, moved);
+            const ScreenRect now = *x_->Area(main);
+            const int fromX = now.x + now.width / 2;
+            const int fromY = now.y - frame.top / 2;
+            x_->Drag(fromX, fromY, fromX + before.x + kMoveBy - now.x, fromY + before.y + kMoveBy - now.y, 1, {}, moved);
             WaitFor(moved, kDragLimit);
         }
         Reach("7-moved", moved);
@@ -814,20 +816,23 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         const unsigned long main = *MainWindow();
         const auto resize = [&](const std::string& step, int by) {
             const ScreenRect before = *x_->Area(main);
-            // A point near the window's bottom right corner, which the window
-            // manager then moves.
-            const int fromX = std::min(before.Right(), kScreenWidth) - kNearCorner;
-            const int fromY = std::min(before.Bottom(), kScreenHeight) - kNearCorner;
             const auto resized = [&] {
                 const auto now = x_->Area(main);
                 return now && now->x == before.x && now->y == before.y && std::abs(now->width - before.width - by) <= kSizeStep &&
                        std::abs(now->height - before.height - by) <= kSizeStep;
             };
-            // The window manager may miss a drag that comes while it still
-            // handles the last one: a person drags again.
+            // The window manager may miss a drag, or follow it only part of
+            // the way, while it still handles the last one: a person drags
+            // again by what is left.
             EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
             for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
-                x_->Drag(fromX, fromY, fromX + by, fromY + by, kRightButton, {"Alt_L"}, resized);
+                const ScreenRect now = *x_->Area(main);
+                // A point near the window's bottom right corner, which the
+                // window manager then moves.
+                const int fromX = std::min(now.Right(), kScreenWidth) - kNearCorner;
+                const int fromY = std::min(now.Bottom(), kScreenHeight) - kNearCorner;
+                x_->Drag(fromX, fromY, fromX + before.width + by - now.width, fromY + before.height + by - now.height,
+                         kRightButton, {"Alt_L"}, resized);
                 WaitFor(resized, kDragLimit);
             }
             Reach(step, resized);
