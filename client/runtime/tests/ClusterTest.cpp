@@ -4,6 +4,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "core/common/Object/Object.h"
+#include "core/common/System/Synchronization/Event.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
@@ -14,9 +15,59 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace qmrt_worker_test;
+
+// A worker's call entry that notes every close posted to it and every wait
+// for one, in a log that several of them share; its calls are answered at once.
+class CLoggingServer final : public CZorBaseImpl<CZorObject, IZorRpcServer> {
+public:
+    CLoggingServer(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+
+    CZorPtr<IZorRc> Call(uint64_t id, IZorBase*, CZorPtr<IZorRpcServerCall>& out) override
+    {
+        log_.push_back((id == QmrtCallCloseContext ? "close " : "call ") + name_);
+        out = ZorNew<CCall>(log_, name_);
+        return nullptr;
+    }
+    CZorPtr<IZorRc> Close() override { return nullptr; }
+
+private:
+    class CCall final : public CZorBaseImpl<CZorObject, IZorRpcServerCall> {
+    public:
+        CCall(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name))
+        {
+            (void)event_->Set();
+        }
+        void GetWaitable(CZorPtr<IZorWaitable>& out) override
+        {
+            log_.push_back("wait " + name_);
+            out = event_;
+        }
+        void Cancel() override {}
+        bool IsAnswered() override { return true; }
+        CZorPtr<IZorRc> GetResult(CZorPtr<IZorBase>& result) override
+        {
+            result.Reset();
+            return nullptr;
+        }
+
+    private:
+        ~CCall() override = default;
+        std::vector<std::string>& log_;
+        const std::string name_;
+        const CZorPtr<CZorWinEvent> event_ = ZorNew<CZorWinEvent>(false);
+    };
+
+    ~CLoggingServer() override = default;
+    std::vector<std::string>& log_;
+    const std::string name_;
+};
 
 // A cluster over a fresh environment, with "CoreSize" written first when
 // asked; the settings object is dropped again before the leak check.
@@ -198,6 +249,24 @@ TEST_F(ClusterTest, AnItemIsIdleOnlyOnceItsWorkerHasClosedItsContext)
     EXPECT_FALSE(item->IsBusy());
     EXPECT_EQ(HasContext(server.Get()), 0);
     EXPECT_FALSE(evaluation->GetResult(result));
+}
+
+// The closes of a batch are all posted before the first is waited for, so
+// its workers drop their contexts at the same time.
+TEST_F(ClusterTest, ReleasingABatchPostsEveryCloseBeforeItWaits)
+{
+    std::vector<std::string> log;
+    std::vector<CZorPtr<IZorBase>> items;
+    for (const char* name : {"A", "B"}) {
+        const auto server = ZorNew<CLoggingServer>(log, name);
+        const auto item = ZorNew<CQmrtClusterItem>(static_cast<IZorRpcServer*>(server.Get()));
+        ASSERT_TRUE(item->TryAcquire());
+        items.push_back(CZorPtr<IZorBase>(item->AsBase()));
+    }
+    const auto batch = QmrtTestArray(items);
+    XQmrtCluster::ReleaseWorkers(batch.Get());
+    EXPECT_EQ(log, (std::vector<std::string>{"close A", "close B", "wait A", "wait B"}));
+    EXPECT_EQ(XQmrtCluster::CountIdleWorkers(batch.Get()), 2u);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ public:
         return true;
     }
     void ReleaseWorker() override { busy_ = false; }
+    void StartClose() override {}
     void GetServer(CZorPtr<IZorRpcServer>& out) override { out.Reset(); }
 
 private:

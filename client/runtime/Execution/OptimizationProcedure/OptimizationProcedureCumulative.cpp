@@ -7,7 +7,6 @@
 
 #include "client/runtime/Execution/Cumulative/CumulativeSchemaExec.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
-#include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
@@ -110,8 +109,7 @@ CZorPtr<IZorRc> CQmrtOptimizationProcedure::RunCumulative()
             rc = XQmrtCumulativeSchemaExec::Run(cycle);
             data = cycle.cumulativeData;
         }
-        for (uint64_t i = 0; i < acquired; ++i)
-            ZorArrayGetAs<IQmrtClusterItem>(workers.Get(), i)->ReleaseWorker();
+        XQmrtCluster::ReleaseWorkers(workers.Get());
 
         // A cycle cut short by a stop is no result and no failure: storing
         // it as the cycle's error would drop the cycles already done.

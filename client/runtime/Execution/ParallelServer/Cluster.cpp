@@ -6,6 +6,9 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The lowest of the five levels: the workers yield to the UI, the procedure
@@ -61,4 +64,22 @@ void XQmrtCluster::AcquireWorkers(IZorArray* cluster, uint64_t n, CZorPtr<IZorAr
         }
     }
     XZorArray::Freeze(b, out);
+}
+
+void XQmrtCluster::ReleaseWorkers(IZorArray* workers)
+{
+    const uint64_t count = workers ? workers->GetCount() : 0;
+    std::vector<CZorPtr<IQmrtClusterItem>> items;
+    items.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        auto item = ZorArrayGetAs<IQmrtClusterItem>(workers, i);
+        if (!item) {
+            ZOR_TRACE();
+            continue;
+        }
+        item->StartClose();
+        items.push_back(std::move(item));
+    }
+    for (const CZorPtr<IQmrtClusterItem>& item : items)
+        item->ReleaseWorker();
 }

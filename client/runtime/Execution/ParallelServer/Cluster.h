@@ -23,4 +23,9 @@ struct XQmrtCluster {
     // Marks up to n idle items busy, in cluster order, and gives them; fewer
     // when fewer are idle, none for n = 0.
     static void AcquireWorkers(IZorArray* cluster, uint64_t n, CZorPtr<IZorArray>& out);
+    // Gives back every IQmrtClusterItem of workers, marked idle in order once
+    // its worker has closed its context; other elements are traced and
+    // skipped. The closes are all posted first, so the workers drop their
+    // contexts at the same time.
+    static void ReleaseWorkers(IZorArray* workers);
 };

@@ -4,6 +4,8 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Synchronization/WaitFor.h"
 
+#include <utility>
+
 CQmrtClusterItem::CQmrtClusterItem(IZorBase* server) : server_(CZorPtr<IZorRpcServer>::Query(server))
 {
     if (!server_)
@@ -16,12 +18,21 @@ bool CQmrtClusterItem::TryAcquire()
     return busy_.compare_exchange_strong(idle, true, std::memory_order_acq_rel, std::memory_order_acquire);
 }
 
+void CQmrtClusterItem::StartClose()
+{
+    if (closing_)
+        return;
+    if (!server_ || server_->Call(QmrtCallCloseContext, nullptr, closing_) || !closing_) {
+        ZOR_TRACE();
+        closing_.Reset();
+    }
+}
+
 void CQmrtClusterItem::ReleaseWorker()
 {
-    CZorPtr<IZorRpcServerCall> call;
-    if (!server_ || server_->Call(QmrtCallCloseContext, nullptr, call) || !call) {
-        ZOR_TRACE();
-    } else {
+    StartClose();
+    const CZorPtr<IZorRpcServerCall> call = std::move(closing_);
+    if (call) {
         CZorPtr<IZorWaitable> waitable;
         call->GetWaitable(waitable);
         ZorWaitParams wait{0, true};

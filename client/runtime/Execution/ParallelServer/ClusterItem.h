@@ -20,6 +20,11 @@ struct IQmrtClusterItem : IZorBase {
     // marks the item idle: a worker is never handed out with an old context.
     // (Not "Release": that name lets go of a reference.)
     virtual void ReleaseWorker() = 0;
+    // Posts the close of the worker's context without waiting for it; the
+    // next ReleaseWorker, on the same thread, waits for that close instead of
+    // posting one. A caller that gives back several workers lets them all
+    // drop their contexts at once instead of one after the other.
+    virtual void StartClose() = 0;
     virtual void GetServer(CZorPtr<IZorRpcServer>& out) = 0;
 
 protected:
@@ -38,12 +43,16 @@ public:
     bool IsBusy() override { return busy_.load(std::memory_order_acquire); }
     bool TryAcquire() override;
     void ReleaseWorker() override;
+    void StartClose() override;
     void GetServer(CZorPtr<IZorRpcServer>& out) override { out = server_; }
 
 private:
     ~CQmrtClusterItem() override = default;
 
     const CZorPtr<IZorRpcServer> server_;
+    // The close posted by StartClose, until ReleaseWorker has waited for it;
+    // only the thread that gives the worker back touches it.
+    CZorPtr<IZorRpcServerCall> closing_;
     // Set on the procedure's thread, cleared on a point server's thread and
     // read by the counting walks on the procedure's thread without a lock.
     std::atomic<bool> busy_{false};

@@ -1,7 +1,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/AtomicOptimizationCycle/AtomicPointServer.h"
 
 #include "client/runtime/Execution/Atomic/Optimization/AtomicOptimizationCycle/AtomicPointExecution/AtomicPointExec.h"
-#include "client/runtime/Execution/ParallelServer/ClusterItem.h"
+#include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -29,17 +29,6 @@ CZorPtr<I> Element(IZorArray* params, uint64_t i, bool optional = false)
 CQmrtAtomicPointServer::CQmrtAtomicPointServer(IZorBase* environment, IZorEvent* answered) : answered_(answered)
 {
     environment_.QueryFrom(environment);
-}
-
-void QmrtReleaseWorkers(IZorArray* workers)
-{
-    const uint64_t count = workers ? workers->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        if (const auto item = ZorArrayGetAs<IQmrtClusterItem>(workers, i))
-            item->ReleaseWorker();
-        else
-            ZOR_TRACE();
-    }
 }
 
 void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
@@ -81,7 +70,7 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
     // The model and objective let go of the workers' contexts first.
     const CZorPtr<IZorBase> point(rc ? nullptr : static_cast<IZorBase*>(record.point.Get()));
     record = XQmrtAtomicPointExec{};
-    QmrtReleaseWorkers(workers.Get());
+    XQmrtCluster::ReleaseWorkers(workers.Get());
     // Answering a call never fails; a second answer would be traced by the call.
     (void)call->Answer(rc.Get(), point.Get());
     if (answered_)

@@ -39,6 +39,3 @@ private:
     CZorPtr<IQmxxBreakFlag> breakFlag_;
 };
 
-// Gives back every IQmrtClusterItem of workers, in order; other elements
-// are traced and skipped.
-void QmrtReleaseWorkers(IZorArray* workers);

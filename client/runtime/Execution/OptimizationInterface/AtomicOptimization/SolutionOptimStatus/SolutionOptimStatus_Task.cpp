@@ -3,6 +3,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/AtomicOptimizationCycle/AtomicPointServer.h"
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/Discrete/InterfaceMinDiscreteFunction.h"
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
+#include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "core/common/Interaction/InterThread/ItExec.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -152,7 +153,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::StartPointServer(IQmrtProjectInput* in
                                             server->AsBase(), call)) {
         ZOR_TRACE();
         // No call will ever give these back.
-        QmrtReleaseWorkers(workers);
+        XQmrtCluster::ReleaseWorkers(workers);
         ++failedStarts_;
         return rc;
     }
