@@ -32,7 +32,7 @@ void CQmdeBrokerInterfaceCallback::AddResources(pui::HINSTANCE instance)
 
 void CQmdeBrokerInterfaceCallback::OnCreate()
 {
-    if (!panel_ || !node_) {
+    if (!panel_ || !held_) {
         ZOR_TRACE();
         return;
     }
@@ -44,10 +44,10 @@ void CQmdeBrokerInterfaceCallback::OnCreate()
     else
         ZOR_TRACE();
     if (auto edit = QmdeTabEdit(panel_.Get(), kQmdeBrokerMaximumCostEdit))
-        QmdeShowReal(edit.Get(), node_->GetMaximumCost(), 10, false);
+        QmdeShowReal(edit.Get(), held_->GetMaximumCost(), 10, false);
 }
 
 double CQmdeBrokerInterfaceCallback::GetMaximumCost()
 {
-    return QmdeEditedReal(panel_.Get(), kQmdeBrokerMaximumCostEdit, node_ ? node_->GetMaximumCost() : 0.0);
+    return QmdeEditedReal(panel_.Get(), kQmdeBrokerMaximumCostEdit, held_ ? held_->GetMaximumCost() : 0.0);
 }

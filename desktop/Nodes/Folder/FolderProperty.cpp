@@ -59,7 +59,7 @@ void CQmdeNodeFolderCallback::GetChildren(CZorPtr<IZorArray>& out)
     ZOR_TRACE();
     out.Reset();
     CZorPtr<IQmdeNodeFolder> folder;
-    CZorStxKeyPointer<IQmdeNodeFolder>::Get(key_.Get(), folder);
+    CZorStxKeyPointer<IQmdeNodeFolder>::Get(held_.Get(), folder);
     if (folder)
         folder->GetChildren(out);
 }
@@ -67,8 +67,8 @@ void CQmdeNodeFolderCallback::GetChildren(CZorPtr<IZorArray>& out)
 uint32_t CQmdeNodeFolderCallback::GetKind()
 {
     CZorPtr<IQmdeNodeFolder> folder;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeFolder>::Get(key_.Get(), folder);
+    if (held_)
+        CZorStxKeyPointer<IQmdeNodeFolder>::Get(held_.Get(), folder);
     if (!folder) {
         ZOR_TRACE();
         return kQmdeFolderKindSource;

@@ -3,8 +3,8 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Link/LinkNode.h"
-#include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "platform/ui/Styles.h"
 #include "ui/Font/StyleFont.h"
 #include "ui/Geometry/Point.h"
@@ -62,8 +62,8 @@ void CQmdeNodeLinkCallback::AddResources(pui::HINSTANCE instance)
 void CQmdeNodeLinkCallback::GetTarget(CZorPtr<IZorStnKey>& out)
 {
     out.Reset();
-    if (node_)
-        node_->GetTarget(out);
+    if (held_)
+        held_->GetTarget(out);
 }
 
 void CQmdeNodeLinkCallback::OnCreate()

@@ -24,7 +24,10 @@ CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* panel)
 
 } // namespace
 
-CQmdeProjectDescriptionCallback::CQmdeProjectDescriptionCallback(CQmdeNodeProject* node) : node_(node) {}
+CQmdeProjectDescriptionCallback::CQmdeProjectDescriptionCallback(CQmdeNodeProject* node)
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
+{
+}
 
 CQmdeProjectDescriptionCallback::~CQmdeProjectDescriptionCallback() = default;
 
@@ -41,16 +44,6 @@ void CQmdeProjectDescriptionCallback::AddResources(pui::HINSTANCE instance)
     edit.style = pui::WS_VISIBLE | pui::WS_TABSTOP | pui::WS_VSCROLL | pui::ES_MULTILINE | pui::ES_AUTOVSCROLL |
                  pui::ES_WANTRETURN;
     QmdeAddPanelTemplate(instance, kTemplateId, 360, 299, {edit});
-}
-
-void CQmdeProjectDescriptionCallback::OnAttach(IZorUiWindow* window)
-{
-    panel_.Assign(window);
-}
-
-void CQmdeProjectDescriptionCallback::OnDetach()
-{
-    node_.Reset();
 }
 
 void CQmdeProjectDescriptionCallback::OnCreate()
@@ -72,8 +65,8 @@ void CQmdeProjectDescriptionCallback::OnCreate()
     edit->Move(rectangle.Get());
     panel_->SetAnchor(kEditId, false, false, true, true);
     CZorPtr<IZorString> description;
-    if (node_)
-        node_->GetDescription(description);
+    if (held_)
+        held_->GetDescription(description);
     if (description)
         edit->SetText(description->GetText());
 }
@@ -85,6 +78,6 @@ void CQmdeProjectDescriptionCallback::GetDescription(CZorPtr<IZorString>& out)
         edit->GetText(out);
         return;
     }
-    if (node_)
-        node_->GetDescription(out);
+    if (held_)
+        held_->GetDescription(out);
 }

@@ -5,12 +5,11 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "desktop/Nodes/TreeViewNode/NodeProperty.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -48,22 +47,19 @@ private:
     ~CQmdeNodePortProperty() override = default;
 };
 
-class CQmdeTradingExposureCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeTradingExposure> {
+class CQmdeTradingExposureCallback final : public CQmdeNodeTab<IQmdeNodeTrading, IQmdeTradingExposure> {
 public:
     static constexpr uint64_t kClassId = kQmdeTradingExposureCallbackClassId;
 
-    explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node) : node_(node) {}
+    explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node)
+        : CQmdeNodeTab(node, {.templateId = kQmdeTradingTemplate})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kQmdeTradingTemplate; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override { node_.Reset(); }
 
 private:
     ~CQmdeTradingExposureCallback() override = default;
-
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IQmdeNodeTrading> node_;
 };

@@ -16,7 +16,6 @@
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
-#include "ui/Frame/Control/Edit/EditControl.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "platform/ui/Controls.h"
@@ -25,6 +24,7 @@
 #include "project/storage/Storage/StorageInterfaces.h"
 #include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Drawing/XyGraph/Axis/DateAxisTicks.h"
+#include "ui/Frame/Control/Edit/EditControl.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Dialog/Dialog.h"
 
@@ -119,7 +119,7 @@ double QmdeDefaultRealValue(bool hasMin, double min, bool hasMax, double max)
     return 0.0;
 }
 
-CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key) : key_(key)
+CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.templateId = kTemplateId})
 {
     if (const auto model = Model()) {
         model->GetGraphValues(discrete_, real_);
@@ -141,8 +141,8 @@ void CQmdeModelGraphCallback::AddResources(pui::HINSTANCE instance)
 CZorPtr<IQmdeNodeModel> CQmdeModelGraphCallback::Model()
 {
     CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    if (held_)
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     return model;
 }
 

@@ -54,7 +54,8 @@ CZorPtr<IZorString> ErrorText(IZorRc* error)
 
 } // namespace
 
-CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key) : key_(key)
+CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.detachDropsPanel = true})
 {
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;
@@ -84,8 +85,8 @@ void CQmdeModelPerformanceCallback::AddResources(pui::HINSTANCE instance)
 CZorPtr<IQmdeNodeModel> CQmdeModelPerformanceCallback::Model()
 {
     CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    if (held_)
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     return model;
 }
 
@@ -100,8 +101,7 @@ void CQmdeModelPerformanceCallback::OnDetach()
     if (!noted_)
         notedShowIndex_ = GetShowIndexPerformance();
     detached_ = true;
-    key_.Reset();
-    panel_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 void CQmdeModelPerformanceCallback::OnCreate()

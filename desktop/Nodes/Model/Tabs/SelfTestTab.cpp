@@ -140,7 +140,8 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
 
 } // namespace
 
-CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key) : key_(key)
+CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
 {
     if (const auto model = Model())
         model->GetSelfTestValues(discrete_, real_);
@@ -175,8 +176,8 @@ void CQmdeModelTestCallback::AddResources(pui::HINSTANCE instance)
 CZorPtr<IQmdeNodeModel> CQmdeModelTestCallback::Model()
 {
     CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    if (held_)
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     return model;
 }
 
@@ -191,9 +192,8 @@ void CQmdeModelTestCallback::OnDetach()
     if (!noted_)
         detachedVolatility_ = GetVolatility();
     detached_ = true;
-    key_.Reset();
     volatilityEdit_.Reset();
-    panel_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZorPtr<IZorObjectMap>& discrete,

@@ -26,16 +26,10 @@ void CQmdeModelConfigCallback::AddResources(pui::HINSTANCE instance)
          QmdeStaticText(u"Maximum number of discrete optimization iterations", 148, 18, 170, 10)});
 }
 
-void CQmdeModelConfigCallback::OnDetach()
-{
-    key_.Reset();
-    panel_.Reset();
-}
-
 void CQmdeModelConfigCallback::OnCreate()
 {
     CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     CZorPtr<IQmrtAtomicConfig> config;
     if (model)
         model->GetConfig(config);

@@ -21,12 +21,6 @@ void CQmdeModelGeneralCallback::AddResources(pui::HINSTANCE instance)
     CQmdeSpecialSourceCallback::AddResources(instance);
 }
 
-void CQmdeModelGeneralCallback::OnDetach()
-{
-    key_.Reset();
-    panel_.Reset();
-}
-
 void CQmdeModelGeneralCallback::OnCreate()
 {
     if (!panel_) {
@@ -56,7 +50,7 @@ void CQmdeModelGeneralCallback::OnCreate()
     panel_->SetAnchor(kEditId, false, false, true, true);
 
     CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     const auto node = CZorPtr<IZorUiExpTreeNode>::Query(model);
     CZorPtr<IZorStnKey> firstChild;
     if (node)
@@ -73,7 +67,7 @@ void CQmdeModelGeneralCallback::OnCreate()
 bool CQmdeModelGeneralCallback::GetGeneralFlag()
 {
     CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    if (held_)
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     return model && model->GetGeneralFlag();
 }

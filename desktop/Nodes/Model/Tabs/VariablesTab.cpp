@@ -16,11 +16,11 @@
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Styles.h"
 #include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
-#include "platform/ui/ListView.h"
 #include "ui/Frame/Control/ListView/ListViewControl.h"
 #include "ui/Frame/Control/ListView/StdListViewItem.h"
 #include "ui/Frame/Control/ListView/StdLvColumn.h"
@@ -146,11 +146,12 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
 
 } // namespace
 
-CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key) : key_(key)
+CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.focusStaysInTree = true})
 {
     CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    if (held_)
+        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     CZorPtr<IZorArray> namesOnly;
     compileError_ = NamesOnlyRows(model.Get(), namesOnly, linear_);
     if (compileError_) {

@@ -52,7 +52,7 @@ void CQmdeCumulativePerformanceCallback::AddResources(pui::HINSTANCE instance)
 uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
 {
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     CZorPtr<IQmrtPerformanceInfo> performance;
     CZorPtr<IQmrtPerformanceInfo> index;
     if (strategy)
@@ -76,15 +76,15 @@ void CQmdeCumulativePerformanceCallback::GetControl(uint64_t id, bool& wrap, CZo
 void CQmdeCumulativePerformanceCallback::OnDestroy()
 {
     // The check box still exists here; by OnDetach it is gone.
-    if (key_)
+    if (held_)
         noted_ = GetShowIndexPerformance();
 }
 
 void CQmdeCumulativePerformanceCallback::OnDetach()
 {
-    if (key_ && !noted_)
+    if (held_ && !noted_)
         OnDestroy();
-    key_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 void CQmdeCumulativePerformanceCallback::OnCreate()
@@ -93,7 +93,7 @@ void CQmdeCumulativePerformanceCallback::OnCreate()
     if (!checkBox)
         return;
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     const bool show = strategy ? strategy->GetShowIndexPerformance() : false;
     checkBox->SetChecked(show ? ZorUiCheckChecked : ZorUiCheckUnchecked);
     Refresh();
@@ -109,12 +109,12 @@ bool CQmdeCumulativePerformanceCallback::OnCommand(uint64_t command)
 
 bool CQmdeCumulativePerformanceCallback::GetShowIndexPerformance()
 {
-    if (!key_) {
+    if (!held_) {
         ZOR_TRACE();
         return noted_.value_or(false);
     }
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     bool show = strategy ? strategy->GetShowIndexPerformance() : false;
     if (const auto checkBox = CheckBoxOf(panel_.Get()))
         show = checkBox->IsChecked() == ZorUiCheckChecked;
@@ -131,7 +131,7 @@ void CQmdeCumulativePerformanceCallback::Refresh()
     }
     const bool showIndex = checkBox->IsChecked() == ZorUiCheckChecked;
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     if (!strategy) {
         ZOR_TRACE();
         return;

@@ -4,13 +4,11 @@
 // The strategy's property reads both back through IQmdeCumulativeSettings.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +28,7 @@ protected:
     ~IQmdeCumulativeSettings() = default;
 };
 
-class CQmdeCumulativeSettingsCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeCumulativeSettings, IZorUiEditCallback> {
+class CQmdeCumulativeSettingsCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeCumulativeSettings, IZorUiEditCallback> {
 public:
     static constexpr uint64_t kClassId = 0xfdf618227ef71688;
     static constexpr uint16_t kTemplateId = 162;
@@ -42,13 +39,11 @@ public:
     // out far more solutions than any run could compute.
     static constexpr double kLargestTime = 1000.0;
 
-    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.templateId = kTemplateId}) {}
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
     // Notes the two values the edits hold.
     void OnDestroy() override;
     // Lets the key go.
@@ -77,8 +72,6 @@ private:
     Read ReadSeed();
     void ShowErrorEstimate();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     std::optional<Read> notedTime_;
     std::optional<Read> notedSeed_;
 };
