@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Broker/TabEdits.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
@@ -37,9 +38,7 @@ void CQmdeBrokerInterfaceCallback::OnCreate()
         return;
     }
     // Manual entry is the only kind there is: the stored kind is not asked.
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kQmdeBrokerManualRadio, frame);
-    if (auto radio = CZorPtr<IZorUiButtonControl>::Query(frame))
+    if (auto radio = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kQmdeBrokerManualRadio))
         radio->SetChecked(ZorUiCheckChecked);
     else
         ZOR_TRACE();

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "project/storage/Key/KeyPointer.h"
 
@@ -66,9 +67,7 @@ void CQmdeNodeFolderCallback::GetChildren(CZorPtr<IZorArray>& out)
 
 uint32_t CQmdeNodeFolderCallback::GetKind()
 {
-    CZorPtr<IQmdeNodeFolder> folder;
-    if (held_)
-        CZorStxKeyPointer<IQmdeNodeFolder>::Get(held_.Get(), folder);
+    const auto folder = QmdeNodeUnderKey<IQmdeNodeFolder>(held_.Get());
     if (!folder) {
         ZOR_TRACE();
         return kQmdeFolderKindSource;

@@ -2,10 +2,11 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
@@ -16,10 +17,7 @@ namespace {
 
 CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> control;
-    if (panel)
-        panel->GetControl(CQmdeProjectDescriptionCallback::kEditId, control);
-    return CZorPtr<IZorUiEditControl>::Query(control);
+    return QmdePanelControl<IZorUiEditControl>(panel, CQmdeProjectDescriptionCallback::kEditId);
 }
 
 } // namespace
@@ -53,10 +51,7 @@ void CQmdeProjectDescriptionCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    ZorUiCreateStyleFont(style, font_);
+    font_ = QmdeMonospaceFont();
     if (font_)
         edit->SetFont(font_.Get());
     CZorPtr<IZorUiPoint> size;

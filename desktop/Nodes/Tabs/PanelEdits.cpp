@@ -5,10 +5,7 @@
 
 CZorPtr<IZorUiEditControl> QmdeTabEdit(IZorUiWindow* panel, uint64_t id)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(id, frame);
-    auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    auto edit = QmdePanelControl<IZorUiEditControl>(panel, id);
     if (!edit)
         ZOR_TRACE();
     return edit;

@@ -14,15 +14,16 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/StorageInterfaces.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Drawing/XyGraph/Axis/DateAxisTicks.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
 #include "ui/Frame/Control/Text/TextControl.h"
@@ -140,10 +141,7 @@ void CQmdeModelGraphCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModel> CQmdeModelGraphCallback::Model()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (held_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
-    return model;
+    return QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
 }
 
 void CQmdeModelGraphCallback::OnCreate()
@@ -262,11 +260,7 @@ void CQmdeModelGraphCallback::ShowMessage(IZorUiRectangle* area, IZorRc* error)
     params.readOnly = true;
     params.border = true;
     XZorUiEditControl::Create(params, message_);
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    CZorPtr<IZorUiFont> font;
-    ZorUiCreateStyleFont(style, font);
+    const CZorPtr<IZorUiFont> font = QmdeMonospaceFont();
     if (const auto frame = CZorPtr<IZorUiFrame>::Query(message_); frame && font)
         frame->SetFont(font.Get());
 }
@@ -275,9 +269,7 @@ void CQmdeModelGraphCallback::ShowSymbol()
 {
     if (!panel_)
         return;
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kSymbolEdit, frame);
-    if (const auto edit = CZorPtr<IZorUiEditControl>::Query(frame))
+    if (const auto edit = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kSymbolEdit))
         edit->SetText(symbol_ ? symbol_->GetText() : u"");
 }
 

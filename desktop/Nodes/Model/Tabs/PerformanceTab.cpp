@@ -7,12 +7,13 @@
 #include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/Storage.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
@@ -84,10 +85,7 @@ void CQmdeModelPerformanceCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModel> CQmdeModelPerformanceCallback::Model()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (held_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
-    return model;
+    return QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
 }
 
 void CQmdeModelPerformanceCallback::OnDestroy()
@@ -110,10 +108,7 @@ void CQmdeModelPerformanceCallback::OnCreate()
         ShowNotCompleted();
         return;
     }
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kShowIndexCheck, frame);
-    const auto check = CZorPtr<IZorUiButtonControl>::Query(frame);
+    const auto check = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kShowIndexCheck);
     const auto model = Model();
     if (check && model)
         check->SetChecked(model->GetShowIndexPerformance() ? ZorUiCheckChecked : ZorUiCheckUnchecked);
@@ -124,10 +119,7 @@ void CQmdeModelPerformanceCallback::OnCreate()
 
 void CQmdeModelPerformanceCallback::ShowChart()
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kShowIndexCheck, frame);
-    const auto check = CZorPtr<IZorUiButtonControl>::Query(frame);
+    const auto check = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kShowIndexCheck);
     if (!check) {
         ZOR_TRACE();
         return;
@@ -266,10 +258,7 @@ bool CQmdeModelPerformanceCallback::GetShowIndexPerformance()
         ZOR_TRACE();
         return notedShowIndex_;
     }
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kShowIndexCheck, frame);
-    if (const auto check = CZorPtr<IZorUiButtonControl>::Query(frame))
+    if (const auto check = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kShowIndexCheck))
         return check->IsChecked() == ZorUiCheckChecked;
     const auto model = Model();
     return model && model->GetShowIndexPerformance();

@@ -11,12 +11,13 @@
 #include "core/common/Values/String.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Dialog/Dialog.h"
@@ -175,10 +176,7 @@ void CQmdeModelTestCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModel> CQmdeModelTestCallback::Model()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (held_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
-    return model;
+    return QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
 }
 
 void CQmdeModelTestCallback::OnDestroy()
@@ -286,17 +284,13 @@ void CQmdeModelTestCallback::OnCreate()
     real_ = Reconcile(real.Get(), storedReal.Get(), nullptr);
     counts_ = counts;
 
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kVolatilityEdit, frame);
-    volatilityEdit_.QueryFrom(frame);
+    volatilityEdit_ = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kVolatilityEdit);
     if (volatilityEdit_)
         volatilityEdit_->SetText(Formatted(u"%g", model->GetSelfTestVolatility())->GetText());
     else
         ZOR_TRACE();
 
-    frame.Reset();
-    panel_->GetControl(kLocationEdit, frame);
-    if (const auto location = CZorPtr<IZorUiEditControl>::Query(frame)) {
+    if (const auto location = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kLocationEdit)) {
         CZorPtr<IZorString> folder;
         QmxxGetHistoricalSelfTestCsvPath(folder, false);
         CZorPtr<IZorString> normalized;
@@ -389,9 +383,7 @@ void CQmdeModelTestCallback::SetDailySignalToNoise(double value)
 {
     if (!panel_ || detached_)
         return;
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kRatioText, frame);
-    const auto text = CZorPtr<IZorUiTextControl>::Query(frame);
+    const auto text = QmdePanelControl<IZorUiTextControl>(panel_.Get(), kRatioText);
     if (!text) {
         ZOR_TRACE();
         return;

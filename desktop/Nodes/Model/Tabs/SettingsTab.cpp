@@ -33,10 +33,7 @@ void CQmdeModelConfigCallback::OnCreate()
     CZorPtr<IQmrtAtomicConfig> config;
     if (model)
         model->GetConfig(config);
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kIterationsEdit, frame);
-    const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    const auto edit = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kIterationsEdit);
     if (!edit)
         return;
     const uint64_t iterations = config ? config->GetMaxDiscreteIterations() : 0;

@@ -12,13 +12,13 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
 #include "ui/Frame/Control/ListView/ListViewControl.h"
@@ -149,9 +149,7 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
 CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key)
     : CQmdeNodeTab(key, {.focusStaysInTree = true})
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (held_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
+    const auto model = QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
     CZorPtr<IZorArray> namesOnly;
     compileError_ = NamesOnlyRows(model.Get(), namesOnly, linear_);
     if (compileError_) {

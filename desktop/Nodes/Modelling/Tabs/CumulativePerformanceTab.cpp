@@ -24,10 +24,7 @@ constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
 
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(CQmdeCumulativePerformanceCallback::kShowIndexId, frame);
-    return CZorPtr<IZorUiButtonControl>::Query(frame);
+    return QmdePanelControl<IZorUiButtonControl>(panel, CQmdeCumulativePerformanceCallback::kShowIndexId);
 }
 
 } // namespace

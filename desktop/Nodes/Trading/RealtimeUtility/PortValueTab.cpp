@@ -3,6 +3,7 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
@@ -48,7 +49,7 @@ void CQmdePortValueCallback::OnTimer()
 
 void CQmdePortValueCallback::Show(IQmrtSymbolPortValue* value)
 {
-    if (!QmdePanelEdit(panel_.Get(), kValueEditId)) {
+    if (!QmdePanelControl<IZorUiEditControl>(panel_.Get(), kValueEditId)) {
         ZOR_TRACE();
         return;
     }

@@ -3,6 +3,7 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
@@ -20,10 +21,7 @@ namespace {
 
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(CQmdeStockVisualRatesCallback::kShowImpliedId, frame);
-    return CZorPtr<IZorUiButtonControl>::Query(frame);
+    return QmdePanelControl<IZorUiButtonControl>(panel, CQmdeStockVisualRatesCallback::kShowImpliedId);
 }
 
 CZorPtr<IZorUiRectangle> RectangleOf(IZorUiFrame* frame)

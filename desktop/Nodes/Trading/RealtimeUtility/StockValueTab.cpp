@@ -3,6 +3,7 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
@@ -67,7 +68,7 @@ void CQmdeStockValueCallback::OnCreate()
         return;
     }
     QmdeShowEditReal(panel_.Get(), kSharesEditId, shares_, 3, false);
-    if (const auto symbol = QmdePanelEdit(panel_.Get(), kSymbolEditId))
+    if (const auto symbol = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kSymbolEditId))
         symbol->SetText(symbol_ ? symbol_->GetText() : u"");
     const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
     position_.statusControlId = kQmdeHoldPeriodUnitId;
