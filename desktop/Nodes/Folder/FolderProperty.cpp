@@ -36,12 +36,6 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeFolderProperty::Create(IZorStnKey* key)
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 
-bool CQmdeNodeFolderProperty::Apply(CZorPtr<IZorBase>& outReplacement)
-{
-    outReplacement.Reset();
-    return true;
-}
-
 uint64_t CQmdeNodeFolderCallback::GetTemplateId()
 {
     switch (GetKind()) {

@@ -6,7 +6,7 @@
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Folder/NodeFolder.h"
 #include "desktop/Nodes/Tabs/NodeTab.h"
-#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "desktop/Nodes/TreeViewNode/ReadOnlyProperty.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
@@ -15,7 +15,7 @@
 inline constexpr uint64_t kQmdeSourceFolderTemplate = 114;
 inline constexpr uint64_t kQmdeModelsFolderTemplate = 29028;
 
-class CQmdeNodeFolderProperty final : public CQmdeNodeProperty {
+class CQmdeNodeFolderProperty final : public CQmdeReadOnlyProperty {
 public:
     static constexpr uint64_t kClassId = 0xd13600357c73a1a7;
 
@@ -23,10 +23,8 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IZorStnKey* key);
 
     uint64_t GetClassId() override { return kClassId; }
-    // Nothing to commit.
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
-    using CQmdeNodeProperty::CQmdeNodeProperty;
+    using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
     ~CQmdeNodeFolderProperty() override = default;

@@ -8,12 +8,11 @@
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Help/Help.h"
 
 namespace pui = zor::platform::ui;
 
 CQmdeNodeSourceCallback::CQmdeNodeSourceCallback(CQmdeNodeSource* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .helpTopic = u"Syntax.Overview.htm"})
 {
 }
 
@@ -115,13 +114,6 @@ bool CQmdeNodeSourceCallback::Paste()
     // the command must not reach the tree while the editor is shown.
     if (text)
         editor_->ReplaceSelection(text->GetText());
-    return true;
-}
-
-bool CQmdeNodeSourceCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Syntax.Overview.htm");
     return true;
 }
 

@@ -34,7 +34,6 @@ public:
     void OnDetach() override;
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
 
     // The editor's text; null while there is no editor.
     void GetSourceText(CZorPtr<IZorString>& out) override;

@@ -8,6 +8,7 @@
 #include "core/common/Object/Ptr.h"
 #include "ui/Frame/Control/Panel/PanelControl.h"
 #include "ui/Frame/Window/WindowCallback.h"
+#include "ui/Help/Help.h"
 
 #include <cstdint>
 
@@ -20,6 +21,9 @@ struct QmdeTabTraits {
     // Detaching drops the panel too, so that later reads fall back to what
     // the tab kept instead of asking a window that is gone.
     bool detachDropsPanel = false;
+    // The help page F1 opens over the tab; none leaves F1 to the window
+    // around it.
+    const char16_t* helpTopic = nullptr;
 };
 
 // Held: the node's interface, or IZorStnKey; Interfaces: what the tab
@@ -37,6 +41,14 @@ public:
             panel_.Reset();
     }
     bool OnInitFocus(uint64_t) override { return traits_.focusStaysInTree; }
+    bool GetHelpTopic(IZorUiHelp* help) override
+    {
+        if (!traits_.helpTopic)
+            return false;
+        if (help)
+            help->ShowTopic(traits_.helpTopic);
+        return true;
+    }
 
     // Whether the tab still holds its node (until it is detached).
     bool HoldsNode() const noexcept { return !held_.IsNull(); }

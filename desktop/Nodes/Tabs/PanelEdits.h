@@ -3,7 +3,9 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "core/common/Values/String.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
+#include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Window.h"
 
 #include <cstdint>
@@ -18,6 +20,10 @@ CZorPtr<I> QmdePanelControl(IZorUiWindow* panel, uint64_t id)
         panel->GetControl(id, frame);
     return CZorPtr<I>::Query(frame);
 }
+
+// A text control over the panel's static of that id, showing text unless
+// it is null.
+CZorPtr<IZorUiTextControl> QmdeAttachPanelText(IZorUiWindow* panel, uint64_t id, IZorString* text = nullptr);
 
 // The panel's edit of that id; null, traced, when the panel has none.
 CZorPtr<IZorUiEditControl> QmdeTabEdit(IZorUiWindow* panel, uint64_t id);

@@ -8,14 +8,14 @@
 #include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
-#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "desktop/Nodes/TreeViewNode/ReadOnlyProperty.h"
 #include "platform/ui/Types.h"
 
 #include <cstdint>
 
 inline constexpr uint16_t kQmdeTradingTemplate = 29003;
 
-class CQmdeNodeTradingProperty final : public CQmdeNodeProperty {
+class CQmdeNodeTradingProperty final : public CQmdeReadOnlyProperty {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeTradingPropertyClassId;
 
@@ -23,15 +23,15 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodeTrading* node);
 
     uint64_t GetClassId() override { return kClassId; }
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
-    using CQmdeNodeProperty::CQmdeNodeProperty;
+    using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
     ~CQmdeNodeTradingProperty() override = default;
 };
 
-class CQmdeNodePortProperty final : public CQmdeNodeProperty {
+// The portfolio's tabs only show values: nothing of them reaches the node.
+class CQmdeNodePortProperty final : public CQmdeReadOnlyProperty {
 public:
     static constexpr uint64_t kClassId = kQmdeNodePortPropertyClassId;
 
@@ -39,9 +39,8 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodePort* node);
 
     uint64_t GetClassId() override { return kClassId; }
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
-    using CQmdeNodeProperty::CQmdeNodeProperty;
+    using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
     ~CQmdeNodePortProperty() override = default;

@@ -20,7 +20,6 @@
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Help/Help.h"
 
 namespace pui = zor::platform::ui;
 
@@ -56,7 +55,7 @@ CZorPtr<IZorString> ErrorText(IZorRc* error)
 } // namespace
 
 CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.detachDropsPanel = true})
+    : CQmdeNodeTab(key, {.detachDropsPanel = true, .helpTopic = u"Node.Model.htm"})
 {
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;
@@ -219,12 +218,7 @@ void CQmdeModelPerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<
     wrap = true;
     if (id == kHeadingText) {
         wrap = false;
-        ZorUiTextControlParams params;
-        params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
-        params.controlId = static_cast<int32_t>(kHeadingText);
-        CZorPtr<IZorUiTextControl> text;
-        ZorUiAttachTextControl(params, text);
-        out = text;
+        out = QmdeAttachPanelText(panel_.Get(), kHeadingText);
     } else if (id == kErrorEdit) {
         wrap = false;
         out = AttachErrorText();
@@ -243,13 +237,6 @@ bool CQmdeModelPerformanceCallback::OnCommand(uint64_t command)
         return true;
     }
     return false;
-}
-
-bool CQmdeModelPerformanceCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Model.htm");
-    return true;
 }
 
 bool CQmdeModelPerformanceCallback::GetShowIndexPerformance()

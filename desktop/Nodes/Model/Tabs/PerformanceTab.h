@@ -50,7 +50,6 @@ public:
     void OnDetach() override;
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 
     bool GetShowIndexPerformance() override;

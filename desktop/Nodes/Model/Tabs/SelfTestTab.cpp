@@ -21,7 +21,6 @@
 #include "project/storage/Settings/ProgramSettings.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Dialog/Dialog.h"
-#include "ui/Help/Help.h"
 
 #include <cmath>
 #include <utility>
@@ -142,7 +141,10 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
 } // namespace
 
 CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
+    : CQmdeNodeTab(key, {.templateId = kTemplateId,
+                         .focusStaysInTree = true,
+                         .detachDropsPanel = true,
+                         .helpTopic = u"Node.Model.Testing.htm"})
 {
     if (const auto model = Model())
         model->GetSelfTestValues(discrete_, real_);
@@ -204,15 +206,9 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZ
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<IZorAcStdSourceFactory> sources;
-    CZorPtr<IQmrtInterface> runtime;
-    if (CZorPtr<IZorRc> rc = QmdeGetModelSources(model, sources, runtime))
-        return rc;
-    if (!sources)
-        return nullptr;
     CZorPtr<IZorArray> discreteVariables;
     CZorPtr<IZorArray> realVariables;
-    if (CZorPtr<IZorRc> rc = runtime->GetModelVariables(sources.Get(), discreteVariables, realVariables, nullptr))
+    if (CZorPtr<IZorRc> rc = QmdeReadModelVariables(model, discreteVariables, realVariables, nullptr))
         return rc;
 
     // Seeded with the machine's entropy, so every opening draws anew.
@@ -325,13 +321,6 @@ bool CQmdeModelTestCallback::OnCommand(uint64_t command)
     return false;
 }
 
-bool CQmdeModelTestCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Model.Testing.htm");
-    return true;
-}
-
 void CQmdeModelTestCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
 {
     out.Reset();
@@ -339,12 +328,7 @@ void CQmdeModelTestCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiF
     if (id != kRatioText)
         return;
     wrap = false;
-    ZorUiTextControlParams params;
-    params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
-    params.controlId = static_cast<int32_t>(kRatioText);
-    CZorPtr<IZorUiTextControl> text;
-    ZorUiAttachTextControl(params, text);
-    out = text;
+    out = QmdeAttachPanelText(panel_.Get(), kRatioText);
 }
 
 CZorPtr<IZorRc> CQmdeModelTestCallback::GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real)

@@ -57,7 +57,6 @@ public:
     // none; fills the controls.
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 
     [[nodiscard]] CZorPtr<IZorRc> GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override;

@@ -13,6 +13,7 @@
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
@@ -26,7 +27,6 @@
 #include "ui/Frame/Control/ListView/StdLvColumn.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Help/Help.h"
 
 #include <algorithm>
 
@@ -147,7 +147,7 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
 } // namespace
 
 CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.focusStaysInTree = true})
+    : CQmdeNodeTab(key, {.focusStaysInTree = true, .helpTopic = u"Node.Model.Variables.htm"})
 {
     const auto model = QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
     CZorPtr<IZorArray> namesOnly;
@@ -204,13 +204,6 @@ void CQmdeModelVariablesCallback::OnCreate()
         return;
     list->Move(ZorNew<CZorUiRectangle>(2, at->GetTop(), size->GetX() - 2, size->GetY() - 2).Get());
     panel_->SetAnchor(kList, false, false, true, true);
-}
-
-bool CQmdeModelVariablesCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Model.Variables.htm");
-    return true;
 }
 
 void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
@@ -273,13 +266,8 @@ void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZ
     }
     if (id == kLinearity) {
         wrap = false;
-        ZorUiTextControlParams params;
-        params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
-        params.controlId = static_cast<int32_t>(kLinearity);
-        params.text = XZorString::Of(linear_ ? u"model is linear" : u"model is non-linear");
-        CZorPtr<IZorUiTextControl> text;
-        ZorUiAttachTextControl(params, text);
-        out = text;
+        out = QmdeAttachPanelText(panel_.Get(), kLinearity,
+                                  XZorString::Of(linear_ ? u"model is linear" : u"model is non-linear").Get());
     }
 }
 

@@ -40,7 +40,6 @@ public:
     uint64_t GetClassId() override { return kClassId; }
     uint64_t GetTemplateId() override { return compileError_ ? kErrorTemplateId : kTemplateId; }
     void OnCreate() override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     bool TracksActivation() override { return true; }
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 

@@ -62,12 +62,7 @@ void CQmdeCumulativePerformanceCallback::GetControl(uint64_t id, bool& wrap, CZo
     wrap = true;
     if (id != kCaptionId && id != kIndexTextId)
         return;
-    ZorUiTextControlParams params;
-    params.parent.Assign(static_cast<IZorBase*>(panel_.Get()));
-    params.controlId = static_cast<int32_t>(id);
-    CZorPtr<IZorUiTextControl> text;
-    ZorUiAttachTextControl(params, text);
-    out = text;
+    out = QmdeAttachPanelText(panel_.Get(), id);
 }
 
 void CQmdeCumulativePerformanceCallback::OnDestroy()

@@ -8,7 +8,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
 #include "project/storage/Key/KeyPointer.h"
-#include "ui/Help/Help.h"
 
 #include <cmath>
 
@@ -148,13 +147,6 @@ void CQmdeCumulativeSettingsCallback::OnCreate()
     }
     if (const auto seed = QmdeTabEdit(panel_.Get(), kSeedId))
         seed->SetInteger(static_cast<int64_t>(strategy->GetSeed()));
-}
-
-bool CQmdeCumulativeSettingsCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Modelling.Settings.htm");
-    return true;
 }
 
 void CQmdeCumulativeSettingsCallback::OnEditChange(uint64_t controlId, IZorUiEditControl*)

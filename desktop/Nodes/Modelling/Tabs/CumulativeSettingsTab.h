@@ -39,7 +39,10 @@ public:
     // out far more solutions than any run could compute.
     static constexpr double kLargestTime = 1000.0;
 
-    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.templateId = kTemplateId}) {}
+    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key)
+        : CQmdeNodeTab(key, {.templateId = kTemplateId, .helpTopic = u"Node.Modelling.Settings.htm"})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
@@ -49,7 +52,6 @@ public:
     // Lets the key go.
     void OnDetach() override;
     void OnCreate() override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     void OnEditChange(uint64_t controlId, IZorUiEditControl* edit) override;
 
     // After the panel is gone: the values noted then, traced.

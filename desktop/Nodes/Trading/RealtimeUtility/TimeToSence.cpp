@@ -20,12 +20,7 @@ CZorPtr<IZorUiTextControl> QmdePanelText(IZorUiWindow* panel, uint64_t id)
     }
     if (auto text = QmdePanelControl<IZorUiTextControl>(panel, id))
         return text;
-    ZorUiTextControlParams params;
-    params.parent.Assign(static_cast<IZorBase*>(panel));
-    params.controlId = static_cast<int32_t>(id);
-    CZorPtr<IZorUiTextControl> text;
-    ZorUiAttachTextControl(params, text);
-    return text;
+    return QmdeAttachPanelText(panel, id);
 }
 
 void XQmdeControlTimeToSence::ShowHoldPeriod(IZorUiWindow* panel, uint64_t editId, uint64_t unitId, double rate,
