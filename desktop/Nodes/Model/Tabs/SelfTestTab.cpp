@@ -11,6 +11,7 @@
 #include "core/common/Values/String.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
@@ -32,16 +33,6 @@ namespace {
 pui::DialogItemTemplate Button(uint64_t id, const char16_t* text, int x, int y, int cx, int cy)
 {
     return {u"Button", text, static_cast<int>(id), x, y, cx, cy, pui::WS_VISIBLE | pui::WS_TABSTOP, 0};
-}
-
-CZorPtr<IZorString> Formatted(const char16_t* format, double value)
-{
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, format, value);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
 }
 
 // The index a draw x of a variable with count values stands for: x cut
@@ -282,7 +273,7 @@ void CQmdeModelTestCallback::OnCreate()
 
     volatilityEdit_ = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kVolatilityEdit);
     if (volatilityEdit_)
-        volatilityEdit_->SetText(Formatted(u"%g", model->GetSelfTestVolatility())->GetText());
+        volatilityEdit_->SetText(QmdeFormatted(u"%g", model->GetSelfTestVolatility())->GetText());
     else
         ZOR_TRACE();
 
@@ -372,5 +363,5 @@ void CQmdeModelTestCallback::SetDailySignalToNoise(double value)
         ZOR_TRACE();
         return;
     }
-    text->SetText(Formatted(u"%.2g", value)->GetText());
+    text->SetText(QmdeFormatted(u"%.2g", value)->GetText());
 }

@@ -4,6 +4,7 @@
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Model/AtomicConfig.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
@@ -41,12 +42,7 @@ void CQmdeModelConfigCallback::OnCreate()
         edit->SetText(u"");
         return;
     }
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, u"%I64u", iterations);
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
-    edit->SetText(text->GetText());
+    edit->SetText(QmdeFormatted(u"%I64u", iterations)->GetText());
 }
 
 void CQmdeModelConfigCallback::GetConfig(CZorPtr<IQmrtAtomicConfig>& out)

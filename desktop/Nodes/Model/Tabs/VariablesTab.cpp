@@ -12,6 +12,7 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
@@ -38,16 +39,6 @@ constexpr uint64_t kNameColumn = CQmdeUtVariablesDialog::kNameColumn;
 constexpr uint64_t kValueColumn = CQmdeUtVariablesDialog::kValueColumn;
 constexpr uint64_t kDiscreteIcon = CQmdeUtVariablesDialog::kDiscreteIcon;
 constexpr uint64_t kRealIcon = CQmdeUtVariablesDialog::kRealIcon;
-
-CZorPtr<IZorString> Formatted(const char16_t* format, double value)
-{
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, format, value);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
 
 CZorPtr<CZorUiStdListViewItem> NewRow(uint64_t icon, IZorString* name, IZorString* value)
 {
@@ -134,7 +125,7 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
         XZorSystem::IntegerToString(text, v->GetValue() + 1);
         return text;
     };
-    const auto real_ = [](IZorReal* v) { return Formatted(u"%g", v->GetValue()); };
+    const auto real_ = [](IZorReal* v) { return QmdeFormatted(u"%g", v->GetValue()); };
     if (!AppendValues<IZorInteger>(b, discrete.Get(), kDiscreteIcon, index) ||
         !AppendValues<IZorReal>(b, real.Get(), kRealIcon, real_))
         return nullptr;
