@@ -51,9 +51,7 @@ void CQmdeProjectDescriptionCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
-    font_ = QmdeMonospaceFont();
-    if (font_)
-        edit->SetFont(font_.Get());
+    font_ = QmdeSetMonospaceFont(edit.Get());
     CZorPtr<IZorUiPoint> size;
     panel_->GetClientSize(size);
     auto rectangle = CZorUiRectangle::New(2, 2, size->GetX() - 2, size->GetY() - 2);

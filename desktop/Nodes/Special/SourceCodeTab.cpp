@@ -41,9 +41,7 @@ void CQmdeSpecialSourceCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
-    font_ = QmdeMonospaceFont();
-    if (font_)
-        edit->SetFont(font_.Get());
+    font_ = QmdeSetMonospaceFont(edit.Get());
     CZorPtr<IZorUiRectangle> own;
     edit->GetRectangle(own);
     CZorPtr<IZorUiPoint> size;

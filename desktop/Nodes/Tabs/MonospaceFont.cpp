@@ -11,3 +11,11 @@ CZorPtr<IZorUiFont> QmdeMonospaceFont()
     ZorUiCreateStyleFont(style, font);
     return font;
 }
+
+CZorPtr<IZorUiFont> QmdeSetMonospaceFont(IZorUiFrame* control)
+{
+    CZorPtr<IZorUiFont> font = QmdeMonospaceFont();
+    if (control && font)
+        control->SetFont(font.Get());
+    return font;
+}

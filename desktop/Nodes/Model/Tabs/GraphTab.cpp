@@ -260,9 +260,7 @@ void CQmdeModelGraphCallback::ShowMessage(IZorUiRectangle* area, IZorRc* error)
     params.readOnly = true;
     params.border = true;
     XZorUiEditControl::Create(params, message_);
-    const CZorPtr<IZorUiFont> font = QmdeMonospaceFont();
-    if (const auto frame = CZorPtr<IZorUiFrame>::Query(message_); frame && font)
-        frame->SetFont(font.Get());
+    (void)QmdeSetMonospaceFont(CZorPtr<IZorUiFrame>::Query(message_).Get());
 }
 
 void CQmdeModelGraphCallback::ShowSymbol()
