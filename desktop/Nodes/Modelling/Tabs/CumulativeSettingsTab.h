@@ -28,7 +28,8 @@ protected:
     ~IQmdeCumulativeSettings() = default;
 };
 
-class CQmdeCumulativeSettingsCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeCumulativeSettings, IZorUiEditCallback> {
+class CQmdeCumulativeSettingsCallback final
+    : public CQmdeNodeTab<IZorStnKey, IQmdeCumulativeSettings, IZorUiEditCallback> {
 public:
     static constexpr uint64_t kClassId = 0xfdf618227ef71688;
     static constexpr uint16_t kTemplateId = 162;
