@@ -24,8 +24,8 @@ void CQmdeStdBrokerParamsCallback::AddResources(pui::HINSTANCE instance)
 CZorPtr<IQmdeStdBrokerParams> CQmdeStdBrokerParamsCallback::NodeParams() const
 {
     CZorPtr<IQmdeBrokerParams> params;
-    if (node_)
-        node_->GetBrokerParams(params);
+    if (held_)
+        held_->GetBrokerParams(params);
     return CZorPtr<IQmdeStdBrokerParams>::Query(params);
 }
 

@@ -3,12 +3,10 @@
 // parameters being edited.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -16,24 +14,22 @@ inline constexpr uint64_t kQmdeBrokerCostsTemplate = 152;
 inline constexpr uint64_t kQmdeBrokerBaseCostEdit = 1001;
 inline constexpr uint64_t kQmdeBrokerPerShareCostEdit = 1002;
 
-class CQmdeStdBrokerParamsCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeStdBrokerParams> {
+class CQmdeStdBrokerParamsCallback final : public CQmdeNodeTab<IQmdeNodeBroker, IQmdeStdBrokerParams> {
 public:
     static constexpr uint64_t kClassId = 0x1d968dd6f31fec03;
 
-    explicit CQmdeStdBrokerParamsCallback(IZorBase* node) { node_.QueryFrom(node); }
+    explicit CQmdeStdBrokerParamsCallback(IZorBase* node)
+        : CQmdeNodeTab(node, {.templateId = kQmdeBrokerCostsTemplate, .focusStaysInTree = true})
+    {
+    }
 
     // Template 152, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
 
-    uint64_t GetTemplateId() override { return kQmdeBrokerCostsTemplate; }
-    void OnAttach(IZorUiWindow* window) override { panel_.Assign(window); }
-    void OnDetach() override { node_.Reset(); }
     // Shows the node's two costs.
     void OnCreate() override;
-    bool OnInitFocus(uint64_t) override { return true; }
 
     // The edit's number (0 for a text that is none); the node's cost while
     // no panel shows it.
@@ -42,14 +38,10 @@ public:
     // The node's tables: the tab does not edit them.
     void GetFirstTable(CZorPtr<IZorArray>& out) override;
     void GetSecondTable(CZorPtr<IZorArray>& out) override;
-    bool HoldsNode() const noexcept { return !node_.IsNull(); }
 
 private:
     ~CQmdeStdBrokerParamsCallback() override = default;
 
     // The node's parameters, when they are standard ones.
     CZorPtr<IQmdeStdBrokerParams> NodeParams() const;
-
-    CZorPtr<IZorUiWindow> panel_;
-    CZorPtr<IQmdeNodeBroker> node_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Broker/TabEdits.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
@@ -32,22 +33,20 @@ void CQmdeBrokerInterfaceCallback::AddResources(pui::HINSTANCE instance)
 
 void CQmdeBrokerInterfaceCallback::OnCreate()
 {
-    if (!panel_ || !node_) {
+    if (!panel_ || !held_) {
         ZOR_TRACE();
         return;
     }
     // Manual entry is the only kind there is: the stored kind is not asked.
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kQmdeBrokerManualRadio, frame);
-    if (auto radio = CZorPtr<IZorUiButtonControl>::Query(frame))
+    if (auto radio = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kQmdeBrokerManualRadio))
         radio->SetChecked(ZorUiCheckChecked);
     else
         ZOR_TRACE();
     if (auto edit = QmdeTabEdit(panel_.Get(), kQmdeBrokerMaximumCostEdit))
-        QmdeShowReal(edit.Get(), node_->GetMaximumCost(), 10, false);
+        QmdeShowReal(edit.Get(), held_->GetMaximumCost(), 10, false);
 }
 
 double CQmdeBrokerInterfaceCallback::GetMaximumCost()
 {
-    return QmdeEditedReal(panel_.Get(), kQmdeBrokerMaximumCostEdit, node_ ? node_->GetMaximumCost() : 0.0);
+    return QmdeEditedReal(panel_.Get(), kQmdeBrokerMaximumCostEdit, held_ ? held_->GetMaximumCost() : 0.0);
 }

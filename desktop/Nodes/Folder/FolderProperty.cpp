@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "project/storage/Key/KeyPointer.h"
 
@@ -35,12 +36,6 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeFolderProperty::Create(IZorStnKey* key)
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 
-bool CQmdeNodeFolderProperty::Apply(CZorPtr<IZorBase>& outReplacement)
-{
-    outReplacement.Reset();
-    return true;
-}
-
 uint64_t CQmdeNodeFolderCallback::GetTemplateId()
 {
     switch (GetKind()) {
@@ -59,16 +54,14 @@ void CQmdeNodeFolderCallback::GetChildren(CZorPtr<IZorArray>& out)
     ZOR_TRACE();
     out.Reset();
     CZorPtr<IQmdeNodeFolder> folder;
-    CZorStxKeyPointer<IQmdeNodeFolder>::Get(key_.Get(), folder);
+    CZorStxKeyPointer<IQmdeNodeFolder>::Get(held_.Get(), folder);
     if (folder)
         folder->GetChildren(out);
 }
 
 uint32_t CQmdeNodeFolderCallback::GetKind()
 {
-    CZorPtr<IQmdeNodeFolder> folder;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeFolder>::Get(key_.Get(), folder);
+    const auto folder = QmdeNodeUnderKey<IQmdeNodeFolder>(held_.Get());
     if (!folder) {
         ZOR_TRACE();
         return kQmdeFolderKindSource;

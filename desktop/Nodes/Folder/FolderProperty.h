@@ -3,21 +3,19 @@
 // reach the folder through its storage key.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Folder/NodeFolder.h"
-#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
-#include "project/storage/Key/KeyInterfaces.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
+#include "desktop/Nodes/TreeViewNode/ReadOnlyProperty.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Frame/Window/WindowCallback.h"
+#include "project/storage/Key/KeyInterfaces.h"
 
 #include <cstdint>
 
 inline constexpr uint64_t kQmdeSourceFolderTemplate = 114;
 inline constexpr uint64_t kQmdeModelsFolderTemplate = 29028;
 
-class CQmdeNodeFolderProperty final : public CQmdeNodeProperty {
+class CQmdeNodeFolderProperty final : public CQmdeReadOnlyProperty {
 public:
     static constexpr uint64_t kClassId = 0xd13600357c73a1a7;
 
@@ -25,20 +23,18 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IZorStnKey* key);
 
     uint64_t GetClassId() override { return kClassId; }
-    // Nothing to commit.
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
-    using CQmdeNodeProperty::CQmdeNodeProperty;
+    using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
     ~CQmdeNodeFolderProperty() override = default;
 };
 
-class CQmdeNodeFolderCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeFolder> {
+class CQmdeNodeFolderCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeNodeFolder> {
 public:
     static constexpr uint64_t kClassId = 0xcfb931013142b95c;
 
-    explicit CQmdeNodeFolderCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeNodeFolderCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.focusStaysInTree = true}) {}
 
     // The templates of both kinds, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
@@ -48,10 +44,6 @@ public:
     // 114 for a source folder, 29028 for a models folder; any other kind is
     // traced and shows the source folder's text.
     uint64_t GetTemplateId() override;
-    void OnAttach(IZorUiWindow* window) override { panel_.Assign(window); }
-    void OnDetach() override { key_.Reset(); }
-    // The keyboard focus stays in the tree.
-    bool OnInitFocus(uint64_t) override { return true; }
 
     void GetChildren(CZorPtr<IZorArray>& out) override;
     // A source folder when the key is gone.
@@ -59,7 +51,4 @@ public:
 
 private:
     ~CQmdeNodeFolderCallback() override = default;
-
-    CZorPtr<IZorUiWindow> panel_;
-    CZorPtr<IZorStnKey> key_;
 };

@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "desktop/Nodes/Instruction/ManualInstructionProperty.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resource.h"
 
@@ -37,13 +38,8 @@ CZorPtr<IZorString> LabelOf(IQmrtPortInstruction* instruction)
     }
     CZorPtr<IZorString> symbol;
     instruction->GetSymbol(symbol);
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, u"%s %s %d", symbol ? symbol->GetText() : u"", SideSign(instruction->GetSide()),
-                       static_cast<int32_t>(static_cast<uint32_t>(instruction->GetShares())));
-    CZorPtr<IZorString> label;
-    XZorString::Freeze(b, label);
-    return label;
+    return QmdeFormatted(u"%s %s %d", symbol ? symbol->GetText() : u"", SideSign(instruction->GetSide()),
+                         static_cast<int32_t>(static_cast<uint32_t>(instruction->GetShares())));
 }
 
 CZorPtr<IQmrtPortInstruction> InstructionOf(IZorBase* object)

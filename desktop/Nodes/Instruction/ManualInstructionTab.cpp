@@ -32,8 +32,8 @@ void CQmdeNodeManualInstructionCallback::AddResources(pui::HINSTANCE instance)
 void CQmdeNodeManualInstructionCallback::OnCreate()
 {
     CZorPtr<IQmrtPortInstruction> instruction;
-    if (node_)
-        node_->GetInstruction(instruction);
+    if (held_)
+        held_->GetInstruction(instruction);
     if (!panel_ || !instruction) {
         ZOR_TRACE();
         return;
@@ -86,9 +86,9 @@ bool CQmdeNodeManualInstructionCallback::OnCommand(uint64_t command)
 void CQmdeNodeManualInstructionCallback::GetInstruction(CZorPtr<IQmrtPortInstruction>& out)
 {
     out.Reset();
-    if (!node_)
+    if (!held_)
         return;
-    node_->GetInstruction(out);
+    held_->GetInstruction(out);
     if (!out || !panel_)
         return;
     const auto amountEdit = QmdeTabEdit(panel_.Get(), kQmdeInstructionAmountEdit);

@@ -2,12 +2,10 @@
 // proceeds, and "Done ..." for when the trade was executed.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Instruction/NodeManualInstruction.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -18,35 +16,30 @@ inline constexpr uint64_t kQmdeInstructionSymbolEdit = 1019;
 inline constexpr uint64_t kQmdeInstructionProceedsEdit = 1020;
 
 class CQmdeNodeManualInstructionCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeManualInstruction> {
+    : public CQmdeNodeTab<IQmdeNodeManualInstruction, IQmdeNodeManualInstruction> {
 public:
     static constexpr uint64_t kClassId = 0x655917a62fa4a59a;
 
-    explicit CQmdeNodeManualInstructionCallback(IZorBase* node) { node_.QueryFrom(node); }
+    explicit CQmdeNodeManualInstructionCallback(IZorBase* node)
+        : CQmdeNodeTab(node, {.templateId = kQmdeManualInstructionTemplate, .focusStaysInTree = true})
+    {
+    }
 
     // Template 161, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
 
-    uint64_t GetTemplateId() override { return kQmdeManualInstructionTemplate; }
-    void OnAttach(IZorUiWindow* window) override { panel_.Assign(window); }
-    void OnDetach() override { node_.Reset(); }
     void OnCreate() override;
     // "Done ..." goes to the window the panel stands in, as the context
     // menu's "&Done" of the selected node would.
     bool OnCommand(uint64_t command) override;
-    bool OnInitFocus(uint64_t) override { return true; }
 
     // The node's instruction with the amount and proceeds as edited: an
     // amount that is no number or negative is 0; proceeds are rounded to
     // cents, and the node's are kept for a text that is no number.
     void GetInstruction(CZorPtr<IQmrtPortInstruction>& out) override;
-    bool HoldsNode() const noexcept { return !node_.IsNull(); }
 
 private:
     ~CQmdeNodeManualInstructionCallback() override = default;
-
-    CZorPtr<IZorUiWindow> panel_;
-    CZorPtr<IQmdeNodeManualInstruction> node_;
 };

@@ -3,10 +3,11 @@
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Link/LinkNode.h"
-#include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "platform/ui/Styles.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
 
@@ -26,9 +27,7 @@ constexpr pui::DWORD kEditFrame = pui::WS_VISIBLE | pui::WS_BORDER | pui::WS_TAB
 // The control as an edit field, moved to span the panel from 2 to w - 2.
 CZorPtr<IZorUiEditControl> SpanEdit(IZorUiWindow* panel, uint64_t id, int64_t width, int64_t bottom)
 {
-    CZorPtr<IZorUiFrame> frame;
-    panel->GetControl(id, frame);
-    auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    auto edit = QmdePanelControl<IZorUiEditControl>(panel, id);
     if (!edit) {
         ZOR_TRACE();
         return nullptr;
@@ -62,8 +61,8 @@ void CQmdeNodeLinkCallback::AddResources(pui::HINSTANCE instance)
 void CQmdeNodeLinkCallback::GetTarget(CZorPtr<IZorStnKey>& out)
 {
     out.Reset();
-    if (node_)
-        node_->GetTarget(out);
+    if (held_)
+        held_->GetTarget(out);
 }
 
 void CQmdeNodeLinkCallback::OnCreate()
@@ -76,10 +75,7 @@ void CQmdeNodeLinkCallback::OnCreate()
     panel_->GetClientSize(size);
     const int64_t w = size ? size->GetX() : 0;
     const int64_t h = size ? size->GetY() : 0;
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    ZorUiCreateStyleFont(style, font_);
+    font_ = QmdeMonospaceFont();
 
     textEdit_ = SpanEdit(panel_.Get(), kQmdeLinkTextEdit, w, h - 2);
     if (!textEdit_)

@@ -2,15 +2,13 @@
 // lies and the source text the link contributes; nothing on it is editable.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Link/NodeLink.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/TreeViewNode/NodeProperty.h"
 #include "platform/ui/Types.h"
 #include "ui/Font/FontInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -18,35 +16,29 @@ inline constexpr uint64_t kQmdeLinkTemplate = 115;
 inline constexpr uint64_t kQmdeLinkAddressEdit = 1002;
 inline constexpr uint64_t kQmdeLinkTextEdit = 1003;
 
-class CQmdeNodeLinkCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeLink> {
+class CQmdeNodeLinkCallback final : public CQmdeNodeTab<IQmdeNodeLink, IQmdeNodeLink> {
 public:
     static constexpr uint64_t kClassId = 0xb889741cb0dd5eda;
 
-    explicit CQmdeNodeLinkCallback(IZorBase* node) { node_.QueryFrom(node); }
+    explicit CQmdeNodeLinkCallback(IZorBase* node)
+        : CQmdeNodeTab(node, {.templateId = kQmdeLinkTemplate, .focusStaysInTree = true})
+    {
+    }
 
     // Template 115, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
 
-    uint64_t GetTemplateId() override { return kQmdeLinkTemplate; }
-    void OnAttach(IZorUiWindow* window) override { panel_.Assign(window); }
-    void OnDetach() override { node_.Reset(); }
     // Fills the address and the composed text (or the error line).
     void OnCreate() override;
-    // The keyboard focus stays in the tree.
-    bool OnInitFocus(uint64_t) override { return true; }
 
     // The node's target.
     void GetTarget(CZorPtr<IZorStnKey>& out) override;
-    // Whether the tab still holds its node (until it is detached).
-    bool HoldsNode() const noexcept { return !node_.IsNull(); }
 
 private:
     ~CQmdeNodeLinkCallback() override = default;
 
-    CZorPtr<IZorUiWindow> panel_;
-    CZorPtr<IQmdeNodeLink> node_;
     CZorPtr<IZorUiEditControl> textEdit_;
     CZorPtr<IZorUiFont> font_;
 };

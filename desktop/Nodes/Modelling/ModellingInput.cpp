@@ -10,7 +10,6 @@
 #include "desktop/Nodes/Modelling/ModellingModels.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "project/storage/Key/KeyInterfaces.h"
-#include "project/storage/Key/KeyPointer.h"
 
 namespace {
 
@@ -33,10 +32,7 @@ CZorPtr<IZorRc> BuildModelInputs(IZorArray* keys, uint8_t mode, CZorPtr<IZorArra
     XZorArray::Builder inputs;
     XZorArray::NewSized(inputs, count);
     for (uint64_t i = 0; i < count; ++i) {
-        CZorPtr<IZorBase> key;
-        keys->Get(key, i);
-        CZorPtr<IQmdeNodeModel> model;
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(CZorPtr<IZorStnKey>::Query(key).Get(), model);
+        const auto model = QmdeModelAt(keys, i);
         if (!model) {
             ZOR_TRACE();
             return ZorRcNew(kSiteModelInput, ZorErrInvalidCall);

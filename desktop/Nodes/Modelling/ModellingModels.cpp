@@ -3,6 +3,7 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "project/storage/Key/KeyInterfaces.h"
+#include "project/storage/Key/KeyPointer.h"
 
 CZorPtr<IZorArray> QmdeModelKeysOf(IZorUiExpTreeNode* strategy)
 {
@@ -11,4 +12,11 @@ CZorPtr<IZorArray> QmdeModelKeysOf(IZorUiExpTreeNode* strategy)
     CZorPtr<IZorArray> keys;
     XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModelClassId, true, firstChild.Get(), keys);
     return keys;
+}
+
+CZorPtr<IQmdeNodeModel> QmdeModelAt(IZorArray* keys, uint64_t position)
+{
+    CZorPtr<IQmdeNodeModel> model;
+    CZorStxKeyPointer<IQmdeNodeModel>::Get(ZorArrayGetAs<IZorStnKey>(keys, position).Get(), model);
+    return model;
 }

@@ -7,6 +7,14 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 
+#include <cstdint>
+
+struct IQmdeNodeModel;
+
 // The keys whose node carries the model class id; empty for a strategy
 // without children.
 [[nodiscard]] CZorPtr<IZorArray> QmdeModelKeysOf(IZorUiExpTreeNode* strategy);
+
+// The model under the key at that position of QmdeModelKeysOf's list; null,
+// traced by the key lookup, when the key holds no model any more.
+[[nodiscard]] CZorPtr<IQmdeNodeModel> QmdeModelAt(IZorArray* keys, uint64_t position);

@@ -9,7 +9,6 @@
 #include "desktop/Nodes/Modelling/ModellingModels.h"
 #include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
-#include "project/storage/Key/KeyPointer.h"
 
 static_assert(CZorClassLoader<CQmdeNodeModelling>::kClassId == kQmdeNodeModellingLoaderId);
 
@@ -86,10 +85,7 @@ bool CQmdeNodeModelling::AreResultsCurrent(uint8_t mode, bool compareInput, bool
             return false;
         const CZorPtr<IZorArray> keys = QmdeModelKeysOf(this);
         for (uint64_t i = 0; keys && i < keys->GetCount(); ++i) {
-            CZorPtr<IZorBase> key;
-            keys->Get(key, i);
-            CZorPtr<IQmdeNodeModel> model;
-            CZorStxKeyPointer<IQmdeNodeModel>::Get(CZorPtr<IZorStnKey>::Query(key).Get(), model);
+            const auto model = QmdeModelAt(keys.Get(), i);
             if (!model) {
                 ZOR_TRACE();
                 continue;

@@ -43,10 +43,10 @@ void CQmdeStrategyExposureCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmrtPortParams> CQmdeStrategyExposureCallback::Current()
 {
-    if (!key_)
+    if (!held_)
         return shown_;
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     if (!strategy)
         return nullptr;
     CZorPtr<IQmrtPortParams> params;
@@ -56,12 +56,6 @@ CZorPtr<IQmrtPortParams> CQmdeStrategyExposureCallback::Current()
     if (!params)
         params = ZorNew<CQmrtPortParams>();
     return params;
-}
-
-void CQmdeStrategyExposureCallback::OnDetach()
-{
-    key_.Reset();
-    panel_.Reset();
 }
 
 void CQmdeStrategyExposureCallback::OnCreate()

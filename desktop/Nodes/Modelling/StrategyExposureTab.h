@@ -3,12 +3,10 @@
 // the edited set back through IQmdeStrategyExposureCallback when applied.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -27,8 +25,7 @@ protected:
     ~IQmdeStrategyExposureCallback() = default;
 };
 
-class CQmdeStrategyExposureCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeStrategyExposureCallback> {
+class CQmdeStrategyExposureCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeStrategyExposureCallback> {
 public:
     static constexpr uint64_t kClassId = 0x2fb4b905b4b3f0c1;
     static constexpr uint16_t kTemplateId = 163;
@@ -38,15 +35,14 @@ public:
     static constexpr uint64_t kMaxBorrowEdit = 1069;
 
     // The strategy node is looked up through its key whenever it is needed.
-    explicit CQmdeStrategyExposureCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeStrategyExposureCallback(IZorStnKey* key)
+        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    // Drops the key; later reads answer what the panel showed.
-    void OnDetach() override;
     // Six decimals, trailing zeros cut.
     void OnCreate() override;
 
@@ -59,7 +55,5 @@ private:
     // what was shown once the key is gone; null without a strategy.
     CZorPtr<IQmrtPortParams> Current();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     CZorPtr<IQmrtPortParams> shown_;
 };

@@ -2,10 +2,11 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
@@ -16,15 +17,15 @@ namespace {
 
 CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> control;
-    if (panel)
-        panel->GetControl(CQmdeProjectDescriptionCallback::kEditId, control);
-    return CZorPtr<IZorUiEditControl>::Query(control);
+    return QmdePanelControl<IZorUiEditControl>(panel, CQmdeProjectDescriptionCallback::kEditId);
 }
 
 } // namespace
 
-CQmdeProjectDescriptionCallback::CQmdeProjectDescriptionCallback(CQmdeNodeProject* node) : node_(node) {}
+CQmdeProjectDescriptionCallback::CQmdeProjectDescriptionCallback(CQmdeNodeProject* node)
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
+{
+}
 
 CQmdeProjectDescriptionCallback::~CQmdeProjectDescriptionCallback() = default;
 
@@ -43,16 +44,6 @@ void CQmdeProjectDescriptionCallback::AddResources(pui::HINSTANCE instance)
     QmdeAddPanelTemplate(instance, kTemplateId, 360, 299, {edit});
 }
 
-void CQmdeProjectDescriptionCallback::OnAttach(IZorUiWindow* window)
-{
-    panel_.Assign(window);
-}
-
-void CQmdeProjectDescriptionCallback::OnDetach()
-{
-    node_.Reset();
-}
-
 void CQmdeProjectDescriptionCallback::OnCreate()
 {
     const auto edit = EditOf(panel_.Get());
@@ -60,20 +51,15 @@ void CQmdeProjectDescriptionCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    ZorUiCreateStyleFont(style, font_);
-    if (font_)
-        edit->SetFont(font_.Get());
+    font_ = QmdeSetMonospaceFont(edit.Get());
     CZorPtr<IZorUiPoint> size;
     panel_->GetClientSize(size);
     auto rectangle = CZorUiRectangle::New(2, 2, size->GetX() - 2, size->GetY() - 2);
     edit->Move(rectangle.Get());
     panel_->SetAnchor(kEditId, false, false, true, true);
     CZorPtr<IZorString> description;
-    if (node_)
-        node_->GetDescription(description);
+    if (held_)
+        held_->GetDescription(description);
     if (description)
         edit->SetText(description->GetText());
 }
@@ -85,6 +71,6 @@ void CQmdeProjectDescriptionCallback::GetDescription(CZorPtr<IZorString>& out)
         edit->GetText(out);
         return;
     }
-    if (node_)
-        node_->GetDescription(out);
+    if (held_)
+        held_->GetDescription(out);
 }

@@ -2,20 +2,17 @@
 // over the project's description that fills the pane.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Project/NodeProject.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "ui/Font/FontInterfaces.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
 class CQmdeNodeProject;
 
-class CQmdeProjectDescriptionCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeProjectDescription> {
+class CQmdeProjectDescriptionCallback final : public CQmdeNodeTab<CQmdeNodeProject, IQmdeProjectDescription> {
 public:
     static constexpr uint64_t kClassId = 0xa82063b080bc5ece;
     static constexpr uint16_t kTemplateId = 123;
@@ -26,10 +23,6 @@ public:
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    bool OnInitFocus(uint64_t) override { return true; }
-    void OnAttach(IZorUiWindow* window) override;
-    void OnDetach() override;
     void OnCreate() override;
 
     // The edit field's text; without the field, the node's description, and
@@ -39,7 +32,5 @@ public:
 private:
     ~CQmdeProjectDescriptionCallback() override;
 
-    CZorPtr<IZorUiWindow> panel_;
-    CZorPtr<CQmdeNodeProject> node_;
     CZorPtr<IZorUiFont> font_;
 };

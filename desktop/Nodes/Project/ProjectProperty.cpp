@@ -1,24 +1,17 @@
 #include "desktop/Nodes/Project/ProjectProperty.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Project/DescriptionTab.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
-#include "ui/Frame/Control/Tab/TabItem.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
 
 namespace {
 
 CZorPtr<IZorArray> NewTabs(CQmdeNodeProject* node)
 {
-    auto tab = ZorNew<CQmdeProjectDescriptionCallback>(node);
-    auto item = ZorNew<CZorUiTabItem>(static_cast<IZorUiPanelCallback*>(tab.Get()), u"Project Description", 0);
-    XZorArray::Builder b;
-    XZorArray::NewSized(b, 1);
-    b->Set(0, static_cast<IZorUiTabItem*>(item.Get()));
-    CZorPtr<IZorArray> tabs;
-    XZorArray::Freeze(b, tabs);
-    return tabs;
+    const auto tab = ZorNew<CQmdeProjectDescriptionCallback>(node);
+    return QmdeNewTabs({{tab.Get(), u"Project Description", 0}});
 }
 
 } // namespace
@@ -34,14 +27,7 @@ bool CQmdeNodeProjectProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     CZorPtr<IZorArray> tabs;
     GetTabs(tabs);
     CZorPtr<IZorString> edited;
-    CZorPtr<IZorBase> first;
-    if (tabs && tabs->GetCount() > 0)
-        tabs->Get(first, 0);
-    const auto item = CZorPtr<IZorUiTabItem>::Query(first);
-    CZorPtr<IZorUiPanelCallback> panel;
-    if (item)
-        item->GetPanelCallback(panel);
-    if (auto tab = CZorPtr<IQmdeProjectDescription>::Query(panel))
+    if (const auto tab = QmdeTabPanel<IQmdeProjectDescription>(tabs.Get(), 0))
         tab->GetDescription(edited);
     // A tab that has neither its editor nor its node any more knows no edit.
     if (!edited) {

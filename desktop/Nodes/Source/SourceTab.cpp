@@ -8,11 +8,13 @@
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Help/Help.h"
 
 namespace pui = zor::platform::ui;
 
-CQmdeNodeSourceCallback::CQmdeNodeSourceCallback(CQmdeNodeSource* node) : node_(node) {}
+CQmdeNodeSourceCallback::CQmdeNodeSourceCallback(CQmdeNodeSource* node)
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .helpTopic = u"Syntax.Overview.htm"})
+{
+}
 
 CQmdeNodeSourceCallback::~CQmdeNodeSourceCallback() = default;
 
@@ -21,21 +23,16 @@ void CQmdeNodeSourceCallback::AddResources(pui::HINSTANCE instance)
     QmdeAddPanelTemplate(instance, kTemplateId, 212, 158, {});
 }
 
-void CQmdeNodeSourceCallback::OnAttach(IZorUiWindow* window)
-{
-    panel_.Assign(window);
-}
-
 void CQmdeNodeSourceCallback::OnDetach()
 {
-    node_.Reset();
+    CQmdeNodeTab::OnDetach();
     // The editor's window is gone: its empty text must not pass for an edit.
     editor_.Reset();
 }
 
 void CQmdeNodeSourceCallback::OnCreate()
 {
-    if (!panel_ || !node_) {
+    if (!panel_ || !held_) {
         ZOR_TRACE();
         return;
     }
@@ -56,7 +53,7 @@ void CQmdeNodeSourceCallback::OnCreate()
     }
     panel_->SetAnchor(kEditorId, false, false, true, true);
     CZorPtr<IZorString> text;
-    node_->GetSourceText(text);
+    held_->GetSourceText(text);
     editor_->SetText(text ? text->GetText() : u"");
     ShowCompileError();
 }
@@ -64,13 +61,13 @@ void CQmdeNodeSourceCallback::OnCreate()
 void CQmdeNodeSourceCallback::ShowCompileError()
 {
     CZorPtr<IZorAccRc> error;
-    node_->TakeCompileError(error);
+    held_->TakeCompileError(error);
     if (!error)
-        QmdeFindModelError(static_cast<IZorUiExpTreeNode*>(node_.Get()), error);
+        QmdeFindModelError(static_cast<IZorUiExpTreeNode*>(held_.Get()), error);
     if (!error)
         return;
     CZorPtr<IZorString> text;
-    node_->GetSourceText(text);
+    held_->GetSourceText(text);
     editor_->SetSelection(QmdeEditorPosition(XZorString::View(text), error->GetOffset()), 1);
 }
 
@@ -117,13 +114,6 @@ bool CQmdeNodeSourceCallback::Paste()
     // the command must not reach the tree while the editor is shown.
     if (text)
         editor_->ReplaceSelection(text->GetText());
-    return true;
-}
-
-bool CQmdeNodeSourceCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Syntax.Overview.htm");
     return true;
 }
 

@@ -2,13 +2,11 @@
 // the node's formula text that also takes the user to a compile error.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Source/NodeSource.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "ui/Frame/Control/Extedit/ExteditControl.h"
-#include "ui/Frame/Window/Window.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -20,7 +18,7 @@ inline constexpr uint64_t kQmdeCommandPaste = 40010;
 inline constexpr uint64_t kQmdeCommandTab = 40017;
 inline constexpr uint64_t kQmdeCommandPasteKey = 40018;
 
-class CQmdeNodeSourceCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeSource> {
+class CQmdeNodeSourceCallback final : public CQmdeNodeTab<CQmdeNodeSource, IQmdeNodeSource> {
 public:
     static constexpr uint64_t kClassId = 0x7aaa618ef781a8e5;
     static constexpr uint16_t kTemplateId = 113;
@@ -33,13 +31,9 @@ public:
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    bool OnInitFocus(uint64_t) override { return true; }
-    void OnAttach(IZorUiWindow* window) override;
     void OnDetach() override;
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
 
     // The editor's text; null while there is no editor.
     void GetSourceText(CZorPtr<IZorString>& out) override;
@@ -52,7 +46,5 @@ private:
     bool Copy();
     bool Paste();
 
-    CZorPtr<IZorUiWindow> panel_;
-    CZorPtr<CQmdeNodeSource> node_;
     CZorPtr<IZorUiExteditControl> editor_;
 };

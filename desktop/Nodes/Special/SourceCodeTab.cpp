@@ -2,10 +2,11 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Special/NodeSpecial.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
 #include "ui/Geometry/Point.h"
@@ -20,10 +21,7 @@ constexpr pui::DWORD kEditStyle = 0x8c4;
 
 CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> control;
-    if (panel)
-        panel->GetControl(CQmdeSpecialSourceCallback::kEditId, control);
-    return CZorPtr<IZorUiEditControl>::Query(control);
+    return QmdePanelControl<IZorUiEditControl>(panel, CQmdeSpecialSourceCallback::kEditId);
 }
 
 } // namespace
@@ -43,12 +41,7 @@ void CQmdeSpecialSourceCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    ZorUiCreateStyleFont(style, font_);
-    if (font_)
-        edit->SetFont(font_.Get());
+    font_ = QmdeSetMonospaceFont(edit.Get());
     CZorPtr<IZorUiRectangle> own;
     edit->GetRectangle(own);
     CZorPtr<IZorUiPoint> size;

@@ -4,6 +4,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 
 int64_t CQmdeSpecialTabBase::Compare(IZorClassId* other)
@@ -44,16 +45,10 @@ bool CQmdeSpecialTabBase::SetControlText(uint64_t controlId, IZorString* text)
 
 CZorPtr<IZorUiEditControl> CQmdeSpecialTabBase::Edit(uint64_t controlId) const
 {
-    CZorPtr<IZorUiFrame> control;
-    if (panel_)
-        panel_->GetControl(controlId, control);
-    return CZorPtr<IZorUiEditControl>::Query(control);
+    return QmdePanelControl<IZorUiEditControl>(panel_.Get(), controlId);
 }
 
 CZorPtr<IZorUiButtonControl> CQmdeSpecialTabBase::Button(uint64_t controlId) const
 {
-    CZorPtr<IZorUiFrame> control;
-    if (panel_)
-        panel_->GetControl(controlId, control);
-    return CZorPtr<IZorUiButtonControl>::Query(control);
+    return QmdePanelControl<IZorUiButtonControl>(panel_.Get(), controlId);
 }

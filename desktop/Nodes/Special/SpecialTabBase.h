@@ -1,32 +1,26 @@
-// CQmdeSpecialTabBase: what every special kind's tab shares: the panel it is
-// shown on (none when the tab only generates text), the node's key, the
-// template id, and identity by kind and settings.
+// CQmdeSpecialTabBase: what every special kind's tab shares beyond a node's
+// tab: identity by kind and settings, and the panel's controls (none when
+// the tab only generates text).
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "desktop/Nodes/Special/NodeSpecial.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 #include <string_view>
 
 struct IZorUiButtonControl;
 
-class CQmdeSpecialTabBase : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeSpecialTab> {
+class CQmdeSpecialTabBase : public CQmdeNodeTab<IZorStnKey, IQmdeNodeSpecialTab> {
 public:
-    CQmdeSpecialTabBase(IZorStnKey* key, uint64_t dialogId) : key_(key), dialogId_(dialogId) {}
-
-    uint64_t GetTemplateId() override { return dialogId_; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    // The panel's window is gone: later reads use the values last read.
-    void OnDetach() override
+    // Once the panel's window is gone, reads use the values last read.
+    CQmdeSpecialTabBase(IZorStnKey* key, uint64_t dialogId)
+        : CQmdeNodeTab(key, {.templateId = dialogId, .detachDropsPanel = true})
     {
-        key_.Reset();
-        panel_.Reset();
     }
 
     // Kinds of one class order by their settings; other objects by class id.
@@ -44,10 +38,5 @@ protected:
     CZorPtr<IZorUiEditControl> Edit(uint64_t controlId) const;
     CZorPtr<IZorUiButtonControl> Button(uint64_t controlId) const;
     IZorUiPanelControl* Panel() const noexcept { return panel_.Get(); }
-    IZorStnKey* Key() const noexcept { return key_.Get(); }
-
-private:
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
-    uint64_t dialogId_;
+    IZorStnKey* Key() const noexcept { return held_.Get(); }
 };

@@ -3,12 +3,20 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/String.h"
 
+CZorPtr<IZorUiTextControl> QmdeAttachPanelText(IZorUiWindow* panel, uint64_t id, IZorString* text)
+{
+    ZorUiTextControlParams params;
+    params.parent.Assign(static_cast<IZorBase*>(panel));
+    params.controlId = static_cast<int32_t>(id);
+    params.text.Assign(text);
+    CZorPtr<IZorUiTextControl> control;
+    ZorUiAttachTextControl(params, control);
+    return control;
+}
+
 CZorPtr<IZorUiEditControl> QmdeTabEdit(IZorUiWindow* panel, uint64_t id)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(id, frame);
-    auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    auto edit = QmdePanelControl<IZorUiEditControl>(panel, id);
     if (!edit)
         ZOR_TRACE();
     return edit;

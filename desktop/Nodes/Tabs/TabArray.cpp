@@ -4,7 +4,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "ui/Frame/Control/Tab/TabItem.h"
 
-CZorPtr<IZorArray> QmdeNewTabs(std::initializer_list<QmdeTabEntry> entries)
+CZorPtr<IZorArray> QmdeNewTabs(std::span<const QmdeTabEntry> entries)
 {
     XZorArray::Builder b;
     XZorArray::New(b);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 struct QmdeTabEntry {
     IZorUiPanelCallback* panel;
@@ -19,7 +20,11 @@ struct QmdeTabEntry {
 };
 
 // One CZorUiTabItem per entry, in order.
-CZorPtr<IZorArray> QmdeNewTabs(std::initializer_list<QmdeTabEntry> entries);
+CZorPtr<IZorArray> QmdeNewTabs(std::span<const QmdeTabEntry> entries);
+inline CZorPtr<IZorArray> QmdeNewTabs(std::initializer_list<QmdeTabEntry> entries)
+{
+    return QmdeNewTabs(std::span<const QmdeTabEntry>(entries.begin(), entries.size()));
+}
 
 // The tab at the position, or null when there is none.
 CZorPtr<IZorUiTabItem> QmdeTabAt(IZorArray* tabs, uint64_t position);

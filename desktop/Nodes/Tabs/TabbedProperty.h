@@ -5,10 +5,10 @@
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/Nodes/TreeViewNode/NodeProperty.h"
 #include "project/storage/Key/KeyInterfaces.h"
-#include "project/storage/Key/KeyPointer.h"
 
 #include <cstdint>
 #include <utility>
@@ -48,13 +48,7 @@ public:
     }
 
     // The node under the key, or null when it holds none of that kind.
-    CZorPtr<Node> GetNode()
-    {
-        CZorPtr<Node> node;
-        if (const auto key = CZorPtr<IZorStnKey>::Query(node_))
-            CZorStxKeyPointer<Node>::Get(key.Get(), node);
-        return node;
-    }
+    CZorPtr<Node> GetNode() { return QmdeNodeUnderKey<Node>(CZorPtr<IZorStnKey>::Query(node_).Get()); }
 
 protected:
     ~CQmdeTabbedProperty() override = default;

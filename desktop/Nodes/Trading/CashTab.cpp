@@ -14,8 +14,10 @@ constexpr int32_t kCashDecimals = 2;
 
 } // namespace
 
+// Once the panel is gone, reads answer the last amount known.
 CQmdeNodeCashCallback::CQmdeNodeCashCallback(IQmdeNodeCash* node)
-    : node_(node), known_(node ? node->GetAmount() : 0.0)
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .detachDropsPanel = true}),
+      known_(node ? node->GetAmount() : 0.0)
 {
 }
 
@@ -26,12 +28,6 @@ void CQmdeNodeCashCallback::AddResources(pui::HINSTANCE instance)
         {pui::DialogItemTemplate{u"Static", u"Cash amount:", -1, 6, 26, 51, 10, pui::WS_VISIBLE, 0},
          pui::DialogItemTemplate{u"Edit", u"", static_cast<int>(kAmountEdit), 60, 24, 89, 14,
                                  pui::WS_VISIBLE | pui::WS_TABSTOP | pui::WS_BORDER | pui::ES_AUTOHSCROLL, 0}});
-}
-
-void CQmdeNodeCashCallback::OnDetach()
-{
-    node_.Reset();
-    panel_.Reset();
 }
 
 void CQmdeNodeCashCallback::OnCreate()

@@ -3,17 +3,14 @@
 // property compares with the node's when it is applied.
 #pragma once
 
-#include "core/common/Object/Object.h"
-#include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
-class CQmdeNodeCashCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeNodeCash> {
+class CQmdeNodeCashCallback final : public CQmdeNodeTab<IQmdeNodeCash, IQmdeNodeCash> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeCashCallbackClassId;
     static constexpr uint16_t kTemplateId = 167;
@@ -24,10 +21,6 @@ public:
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    // The panel is going away: later reads answer the last amount known.
-    void OnDetach() override;
     void OnCreate() override;
 
     // The amount in the edit, rounded half up to 2 decimals; false, with
@@ -43,7 +36,5 @@ public:
 private:
     ~CQmdeNodeCashCallback() override = default;
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IQmdeNodeCash> node_;
     double known_;
 };

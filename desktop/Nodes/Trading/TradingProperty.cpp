@@ -31,12 +31,6 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeTradingProperty::Create(IQmdeNodeTrading* no
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 
-bool CQmdeNodeTradingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
-{
-    outReplacement.Reset();
-    return true;
-}
-
 CZorPtr<IZorUiExpProperty> CQmdeNodePortProperty::Create(IQmdeNodePort* node)
 {
     const QmdeTradingTabMakers& makers = QmdeTradingTabs();
@@ -44,11 +38,4 @@ CZorPtr<IZorUiExpProperty> CQmdeNodePortProperty::Create(IQmdeNodePort* node)
                                   {makers.portRates(node), u"Return Rates"}});
     const auto property = ZorNew<CQmdeNodePortProperty>(AsTreeNode(node), nullptr, tabs);
     return CZorPtr<IZorUiExpProperty>(property.Get());
-}
-
-bool CQmdeNodePortProperty::Apply(CZorPtr<IZorBase>& outReplacement)
-{
-    // The portfolio's tabs only show values: nothing of them reaches the node.
-    outReplacement.Reset();
-    return true;
 }

@@ -5,18 +5,17 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
-#include "desktop/Nodes/TreeViewNode/NodeProperty.h"
+#include "desktop/Nodes/TreeViewNode/ReadOnlyProperty.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
 inline constexpr uint16_t kQmdeTradingTemplate = 29003;
 
-class CQmdeNodeTradingProperty final : public CQmdeNodeProperty {
+class CQmdeNodeTradingProperty final : public CQmdeReadOnlyProperty {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeTradingPropertyClassId;
 
@@ -24,15 +23,15 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodeTrading* node);
 
     uint64_t GetClassId() override { return kClassId; }
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
-    using CQmdeNodeProperty::CQmdeNodeProperty;
+    using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
     ~CQmdeNodeTradingProperty() override = default;
 };
 
-class CQmdeNodePortProperty final : public CQmdeNodeProperty {
+// The portfolio's tabs only show values: nothing of them reaches the node.
+class CQmdeNodePortProperty final : public CQmdeReadOnlyProperty {
 public:
     static constexpr uint64_t kClassId = kQmdeNodePortPropertyClassId;
 
@@ -40,30 +39,26 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodePort* node);
 
     uint64_t GetClassId() override { return kClassId; }
-    bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
-    using CQmdeNodeProperty::CQmdeNodeProperty;
+    using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
     ~CQmdeNodePortProperty() override = default;
 };
 
-class CQmdeTradingExposureCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeTradingExposure> {
+class CQmdeTradingExposureCallback final : public CQmdeNodeTab<IQmdeNodeTrading, IQmdeTradingExposure> {
 public:
     static constexpr uint64_t kClassId = kQmdeTradingExposureCallbackClassId;
 
-    explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node) : node_(node) {}
+    explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node)
+        : CQmdeNodeTab(node, {.templateId = kQmdeTradingTemplate})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kQmdeTradingTemplate; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override { node_.Reset(); }
 
 private:
     ~CQmdeTradingExposureCallback() override = default;
-
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IQmdeNodeTrading> node_;
 };

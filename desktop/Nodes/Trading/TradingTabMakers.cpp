@@ -1,10 +1,9 @@
 #include "desktop/Nodes/Trading/TradingTabMakers.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
-#include "ui/Frame/Control/Tab/TabItem.h"
 
 #include <vector>
 
@@ -59,29 +58,21 @@ const QmdeTradingTabMakers& QmdeTradingTabs()
 
 CZorPtr<IZorArray> QmdeTabRow(std::initializer_list<std::pair<CZorPtr<IZorUiPanelCallback>, const char16_t*>> tabs)
 {
-    std::vector<CZorPtr<CZorUiTabItem>> items;
+    std::vector<QmdeTabEntry> entries;
     for (const auto& [callback, title] : tabs) {
         if (!callback) {
             ZOR_TRACE();
             continue;
         }
-        items.push_back(ZorNew<CZorUiTabItem>(static_cast<IZorUiPanelCallback*>(callback.Get()), title, 0));
+        entries.push_back({callback.Get(), title, 0});
     }
-    XZorArray::Builder b;
-    XZorArray::NewSized(b, items.size());
-    for (uint64_t i = 0; i < items.size(); ++i)
-        b->Set(i, static_cast<IZorUiTabItem*>(items[i].Get()));
-    CZorPtr<IZorArray> row;
-    XZorArray::Freeze(b, row);
-    return row;
+    return QmdeNewTabs(entries);
 }
 
 CZorPtr<IZorBase> QmdeTabCallbackOf(IZorArray* row, const char16_t* title)
 {
     for (uint64_t i = 0; row && i < row->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        row->Get(element, i);
-        const auto item = CZorPtr<IZorUiTabItem>::Query(element);
+        const auto item = QmdeTabAt(row, i);
         if (!item)
             continue;
         CZorPtr<IZorString> itemTitle;

@@ -14,17 +14,18 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
-#include "ui/Frame/Control/Edit/EditControl.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/StorageInterfaces.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Drawing/XyGraph/Axis/DateAxisTicks.h"
+#include "ui/Frame/Control/Edit/EditControl.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Dialog/Dialog.h"
 
@@ -119,7 +120,7 @@ double QmdeDefaultRealValue(bool hasMin, double min, bool hasMax, double max)
     return 0.0;
 }
 
-CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key) : key_(key)
+CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.templateId = kTemplateId})
 {
     if (const auto model = Model()) {
         model->GetGraphValues(discrete_, real_);
@@ -140,10 +141,7 @@ void CQmdeModelGraphCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModel> CQmdeModelGraphCallback::Model()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
-    return model;
+    return QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
 }
 
 void CQmdeModelGraphCallback::OnCreate()
@@ -262,22 +260,14 @@ void CQmdeModelGraphCallback::ShowMessage(IZorUiRectangle* area, IZorRc* error)
     params.readOnly = true;
     params.border = true;
     XZorUiEditControl::Create(params, message_);
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    CZorPtr<IZorUiFont> font;
-    ZorUiCreateStyleFont(style, font);
-    if (const auto frame = CZorPtr<IZorUiFrame>::Query(message_); frame && font)
-        frame->SetFont(font.Get());
+    (void)QmdeSetMonospaceFont(CZorPtr<IZorUiFrame>::Query(message_).Get());
 }
 
 void CQmdeModelGraphCallback::ShowSymbol()
 {
     if (!panel_)
         return;
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kSymbolEdit, frame);
-    if (const auto edit = CZorPtr<IZorUiEditControl>::Query(frame))
+    if (const auto edit = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kSymbolEdit))
         edit->SetText(symbol_ ? symbol_->GetText() : u"");
 }
 

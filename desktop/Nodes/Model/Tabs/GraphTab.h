@@ -6,25 +6,22 @@
 // stay in the tab until the model's property is applied.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/Symbol/ModelGraph.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/Drawing/XyGraph/XyGraphCallback.h"
 #include "ui/Frame/Control/Drawing/XyGraph/XyGraphControl.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 #include "ui/Geometry/Rectangle.h"
 
 #include <cstdint>
 
 struct IQmdeNodeModel;
 
-class CQmdeModelGraphCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelGraph, IZorUiXyGraphCallback> {
+class CQmdeModelGraphCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelGraph, IZorUiXyGraphCallback> {
 public:
     static constexpr uint64_t kClassId = 0x6320f7c6e8d666e6;
     static constexpr uint16_t kTemplateId = 138;
@@ -42,9 +39,6 @@ public:
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override { key_.Reset(); }
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
 
@@ -86,8 +80,6 @@ private:
     void OpenSymbolDialog();
     void OpenVariablesDialog();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     CZorPtr<IZorUiXyGraphControl> graph_;
     CZorPtr<IZorUiEditControl> message_;
     CZorPtr<IZorObjectMap> discrete_;

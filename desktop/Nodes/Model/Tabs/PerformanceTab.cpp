@@ -7,19 +7,19 @@
 #include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/Storage.h"
 #include "ui/Frame/Control/Button/ButtonControl.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Help/Help.h"
 
 namespace pui = zor::platform::ui;
 
@@ -54,7 +54,8 @@ CZorPtr<IZorString> ErrorText(IZorRc* error)
 
 } // namespace
 
-CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key) : key_(key)
+CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.detachDropsPanel = true, .helpTopic = u"Node.Model.htm"})
 {
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;
@@ -83,10 +84,7 @@ void CQmdeModelPerformanceCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModel> CQmdeModelPerformanceCallback::Model()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
-    return model;
+    return QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
 }
 
 void CQmdeModelPerformanceCallback::OnDestroy()
@@ -100,8 +98,7 @@ void CQmdeModelPerformanceCallback::OnDetach()
     if (!noted_)
         notedShowIndex_ = GetShowIndexPerformance();
     detached_ = true;
-    key_.Reset();
-    panel_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 void CQmdeModelPerformanceCallback::OnCreate()
@@ -110,10 +107,7 @@ void CQmdeModelPerformanceCallback::OnCreate()
         ShowNotCompleted();
         return;
     }
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kShowIndexCheck, frame);
-    const auto check = CZorPtr<IZorUiButtonControl>::Query(frame);
+    const auto check = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kShowIndexCheck);
     const auto model = Model();
     if (check && model)
         check->SetChecked(model->GetShowIndexPerformance() ? ZorUiCheckChecked : ZorUiCheckUnchecked);
@@ -124,10 +118,7 @@ void CQmdeModelPerformanceCallback::OnCreate()
 
 void CQmdeModelPerformanceCallback::ShowChart()
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kShowIndexCheck, frame);
-    const auto check = CZorPtr<IZorUiButtonControl>::Query(frame);
+    const auto check = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kShowIndexCheck);
     if (!check) {
         ZOR_TRACE();
         return;
@@ -227,12 +218,7 @@ void CQmdeModelPerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<
     wrap = true;
     if (id == kHeadingText) {
         wrap = false;
-        ZorUiTextControlParams params;
-        params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
-        params.controlId = static_cast<int32_t>(kHeadingText);
-        CZorPtr<IZorUiTextControl> text;
-        ZorUiAttachTextControl(params, text);
-        out = text;
+        out = QmdeAttachPanelText(panel_.Get(), kHeadingText);
     } else if (id == kErrorEdit) {
         wrap = false;
         out = AttachErrorText();
@@ -253,23 +239,13 @@ bool CQmdeModelPerformanceCallback::OnCommand(uint64_t command)
     return false;
 }
 
-bool CQmdeModelPerformanceCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Model.htm");
-    return true;
-}
-
 bool CQmdeModelPerformanceCallback::GetShowIndexPerformance()
 {
     if (detached_) {
         ZOR_TRACE();
         return notedShowIndex_;
     }
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kShowIndexCheck, frame);
-    if (const auto check = CZorPtr<IZorUiButtonControl>::Query(frame))
+    if (const auto check = QmdePanelControl<IZorUiButtonControl>(panel_.Get(), kShowIndexCheck))
         return check->IsChecked() == ZorUiCheckChecked;
     const auto model = Model();
     return model && model->GetShowIndexPerformance();

@@ -5,12 +5,10 @@
 // is decided once, when the tab is made.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -27,8 +25,7 @@ protected:
     ~IQmdeModelPerformance() = default;
 };
 
-class CQmdeModelPerformanceCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelPerformance> {
+class CQmdeModelPerformanceCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelPerformance> {
 public:
     static constexpr uint64_t kClassId = 0x487ac8d19774f95c;
     static constexpr uint16_t kChartTemplateId = 132;
@@ -48,13 +45,11 @@ public:
 
     uint64_t GetClassId() override { return kClassId; }
     uint64_t GetTemplateId() override { return notCompleted_ ? kNotCompletedTemplateId : kChartTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
     // Notes the check box while it still exists.
     void OnDestroy() override;
     void OnDetach() override;
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 
     bool GetShowIndexPerformance() override;
@@ -70,8 +65,6 @@ private:
     void ShowNotCompleted();
     CZorPtr<IZorUiFrame> AttachErrorText();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     bool notCompleted_ = false;
     // What GetShowIndexPerformance answers once the panel is gone.
     bool noted_ = false;

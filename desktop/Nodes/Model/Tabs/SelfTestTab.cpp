@@ -11,16 +11,17 @@
 #include "core/common/Values/String.h"
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Settings/ProgramSettings.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/Dialog/Dialog.h"
-#include "ui/Help/Help.h"
 
 #include <cmath>
 #include <utility>
@@ -32,16 +33,6 @@ namespace {
 pui::DialogItemTemplate Button(uint64_t id, const char16_t* text, int x, int y, int cx, int cy)
 {
     return {u"Button", text, static_cast<int>(id), x, y, cx, cy, pui::WS_VISIBLE | pui::WS_TABSTOP, 0};
-}
-
-CZorPtr<IZorString> Formatted(const char16_t* format, double value)
-{
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, format, value);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
 }
 
 // The index a draw x of a variable with count values stands for: x cut
@@ -140,7 +131,11 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
 
 } // namespace
 
-CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key) : key_(key)
+CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.templateId = kTemplateId,
+                         .focusStaysInTree = true,
+                         .detachDropsPanel = true,
+                         .helpTopic = u"Node.Model.Testing.htm"})
 {
     if (const auto model = Model())
         model->GetSelfTestValues(discrete_, real_);
@@ -174,10 +169,7 @@ void CQmdeModelTestCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModel> CQmdeModelTestCallback::Model()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
-    return model;
+    return QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
 }
 
 void CQmdeModelTestCallback::OnDestroy()
@@ -191,9 +183,8 @@ void CQmdeModelTestCallback::OnDetach()
     if (!noted_)
         detachedVolatility_ = GetVolatility();
     detached_ = true;
-    key_.Reset();
     volatilityEdit_.Reset();
-    panel_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZorPtr<IZorObjectMap>& discrete,
@@ -206,15 +197,9 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::DrawTestValues(IQmdeNodeModel* model, CZ
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<IZorAcStdSourceFactory> sources;
-    CZorPtr<IQmrtInterface> runtime;
-    if (CZorPtr<IZorRc> rc = QmdeGetModelSources(model, sources, runtime))
-        return rc;
-    if (!sources)
-        return nullptr;
     CZorPtr<IZorArray> discreteVariables;
     CZorPtr<IZorArray> realVariables;
-    if (CZorPtr<IZorRc> rc = runtime->GetModelVariables(sources.Get(), discreteVariables, realVariables, nullptr))
+    if (CZorPtr<IZorRc> rc = QmdeReadModelVariables(model, discreteVariables, realVariables, nullptr))
         return rc;
 
     // Seeded with the machine's entropy, so every opening draws anew.
@@ -286,17 +271,13 @@ void CQmdeModelTestCallback::OnCreate()
     real_ = Reconcile(real.Get(), storedReal.Get(), nullptr);
     counts_ = counts;
 
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kVolatilityEdit, frame);
-    volatilityEdit_.QueryFrom(frame);
+    volatilityEdit_ = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kVolatilityEdit);
     if (volatilityEdit_)
-        volatilityEdit_->SetText(Formatted(u"%g", model->GetSelfTestVolatility())->GetText());
+        volatilityEdit_->SetText(QmdeFormatted(u"%g", model->GetSelfTestVolatility())->GetText());
     else
         ZOR_TRACE();
 
-    frame.Reset();
-    panel_->GetControl(kLocationEdit, frame);
-    if (const auto location = CZorPtr<IZorUiEditControl>::Query(frame)) {
+    if (const auto location = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kLocationEdit)) {
         CZorPtr<IZorString> folder;
         QmxxGetHistoricalSelfTestCsvPath(folder, false);
         CZorPtr<IZorString> normalized;
@@ -331,13 +312,6 @@ bool CQmdeModelTestCallback::OnCommand(uint64_t command)
     return false;
 }
 
-bool CQmdeModelTestCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Model.Testing.htm");
-    return true;
-}
-
 void CQmdeModelTestCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
 {
     out.Reset();
@@ -345,12 +319,7 @@ void CQmdeModelTestCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiF
     if (id != kRatioText)
         return;
     wrap = false;
-    ZorUiTextControlParams params;
-    params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
-    params.controlId = static_cast<int32_t>(kRatioText);
-    CZorPtr<IZorUiTextControl> text;
-    ZorUiAttachTextControl(params, text);
-    out = text;
+    out = QmdeAttachPanelText(panel_.Get(), kRatioText);
 }
 
 CZorPtr<IZorRc> CQmdeModelTestCallback::GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real)
@@ -389,12 +358,10 @@ void CQmdeModelTestCallback::SetDailySignalToNoise(double value)
 {
     if (!panel_ || detached_)
         return;
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kRatioText, frame);
-    const auto text = CZorPtr<IZorUiTextControl>::Query(frame);
+    const auto text = QmdePanelControl<IZorUiTextControl>(panel_.Get(), kRatioText);
     if (!text) {
         ZOR_TRACE();
         return;
     }
-    text->SetText(Formatted(u"%.2g", value)->GetText());
+    text->SetText(QmdeFormatted(u"%.2g", value)->GetText());
 }

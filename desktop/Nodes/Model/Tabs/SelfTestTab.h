@@ -5,15 +5,13 @@
 // the node: the model's property reads its values through IQmdeModelTest.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/TestValues/ModelUtVariables.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -33,7 +31,7 @@ protected:
     ~IQmdeModelTest() = default;
 };
 
-class CQmdeModelTestCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelTest> {
+class CQmdeModelTestCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelTest> {
 public:
     static constexpr uint64_t kClassId = 0xc5d050c4b7a80d29;
     static constexpr uint16_t kTemplateId = 134;
@@ -52,8 +50,6 @@ public:
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
     // Notes the shown volatility while the edit still exists.
     void OnDestroy() override;
     void OnDetach() override;
@@ -61,8 +57,6 @@ public:
     // none; fills the controls.
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
-    bool OnInitFocus(uint64_t) override { return true; }
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 
     [[nodiscard]] CZorPtr<IZorRc> GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override;
@@ -83,8 +77,6 @@ private:
 
     CZorPtr<IQmdeNodeModel> Model();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     CZorPtr<IZorUiEditControl> volatilityEdit_;
     CZorPtr<IZorObjectMap> discrete_;
     CZorPtr<IZorObjectMap> real_;

@@ -4,6 +4,7 @@
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Model/AtomicConfig.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
@@ -26,23 +27,14 @@ void CQmdeModelConfigCallback::AddResources(pui::HINSTANCE instance)
          QmdeStaticText(u"Maximum number of discrete optimization iterations", 148, 18, 170, 10)});
 }
 
-void CQmdeModelConfigCallback::OnDetach()
-{
-    key_.Reset();
-    panel_.Reset();
-}
-
 void CQmdeModelConfigCallback::OnCreate()
 {
     CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     CZorPtr<IQmrtAtomicConfig> config;
     if (model)
         model->GetConfig(config);
-    CZorPtr<IZorUiFrame> frame;
-    if (panel_)
-        panel_->GetControl(kIterationsEdit, frame);
-    const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    const auto edit = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kIterationsEdit);
     if (!edit)
         return;
     const uint64_t iterations = config ? config->GetMaxDiscreteIterations() : 0;
@@ -50,12 +42,7 @@ void CQmdeModelConfigCallback::OnCreate()
         edit->SetText(u"");
         return;
     }
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, u"%I64u", iterations);
-    CZorPtr<IZorString> text;
-    XZorString::Freeze(b, text);
-    edit->SetText(text->GetText());
+    edit->SetText(QmdeFormatted(u"%I64u", iterations)->GetText());
 }
 
 void CQmdeModelConfigCallback::GetConfig(CZorPtr<IQmrtAtomicConfig>& out)

@@ -4,12 +4,10 @@
 #pragma once
 
 #include "client/runtime/Input/RuntimeInputs.h"
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -25,20 +23,20 @@ protected:
     ~IQmdeModelConfig() = default;
 };
 
-class CQmdeModelConfigCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelConfig> {
+class CQmdeModelConfigCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelConfig> {
 public:
     static constexpr uint64_t kClassId = 0x12ed3bf6a5aa5ac3;
     static constexpr uint16_t kTemplateId = 29019;
     static constexpr uint64_t kIterationsEdit = 1047;
 
-    explicit CQmdeModelConfigCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeModelConfigCallback(IZorStnKey* key)
+        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override;
     // Shows the stored count; an empty edit for none.
     void OnCreate() override;
 
@@ -47,6 +45,4 @@ public:
 private:
     ~CQmdeModelConfigCallback() override = default;
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
 };

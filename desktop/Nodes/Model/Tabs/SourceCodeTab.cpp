@@ -3,10 +3,12 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Special/SourceCodeTab.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "project/storage/Key/KeyPointer.h"
-#include "ui/Font/StyleFont.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Geometry/Point.h"
 #include "ui/Geometry/Rectangle.h"
@@ -21,12 +23,6 @@ void CQmdeModelGeneralCallback::AddResources(pui::HINSTANCE instance)
     CQmdeSpecialSourceCallback::AddResources(instance);
 }
 
-void CQmdeModelGeneralCallback::OnDetach()
-{
-    key_.Reset();
-    panel_.Reset();
-}
-
 void CQmdeModelGeneralCallback::OnCreate()
 {
     if (!panel_) {
@@ -35,13 +31,8 @@ void CQmdeModelGeneralCallback::OnCreate()
     }
     CZorPtr<IZorUiPoint> size;
     panel_->GetClientSize(size);
-    ZorUiStyleFontRecord style;
-    style.family = ZorUiFontFamilyMonospace;
-    style.widthFactor = 1.0;
-    ZorUiCreateStyleFont(style, font_);
-    CZorPtr<IZorUiFrame> frame;
-    panel_->GetControl(kEditId, frame);
-    const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    font_ = QmdeMonospaceFont();
+    const auto edit = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kEditId);
     if (!edit) {
         ZOR_TRACE();
         return;
@@ -56,7 +47,7 @@ void CQmdeModelGeneralCallback::OnCreate()
     panel_->SetAnchor(kEditId, false, false, true, true);
 
     CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
     const auto node = CZorPtr<IZorUiExpTreeNode>::Query(model);
     CZorPtr<IZorStnKey> firstChild;
     if (node)
@@ -72,8 +63,6 @@ void CQmdeModelGeneralCallback::OnCreate()
 
 bool CQmdeModelGeneralCallback::GetGeneralFlag()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    const auto model = QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
     return model && model->GetGeneralFlag();
 }

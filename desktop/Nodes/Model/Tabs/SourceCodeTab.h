@@ -3,13 +3,11 @@
 // sources below it, links followed, one after another.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Font/FontInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -24,7 +22,7 @@ protected:
     ~IQmdeModelGeneral() = default;
 };
 
-class CQmdeModelGeneralCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelGeneral> {
+class CQmdeModelGeneralCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelGeneral> {
 public:
     static constexpr uint64_t kClassId = 0x603834f25c6bfb1d;
     // The special node's "Source Code" template, the same label and edit.
@@ -33,14 +31,14 @@ public:
     // Between the edit and the panel's left, right and bottom edges.
     static constexpr int64_t kInset = 2;
 
-    explicit CQmdeModelGeneralCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeModelGeneralCallback(IZorStnKey* key)
+        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override;
     void OnCreate() override;
 
     bool GetGeneralFlag() override;
@@ -48,7 +46,5 @@ public:
 private:
     ~CQmdeModelGeneralCallback() override = default;
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     CZorPtr<IZorUiFont> font_;
 };

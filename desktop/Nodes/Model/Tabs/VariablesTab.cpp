@@ -12,21 +12,22 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
+#include "desktop/Nodes/Tabs/FormattedText.h"
+#include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Styles.h"
-#include "project/storage/Key/KeyPointer.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
-#include "platform/ui/ListView.h"
 #include "ui/Frame/Control/ListView/ListViewControl.h"
 #include "ui/Frame/Control/ListView/StdListViewItem.h"
 #include "ui/Frame/Control/ListView/StdLvColumn.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Geometry/Rectangle.h"
-#include "ui/Help/Help.h"
 
 #include <algorithm>
 
@@ -38,16 +39,6 @@ constexpr uint64_t kNameColumn = CQmdeUtVariablesDialog::kNameColumn;
 constexpr uint64_t kValueColumn = CQmdeUtVariablesDialog::kValueColumn;
 constexpr uint64_t kDiscreteIcon = CQmdeUtVariablesDialog::kDiscreteIcon;
 constexpr uint64_t kRealIcon = CQmdeUtVariablesDialog::kRealIcon;
-
-CZorPtr<IZorString> Formatted(const char16_t* format, double value)
-{
-    XZorString::Builder b;
-    XZorString::New(b);
-    XZorString::Format(b, format, value);
-    CZorPtr<IZorString> out;
-    XZorString::Freeze(b, out);
-    return out;
-}
 
 CZorPtr<CZorUiStdListViewItem> NewRow(uint64_t icon, IZorString* name, IZorString* value)
 {
@@ -134,7 +125,7 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
         XZorSystem::IntegerToString(text, v->GetValue() + 1);
         return text;
     };
-    const auto real_ = [](IZorReal* v) { return Formatted(u"%g", v->GetValue()); };
+    const auto real_ = [](IZorReal* v) { return QmdeFormatted(u"%g", v->GetValue()); };
     if (!AppendValues<IZorInteger>(b, discrete.Get(), kDiscreteIcon, index) ||
         !AppendValues<IZorReal>(b, real.Get(), kRealIcon, real_))
         return nullptr;
@@ -146,11 +137,10 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
 
 } // namespace
 
-CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key) : key_(key)
+CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.focusStaysInTree = true, .helpTopic = u"Node.Model.Variables.htm"})
 {
-    CZorPtr<IQmdeNodeModel> model;
-    if (key_)
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), model);
+    const auto model = QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
     CZorPtr<IZorArray> namesOnly;
     compileError_ = NamesOnlyRows(model.Get(), namesOnly, linear_);
     if (compileError_) {
@@ -205,13 +195,6 @@ void CQmdeModelVariablesCallback::OnCreate()
         return;
     list->Move(ZorNew<CZorUiRectangle>(2, at->GetTop(), size->GetX() - 2, size->GetY() - 2).Get());
     panel_->SetAnchor(kList, false, false, true, true);
-}
-
-bool CQmdeModelVariablesCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Model.Variables.htm");
-    return true;
 }
 
 void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
@@ -274,13 +257,8 @@ void CQmdeModelVariablesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZ
     }
     if (id == kLinearity) {
         wrap = false;
-        ZorUiTextControlParams params;
-        params.parent.Assign(static_cast<IZorUiWindow*>(panel_.Get()));
-        params.controlId = static_cast<int32_t>(kLinearity);
-        params.text = XZorString::Of(linear_ ? u"model is linear" : u"model is non-linear");
-        CZorPtr<IZorUiTextControl> text;
-        ZorUiAttachTextControl(params, text);
-        out = text;
+        out = QmdeAttachPanelText(panel_.Get(), kLinearity,
+                                  XZorString::Of(linear_ ? u"model is linear" : u"model is non-linear").Get());
     }
 }
 

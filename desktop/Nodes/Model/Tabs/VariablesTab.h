@@ -5,15 +5,13 @@
 // Everything is read once, when the tab is made, and never refreshed.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Arrays/Array.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/ListView/ListViewInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
@@ -25,8 +23,7 @@ protected:
     ~IQmdeModelVariables() = default;
 };
 
-class CQmdeModelVariablesCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeModelVariables, IZorUiListViewCallback> {
+class CQmdeModelVariablesCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelVariables, IZorUiListViewCallback> {
 public:
     static constexpr uint64_t kClassId = 0x5df4d1a14f60f315;
     static constexpr uint16_t kTemplateId = 137;
@@ -42,12 +39,8 @@ public:
 
     uint64_t GetClassId() override { return kClassId; }
     uint64_t GetTemplateId() override { return compileError_ ? kErrorTemplateId : kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
-    void OnDetach() override { key_.Reset(); }
     void OnCreate() override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     bool TracksActivation() override { return true; }
-    bool OnInitFocus(uint64_t) override { return true; }
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 
     uint64_t GetRowCount() override { return rows_ ? rows_->GetCount() : 0; }
@@ -62,8 +55,6 @@ private:
 
     bool RowsHaveValues();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     CZorPtr<IZorArray> rows_;
     CZorPtr<IZorRc> compileError_;
     bool linear_ = false;

@@ -24,10 +24,7 @@ constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
 
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(CQmdeCumulativePerformanceCallback::kShowIndexId, frame);
-    return CZorPtr<IZorUiButtonControl>::Query(frame);
+    return QmdePanelControl<IZorUiButtonControl>(panel, CQmdeCumulativePerformanceCallback::kShowIndexId);
 }
 
 } // namespace
@@ -52,7 +49,7 @@ void CQmdeCumulativePerformanceCallback::AddResources(pui::HINSTANCE instance)
 uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
 {
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     CZorPtr<IQmrtPerformanceInfo> performance;
     CZorPtr<IQmrtPerformanceInfo> index;
     if (strategy)
@@ -65,26 +62,21 @@ void CQmdeCumulativePerformanceCallback::GetControl(uint64_t id, bool& wrap, CZo
     wrap = true;
     if (id != kCaptionId && id != kIndexTextId)
         return;
-    ZorUiTextControlParams params;
-    params.parent.Assign(static_cast<IZorBase*>(panel_.Get()));
-    params.controlId = static_cast<int32_t>(id);
-    CZorPtr<IZorUiTextControl> text;
-    ZorUiAttachTextControl(params, text);
-    out = text;
+    out = QmdeAttachPanelText(panel_.Get(), id);
 }
 
 void CQmdeCumulativePerformanceCallback::OnDestroy()
 {
     // The check box still exists here; by OnDetach it is gone.
-    if (key_)
+    if (held_)
         noted_ = GetShowIndexPerformance();
 }
 
 void CQmdeCumulativePerformanceCallback::OnDetach()
 {
-    if (key_ && !noted_)
+    if (held_ && !noted_)
         OnDestroy();
-    key_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 void CQmdeCumulativePerformanceCallback::OnCreate()
@@ -93,7 +85,7 @@ void CQmdeCumulativePerformanceCallback::OnCreate()
     if (!checkBox)
         return;
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     const bool show = strategy ? strategy->GetShowIndexPerformance() : false;
     checkBox->SetChecked(show ? ZorUiCheckChecked : ZorUiCheckUnchecked);
     Refresh();
@@ -109,12 +101,12 @@ bool CQmdeCumulativePerformanceCallback::OnCommand(uint64_t command)
 
 bool CQmdeCumulativePerformanceCallback::GetShowIndexPerformance()
 {
-    if (!key_) {
+    if (!held_) {
         ZOR_TRACE();
         return noted_.value_or(false);
     }
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     bool show = strategy ? strategy->GetShowIndexPerformance() : false;
     if (const auto checkBox = CheckBoxOf(panel_.Get()))
         show = checkBox->IsChecked() == ZorUiCheckChecked;
@@ -131,7 +123,7 @@ void CQmdeCumulativePerformanceCallback::Refresh()
     }
     const bool showIndex = checkBox->IsChecked() == ZorUiCheckChecked;
     CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key_.Get(), strategy);
+    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
     if (!strategy) {
         ZOR_TRACE();
         return;

@@ -5,13 +5,11 @@
 // check box back through IQmdeCumulativePerformance when applied.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,8 +25,7 @@ protected:
     ~IQmdeCumulativePerformance() = default;
 };
 
-class CQmdeCumulativePerformanceCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeCumulativePerformance> {
+class CQmdeCumulativePerformanceCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeCumulativePerformance> {
 public:
     static constexpr uint64_t kClassId = 0x834dd43323103bf8;
     static constexpr uint16_t kResultsTemplateId = 124;
@@ -42,7 +39,7 @@ public:
     static constexpr uint64_t kChartId = 1039;
 
     // The strategy node is looked up through its key whenever it is needed.
-    explicit CQmdeCumulativePerformanceCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeCumulativePerformanceCallback(IZorStnKey* key) : CQmdeNodeTab(key, {}) {}
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
@@ -51,7 +48,6 @@ public:
     // each time.
     uint64_t GetTemplateId() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
     // Notes the flag it shows.
     void OnDestroy() override;
     // Lets the key go.
@@ -67,8 +63,6 @@ private:
 
     void Refresh();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     CZorPtr<IZorUiEditControl> spanEdit_;
     std::optional<bool> noted_;
 };

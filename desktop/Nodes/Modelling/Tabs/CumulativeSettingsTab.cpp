@@ -8,7 +8,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
 #include "project/storage/Key/KeyPointer.h"
-#include "ui/Help/Help.h"
 
 #include <cmath>
 
@@ -60,7 +59,7 @@ std::optional<uint64_t> CQmdeCumulativeSettingsCallback::SolutionsOf(double x)
 CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadOptimizationTime()
 {
     Read result;
-    if (const auto strategy = StrategyOf(key_.Get()))
+    if (const auto strategy = StrategyOf(held_.Get()))
         result.value = strategy->GetOptimizationTime();
     if (!panel_)
         return result;
@@ -78,7 +77,7 @@ CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadOptim
 CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadSeed()
 {
     Read result;
-    if (const auto strategy = StrategyOf(key_.Get()))
+    if (const auto strategy = StrategyOf(held_.Get()))
         result.value = strategy->GetSeed();
     if (!panel_)
         return result;
@@ -93,7 +92,7 @@ CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadSeed(
 
 bool CQmdeCumulativeSettingsCallback::GetOptimizationTime(uint64_t& out)
 {
-    if (!key_) {
+    if (!held_) {
         ZOR_TRACE();
         const Read noted = notedTime_.value_or(Read{});
         out = noted.value;
@@ -106,7 +105,7 @@ bool CQmdeCumulativeSettingsCallback::GetOptimizationTime(uint64_t& out)
 
 bool CQmdeCumulativeSettingsCallback::GetSeed(uint64_t& out)
 {
-    if (!key_) {
+    if (!held_) {
         ZOR_TRACE();
         const Read noted = notedSeed_.value_or(Read{});
         out = noted.value;
@@ -120,7 +119,7 @@ bool CQmdeCumulativeSettingsCallback::GetSeed(uint64_t& out)
 void CQmdeCumulativeSettingsCallback::OnDestroy()
 {
     // The edits still exist here; by OnDetach they are gone.
-    if (key_) {
+    if (held_) {
         notedTime_ = ReadOptimizationTime();
         notedSeed_ = ReadSeed();
     }
@@ -128,14 +127,14 @@ void CQmdeCumulativeSettingsCallback::OnDestroy()
 
 void CQmdeCumulativeSettingsCallback::OnDetach()
 {
-    if (key_ && !notedTime_)
+    if (held_ && !notedTime_)
         OnDestroy();
-    key_.Reset();
+    CQmdeNodeTab::OnDetach();
 }
 
 void CQmdeCumulativeSettingsCallback::OnCreate()
 {
-    const auto strategy = StrategyOf(key_.Get());
+    const auto strategy = StrategyOf(held_.Get());
     if (!strategy) {
         ZOR_TRACE();
         return;
@@ -148,13 +147,6 @@ void CQmdeCumulativeSettingsCallback::OnCreate()
     }
     if (const auto seed = QmdeTabEdit(panel_.Get(), kSeedId))
         seed->SetInteger(static_cast<int64_t>(strategy->GetSeed()));
-}
-
-bool CQmdeCumulativeSettingsCallback::GetHelpTopic(IZorUiHelp* help)
-{
-    if (help)
-        help->ShowTopic(u"Node.Modelling.Settings.htm");
-    return true;
 }
 
 void CQmdeCumulativeSettingsCallback::OnEditChange(uint64_t controlId, IZorUiEditControl*)

@@ -4,13 +4,11 @@
 // The strategy's property reads both back through IQmdeCumulativeSettings.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +29,7 @@ protected:
 };
 
 class CQmdeCumulativeSettingsCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeCumulativeSettings, IZorUiEditCallback> {
+    : public CQmdeNodeTab<IZorStnKey, IQmdeCumulativeSettings, IZorUiEditCallback> {
 public:
     static constexpr uint64_t kClassId = 0xfdf618227ef71688;
     static constexpr uint16_t kTemplateId = 162;
@@ -42,19 +40,19 @@ public:
     // out far more solutions than any run could compute.
     static constexpr double kLargestTime = 1000.0;
 
-    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key) : key_(key) {}
+    explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key)
+        : CQmdeNodeTab(key, {.templateId = kTemplateId, .helpTopic = u"Node.Modelling.Settings.htm"})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
     // Notes the two values the edits hold.
     void OnDestroy() override;
     // Lets the key go.
     void OnDetach() override;
     void OnCreate() override;
-    bool GetHelpTopic(IZorUiHelp* help) override;
     void OnEditChange(uint64_t controlId, IZorUiEditControl* edit) override;
 
     // After the panel is gone: the values noted then, traced.
@@ -77,8 +75,6 @@ private:
     Read ReadSeed();
     void ShowErrorEstimate();
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IZorStnKey> key_;
     std::optional<Read> notedTime_;
     std::optional<Read> notedSeed_;
 };

@@ -2,9 +2,9 @@
 
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
-#include "platform/ui/Styles.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
+#include "platform/ui/Styles.h"
 
 namespace pui = zor::platform::ui;
 
@@ -29,7 +29,7 @@ void CQmdePortVisualRatesCallback::OnCreate()
 {
     utility_.statusControlId = kQmdeRatesStatusId;
     // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, node_.Get(), nullptr);
+    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, held_.Get(), nullptr);
 }
 
 void CQmdePortVisualRatesCallback::OnTimer()

@@ -3,32 +3,28 @@
 // portfolio, with its spread.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
-class CQmdePortVisualRatesCallback final
-    : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdePortVisualRates> {
+class CQmdePortVisualRatesCallback final : public CQmdeNodeTab<IQmdeNodePort, IQmdePortVisualRates> {
 public:
     static constexpr uint64_t kClassId = kQmdePortVisualRatesCallbackClassId;
     static constexpr uint16_t kTemplateId = 143;
 
-    explicit CQmdePortVisualRatesCallback(IQmdeNodePort* node) : node_(node) {}
+    explicit CQmdePortVisualRatesCallback(IQmdeNodePort* node)
+        : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
+    {
+    }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    bool OnInitFocus(uint64_t) override { return true; }
-    void OnAttach(IZorUiWindow* window) override { panel_ = CZorPtr<IZorUiPanelControl>::Query(window); }
-    void OnDetach() override { node_.Reset(); }
     void OnCreate() override;
     void OnTimer() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
@@ -36,7 +32,5 @@ public:
 private:
     ~CQmdePortVisualRatesCallback() override = default;
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IQmdeNodePort> node_;
     XQmdeRealtimeUtility utility_;
 };

@@ -3,12 +3,13 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
-#include "platform/ui/Styles.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
 #include "desktop/Nodes/Trading/TradingText.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Styles.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 
 namespace pui = zor::platform::ui;
@@ -37,7 +38,7 @@ void CQmdePortValueCallback::OnCreate()
 {
     utility_.statusControlId = kQmdeHoldPeriodUnitId;
     // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, node_.Get(), nullptr);
+    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, held_.Get(), nullptr);
 }
 
 void CQmdePortValueCallback::OnTimer()
@@ -48,7 +49,7 @@ void CQmdePortValueCallback::OnTimer()
 
 void CQmdePortValueCallback::Show(IQmrtSymbolPortValue* value)
 {
-    if (!QmdePanelEdit(panel_.Get(), kValueEditId)) {
+    if (!QmdePanelControl<IZorUiEditControl>(panel_.Get(), kValueEditId)) {
         ZOR_TRACE();
         return;
     }

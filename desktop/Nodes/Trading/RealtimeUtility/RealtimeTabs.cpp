@@ -67,14 +67,6 @@ void QmdeAddRealtimeTabResources(zor::platform::ui::HINSTANCE instance)
     CQmdeStockVisualRatesCallback::AddResources(instance);
 }
 
-CZorPtr<IZorUiEditControl> QmdePanelEdit(IZorUiWindow* panel, uint64_t id)
-{
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(id, frame);
-    return CZorPtr<IZorUiEditControl>::Query(frame);
-}
-
 CZorPtr<IQmrtSymbolPortValue> QmdeFetchPortValue(XQmdeRealtimeUtility& utility, IZorUiWindow* panel)
 {
     if (!utility.process)

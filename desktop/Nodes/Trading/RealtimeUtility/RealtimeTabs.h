@@ -29,9 +29,6 @@ void QmdeInstallRealtimeTabMakers();
 // Registers the templates 141, 142, 143 and 165.
 void QmdeAddRealtimeTabResources(zor::platform::ui::HINSTANCE instance);
 
-// The edit registered under id on the panel, or null.
-CZorPtr<IZorUiEditControl> QmdePanelEdit(IZorUiWindow* panel, uint64_t id);
-
 // One timer tick of a portfolio tab: the whole portfolio's answer once it
 // has arrived. The panel's timer stops when the request has ended, answered
 // or not.

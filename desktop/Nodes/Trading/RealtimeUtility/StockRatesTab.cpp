@@ -3,6 +3,7 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
@@ -20,10 +21,7 @@ namespace {
 
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(CQmdeStockVisualRatesCallback::kShowImpliedId, frame);
-    return CZorPtr<IZorUiButtonControl>::Query(frame);
+    return QmdePanelControl<IZorUiButtonControl>(panel, CQmdeStockVisualRatesCallback::kShowImpliedId);
 }
 
 CZorPtr<IZorUiRectangle> RectangleOf(IZorUiFrame* frame)
@@ -36,12 +34,13 @@ CZorPtr<IZorUiRectangle> RectangleOf(IZorUiFrame* frame)
 
 } // namespace
 
-CQmdeStockVisualRatesCallback::CQmdeStockVisualRatesCallback(IQmdeNodeStock* node) : node_(node)
+CQmdeStockVisualRatesCallback::CQmdeStockVisualRatesCallback(IQmdeNodeStock* node)
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
 {
-    if (node_) {
-        node_->GetSymbol(symbol_);
-        shares_ = node_->GetShares();
-        showImplied_ = node_->GetShowImplied();
+    if (held_) {
+        held_->GetSymbol(symbol_);
+        shares_ = held_->GetShares();
+        showImplied_ = held_->GetShowImplied();
     }
 }
 
@@ -69,14 +68,6 @@ void CQmdeStockVisualRatesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<
         out = QmdePanelText(panel_.Get(), id);
 }
 
-void CQmdeStockVisualRatesCallback::OnDetach()
-{
-    node_.Reset();
-    // The check box went with the window; the flag read falls back to the
-    // node's, kept at construction.
-    panel_.Reset();
-}
-
 void CQmdeStockVisualRatesCallback::OnCreate()
 {
     const auto checkBox = CheckBoxOf(panel_.Get());
@@ -88,8 +79,8 @@ void CQmdeStockVisualRatesCallback::OnCreate()
     const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
     position_.statusControlId = kQmdeRatesStatusId;
     // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, node_.Get(), item.Get());
-    (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, node_.Get(), nullptr);
+    (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, held_.Get(), item.Get());
+    (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, held_.Get(), nullptr);
 }
 
 void CQmdeStockVisualRatesCallback::OnTimer()

@@ -3,6 +3,7 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Tracer.h"
+#include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeTabs.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/TimeToSence.h"
@@ -15,11 +16,12 @@
 
 namespace pui = zor::platform::ui;
 
-CQmdeStockValueCallback::CQmdeStockValueCallback(IQmdeNodeStock* node) : node_(node)
+CQmdeStockValueCallback::CQmdeStockValueCallback(IQmdeNodeStock* node)
+    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
 {
-    if (node_) {
-        node_->GetSymbol(symbol_);
-        shares_ = node_->GetShares();
+    if (held_) {
+        held_->GetSymbol(symbol_);
+        shares_ = held_->GetShares();
     }
 }
 
@@ -59,14 +61,6 @@ void CQmdeStockValueCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUi
         out = QmdePanelText(panel_.Get(), id);
 }
 
-void CQmdeStockValueCallback::OnDetach()
-{
-    node_.Reset();
-    // The edits went with the window; the reads fall back to the node's
-    // shares kept at construction.
-    panel_.Reset();
-}
-
 void CQmdeStockValueCallback::OnCreate()
 {
     if (!panel_) {
@@ -74,13 +68,13 @@ void CQmdeStockValueCallback::OnCreate()
         return;
     }
     QmdeShowEditReal(panel_.Get(), kSharesEditId, shares_, 3, false);
-    if (const auto symbol = QmdePanelEdit(panel_.Get(), kSymbolEditId))
+    if (const auto symbol = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kSymbolEditId))
         symbol->SetText(symbol_ ? symbol_->GetText() : u"");
     const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
     position_.statusControlId = kQmdeHoldPeriodUnitId;
     // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, node_.Get(), item.Get());
-    (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, node_.Get(), nullptr);
+    (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, held_.Get(), item.Get());
+    (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, held_.Get(), nullptr);
 }
 
 void CQmdeStockValueCallback::OnTimer()

@@ -3,22 +3,20 @@
 // the portfolio and its hold period.
 #pragma once
 
-#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
+#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
-#include "ui/Frame/Control/Panel/PanelControl.h"
-#include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 
 struct IQmrtSymbolPortValue;
 
-class CQmdeStockValueCallback final : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, IQmdeStockValue> {
+class CQmdeStockValueCallback final : public CQmdeNodeTab<IQmdeNodeStock, IQmdeStockValue> {
 public:
     static constexpr uint64_t kClassId = kQmdeStockValueCallbackClassId;
     static constexpr uint16_t kTemplateId = 141;
@@ -34,10 +32,6 @@ public:
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetTemplateId() override { return kTemplateId; }
-    bool OnInitFocus(uint64_t) override { return true; }
-    void OnAttach(IZorUiWindow* window) override { panel_ = CZorPtr<IZorUiPanelControl>::Query(window); }
-    void OnDetach() override;
     void OnCreate() override;
     void OnTimer() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
@@ -53,8 +47,6 @@ private:
 
     void Show(IQmrtSymbolPortValue* position);
 
-    CZorPtr<IZorUiPanelControl> panel_;
-    CZorPtr<IQmdeNodeStock> node_;
     CZorPtr<IZorString> symbol_;
     double shares_ = 0.0;
     XQmdeRealtimeUtility total_;

@@ -18,25 +18,15 @@ CZorPtr<IZorUiTextControl> QmdePanelText(IZorUiWindow* panel, uint64_t id)
         ZOR_TRACE();
         return {};
     }
-    CZorPtr<IZorUiFrame> frame;
-    panel->GetControl(id, frame);
-    if (auto text = CZorPtr<IZorUiTextControl>::Query(frame))
+    if (auto text = QmdePanelControl<IZorUiTextControl>(panel, id))
         return text;
-    ZorUiTextControlParams params;
-    params.parent.Assign(static_cast<IZorBase*>(panel));
-    params.controlId = static_cast<int32_t>(id);
-    CZorPtr<IZorUiTextControl> text;
-    ZorUiAttachTextControl(params, text);
-    return text;
+    return QmdeAttachPanelText(panel, id);
 }
 
 void XQmdeControlTimeToSence::ShowHoldPeriod(IZorUiWindow* panel, uint64_t editId, uint64_t unitId, double rate,
                                              double deviation, double exposure)
 {
-    CZorPtr<IZorUiFrame> frame;
-    if (panel)
-        panel->GetControl(editId, frame);
-    const auto edit = CZorPtr<IZorUiEditControl>::Query(frame);
+    const auto edit = QmdePanelControl<IZorUiEditControl>(panel, editId);
     if (!edit) {
         ZOR_TRACE();
         return;
