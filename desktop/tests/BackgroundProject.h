@@ -13,6 +13,7 @@
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/ProjectControlStub.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "testing/LeakCheck.h"
 
@@ -24,7 +25,7 @@
 
 namespace qmde_test {
 
-class CHistoryControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
+class CHistoryControl final : public CProjectControlStub {
 public:
     std::vector<uint64_t> refreshed;
     CZorPtr<IZorUiExpCommand> last;
@@ -41,25 +42,7 @@ public:
     bool UndoLast() { return last && last->Undo(); }
 
     void RefreshNode(IZorStnKey* key, bool) override { refreshed.push_back(key ? key->GetId() : 0); }
-    bool RemoveNode(IZorStnKey*, CZorPtr<IZorArray>*) override { return false; }
-    bool InsertNode(IZorStnKey*, IZorStnKey*, IZorStnKey*, IZorStnKey*) override { return false; }
-    void ExpandNode(IZorStnKey*, bool) override {}
     bool IsNodeExpanded(IZorStnKey* key) override { return key && expanded.count(key->GetId()) != 0; }
-    void ShowProperties(IZorBase*) override {}
-    void SelectNode(IZorBase*) override {}
-    bool CommitEdits() override { return true; }
-    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
-    bool CommitAndSave() override { return false; }
-    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
-    void ShowErrorBox(IZorString*, IZorString*) override {}
-    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
-    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
-    void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
-    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
-    void ShowProgressBar(IZorBase*) override {}
-    void SetTitle(IZorString*) override {}
-    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
 
 private:
     ~CHistoryControl() override = default;

@@ -5,6 +5,7 @@
 #include "desktop/Nodes/Broker/BrokerProperty.h"
 #include "desktop/Nodes/Instruction/ManualInstructionProperty.h"
 #include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TradingNodes.h"
 
 #include "explorer/MainWindow/CommandIds.h"
@@ -121,13 +122,7 @@ protected:
         uitest::TypeText(hwnd, text);
         uitest::RunUntilIdle();
     }
-    void ClickTab(int index)
-    {
-        const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
-        ASSERT_TRUE(strip);
-        ASSERT_TRUE(uitest::ClickTab(strip->GetHwnd(), index));
-        uitest::RunUntilIdle();
-    }
+    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     // What Ctrl+Z sends; the accelerator table is translated only by the
     // program's own message loop, which the fixture does not run.
     void Undo()

@@ -1,8 +1,10 @@
 #include "core/common/Object/Comparable.h"
 #include "desktop/Nodes/Broker/BrokerProperty.h"
 #include "desktop/Nodes/Instruction/ManualInstructionProperty.h"
+#include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/tests/CommandRecorder.h"
 #include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TabFixture.h"
 #include "desktop/tests/TradingNodes.h"
 
@@ -50,13 +52,7 @@ protected:
     {
         CZorPtr<IZorArray> tabs;
         property->GetTabs(tabs);
-        CZorPtr<IZorBase> element;
-        if (tabs && index < tabs->GetCount())
-            tabs->Get(element, index);
-        CZorPtr<IZorUiPanelCallback> panel;
-        if (const auto item = CZorPtr<IZorUiTabItem>::Query(element))
-            item->GetPanelCallback(panel);
-        return panel;
+        return QmdeTabPanel<IZorUiPanelCallback>(tabs.Get(), index);
     }
     void OpenTab(IZorUiExpProperty* property, uint64_t index) { ASSERT_TRUE(OpenPanel(Tab(property, index).Get())); }
     void OpenSinglePanel(IZorUiExpProperty* property)
@@ -66,43 +62,6 @@ protected:
         ASSERT_TRUE(OpenPanel(panel.Get()));
     }
 
-    std::u16string EditText(uint64_t id)
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        EXPECT_TRUE(edit) << id;
-        CZorPtr<IZorString> text;
-        if (edit)
-            edit->GetText(text);
-        return ZorTestText(text);
-    }
-    void SetEdit(uint64_t id, std::u16string_view text)
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        ASSERT_TRUE(edit) << id;
-        edit->SetText(std::u16string(text).c_str());
-    }
-    pui::HWND ControlHwnd(uint64_t id)
-    {
-        const auto frame = CZorPtr<IZorUiWinFrame>::Query(Control<IZorUiFrame>(id));
-        return frame ? frame->GetHwnd() : nullptr;
-    }
-    // The control's box in the panel's pixels.
-    pui::RECT Box(uint64_t id)
-    {
-        CZorPtr<IZorUiRectangle> r;
-        if (const auto frame = Control<IZorUiFrame>(id))
-            frame->GetRectangle(r);
-        EXPECT_TRUE(r) << id;
-        if (!r)
-            return {0, 0, 0, 0};
-        return {static_cast<int>(r->GetLeft()), static_cast<int>(r->GetTop()), static_cast<int>(r->GetRight()),
-                static_cast<int>(r->GetBottom())};
-    }
-    pui::HWND PanelHandle() const
-    {
-        const auto frame = CZorPtr<IZorUiWinFrame>::Query(panel_);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
 
     // Apply's replacement, or null.
     static CZorPtr<IZorUiExpTreeNode> Applied(IZorUiExpProperty* property)
@@ -126,21 +85,7 @@ TEST_F(BrokerInstructionTabTest, BrokerPropertyShowsTwoTabsAndAlwaysOpensOnInter
     CZorPtr<IZorUiPanelCallback> panel;
     property->GetPanel(panel);
     EXPECT_FALSE(panel);
-    CZorPtr<IZorArray> tabs;
-    property->GetTabs(tabs);
-    ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->GetCount(), 2u);
-    std::vector<std::u16string> titles;
-    for (uint64_t i = 0; i < 2; ++i) {
-        CZorPtr<IZorBase> element;
-        tabs->Get(element, i);
-        const auto item = CZorPtr<IZorUiTabItem>::Query(element);
-        CZorPtr<IZorString> title;
-        item->GetTitle(title);
-        titles.push_back(ZorTestText(title));
-        EXPECT_EQ(item->GetImageId(), 0u);
-    }
-    EXPECT_EQ(titles, (std::vector<std::u16string>{u"Interface", u"Costs"}));
+    EXPECT_EQ(TabFaces(property.Get()), (std::vector<TabFace>{{u"Interface", 0}, {u"Costs", 0}}));
     EXPECT_EQ(Tab(property.Get(), 0)->GetTemplateId(), 151u);
     EXPECT_EQ(Tab(property.Get(), 1)->GetTemplateId(), 152u);
     property->SetSelectedTab(1);
@@ -174,12 +119,12 @@ TEST_F(BrokerInstructionTabTest, InterfaceTabChecksManualEntryAndDrawsTheMaximum
     ASSERT_TRUE(window_);
     const auto property = Property(Broker(0.1).Get());
     OpenTab(property.Get(), 0);
-    const pui::HWND radio = ControlHwnd(kQmdeBrokerManualRadio);
+    const pui::HWND radio = ControlHandle(kQmdeBrokerManualRadio);
     ASSERT_TRUE(radio);
     EXPECT_EQ(pui::SendMessageW(radio, pui::BM_GETCHECK, 0, 0), 1);
 
     // Edit 1003 stands at dialog units 76,90 size 46 x 14 (base units 7, 13).
-    const pui::RECT edit = Box(kQmdeBrokerMaximumCostEdit);
+    const pui::RECT edit = ControlRect(kQmdeBrokerMaximumCostEdit);
     EXPECT_EQ(edit.left, 133);
     EXPECT_EQ(edit.top, 146);
     EXPECT_EQ(edit.right - edit.left, 81);
@@ -189,7 +134,7 @@ TEST_F(BrokerInstructionTabTest, InterfaceTabChecksManualEntryAndDrawsTheMaximum
     EXPECT_GT(checked.CountDark(Inside(edit, 3)), 5);
 
     // The indicator (left of the caption) changes when the test unchecks it.
-    const pui::RECT radioBox = Box(kQmdeBrokerManualRadio);
+    const pui::RECT radioBox = ControlRect(kQmdeBrokerManualRadio);
     const pui::RECT indicator{radioBox.left, radioBox.top, radioBox.left + radioBox.bottom - radioBox.top,
                               radioBox.bottom};
     pui::SendMessageW(radio, pui::BM_SETCHECK, pui::BST_UNCHECKED, 0);
@@ -220,7 +165,7 @@ TEST_F(BrokerInstructionTabTest, EditedMaximumCostCommitsAReplacementBroker)
         const auto property = Property(broker.Get());
         OpenTab(property.Get(), 0);
         if (row.typed)
-            SetEdit(kQmdeBrokerMaximumCostEdit, row.typed);
+            SetEditText(kQmdeBrokerMaximumCostEdit, row.typed);
         const auto replacement = Applied(property.Get());
         ASSERT_EQ(static_cast<bool>(replacement), row.replaced);
         if (!replacement)
@@ -271,7 +216,7 @@ TEST_F(BrokerInstructionTabTest, EditedCostsCommitNewParametersWithTheNodesTable
         const auto broker = Broker(0.1, row.params);
         const auto property = Property(broker.Get());
         OpenTab(property.Get(), 1);
-        SetEdit(kQmdeBrokerBaseCostEdit, row.base);
+        SetEditText(kQmdeBrokerBaseCostEdit, row.base);
         const auto replacement = CZorPtr<IQmdeNodeBroker>::Query(Applied(property.Get()));
         ASSERT_TRUE(replacement);
         EXPECT_EQ(replacement->GetMaximumCost(), 0.1);
@@ -312,7 +257,7 @@ TEST_F(BrokerInstructionTabTest, InstructionTabShowsTheInstructionAndDrawsItsFie
     shown.Save("InstructionTab");
     for (const uint64_t id : {kQmdeInstructionActionEdit, kQmdeInstructionAmountEdit, kQmdeInstructionSymbolEdit,
                               kQmdeInstructionProceedsEdit, kQmdeCmdInstructionDone}) {
-        EXPECT_GT(shown.CountDark(Inside(Box(id), 3)), 5) << id;
+        EXPECT_GT(shown.CountDark(Inside(ControlRect(id), 3)), 5) << id;
     }
 }
 
@@ -339,9 +284,9 @@ TEST_F(BrokerInstructionTabTest, EditedAmountAndProceedsCommitAReplacementInstru
         const auto property = Property(node.Get());
         OpenSinglePanel(property.Get());
         if (row.amount)
-            SetEdit(kQmdeInstructionAmountEdit, row.amount);
+            SetEditText(kQmdeInstructionAmountEdit, row.amount);
         if (row.proceeds)
-            SetEdit(kQmdeInstructionProceedsEdit, row.proceeds);
+            SetEditText(kQmdeInstructionProceedsEdit, row.proceeds);
         const auto replacement = Applied(property.Get());
         ASSERT_EQ(static_cast<bool>(replacement), row.replaced);
         if (!replacement)
@@ -380,7 +325,7 @@ TEST_F(BrokerInstructionTabTest, FinerProceedsChangeOnlyWhenTheEditIsTypedInto)
         OpenSinglePanel(property.Get());
         EXPECT_EQ(EditText(kQmdeInstructionProceedsEdit), u"-1234.57");
         if (row.typed)
-            SetEdit(kQmdeInstructionProceedsEdit, row.typed);
+            SetEditText(kQmdeInstructionProceedsEdit, row.typed);
         const auto replacement = Applied(property.Get());
         ASSERT_EQ(static_cast<bool>(replacement), row.replaced);
         CZorPtr<IQmrtPortInstruction> held;

@@ -23,6 +23,7 @@
 #include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/ExampleCache.h"
 #include "desktop/tests/KnownTraces.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TimerTicks.h"
 #include "desktop/tests/WizardSteps.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
@@ -167,13 +168,7 @@ protected:
         return CZorPtr<IZorUiWindow>::Query(panel);
     }
 
-    void ClickTab(int index)
-    {
-        const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
-        ASSERT_TRUE(strip);
-        ASSERT_TRUE(uitest::ClickTab(strip->GetHwnd(), index));
-        uitest::RunUntilIdle();
-    }
+    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     CZorPtr<IZorUiFrame> Control(uint64_t id) const
     {
         CZorPtr<IZorUiFrame> control;

@@ -44,29 +44,7 @@ protected:
         ASSERT_TRUE(OpenPanel(tab.Get()));
     }
 
-    std::u16string EditText(uint64_t id)
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        EXPECT_TRUE(edit) << id;
-        CZorPtr<IZorString> text;
-        if (edit)
-            edit->GetText(text);
-        return ZorTestText(text);
-    }
 
-    pui::RECT ControlRect(uint64_t id)
-    {
-        CZorPtr<IZorUiFrame> frame;
-        panel_->GetControl(id, frame);
-        CZorPtr<IZorUiRectangle> r;
-        if (frame)
-            frame->GetRectangle(r);
-        EXPECT_TRUE(r) << id;
-        if (!r)
-            return {0, 0, 0, 0};
-        return {static_cast<int>(r->GetLeft()), static_cast<int>(r->GetTop()), static_cast<int>(r->GetRight()),
-                static_cast<int>(r->GetBottom())};
-    }
 
     // The texts of the panel's static controls, top to bottom.
     std::vector<std::u16string> StaticTexts()
@@ -108,19 +86,18 @@ TEST_F(FolderLinkTabTest, TheLinkTabShowsTheAddressAndTheComposedTextAcrossThePa
     EXPECT_EQ(EditText(kQmdeLinkAddressEdit), u"$/P/F");
     EXPECT_EQ(EditText(kQmdeLinkTextEdit), u"a = 1;\r\nb = 2;\r\n");
     EXPECT_EQ(StaticTexts(), (std::vector<std::u16string>{u"Address of the Source:", u"Source text:"}));
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    const pui::RECT address = ControlRect(kQmdeLinkAddressEdit);
-    const pui::RECT text = ControlRect(kQmdeLinkTextEdit);
+    const Insets address = InsetsOf(kQmdeLinkAddressEdit);
+    const Insets text = InsetsOf(kQmdeLinkTextEdit);
     EXPECT_EQ(address.left, 2);
-    EXPECT_EQ(address.right, size->GetX() - 2);
-    EXPECT_EQ(text.right, size->GetX() - 2);
-    EXPECT_EQ(text.bottom, size->GetY() - 2);
-    EXPECT_LT(address.bottom, text.top);
+    EXPECT_EQ(address.right, 2);
+    EXPECT_EQ(text.right, 2);
+    EXPECT_EQ(text.bottom, 2);
+    const pui::RECT addressBox = ControlRect(kQmdeLinkAddressEdit);
+    EXPECT_LT(addressBox.bottom, ControlRect(kQmdeLinkTextEdit).top);
 
     // The address's text pixels lie inside edit 1002's box; an empty link's
     // box has none.
-    const pui::RECT inside{address.left + 3, address.top + 3, address.right - 3, address.bottom - 3};
+    const pui::RECT inside{addressBox.left + 3, addressBox.top + 3, addressBox.right - 3, addressBox.bottom - 3};
     const uitest::Snapshot shown(WindowHandle());
     shown.Save("LinkTab");
     EXPECT_GT(shown.CountDark(inside), 10);

@@ -8,7 +8,7 @@
 #include "desktop/Nodes/Model/AtomicConfig.h"
 #include "desktop/Nodes/Model/AtomicInput.h"
 #include "desktop/Nodes/Model/ModelNode.h"
-#include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/StrategyRecords.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 
 #include "testing/LeakCheck.h"
@@ -34,23 +34,10 @@ class ModelRecordsTest : public ZorLeakCheckTest {};
 
 constexpr uint64_t kIterationsKey = 0x9095023074062c94;
 
-// The runtime's registry (core classes and run results) with the storage's
-// loaders and the model's two stored classes.
+// The model's two stored classes with the runtime's run results.
 CZorPtr<IZorIntegerMap> ModelRegistry()
 {
-    CZorPtr<IZorIntegerMap> runtime;
-    QmrtRegisterClasses(runtime);
-    CZorPtr<IZorIntegerMap> storage;
-    ZorStnGetStorageLoaders(storage);
-    XZorIntegerMap::Builder b;
-    XZorIntegerMap::New(b);
-    XZorIntegerMap::AddAll(b, runtime.Get());
-    XZorIntegerMap::AddAll(b, storage.Get());
-    AddNodeLoader<CQmdeNodeModel>(b);
-    AddNodeLoader<CQmdeAtomicConfig>(b);
-    CZorPtr<IZorIntegerMap> registry;
-    XZorIntegerMap::Freeze(b, registry);
-    return registry;
+    return RunRecordRegistry<CQmdeNodeModel, CQmdeAtomicConfig>();
 }
 
 CZorPtr<IZorCompatibleParams> BagOf(const ByteVector& bytes, IZorIntegerMap* registry)

@@ -10,8 +10,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
-#include "desktop/Nodes/Model/NodeModel.h"
-#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/tests/ModelNodeStub.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "project/storage/Storage/Storage.h"
 #include "testing/Strings.h"
@@ -26,16 +25,12 @@
 
 namespace qmde_test {
 
-class CModelTabsDouble final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
+class CModelTabsDouble final : public CModelNodeStub {
 public:
-    static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
-
-    CModelTabsDouble() : CZorBaseImpl(nullptr, nullptr, 0x34fa2fef1bb86b22) {}
-
-    uint64_t GetClassId() override { return kClassId; }
+    CModelTabsDouble() : CModelNodeStub(nullptr) {}
 
     bool showIndex = true;
-    double volatility = 0.2;
+    double volatility = kSelfTestVolatility;
     CZorPtr<IZorObjectMap> selfTestDiscrete;
     CZorPtr<IZorObjectMap> selfTestReal;
     CZorPtr<IQmrtPerformanceInfo> modelCurve;
@@ -47,10 +42,7 @@ public:
     bool noSources = false;
     int showErrorCalls = 0;
 
-    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { GetNodeId(out); }
-    bool GetGeneralFlag() override { return true; }
     bool GetShowIndexPerformance() override { return showIndex; }
-    bool AreResultsCurrent(uint8_t, bool*) override { return false; }
     void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) override
     {
         model = modelCurve;
@@ -67,35 +59,15 @@ public:
         out = ZorNew<CQmrtTestAtomicInput>(std::move(fields));
         return nullptr;
     }
-    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
-    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out.Reset();
-        return nullptr;
-    }
-    [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out.Reset();
-        return nullptr;
-    }
     void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) override { out = config; }
-    void SetRunActive(uint64_t) override {}
     double GetSelfTestVolatility() override { return volatility; }
     void GetSelfTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override
     {
         discrete = selfTestDiscrete;
         real = selfTestReal;
     }
-    void GetGraphValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) override
-    {
-        discrete.Reset();
-        real.Reset();
-    }
-    void GetGraphSymbol(CZorPtr<IZorString>& out) override { out.Reset(); }
     void GetResultsError(CZorPtr<IZorRc>& out) override { out = resultsError; }
     void ShowModelErrors() override { ++showErrorCalls; }
-    void SetSelectedTab(uint64_t) override {}
-    uint64_t GetSelectedTab() override { return 0; }
 
 private:
     ~CModelTabsDouble() override = default;
@@ -105,26 +77,26 @@ private:
 // way between two indexes stays on the index below it.
 inline constexpr double kNarrowIndexSpread = 0.01;
 
-// Maps of test values: name to index, or name to value.
-inline CZorPtr<IZorObjectMap> IndexMap(const std::vector<std::pair<std::u16string, int64_t>>& entries)
+// Maps of test values: name to index (Number CZorInteger), or name to value
+// (CZorReal).
+template <class Number, class T>
+CZorPtr<IZorObjectMap> NumberMap(const std::vector<std::pair<std::u16string, T>>& entries)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    for (const auto& [name, index] : entries)
-        b->Set(XZorString::Of(name).Get(), ZorNew<CZorInteger>(index)->AsBase());
+    for (const auto& [name, number] : entries)
+        b->Set(XZorString::Of(name).Get(), ZorNew<Number>(number)->AsBase());
     CZorPtr<IZorObjectMap> out;
     XZorObjectMap::Freeze(b, out);
     return out;
 }
+inline CZorPtr<IZorObjectMap> IndexMap(const std::vector<std::pair<std::u16string, int64_t>>& entries)
+{
+    return NumberMap<CZorInteger>(entries);
+}
 inline CZorPtr<IZorObjectMap> RealMap(const std::vector<std::pair<std::u16string, double>>& entries)
 {
-    XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
-    for (const auto& [name, value] : entries)
-        b->Set(XZorString::Of(name).Get(), ZorNew<CZorReal>(value)->AsBase());
-    CZorPtr<IZorObjectMap> out;
-    XZorObjectMap::Freeze(b, out);
-    return out;
+    return NumberMap<CZorReal>(entries);
 }
 
 // The map's entry for the name: nothing when absent, else its number.

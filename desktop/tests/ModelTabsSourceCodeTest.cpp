@@ -38,15 +38,6 @@ protected:
         Edit()->GetText(text);
         return ZorTestText(text);
     }
-    // The edit's distance to the panel's right and bottom edges.
-    std::pair<int64_t, int64_t> Insets() const
-    {
-        CZorPtr<IZorUiRectangle> edit;
-        Edit()->GetRectangle(edit);
-        CZorPtr<IZorUiPoint> size;
-        panel_->GetClientSize(size);
-        return {size->GetX() - edit->GetRight(), size->GetY() - edit->GetBottom()};
-    }
 
     NodeTree tree_;
     CZorPtr<IZorStnKey> project_ = tree_.Kind(u"Project", 0xa13a9bc55388f437);
@@ -85,17 +76,17 @@ TEST_F(ModelTabsSourceCodeTest, TheEditStaysTwoPixelsInsideAsThePanelGrows)
 {
     Open();
     ASSERT_TRUE(Edit());
-    EXPECT_EQ(Insets(), (std::pair<int64_t, int64_t>{2, 2}));
+    const Insets before = InsetsOf(CQmdeModelGeneralCallback::kEditId);
+    EXPECT_EQ(before.left, 2);
+    EXPECT_EQ(before.right, 2);
+    EXPECT_EQ(before.bottom, 2);
     CZorPtr<IZorUiRectangle> rectangle;
     panel_->GetRectangle(rectangle);
     panel_->Move(CZorUiRectangle::New(rectangle->GetLeft(), rectangle->GetTop(), rectangle->GetRight() + 90,
                                       rectangle->GetBottom() + 60)
                      .Get());
     uitest::RunUntilIdle();
-    EXPECT_EQ(Insets(), (std::pair<int64_t, int64_t>{2, 2}));
-    CZorPtr<IZorUiRectangle> edit;
-    Edit()->GetRectangle(edit);
-    EXPECT_EQ(edit->GetLeft(), 2);
+    EXPECT_EQ(InsetsOf(CQmdeModelGeneralCallback::kEditId), before) << "the edit grows with the panel";
 }
 
 TEST_F(ModelTabsSourceCodeTest, AfterDetachTheGeneralFlagHasNoModel)

@@ -11,6 +11,7 @@
 #include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/tests/ModelProject.h"
 #include "desktop/tests/ModelTabsDouble.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TabFixture.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -109,13 +110,10 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesListNamesInModelOrderWithoutValues)
     ASSERT_TRUE(columns);
     ASSERT_EQ(columns->GetCount(), 1u);
     // The list is stretched to 2 pixels inside the panel.
-    CZorPtr<IZorUiRectangle> at;
-    Control<IZorUiFrame>(CQmdeModelVariablesCallback::kList)->GetRectangle(at);
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    EXPECT_EQ(at->GetLeft(), 2);
-    EXPECT_EQ(at->GetRight(), size->GetX() - 2);
-    EXPECT_EQ(at->GetBottom(), size->GetY() - 2);
+    const Insets listInsets = InsetsOf(CQmdeModelVariablesCallback::kList);
+    EXPECT_EQ(listInsets.left, 2);
+    EXPECT_EQ(listInsets.right, 2);
+    EXPECT_EQ(listInsets.bottom, 2);
 
     CHelpRecorder help;
     EXPECT_TRUE(tab->GetHelpTopic(&help));
@@ -310,20 +308,12 @@ protected:
 TEST_F(ModelPropertyTest, SixTabsInOrderAndNothingChangedMeansNoNode)
 {
     const auto property = ZorNew<CQmdeNodeModelProperty>(key_.Get());
-    CZorPtr<IZorArray> tabs;
-    property->GetTabs(tabs);
-    ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->GetCount(), 6u);
-    const std::pair<const char16_t*, uint64_t> expected[] = {
-        {u"Performance", 0}, {u"Variables", 0x5ba171dca1be91ea}, {u"Self Test", 0}, {u"Source Code", 3},
-        {u"Graph", 4},       {u"Settings", 5}};
-    for (uint64_t i = 0; i < 6; ++i) {
-        const auto item = ZorArrayGetAs<IZorUiTabItem>(tabs.Get(), i);
-        CZorPtr<IZorString> title;
-        item->GetTitle(title);
-        EXPECT_EQ(ZorTestText(title), expected[i].first);
-        EXPECT_EQ(item->GetImageId(), expected[i].second);
-    }
+    EXPECT_EQ(TabFaces(property.Get()), (std::vector<TabFace>{{u"Performance", 0},
+                                                              {u"Variables", 0x5ba171dca1be91ea},
+                                                              {u"Self Test", 0},
+                                                              {u"Source Code", 3},
+                                                              {u"Graph", 4},
+                                                              {u"Settings", 5}}));
     CZorPtr<IZorBase> replacement;
     EXPECT_TRUE(property->Apply(replacement));
     EXPECT_FALSE(replacement);

@@ -7,6 +7,7 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
+#include "desktop/tests/ProjectControlStub.h"
 #include "explorer/Project/ProjectInterfaces.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
@@ -22,7 +23,7 @@
 
 namespace qmde_test {
 
-class CCallbackControlRecorder final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
+class CCallbackControlRecorder final : public CProjectControlStub {
 public:
     // (key id, reshow) of every RefreshNode, in order.
     std::vector<std::pair<uint64_t, bool>> refreshed;
@@ -53,18 +54,11 @@ public:
     {
         return linksNodes && XZorUiExpTreeControlInsert::Insert(key, parent, previous, next);
     }
-    void ExpandNode(IZorStnKey*, bool) override {}
-    bool IsNodeExpanded(IZorStnKey*) override { return false; }
-    void ShowProperties(IZorBase*) override {}
     void SelectNode(IZorBase* key) override
     {
         const auto stored = CZorPtr<IZorStnKey>::Query(key);
         selected.push_back(stored ? stored->GetId() : 0);
     }
-    bool CommitEdits() override { return true; }
-    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
     // Called at every CommitAndSave, before it answers.
     std::function<void()> onSave;
     bool CommitAndSave() override
@@ -74,7 +68,6 @@ public:
             onSave();
         return saveAnswer;
     }
-    [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
     void ShowErrorBox(IZorString* caption, IZorString* text) override
     {
         errorBoxes.emplace_back(std::u16string(XZorString::View(caption)), std::u16string(XZorString::View(text)));
@@ -83,10 +76,7 @@ public:
     void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = window; }
     void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = shownKey; }
     void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = shownProperty; }
-    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
     void ShowProgressBar(IZorBase* callback) override { progressBars.push_back(callback != nullptr); }
-    void SetTitle(IZorString*) override {}
-    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
 
 private:
     ~CCallbackControlRecorder() override = default;

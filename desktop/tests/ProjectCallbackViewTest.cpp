@@ -13,6 +13,7 @@
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/tests/NodeTree.h"
+#include "desktop/tests/ProjectControlStub.h"
 #include "explorer/Project/ProjectInterfaces.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
@@ -32,7 +33,7 @@ namespace {
 
 // Records what the callback does to the tree; the expanded set and the
 // selection are what the tree would answer.
-class CViewControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
+class CViewControl final : public CProjectControlStub {
 public:
     std::set<uint64_t> expanded;
     CZorPtr<IZorStnKey> selectedKey;
@@ -42,37 +43,22 @@ public:
     std::vector<std::u16string> opened;
     CZorPtr<IZorRc> openResult;
 
-    void RefreshNode(IZorStnKey*, bool) override {}
-    bool RemoveNode(IZorStnKey*, CZorPtr<IZorArray>*) override { return false; }
-    bool InsertNode(IZorStnKey*, IZorStnKey*, IZorStnKey*, IZorStnKey*) override { return false; }
     void ExpandNode(IZorStnKey* key, bool expand) override
     {
         EXPECT_TRUE(expand);
         expandCalls.push_back(key->GetId());
     }
     bool IsNodeExpanded(IZorStnKey* key) override { return expanded.count(key->GetId()) != 0; }
-    void ShowProperties(IZorBase*) override {}
     void SelectNode(IZorBase* key) override
     {
         const auto stored = CZorPtr<IZorStnKey>::Query(key);
         selectCalls.push_back(stored ? stored->GetId() : 0);
     }
-    bool CommitEdits() override { return true; }
-    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out = nullptr; }
-    bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out = nullptr; }
-    bool CommitAndSave() override { return false; }
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t* path) override
     {
         opened.emplace_back(path);
         return openResult;
     }
-    void ShowErrorBox(IZorString*, IZorString*) override {}
-    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out = nullptr; }
-    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out = nullptr; }
-    void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out = nullptr; }
-    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out = nullptr; }
-    void ShowProgressBar(IZorBase*) override {}
     void SetTitle(IZorString* text) override { title = XZorString::View(text); }
     void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out = selectedKey; }
 };

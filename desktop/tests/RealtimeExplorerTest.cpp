@@ -2,6 +2,7 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 #include "desktop/Nodes/Trading/TradingNode.h"
 #include "desktop/Nodes/Trading/TradingTabMakers.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/RealtimeDoubles.h"
 
 #include "core/common/Object/Comparable.h"
@@ -86,13 +87,7 @@ protected:
         app_->control->SelectNode(key);
         uitest::RunUntilIdle();
     }
-    void ClickTab(int index)
-    {
-        const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
-        ASSERT_TRUE(strip);
-        ASSERT_TRUE(uitest::ClickTab(strip->GetHwnd(), index));
-        uitest::RunUntilIdle();
-    }
+    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     // The panel of the property's tab index.
     CZorPtr<IZorUiWindow> Panel(uint64_t index)
     {

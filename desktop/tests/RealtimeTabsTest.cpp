@@ -90,37 +90,6 @@ protected:
             uitest::RunUntilIdle();
         }
     }
-    std::u16string Text(uint64_t id) const
-    {
-        CZorPtr<IZorString> text;
-        if (const auto edit = Control<IZorUiEditControl>(id))
-            edit->GetText(text);
-        else if (const auto label = Control<IZorUiTextControl>(id))
-            label->GetText(text);
-        else
-            return u"(missing)";
-        return ZorTestText(text);
-    }
-    pui::HWND Handle(uint64_t id) const
-    {
-        const auto frame = Control<IZorUiWinFrame>(id);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
-    pui::RECT Rect(uint64_t id) const
-    {
-        CZorPtr<IZorUiRectangle> rectangle;
-        if (const auto frame = Control<IZorUiFrame>(id))
-            frame->GetRectangle(rectangle);
-        if (!rectangle)
-            return {-1, -1, -1, -1};
-        return {static_cast<int>(rectangle->GetLeft()), static_cast<int>(rectangle->GetTop()),
-                static_cast<int>(rectangle->GetRight()), static_cast<int>(rectangle->GetBottom())};
-    }
-    pui::HWND PanelHandle() const
-    {
-        const auto frame = CZorPtr<IZorUiWinFrame>::Query(panel_);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
     // Whether the panel's timer still runs; stops it.
     bool TimerWasRunning() const { return pui::KillTimer(PanelHandle(), ZorUiTimerId) == pui::TRUE; }
     CZorPtr<IZorBase> RequestElement(size_t process, uint64_t index) const
@@ -153,17 +122,17 @@ TEST_F(RealtimeTabTest, ThePortfolioValueArrivesOnTheThirdTickAndEndsTheTimer)
     EXPECT_FALSE(RequestElement(0, 2));
     ASSERT_EQ(stand_.roots.size(), 1u);
     EXPECT_EQ(stand_.roots[0].Get(), root_.Get()) << "the trading input is built for the project's root";
-    EXPECT_EQ(Text(1009), u"Calculating...");
+    EXPECT_EQ(ControlText(1009), u"Calculating...");
 
     Tick(2);
     EXPECT_EQ(process->fetches, 2);
-    EXPECT_EQ(Text(1009), u"Calculating...");
-    EXPECT_EQ(Text(1001), u"");
+    EXPECT_EQ(ControlText(1009), u"Calculating...");
+    EXPECT_EQ(ControlText(1001), u"");
 
     Tick();
-    EXPECT_EQ(Text(1001), u"100000.00");
-    EXPECT_EQ(Text(1008), u"29.8");
-    EXPECT_EQ(Text(1009), u"years");
+    EXPECT_EQ(ControlText(1001), u"100000.00");
+    EXPECT_EQ(ControlText(1008), u"29.8");
+    EXPECT_EQ(ControlText(1009), u"years");
     Tick(3);
     EXPECT_EQ(process->fetches, 3);
     EXPECT_EQ(process->stops, 0) << "an answered request needs no stop";
@@ -195,11 +164,11 @@ TEST_F(RealtimeTabTest, AFailedRequestClearsTheStatusLeavesTheFieldsEmptyAndStop
             OpenStock(false);
         else
             OpenPortValue();
-        EXPECT_EQ(Text(1009), u"Calculating...");
+        EXPECT_EQ(ControlText(1009), u"Calculating...");
         Tick(2);
-        EXPECT_EQ(Text(1009), u"");
-        EXPECT_EQ(Text(1008), u"");
-        EXPECT_EQ(Text(row.stock ? 1004 : 1001), u"");
+        EXPECT_EQ(ControlText(1009), u"");
+        EXPECT_EQ(ControlText(1008), u"");
+        EXPECT_EQ(ControlText(row.stock ? 1004 : 1001), u"");
         EXPECT_FALSE(TimerWasRunning());
         for (const auto& process : stand_.processes)
             EXPECT_TRUE(process->delivered || process->stops == 1) << "no request is left running";
@@ -228,7 +197,7 @@ TEST_F(RealtimeTabTest, NothingStartsWithoutResultsATradingInputOrARuntime)
                 OpenPortValue();
             EXPECT_EQ(traces.Count() != 0, lack != Lack::Results);
             EXPECT_TRUE(stand_.processes.empty());
-            EXPECT_EQ(Text(1009), u"");
+            EXPECT_EQ(ControlText(1009), u"");
             EXPECT_FALSE(TimerWasRunning());
             ClosePanel();
         }
@@ -248,14 +217,14 @@ TEST_F(RealtimeTabTest, ARecordRunsOneRequestAndItsEndStopsItWithoutTouchingTheS
         EXPECT_FALSE(record.RunRealtimeUtility(nullptr, kQmdeRealtimePortValue, static_cast<IZorUiExpTreeNode*>(port_.Get()), nullptr));
         EXPECT_EQ(traces.Count(), 1u);
         ASSERT_TRUE(record.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, static_cast<IZorUiExpTreeNode*>(port_.Get()), nullptr));
-        EXPECT_EQ(Text(1008), u"Calculating...");
+        EXPECT_EQ(ControlText(1008), u"Calculating...");
         traces.Clear();
         EXPECT_FALSE(record.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, static_cast<IZorUiExpTreeNode*>(port_.Get()), nullptr));
         EXPECT_EQ(traces.Count(), 1u);
         EXPECT_EQ(stand_.processes.size(), 2u) << "a run on a running record posts nothing";
     }
     EXPECT_EQ(stand_.processes[1]->stops, 1);
-    EXPECT_EQ(Text(1008), u"Calculating...") << "the record's end leaves the panel's texts";
+    EXPECT_EQ(ControlText(1008), u"Calculating...") << "the record's end leaves the panel's texts";
 
     // The tab's own request ends with the tab.
     ClosePanel();
@@ -271,8 +240,8 @@ TEST_F(RealtimeTabTest, TheStockTabTakesThePositionOnlyAfterTheTotal)
     AddStock(u"ABC", 12.3400);
     OpenStock(false);
 
-    EXPECT_EQ(Text(1001), u"ABC");
-    EXPECT_EQ(Text(1002), u"12.34");
+    EXPECT_EQ(ControlText(1001), u"ABC");
+    EXPECT_EQ(ControlText(1002), u"12.34");
     ASSERT_EQ(stand_.processes.size(), 2u);
     const auto& position = stand_.processes[0];
     const auto& total = stand_.processes[1];
@@ -287,13 +256,13 @@ TEST_F(RealtimeTabTest, TheStockTabTakesThePositionOnlyAfterTheTotal)
 
     Tick(2);
     EXPECT_EQ(position->fetches, 0);
-    EXPECT_EQ(Text(1009), u"Calculating...");
+    EXPECT_EQ(ControlText(1009), u"Calculating...");
     Tick();
     EXPECT_EQ(position->fetches, 1);
-    EXPECT_EQ(Text(1004), u"25000.00");
-    EXPECT_EQ(Text(1007), u"0.25");
-    EXPECT_EQ(Text(1008), u"2.08");
-    EXPECT_EQ(Text(1009), u"months");
+    EXPECT_EQ(ControlText(1004), u"25000.00");
+    EXPECT_EQ(ControlText(1007), u"0.25");
+    EXPECT_EQ(ControlText(1008), u"2.08");
+    EXPECT_EQ(ControlText(1009), u"months");
     EXPECT_FALSE(TimerWasRunning());
 }
 
@@ -318,8 +287,8 @@ TEST_F(RealtimeTabTest, Numbers)
     for (const HoldRow& row : holds) {
         SCOPED_TRACE(testing::Message() << row.rate << " " << row.deviation);
         XQmdeControlTimeToSence::ShowHoldPeriod(panel_.Get(), 1008, 1009, row.rate, row.deviation, row.exposure);
-        EXPECT_EQ(Text(1008), row.shown);
-        EXPECT_EQ(Text(1009), row.unit);
+        EXPECT_EQ(ControlText(1008), row.shown);
+        EXPECT_EQ(ControlText(1009), row.unit);
     }
 
     // Contribution: |position / total| when the total is above 0.
@@ -336,8 +305,8 @@ TEST_F(RealtimeTabTest, Numbers)
         AddStock(u"XYZ", 1.0);
         OpenStock(false);
         Tick();
-        EXPECT_EQ(Text(1007), row.contribution);
-        EXPECT_NE(Text(1004), u"");
+        EXPECT_EQ(ControlText(1007), row.contribution);
+        EXPECT_NE(ControlText(1004), u"");
     }
 }
 
@@ -374,11 +343,11 @@ TEST_F(RealtimeTabTest, TheRatesChartsShowTheModelledAndTheImpliedRate)
         else
             QmdeNewPortRatesTab(port_.Get(), tab);
         Open(tab);
-        EXPECT_EQ(Text(1839), u"Calculating...");
+        EXPECT_EQ(ControlText(1839), u"Calculating...");
         Tick();
         EXPECT_TRUE(stand_.charts.empty());
         Tick();
-        EXPECT_EQ(Text(1839), u"");
+        EXPECT_EQ(ControlText(1839), u"");
         ASSERT_EQ(stand_.charts.size(), 1u);
         const ChartCall& chart = stand_.charts[0];
         ASSERT_EQ(chart.curves.size(), row.curves.size());
@@ -392,7 +361,7 @@ TEST_F(RealtimeTabTest, TheRatesChartsShowTheModelledAndTheImpliedRate)
         CZorPtr<IZorUiPoint> size;
         panel_->GetClientSize(size);
         EXPECT_EQ(chart.left, 2);
-        EXPECT_EQ(chart.top, Rect(1001).bottom);
+        EXPECT_EQ(chart.top, ControlRect(1001).bottom);
         EXPECT_EQ(chart.right, size->GetX() - 2);
         EXPECT_EQ(chart.bottom, size->GetY() - 2);
         EXPECT_FALSE(TimerWasRunning());
@@ -409,13 +378,13 @@ TEST_F(RealtimeTabTest, TheCheckBoxRedrawsAtOnceWithoutANewRequest)
     OpenStock(true);
     Tick();
     ASSERT_EQ(stand_.charts.size(), 1u);
-    const pui::HWND first = Handle(1039);
+    const pui::HWND first = ControlHandle(1039);
     ASSERT_TRUE(first);
     const auto rates = CZorPtr<IQmdeStockVisualRates>::Query(tab_);
     EXPECT_FALSE(rates->GetShowImplied());
 
-    const pui::RECT box = Rect(1026);
-    uitest::Click(Handle(1026), {4, (box.bottom - box.top) / 2});
+    const pui::RECT box = ControlRect(1026);
+    uitest::Click(ControlHandle(1026), {4, (box.bottom - box.top) / 2});
     uitest::RunUntilIdle();
 
     EXPECT_TRUE(rates->GetShowImplied());
@@ -423,7 +392,7 @@ TEST_F(RealtimeTabTest, TheCheckBoxRedrawsAtOnceWithoutANewRequest)
     ASSERT_EQ(stand_.charts.size(), 2u);
     EXPECT_EQ(stand_.charts[1].curves.size(), 2u);
     EXPECT_FALSE(pui::IsWindow(first)) << "the chart drawn before is gone";
-    EXPECT_TRUE(pui::IsWindow(Handle(1039)));
+    EXPECT_TRUE(pui::IsWindow(ControlHandle(1039)));
 
     // Once the panel is gone the flag read answers the node's.
     ClosePanel();
@@ -439,9 +408,9 @@ TEST_F(RealtimeTabTest, WideningTheStockRatesTabKeepsTheTwoColumns)
     OpenStock(true);
     Tick();
     ASSERT_EQ(stand_.charts.size(), 1u);
-    const pui::RECT caption = Rect(1001);
-    const pui::RECT box = Rect(1026);
-    const pui::RECT text = Rect(1027);
+    const pui::RECT caption = ControlRect(1001);
+    const pui::RECT box = ControlRect(1026);
+    const pui::RECT text = ControlRect(1027);
     const int indent = text.left - box.left;
     ASSERT_GT(indent, 0);
 
@@ -452,21 +421,21 @@ TEST_F(RealtimeTabTest, WideningTheStockRatesTabKeepsTheTwoColumns)
     const int width = static_cast<int>(size->GetX());
     const int half = width / 2;
 
-    const pui::RECT wideCaption = Rect(1001);
+    const pui::RECT wideCaption = ControlRect(1001);
     EXPECT_EQ(wideCaption.left, caption.left);
     EXPECT_EQ(wideCaption.top, caption.top);
     EXPECT_EQ(wideCaption.right, half - 2);
     EXPECT_EQ(wideCaption.bottom, caption.bottom);
-    const pui::RECT wideBox = Rect(1026);
+    const pui::RECT wideBox = ControlRect(1026);
     EXPECT_EQ(wideBox.left, half + 2);
     EXPECT_EQ(wideBox.right, width - 2);
     EXPECT_EQ(wideBox.top, box.top);
-    const pui::RECT wideText = Rect(1027);
+    const pui::RECT wideText = ControlRect(1027);
     EXPECT_EQ(wideText.left, half + 2 + indent);
     EXPECT_EQ(wideText.right, width - 2);
     EXPECT_EQ(wideText.bottom, text.bottom);
 
-    const pui::RECT chart = Rect(1039);
+    const pui::RECT chart = ControlRect(1039);
     EXPECT_EQ(chart.left, 2);
     EXPECT_EQ(chart.top, caption.bottom);
     EXPECT_EQ(chart.right, width - 2);
@@ -532,15 +501,15 @@ TEST_F(RealtimeRuntimeTest, ThePortfolioValueComesFromTheRuntimesOwnProcedure)
     stand_.input = Input(model);
     (void)QmdeSetRealtimeStartEntry(nullptr);
     OpenPortValue();
-    EXPECT_EQ(Text(1009), u"Calculating...");
+    EXPECT_EQ(ControlText(1009), u"Calculating...");
     // The procedure answers on its own thread; each tick fetches at most once.
-    for (int i = 0; i < 5000 && Text(1009) == u"Calculating..."; ++i) {
+    for (int i = 0; i < 5000 && ControlText(1009) == u"Calculating..."; ++i) {
         Tick();
         XZorSystem::SleepMicroseconds(1000);
     }
-    EXPECT_EQ(Text(1001), u"1500.00");
-    EXPECT_EQ(Text(1009), u"years");
-    EXPECT_NE(Text(1008), u"");
+    EXPECT_EQ(ControlText(1001), u"1500.00");
+    EXPECT_EQ(ControlText(1009), u"years");
+    EXPECT_NE(ControlText(1008), u"");
     EXPECT_FALSE(TimerWasRunning());
     // The procedure's thread ends on its own once its process is let go.
     ClosePanel();

@@ -315,14 +315,7 @@ TEST_F(SourceTabTest, TheEditorFillsThePanelInDarkMonospaceText)
     ASSERT_TRUE(winFont && winFont->GetLogFont(&log));
     EXPECT_EQ(std::u16string(log.lfFaceName), u"DejaVu Sans Mono");
 
-    CZorPtr<IZorUiRectangle> area;
-    editor->GetRectangle(area);
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    EXPECT_EQ(area->GetLeft(), 2);
-    EXPECT_EQ(area->GetTop(), 2);
-    EXPECT_EQ(area->GetRight(), size->GetX() - 2);
-    EXPECT_EQ(area->GetBottom(), size->GetY() - 2);
+    EXPECT_EQ(InsetsOf(CQmdeNodeSourceCallback::kEditorId), (Insets{2, 2, 2, 2}));
 
     const uitest::Snapshot shot(WindowHandle());
     const pui::RECT firstLine{4, 4, 4 + 8 * 9, 4 + 16};

@@ -206,11 +206,6 @@ protected:
         ASSERT_TRUE(tab_);
         ASSERT_TRUE(OpenPanel(CZorPtr<IZorUiPanelCallback>::Query(tab_).Get()));
     }
-    pui::HWND ButtonHandle(uint64_t id) const
-    {
-        const auto frame = CZorPtr<IZorUiWinFrame>::Query(Control<IZorUiButtonControl>(id));
-        return frame ? frame->GetHwnd() : nullptr;
-    }
     // The checked states of buttons 300, 301, 302.
     std::vector<int32_t> Checks() const
     {
@@ -223,7 +218,7 @@ protected:
     }
     void ClickButton(uint64_t id)
     {
-        const pui::HWND button = ButtonHandle(id);
+        const pui::HWND button = ControlHandle(id);
         ASSERT_TRUE(button) << id;
         uitest::Click(button, pui::POINT{5, 5});
         uitest::RunUntilIdle();

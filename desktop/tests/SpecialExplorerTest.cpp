@@ -1,6 +1,7 @@
 #include "desktop/Nodes/Special/SourceCodeTab.h"
 #include "desktop/Nodes/Special/SpecialNode.h"
 #include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/SpecialBags.h"
 
 #include "core/common/Object/Comparable.h"
@@ -88,13 +89,7 @@ protected:
             panel->GetControl(id, control);
         return CZorPtr<Interface>::Query(control);
     }
-    void ClickTab(int index)
-    {
-        const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
-        ASSERT_TRUE(strip);
-        ASSERT_TRUE(uitest::ClickTab(strip->GetHwnd(), index));
-        uitest::RunUntilIdle();
-    }
+    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     std::u16string ShownSource()
     {
         const auto edit = PanelControl<IZorUiEditControl>(1, CQmdeSpecialSourceCallback::kEditId);

@@ -1,9 +1,10 @@
+#include "desktop/Nodes/Special/SpecialNode.h"
 #include "desktop/Application/FormulaText.h"
 #include "desktop/Nodes/Special/Kinds/InterestRateTab.h"
-#include "desktop/Nodes/Special/SpecialNode.h"
 #include "desktop/Nodes/Special/SpecialProperty.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/NodeTree.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/SpecialBags.h"
 
 #include "core/common/Object/Comparable.h"
@@ -244,11 +245,10 @@ TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
     tree.Add(unknown, top.Get());
     struct Expect {
         CZorPtr<CQmdeNodeSpecial> node;
-        std::vector<std::u16string> titles;
-        std::vector<uint64_t> images;
+        std::vector<TabFace> tabs;
     };
-    for (const Expect& e : {Expect{node, {u"HistoricalDates", u"Source Code"}, {0, 1}},
-                            Expect{unknown, {u"Source Code"}, {1}}}) {
+    for (const Expect& e :
+         {Expect{node, {{u"HistoricalDates", 0}, {u"Source Code", 1}}}, Expect{unknown, {{u"Source Code", 1}}}}) {
         CZorPtr<IZorUiExpProperty> property;
         e.node->CreateProperty(property);
         ASSERT_TRUE(property);
@@ -256,23 +256,7 @@ TEST_F(SpecialNodeTest, PropertyShowsTheKindTabThenSourceCode)
         CZorPtr<IZorUiPanelCallback> panel;
         property->GetPanel(panel);
         EXPECT_FALSE(panel);
-        CZorPtr<IZorArray> tabs;
-        property->GetTabs(tabs);
-        ASSERT_TRUE(tabs);
-        std::vector<std::u16string> titles;
-        std::vector<uint64_t> images;
-        for (uint64_t i = 0; i < tabs->GetCount(); ++i) {
-            CZorPtr<IZorBase> element;
-            tabs->Get(element, i);
-            const auto item = CZorPtr<IZorUiTabItem>::Query(element);
-            ASSERT_TRUE(item);
-            CZorPtr<IZorString> title;
-            item->GetTitle(title);
-            titles.push_back(ZorTestText(title));
-            images.push_back(item->GetImageId());
-        }
-        EXPECT_EQ(titles, e.titles);
-        EXPECT_EQ(images, e.images);
+        EXPECT_EQ(TabFaces(property.Get()), e.tabs);
         property->SetSelectedTab(1);
         EXPECT_EQ(property->GetSelectedTab(), 0u);
     }

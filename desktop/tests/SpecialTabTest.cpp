@@ -36,15 +36,6 @@ protected:
         ASSERT_TRUE(tab_);
         ASSERT_TRUE(OpenPanel(CZorPtr<IZorUiPanelCallback>::Query(tab_).Get()));
     }
-    std::u16string EditText(uint64_t id)
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        EXPECT_TRUE(edit) << id;
-        CZorPtr<IZorString> text;
-        if (edit)
-            edit->GetText(text);
-        return ZorTestText(text);
-    }
     // Types each given text into its edit, every other edit of the range cleared.
     void Fill(uint64_t first, uint64_t count, const std::map<uint64_t, std::u16string>& texts)
     {

@@ -7,9 +7,8 @@
 #include "client/runtime/Input/CumulativeData.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/Object/Ptr.h"
-#include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
-#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/tests/ModelNodeStub.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/NodeTree.h"
 #include "testing/Strings.h"
@@ -25,17 +24,12 @@
 
 namespace qmde_test {
 
-class CStrategyModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel> {
+class CStrategyModel final : public CModelNodeStub {
 public:
-    static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
-
-    explicit CStrategyModel(std::u16string_view label, int64_t sourceWord)
-        : CZorBaseImpl(nullptr, XZorString::Of(label).Get(), 0x34fa2fef1bb86b22)
+    explicit CStrategyModel(std::u16string_view label, int64_t sourceWord) : CModelNodeStub(XZorString::Of(label).Get())
     {
         SetSource(sourceWord);
     }
-
-    uint64_t GetClassId() override { return kClassId; }
 
     void SetSource(int64_t word)
     {
@@ -72,32 +66,6 @@ public:
             *needsOptimization = outdated;
         return current;
     }
-
-    void GetModelKey(CZorPtr<IZorBlockInteger>& out) override { GetNodeId(out); }
-    bool GetGeneralFlag() override { return true; }
-    bool GetShowIndexPerformance() override { return true; }
-    void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>&, CZorPtr<IQmrtPerformanceInfo>&) override {}
-    void SwapResults(IZorBase*, CZorPtr<IQmrtAtomicResults>*) override {}
-    [[nodiscard]] CZorPtr<IZorRc> GetResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out.Reset();
-        return nullptr;
-    }
-    [[nodiscard]] CZorPtr<IZorRc> GetCurrentResults(CZorPtr<IQmrtAtomicResults>& out) override
-    {
-        out.Reset();
-        return nullptr;
-    }
-    void GetConfig(CZorPtr<IQmrtAtomicConfig>&) override {}
-    void SetRunActive(uint64_t) override {}
-    double GetSelfTestVolatility() override { return 0.2; }
-    void GetSelfTestValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
-    void GetGraphValues(CZorPtr<IZorObjectMap>&, CZorPtr<IZorObjectMap>&) override {}
-    void GetGraphSymbol(CZorPtr<IZorString>&) override {}
-    void GetResultsError(CZorPtr<IZorRc>& out) override { out.Reset(); }
-    void ShowModelErrors() override {}
-    void SetSelectedTab(uint64_t) override {}
-    uint64_t GetSelectedTab() override { return 0; }
 
 private:
     ~CStrategyModel() override = default;

@@ -1,5 +1,5 @@
-// What the strategy tests share: a class registry that reads strategy nodes
-// with the runtime's records inside them, and a node's label as text.
+// What the model and strategy tests share: a class registry that reads their
+// nodes with the runtime's records inside them, and a node's label as text.
 #pragma once
 
 #include "client/runtime/Input/RuntimeClasses.h"
@@ -11,10 +11,12 @@
 
 namespace qmde_test {
 
+// NodeRegistry's loaders and the runtime's classes, which the records of
+// models and strategies hold.
 template <class... Kinds>
-CZorPtr<IZorIntegerMap> StrategyRegistry(const std::vector<IZorStnKey*>& keys = {})
+CZorPtr<IZorIntegerMap> RunRecordRegistry(const std::vector<IZorStnKey*>& keys = {})
 {
-    const auto nodes = NodeRegistry<CQmdeNodeModelling, Kinds...>(keys);
+    const auto nodes = NodeRegistry<Kinds...>(keys);
     CZorPtr<IZorIntegerMap> runtime;
     QmrtRegisterClasses(runtime);
     XZorIntegerMap::Builder b;
@@ -24,6 +26,12 @@ CZorPtr<IZorIntegerMap> StrategyRegistry(const std::vector<IZorStnKey*>& keys = 
     CZorPtr<IZorIntegerMap> registry;
     XZorIntegerMap::Freeze(b, registry);
     return registry;
+}
+
+template <class... Kinds>
+CZorPtr<IZorIntegerMap> StrategyRegistry(const std::vector<IZorStnKey*>& keys = {})
+{
+    return RunRecordRegistry<CQmdeNodeModelling, Kinds...>(keys);
 }
 
 template <class Node>

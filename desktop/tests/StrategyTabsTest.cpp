@@ -63,32 +63,10 @@ protected:
         settings_ = ZorNew<Settings>(key_.Get());
         OpenPanel(settings_.Get());
     }
-    std::u16string Text(uint64_t id) const
-    {
-        CZorPtr<IZorString> text;
-        if (const auto edit = Control<IZorUiEditControl>(id))
-            edit->GetText(text);
-        else if (const auto label = Control<IZorUiTextControl>(id))
-            label->GetText(text);
-        else
-            return u"(missing)";
-        return ZorTestText(text);
-    }
-    void Type(uint64_t id, const char16_t* text) const
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        ASSERT_TRUE(edit);
-        edit->SetText(text);
-    }
-    pui::HWND Handle(uint64_t id) const
-    {
-        const auto frame = Control<IZorUiWinFrame>(id);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
     CQmdlModelPerformanceProcedure* Chart() const
     {
         CZorPtr<IZorUiWinProcedure> procedure;
-        if (const pui::HWND chart = Handle(Performance::kChartId); chart && pui::IsWindow(chart))
+        if (const pui::HWND chart = ControlHandle(Performance::kChartId); chart && pui::IsWindow(chart))
             ZorUiFindWindowProcedure(chart, procedure);
         return dynamic_cast<CQmdlModelPerformanceProcedure*>(procedure.Get());
     }
@@ -100,8 +78,8 @@ protected:
     void ClickShowIndex()
     {
         pui::RECT box{};
-        pui::GetClientRect(Handle(Performance::kShowIndexId), &box);
-        uitest::Click(Handle(Performance::kShowIndexId), {4, box.bottom / 2});
+        pui::GetClientRect(ControlHandle(Performance::kShowIndexId), &box);
+        uitest::Click(ControlHandle(Performance::kShowIndexId), {4, box.bottom / 2});
         uitest::RunUntilIdle();
     }
 
@@ -122,7 +100,8 @@ TEST_F(StrategyTabTest, WithoutCompleteResultsThePerformanceTabShowsOnlyTheNotic
             strategy_->results = ZorNew<CSpanResults>(kMicrosecondsPerDay);
         OpenPerformance();
         EXPECT_EQ(performance_->GetTemplateId(), Performance::kNoResultsTemplateId);
-        EXPECT_EQ(Text(Performance::kNoticeId), u"Optimization calculations were not completed for this project.");
+        EXPECT_EQ(ControlText(Performance::kNoticeId),
+                  u"Optimization calculations were not completed for this project.");
         EXPECT_FALSE(Control<IZorUiFrame>(Performance::kChartId));
         EXPECT_FALSE(performance_->GetShowIndexPerformance()) << "the node's flag";
         ClosePanel();
@@ -141,14 +120,14 @@ TEST_F(StrategyTabTest, TheValiditySpanShowsWholeDays)
         strategy_->SetResults(row.days);
         OpenPerformance();
         EXPECT_EQ(performance_->GetTemplateId(), Performance::kResultsTemplateId);
-        EXPECT_EQ(Text(Performance::kValiditySpanId), row.shown);
+        EXPECT_EQ(ControlText(Performance::kValiditySpanId), row.shown);
         ClosePanel();
     }
     // Rows without results behind them: no span.
     strategy_->results.Reset();
     const ZorTraceCapture traces; // the missing results are traced
     OpenPerformance();
-    EXPECT_EQ(Text(Performance::kValiditySpanId), u"");
+    EXPECT_EQ(ControlText(Performance::kValiditySpanId), u"");
     EXPECT_EQ(traces.Count(), 1u);
 }
 
@@ -162,17 +141,13 @@ TEST_F(StrategyTabTest, TheCheckBoxRedrawsTheChartWithOrWithoutTheIndex)
     EXPECT_EQ(ChartCurves(), 2u);
     {
         // Below the caption, 2 pixels from the panel's other edges.
-        CZorPtr<IZorUiRectangle> chart, caption;
-        Control<IZorUiFrame>(Performance::kChartId)->GetRectangle(chart);
-        Control<IZorUiFrame>(Performance::kCaptionId)->GetRectangle(caption);
-        CZorPtr<IZorUiPoint> size;
-        panel_->GetClientSize(size);
-        EXPECT_EQ(chart->GetLeft(), 2);
-        EXPECT_EQ(chart->GetTop(), caption->GetBottom());
-        EXPECT_EQ(chart->GetRight(), size->GetX() - 2);
-        EXPECT_EQ(chart->GetBottom(), size->GetY() - 2);
+        const Insets chart = InsetsOf(Performance::kChartId);
+        EXPECT_EQ(chart.left, 2);
+        EXPECT_EQ(chart.top, ControlRect(Performance::kCaptionId).bottom);
+        EXPECT_EQ(chart.right, 2);
+        EXPECT_EQ(chart.bottom, 2);
     }
-    const pui::HWND first = Handle(Performance::kChartId);
+    const pui::HWND first = ControlHandle(Performance::kChartId);
 
     ClickShowIndex();
     EXPECT_FALSE(performance_->GetShowIndexPerformance());
@@ -202,9 +177,9 @@ TEST_F(StrategyTabTest, ResultsThatAreNoLongerCurrentShowBothColumnsDimmed)
         ASSERT_TRUE(chart && chart->PlotRectangle());
         const uitest::Snapshot panelShot(CZorPtr<IZorUiWinFrame>::Query(panel_)->GetHwnd());
         panelShot.Save(current ? "StrategyPerformanceCurrent" : "StrategyPerformanceDimmed");
-        EXPECT_EQ(Text(Performance::kValiditySpanId), u"45 days");
+        EXPECT_EQ(ControlText(Performance::kValiditySpanId), u"45 days");
 
-        const pui::HWND window = Handle(Performance::kChartId);
+        const pui::HWND window = ControlHandle(Performance::kChartId);
         const uitest::Snapshot shot(window);
         const qmde_test::ChartLayout layout = qmde_test::LayOutChart(window, chart->Data());
         ASSERT_EQ(layout.columns.size(), 2u);
@@ -237,8 +212,8 @@ TEST_F(StrategyTabTest, TheSettingsTabShowsTheTimeOnTheUsersScaleWithItsError)
         SCOPED_TRACE(row.solutions);
         strategy_->optimizationTime = row.solutions;
         OpenSettings();
-        EXPECT_EQ(Text(Settings::kOptimizationTimeId), row.time);
-        EXPECT_EQ(Text(Settings::kErrorEstimateId), row.error);
+        EXPECT_EQ(ControlText(Settings::kOptimizationTimeId), row.time);
+        EXPECT_EQ(ControlText(Settings::kErrorEstimateId), row.error);
         ClosePanel();
     }
 }
@@ -266,14 +241,14 @@ TEST_F(StrategyTabTest, TypedTimesAreReadAsSolutionsPerModel)
     OpenSettings();
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.typed, row.typed + std::char_traits<char16_t>::length(row.typed)));
-        Type(Settings::kOptimizationTimeId, row.typed);
+        SetEditText(Settings::kOptimizationTimeId, row.typed);
         uint64_t solutions = 0;
         EXPECT_EQ(settings_->GetOptimizationTime(solutions), row.read);
         EXPECT_EQ(solutions, row.solutions);
-        EXPECT_EQ(Text(Settings::kErrorEstimateId), row.error);
+        EXPECT_EQ(ControlText(Settings::kErrorEstimateId), row.error);
     }
     // After the panel is gone: what it held last, read or not.
-    Type(Settings::kOptimizationTimeId, u"1.5");
+    SetEditText(Settings::kOptimizationTimeId, u"1.5");
     ClosePanel();
     uint64_t solutions = 0;
     const ZorTraceCapture traces; // asking a closed tab is traced
@@ -287,15 +262,15 @@ TEST_F(StrategyTabTest, TheSeedIsShownSignedAndReadBackAsItsBits)
     const uint64_t largest = std::numeric_limits<uint64_t>::max();
     strategy_->seed = largest;
     OpenSettings();
-    EXPECT_EQ(Text(Settings::kSeedId), u"-1");
+    EXPECT_EQ(ControlText(Settings::kSeedId), u"-1");
     uint64_t seed = 0;
     EXPECT_TRUE(settings_->GetSeed(seed));
     EXPECT_EQ(seed, largest);
 
-    Type(Settings::kSeedId, u"");
+    SetEditText(Settings::kSeedId, u"");
     EXPECT_FALSE(settings_->GetSeed(seed)) << "an empty seed keeps the node's";
     EXPECT_EQ(seed, largest);
-    Type(Settings::kSeedId, u"12345");
+    SetEditText(Settings::kSeedId, u"12345");
     EXPECT_TRUE(settings_->GetSeed(seed));
     EXPECT_EQ(seed, 12345u);
 }
@@ -405,7 +380,7 @@ TEST_F(StrategyPropertyTest, AnEditedSeedGivesAReplacementThatKeepsEverythingEls
     strategy_->selectedTab = 0;
     strategy_->optimizationTime = 7;
     OpenTab(2);
-    Type(Settings::kSeedId, u"77");
+    SetEditText(Settings::kSeedId, u"77");
     const auto replacement = Apply();
     ASSERT_TRUE(replacement);
     EXPECT_EQ(replacement->GetSeed(), 77u);

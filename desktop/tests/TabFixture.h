@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qmde_test {
@@ -45,6 +48,21 @@ inline void QueueButtonClick(zor::platform::ui::HWND dialog, int id)
         zor::platform::ui::GetClientRect(button, &rect);
         zor::platform::ui::testing::Click(button, zor::platform::ui::POINT{rect.right / 2, rect.bottom / 2});
     });
+}
+
+// How far a control stands inside each edge of its panel's client area, in
+// pixels.
+struct Insets {
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t right = 0;
+    int64_t bottom = 0;
+    bool operator==(const Insets&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Insets& insets)
+{
+    return out << "{" << insets.left << ", " << insets.top << ", " << insets.right << ", " << insets.bottom << "}";
 }
 
 class TabTest : public ZorLeakChecked<UiLockMade> {
@@ -103,8 +121,9 @@ protected:
         return CZorPtr<Interface>::Query(frame);
     }
 
-    // The text of the panel's edit or static text of that id; empty when
-    // there is neither.
+    // The text of the panel's edit or static text of that id; "(missing)"
+    // when there is neither, so that no expected text matches a control
+    // that is not there.
     std::u16string ControlText(uint64_t id) const
     {
         CZorPtr<IZorString> text;
@@ -112,7 +131,68 @@ protected:
             edit->GetText(text);
         else if (const auto label = Control<IZorUiTextControl>(id))
             label->GetText(text);
+        else
+            return u"(missing)";
         return ZorTestText(text);
+    }
+    // The text of the panel's edit of that id, which must be there.
+    std::u16string EditText(uint64_t id) const
+    {
+        const auto edit = Control<IZorUiEditControl>(id);
+        EXPECT_TRUE(edit) << id;
+        CZorPtr<IZorString> text;
+        if (edit)
+            edit->GetText(text);
+        return ZorTestText(text);
+    }
+    // Sets the text of the panel's edit of that id, which must be there, as
+    // the program would (no keys are typed).
+    void SetEditText(uint64_t id, std::u16string_view text) const
+    {
+        const auto edit = Control<IZorUiEditControl>(id);
+        ASSERT_TRUE(edit) << id;
+        edit->SetText(std::u16string(text).c_str());
+    }
+
+    zor::platform::ui::HWND ControlHandle(uint64_t id) const
+    {
+        const auto frame = Control<IZorUiWinFrame>(id);
+        return frame ? frame->GetHwnd() : nullptr;
+    }
+    zor::platform::ui::HWND PanelHandle() const
+    {
+        const auto frame = CZorPtr<IZorUiWinFrame>::Query(panel_);
+        return frame ? frame->GetHwnd() : nullptr;
+    }
+    // The box of the panel's control of that id, which must be there, in the
+    // panel's pixels; all -1 when it is not.
+    zor::platform::ui::RECT ControlRect(uint64_t id) const
+    {
+        CZorPtr<IZorUiRectangle> rectangle;
+        if (const auto frame = Control<IZorUiFrame>(id))
+            frame->GetRectangle(rectangle);
+        EXPECT_TRUE(rectangle) << id;
+        if (!rectangle)
+            return {-1, -1, -1, -1};
+        return {static_cast<int>(rectangle->GetLeft()), static_cast<int>(rectangle->GetTop()),
+                static_cast<int>(rectangle->GetRight()), static_cast<int>(rectangle->GetBottom())};
+    }
+
+    // The insets of the panel's control of that id, which must be there;
+    // all -1 when it is not.
+    Insets InsetsOf(uint64_t id) const
+    {
+        CZorPtr<IZorUiRectangle> rectangle;
+        if (const auto frame = Control<IZorUiFrame>(id))
+            frame->GetRectangle(rectangle);
+        CZorPtr<IZorUiPoint> size;
+        if (panel_)
+            panel_->GetClientSize(size);
+        EXPECT_TRUE(rectangle && size) << id;
+        if (!rectangle || !size)
+            return {-1, -1, -1, -1};
+        return {rectangle->GetLeft(), rectangle->GetTop(), size->GetX() - rectangle->GetRight(),
+                size->GetY() - rectangle->GetBottom()};
     }
 
     zor::platform::ui::HINSTANCE Instance() const { return session_->GetInstance(); }

@@ -4,6 +4,7 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 #include "desktop/Nodes/Trading/TradingNode.h"
 #include "desktop/tests/ModelProject.h"
+#include "desktop/tests/SourceItems.h"
 #include "desktop/tests/TradingNodes.h"
 
 #include "client/runtime/Port/SymbolPortItem.h"
@@ -67,23 +68,6 @@ Items ItemsOf(IZorArray* items)
     return out;
 }
 
-// The collection's items as (source object, text).
-std::vector<std::pair<CZorPtr<IZorBase>, std::u16string>> SourcesOf(IZorAcStdSourceFactory* sources)
-{
-    std::vector<std::pair<CZorPtr<IZorBase>, std::u16string>> out;
-    CZorPtr<IZorAcSourceCursor> cursor;
-    sources->GetCursor(cursor);
-    for (;;) {
-        bool more = false;
-        CZorPtr<IZorBase> source;
-        CZorPtr<IZorString> text;
-        EXPECT_FALSE(cursor->Next(more, source, text));
-        if (!more)
-            return out;
-        out.emplace_back(source, ZorTestText(text));
-    }
-}
-
 CZorPtr<IZorBase> NodeIdOf(IZorStnKey* key)
 {
     CZorPtr<IZorBlockInteger> id;
@@ -113,7 +97,7 @@ TEST_F(TradingInputTest, BuildsTheWholeInputFromTheTree)
     CZorPtr<IZorString> name;
     sources->GetName(name);
     EXPECT_EQ(ZorTestText(name), u"RealtimeTrading");
-    EXPECT_TRUE(SourcesOf(sources.Get()).empty());
+    EXPECT_TRUE(SourceItems(sources.Get()).empty());
 
     CZorPtr<IQmrtTradingConfig> config;
     input->GetTradingConfig(config);
@@ -177,7 +161,7 @@ TEST_F(TradingInputTest, SourcesFollowLinksUnderTheFolder)
     CZorPtr<IZorAcStdSourceFactory> sources;
     ASSERT_FALSE(XQmdeTradingInput::BuildSources(p.project.Get(), sources));
     ASSERT_TRUE(sources);
-    const auto found = SourcesOf(sources.Get());
+    const auto found = SourceItems(sources.Get());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_TRUE(SameValue(found[0].first.Get(), NodeIdOf(quotes.Get()).Get()));
     EXPECT_EQ(found[0].second, u"StockSymbols = 1;\r\n");

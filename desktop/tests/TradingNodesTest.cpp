@@ -3,6 +3,7 @@
 #include "desktop/Nodes/Trading/TradingNode.h"
 #include "desktop/Nodes/Trading/TradingProperty.h"
 #include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TradingDoubles.h"
 
 #include "core/common/ReturnCode/SiteId.h"
@@ -56,21 +57,6 @@ std::u16string Label(IZorUiExpTreeNode* node)
     CZorPtr<IZorString> text;
     node->GetText(text);
     return ZorTestText(text);
-}
-
-std::vector<std::u16string> TabTitles(IZorUiExpProperty* property)
-{
-    CZorPtr<IZorArray> tabs;
-    property->GetTabs(tabs);
-    std::vector<std::u16string> titles;
-    for (uint64_t i = 0; tabs && i < tabs->GetCount(); ++i) {
-        CZorPtr<IZorBase> element;
-        tabs->Get(element, i);
-        CZorPtr<IZorString> title;
-        CZorPtr<IZorUiTabItem>::Query(element)->GetTitle(title);
-        titles.push_back(ZorTestText(title));
-    }
-    return titles;
 }
 
 // The stock node behind an object, or null.

@@ -35,21 +35,6 @@ protected:
         CQmdeTradingExposureCallback::AddResources(Instance());
     }
 
-    std::u16string EditText(uint64_t id)
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        EXPECT_TRUE(edit) << id;
-        CZorPtr<IZorString> text;
-        if (edit)
-            edit->GetText(text);
-        return ZorTestText(text);
-    }
-    void SetEditText(uint64_t id, const char16_t* text)
-    {
-        const auto edit = Control<IZorUiEditControl>(id);
-        ASSERT_TRUE(edit) << id;
-        edit->SetText(text);
-    }
 
     // The cash node's page opened in the window; the callback answers
     // IQmdeNodeCash.

@@ -2,6 +2,7 @@
 
 #include "core/common/Values/String.h"
 #include "desktop/Application/Application.h"
+#include "desktop/Examples/Generator/ExampleDownloaded.h"
 #include "explorer/Project/ProjectFile.h"
 #include "platform/File/FileSystem.h"
 #include "platform/Text/CodePage.h"
@@ -12,15 +13,15 @@ constexpr QmdeExampleBuilderRow kBuilders[] = {
     {u"_New", &QmdeBuildExampleNew},
     {u"SelfTest_Generic", &QmdeBuildExampleSelfTestGeneric},
     // The examples over downloaded series.
-    {u"Simple_ConstValue", &QmdeBuildExampleSimpleConstValue},
-    {u"Simple_StandardModel", &QmdeBuildExampleSimpleStandardModel},
-    {u"Macd_Fixed", &QmdeBuildExampleMacdFixed},
-    {u"Macd_Optimized_Generic", &QmdeBuildExampleMacdOptimizedGeneric},
-    {u"Technical_GenericExtrapolation", &QmdeBuildExampleTechnicalGenericExtrapolation},
-    {u"Technical_UsingVix", &QmdeBuildExampleTechnicalUsingVix},
-    {u"Technical_PeriodicPriceChanges", &QmdeBuildExampleTechnicalPeriodicPriceChanges},
-    {u"Fred_InterestRate", &QmdeBuildExampleFredInterestRate},
-    {u"Fred_GdpReports", &QmdeBuildExampleFredGdpReports},
+    {u"Simple_ConstValue", &QmdeBuildDownloadedExample},
+    {u"Simple_StandardModel", &QmdeBuildDownloadedExample},
+    {u"Macd_Fixed", &QmdeBuildDownloadedExample},
+    {u"Macd_Optimized_Generic", &QmdeBuildDownloadedExample},
+    {u"Technical_GenericExtrapolation", &QmdeBuildDownloadedExample},
+    {u"Technical_UsingVix", &QmdeBuildDownloadedExample},
+    {u"Technical_PeriodicPriceChanges", &QmdeBuildDownloadedExample},
+    {u"Fred_InterestRate", &QmdeBuildDownloadedExample},
+    {u"Fred_GdpReports", &QmdeBuildDownloadedExample},
 };
 
 } // namespace

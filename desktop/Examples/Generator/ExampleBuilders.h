@@ -20,16 +20,6 @@ using QmdeExampleBuilder = void (*)(QmdeExampleProject& project, const QmdeExamp
 
 void QmdeBuildExampleNew(QmdeExampleProject& project, const QmdeExampleEntry& entry);
 void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-// The examples over downloaded series.
-void QmdeBuildExampleSimpleConstValue(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleSimpleStandardModel(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleMacdFixed(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleMacdOptimizedGeneric(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleTechnicalGenericExtrapolation(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleTechnicalUsingVix(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleTechnicalPeriodicPriceChanges(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleFredInterestRate(QmdeExampleProject& project, const QmdeExampleEntry& entry);
-void QmdeBuildExampleFredGdpReports(QmdeExampleProject& project, const QmdeExampleEntry& entry);
 
 struct QmdeExampleBuilderRow {
     std::u16string_view fileName;

@@ -1,6 +1,7 @@
 #include "desktop/MainTree/Callback/ContextMenus.h"
 
 #include "core/common/Object/Tracer.h"
+#include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/Nodes/Broker/NodeBroker.h"
 #include "desktop/Nodes/Instruction/NodeManualInstruction.h"
 #include "explorer/MainWindow/CommandIds.h"
@@ -15,11 +16,6 @@ namespace {
 
 using Items = std::vector<pui::MenuTemplateItem>;
 
-pui::MenuTemplateItem Item(const char16_t* text, uint64_t id)
-{
-    return {text, static_cast<pui::UINT>(id), 0, {}};
-}
-
 pui::MenuTemplateItem Popup(const char16_t* text, Items items)
 {
     return {text, 0, 0, std::move(items)};
@@ -27,24 +23,25 @@ pui::MenuTemplateItem Popup(const char16_t* text, Items items)
 
 const pui::MenuTemplateItem kSeparator{};
 
-const pui::MenuTemplateItem kCut = Item(u"Cu&t      Ctrl+X", ZorUiExpCmdCut);
-const pui::MenuTemplateItem kCopy = Item(u"&Copy     Ctrl+C", ZorUiExpCmdCopy);
-const pui::MenuTemplateItem kPaste = Item(u"&Paste    Ctrl+V", ZorUiExpCmdPaste);
-const pui::MenuTemplateItem kPasteLink = Item(u"Paste &Link", ZorUiExpCmdPasteLink);
-const pui::MenuTemplateItem kDelete = Item(u"Delete", ZorUiExpCmdDelete);
-const pui::MenuTemplateItem kRename = Item(u"Rename", ZorUiExpCmdRename);
-const pui::MenuTemplateItem kFolder = Item(u"&Folder", kQmdeCmdInsertFolder);
-const pui::MenuTemplateItem kSource = Item(u"&Source", kQmdeCmdInsertSource);
-const pui::MenuTemplateItem kModel = Item(u"&Model", kQmdeCmdInsertModel);
-const pui::MenuTemplateItem kSymbols = Item(u"&Stock Symbols", kQmdeCmdInsertSymbols);
-const pui::MenuTemplateItem kInterestRate = Item(u"&Interest Rate", kQmdeCmdInsertInterestRate);
-const pui::MenuTemplateItem kPriceTimeSeries = Item(u"&Historical Prices Source", kQmdeCmdInsertPriceTimeSeries);
+const pui::MenuTemplateItem kCut = QmdeMenuItem(u"Cu&t      Ctrl+X", ZorUiExpCmdCut);
+const pui::MenuTemplateItem kCopy = QmdeMenuItem(u"&Copy     Ctrl+C", ZorUiExpCmdCopy);
+const pui::MenuTemplateItem kPaste = QmdeMenuItem(u"&Paste    Ctrl+V", ZorUiExpCmdPaste);
+const pui::MenuTemplateItem kPasteLink = QmdeMenuItem(u"Paste &Link", ZorUiExpCmdPasteLink);
+const pui::MenuTemplateItem kDelete = QmdeMenuItem(u"Delete", ZorUiExpCmdDelete);
+const pui::MenuTemplateItem kRename = QmdeMenuItem(u"Rename", ZorUiExpCmdRename);
+const pui::MenuTemplateItem kFolder = QmdeMenuItem(u"&Folder", kQmdeCmdInsertFolder);
+const pui::MenuTemplateItem kSource = QmdeMenuItem(u"&Source", kQmdeCmdInsertSource);
+const pui::MenuTemplateItem kModel = QmdeMenuItem(u"&Model", kQmdeCmdInsertModel);
+const pui::MenuTemplateItem kSymbols = QmdeMenuItem(u"&Stock Symbols", kQmdeCmdInsertSymbols);
+const pui::MenuTemplateItem kInterestRate = QmdeMenuItem(u"&Interest Rate", kQmdeCmdInsertInterestRate);
+const pui::MenuTemplateItem kPriceTimeSeries =
+    QmdeMenuItem(u"&Historical Prices Source", kQmdeCmdInsertPriceTimeSeries);
 
 pui::MenuTemplateItem AllSpecials()
 {
-    return Popup(u"Special Source", {kSymbols, Item(u"&Historical Dates", kQmdeCmdInsertHistoricalDates),
-                                     kInterestRate, kPriceTimeSeries,
-                                     Item(u"&Volatility", kQmdeCmdInsertVolatility)});
+    return Popup(u"Special Source",
+                 {kSymbols, QmdeMenuItem(u"&Historical Dates", kQmdeCmdInsertHistoricalDates), kInterestRate,
+                  kPriceTimeSeries, QmdeMenuItem(u"&Volatility", kQmdeCmdInsertVolatility)});
 }
 
 struct Menu {
@@ -56,16 +53,16 @@ std::vector<Menu> Menus()
 {
     return {
         {kQmdeMenuSourceFolder,
-         {kCut, kCopy, kSeparator, kPaste, kPasteLink, kSeparator,
-          Popup(u"Insert", {kSource, kFolder, AllSpecials()}), kDelete, kRename}},
+         {kCut, kCopy, kSeparator, kPaste, kPasteLink, kSeparator, Popup(u"Insert", {kSource, kFolder, AllSpecials()}),
+          kDelete, kRename}},
         {kQmdeMenuModelsFolder,
          {kCut, kCopy, kSeparator, kPaste, kSeparator, Popup(u"Insert", {kModel, kFolder}), kDelete, kRename}},
         {kQmdeMenuSource, {kCut, kCopy, kSeparator, kDelete, kRename}},
         {kQmdeMenuProject,
          {kRename, kSeparator, kPaste, kPasteLink, kSeparator, Popup(u"Insert", {kFolder, kSource, AllSpecials()})}},
         {kQmdeMenuLink, {kCut, kCopy, kSeparator, kPaste, kPasteLink, kSeparator, kDelete}},
-        {kQmdeMenuManualInstruction, {Item(u"&Done", kQmdeCmdInstructionDone), kSeparator, kDelete}},
-        {kQmdeMenuBroker, {Item(u"Claculate &Instructions", kQmdeCmdCalculateInstructions)}},
+        {kQmdeMenuManualInstruction, {QmdeMenuItem(u"&Done", kQmdeCmdInstructionDone), kSeparator, kDelete}},
+        {kQmdeMenuBroker, {QmdeMenuItem(u"Claculate &Instructions", kQmdeCmdCalculateInstructions)}},
         {kQmdeMenuSpecial, {kCut, kCopy, kSeparator, kDelete, kRename}},
         {kQmdeMenuModel,
          {kCopy, kSeparator, kPaste, kPasteLink, kSeparator, Popup(u"Insert", {kFolder, kSource, AllSpecials()}),
@@ -73,10 +70,9 @@ std::vector<Menu> Menus()
         {kQmdeMenuModelling, {kPaste, kSeparator, Popup(u"Insert", {kModel, kFolder}), kRename}},
         {kQmdeMenuTrading,
          {kPaste, kPasteLink, kSeparator,
-          Popup(u"Insert", {kSource, kFolder,
-                            Popup(u"Special Source", {kSymbols, kInterestRate, kPriceTimeSeries})})}},
-        {kQmdeMenuPort, {Item(u"Insert &Stock", kQmdeCmdInsertStock)}},
-        {kQmdeMenuStock, {Item(u"Change &Symbol", ZorUiExpCmdRename), kDelete}},
+          Popup(u"Insert", {kSource, kFolder, Popup(u"Special Source", {kSymbols, kInterestRate, kPriceTimeSeries})})}},
+        {kQmdeMenuPort, {QmdeMenuItem(u"Insert &Stock", kQmdeCmdInsertStock)}},
+        {kQmdeMenuStock, {QmdeMenuItem(u"Change &Symbol", ZorUiExpCmdRename), kDelete}},
     };
 }
 

@@ -233,12 +233,9 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
     case kQmdeCmdExamples:
         OpenExampleFromWizard();
         return true;
-    case kQmdeCmdForumPage:
-    case kQmdeCmdContactPage:
-        QmdeOpenWebPage(command);
-        return true;
     default:
-        return false;
+        // The web pages of the Help menu, or a command that is not ours.
+        return QmdeOpenWebPage(command);
     }
 }
 
@@ -252,20 +249,14 @@ bool CQmdeProjectCallback::OnTimerTick()
     if (runProcess_) {
         backgroundDeadline_ = TicksAfter(kBackgroundInterval);
         PollRun();
-        if (!runProcess_) {
-            progress_ = 0.0;
-            if (control_)
-                control_->ShowProgressBar(nullptr);
-        }
+        if (!runProcess_)
+            ShowRunProgress(false);
         return true;
     }
     if (brokerProcess_) {
         PollBrokerRun();
-        if (!brokerProcess_) {
-            progress_ = 0.0;
-            if (control_)
-                control_->ShowProgressBar(nullptr);
-        }
+        if (!brokerProcess_)
+            ShowRunProgress(false);
         return true;
     }
     return false;

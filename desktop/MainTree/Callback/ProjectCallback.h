@@ -147,6 +147,9 @@ public:
     // Fetches at most one message of the run process and lets the process
     // go on the first poll that finds it finished with no message left.
     void PollRun();
+    // Shows the progress bar of a run that starts, or hides it after a run;
+    // either way the progress starts again from 0.
+    void ShowRunProgress(bool shown);
     // The two-element array messages: progress and a history's ratio.
     void OnRunArray(IZorArray* message);
     void OnProgress(IZorArray* message);

@@ -24,6 +24,8 @@
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Window/Dialog/Dialog.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -62,6 +64,21 @@ uint64_t ClassOf(IZorStnKey* target, CZorPtr<IZorBase>& outNode)
         return 0;
     }
     return classId->GetClassId();
+}
+
+// Whether the target's node is of one of the classes that may take the
+// insert; a node of any other class is traced (one that cannot be read
+// already was).
+bool TargetIsOneOf(IZorStnKey* target, std::initializer_list<uint64_t> classIds)
+{
+    CZorPtr<IZorBase> node;
+    const uint64_t classId = ClassOf(target, node);
+    if (classId == 0)
+        return false;
+    if (std::find(classIds.begin(), classIds.end(), classId) != classIds.end())
+        return true;
+    ZOR_TRACE();
+    return false;
 }
 
 // The special source kind of commands 40082 to 40087.
@@ -142,17 +159,8 @@ bool CQmdeProjectCallback::InsertSource(IZorStnKey* target)
 
 bool CQmdeProjectCallback::InsertModel(IZorStnKey* target)
 {
-    CZorPtr<IZorBase> node;
-    switch (ClassOf(target, node)) {
-    case kQmdeNodeFolderClassId:
-    case kQmdeNodeModellingClassId:
-        break;
-    case 0:
+    if (!TargetIsOneOf(target, {kQmdeNodeFolderClassId, kQmdeNodeModellingClassId}))
         return false;
-    default:
-        ZOR_TRACE();
-        return false;
-    }
     const auto config = ZorNew<CQmdeAtomicConfig>(kQmdeDefaultDiscreteIterations);
     const auto model = ZorNew<CQmdeNodeModel>(nullptr, NumberedLabel(target, u"Model").Get(), nullptr,
                                               kNewModelVolatility, nullptr, nullptr, nullptr, nullptr,
@@ -177,16 +185,8 @@ bool CQmdeProjectCallback::InsertSpecial(IZorStnKey* target, uint64_t command)
 
 bool CQmdeProjectCallback::InsertStock(IZorStnKey* target)
 {
-    CZorPtr<IZorBase> node;
-    switch (ClassOf(target, node)) {
-    case kQmdeNodePortClassId:
-        break;
-    case 0:
+    if (!TargetIsOneOf(target, {kQmdeNodePortClassId}))
         return false;
-    default:
-        ZOR_TRACE();
-        return false;
-    }
     const auto dialog = ZorNew<CQmdeNewSymbolDialog>();
     ZorUiDialogRecord record;
     if (control_) {

@@ -108,8 +108,7 @@ void CQmdeProjectCallback::OptimizeNow()
         return;
     }
     RefreshRunState();
-    progress_ = 0.0;
-    control_->ShowProgressBar(static_cast<IZorUiProgressBarCallback*>(this));
+    ShowRunProgress(true);
 }
 
 void CQmdeProjectCallback::GenerateHistoricalData(IZorStnKey* selected)
@@ -143,8 +142,7 @@ void CQmdeProjectCallback::GenerateHistoricalData(IZorStnKey* selected)
         return;
     }
     historyModelKey_.Assign(modelKey.Get());
-    progress_ = 0.0;
-    control_->ShowProgressBar(static_cast<IZorUiProgressBarCallback*>(this));
+    ShowRunProgress(true);
 }
 
 void CQmdeProjectCallback::RunBackgroundOptimization()
@@ -229,6 +227,13 @@ void CQmdeProjectCallback::OnRunArray(IZorArray* message)
         ZOR_TRACE();
         break;
     }
+}
+
+void CQmdeProjectCallback::ShowRunProgress(bool shown)
+{
+    progress_ = 0.0;
+    if (control_)
+        control_->ShowProgressBar(shown ? static_cast<IZorUiProgressBarCallback*>(this) : nullptr);
 }
 
 void CQmdeProjectCallback::OnProgress(IZorArray* message)

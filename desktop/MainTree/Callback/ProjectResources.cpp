@@ -14,11 +14,6 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
-pui::MenuTemplateItem Item(const char16_t* text, uint64_t id)
-{
-    return {text, static_cast<pui::UINT>(id), 0, {}};
-}
-
 const pui::MenuTemplateItem kSeparator{};
 
 std::shared_ptr<pui::MenuResource> ProjectMenu()
@@ -28,27 +23,32 @@ std::shared_ptr<pui::MenuResource> ProjectMenu()
         {u"&File",
          0,
          0,
-         {Item(u"&Examples ...", kQmdeCmdExamples),
+         {QmdeMenuItem(u"&Examples ...", kQmdeCmdExamples),
           {u"New",
            0,
            0,
-           {Item(u"&New Project           Ctrl+N", kQmdeCmdNewProject), Item(u"New Empty Project", ZorUiExpCmdNew)}},
-          Item(u"&Open     Ctrl+O", ZorUiExpCmdOpen), Item(u"&Save     Ctrl+S", ZorUiExpCmdSave),
-          Item(u"Save &As", ZorUiExpCmdSaveAs), kSeparator, Item(u"E&xit", ZorUiExpCmdExit)}},
+           {QmdeMenuItem(u"&New Project           Ctrl+N", kQmdeCmdNewProject),
+            QmdeMenuItem(u"New Empty Project", ZorUiExpCmdNew)}},
+          QmdeMenuItem(u"&Open     Ctrl+O", ZorUiExpCmdOpen),
+          QmdeMenuItem(u"&Save     Ctrl+S", ZorUiExpCmdSave),
+          QmdeMenuItem(u"Save &As", ZorUiExpCmdSaveAs),
+          kSeparator,
+          QmdeMenuItem(u"E&xit", ZorUiExpCmdExit)}},
         {u"&Edit",
          0,
          0,
-         {Item(u"&Undo     Ctrl+Z", ZorUiExpCmdUndo), Item(u"&Redo     Ctrl+Y", ZorUiExpCmdRedo), kSeparator,
-          Item(u"Cu&t      Ctrl+X", ZorUiExpCmdCut), Item(u"&Copy     Ctrl+C", ZorUiExpCmdCopy),
-          Item(u"&Paste    Ctrl+V", ZorUiExpCmdPaste), Item(u"Paste &Link", ZorUiExpCmdPasteLink),
-          Item(u"&Delete", ZorUiExpCmdDelete)}},
+         {QmdeMenuItem(u"&Undo     Ctrl+Z", ZorUiExpCmdUndo), QmdeMenuItem(u"&Redo     Ctrl+Y", ZorUiExpCmdRedo),
+          kSeparator, QmdeMenuItem(u"Cu&t      Ctrl+X", ZorUiExpCmdCut),
+          QmdeMenuItem(u"&Copy     Ctrl+C", ZorUiExpCmdCopy), QmdeMenuItem(u"&Paste    Ctrl+V", ZorUiExpCmdPaste),
+          QmdeMenuItem(u"Paste &Link", ZorUiExpCmdPasteLink), QmdeMenuItem(u"&Delete", ZorUiExpCmdDelete)}},
         {u"E&xecution",
          0,
          0,
-         {Item(u"&Background Execution", kQmdeCmdBackgroundExecution), kSeparator,
-          Item(u"Optimize &Now", kQmdeCmdOptimizeNow), Item(u"Cancel Optimization", kQmdeCmdCancelOptimization),
-          Item(u"Delete Optimization Results", kQmdeCmdDeleteResults), kSeparator,
-          Item(u"&Calculate Broker Instructions", kQmdeCmdCalculateInstructions)}},
+         {QmdeMenuItem(u"&Background Execution", kQmdeCmdBackgroundExecution), kSeparator,
+          QmdeMenuItem(u"Optimize &Now", kQmdeCmdOptimizeNow),
+          QmdeMenuItem(u"Cancel Optimization", kQmdeCmdCancelOptimization),
+          QmdeMenuItem(u"Delete Optimization Results", kQmdeCmdDeleteResults), kSeparator,
+          QmdeMenuItem(u"&Calculate Broker Instructions", kQmdeCmdCalculateInstructions)}},
         QmdeHelpMenu(),
     };
     return menu;
@@ -56,13 +56,18 @@ std::shared_ptr<pui::MenuResource> ProjectMenu()
 
 } // namespace
 
+pui::MenuTemplateItem QmdeMenuItem(const char16_t* text, uint64_t id)
+{
+    return {text, static_cast<pui::UINT>(id), 0, {}};
+}
+
 pui::MenuTemplateItem QmdeHelpMenu()
 {
     return {u"&Help",
             0,
             0,
-            {Item(u"&Contents ", ZorUiExpCmdHelp), kSeparator, Item(u"Forum ...", kQmdeCmdForumPage),
-             Item(u"Contact Us ...", kQmdeCmdContactPage)}};
+            {QmdeMenuItem(u"&Contents ", ZorUiExpCmdHelp), kSeparator, QmdeMenuItem(u"Forum ...", kQmdeCmdForumPage),
+             QmdeMenuItem(u"Contact Us ...", kQmdeCmdContactPage)}};
 }
 
 std::vector<pui::ACCEL> QmdeAcceleratorEntries()

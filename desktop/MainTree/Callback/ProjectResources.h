@@ -6,10 +6,14 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/Types.h"
 
+#include <cstdint>
 #include <vector>
 
 // F4 goes to the first compile error, Ctrl+N opens a new project.
 std::vector<zor::platform::ui::ACCEL> QmdeAcceleratorEntries();
+
+// A command of the desktop's menus: its text and command id.
+zor::platform::ui::MenuTemplateItem QmdeMenuItem(const char16_t* text, uint64_t id);
 
 // The "&Help" pop-up both main menus end with, with or without a project.
 zor::platform::ui::MenuTemplateItem QmdeHelpMenu();

@@ -50,12 +50,9 @@ bool CQmdeEmptyCallback::OnCommand(uint64_t command)
         return true;
     case kQmdeCmdNewProject:
         return OpenNewProject();
-    case kQmdeCmdForumPage:
-    case kQmdeCmdContactPage:
-        QmdeOpenWebPage(command);
-        return true;
     default:
-        return false;
+        // The web pages of the Help menu, or a command that is not ours.
+        return QmdeOpenWebPage(command);
     }
 }
 

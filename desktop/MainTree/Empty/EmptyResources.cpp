@@ -12,11 +12,6 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
-pui::MenuTemplateItem Item(const char16_t* text, uint64_t id)
-{
-    return {text, static_cast<pui::UINT>(id), 0, {}};
-}
-
 std::shared_ptr<pui::MenuResource> EmptyMenu()
 {
     const pui::MenuTemplateItem separator{};
@@ -25,12 +20,15 @@ std::shared_ptr<pui::MenuResource> EmptyMenu()
         {u"&File",
          0,
          0,
-         {Item(u"&Examples ...", kQmdeCmdExamples),
+         {QmdeMenuItem(u"&Examples ...", kQmdeCmdExamples),
           {u"New",
            0,
            0,
-           {Item(u"&New Project      Ctrl+N", kQmdeCmdNewProject), Item(u"New Empty Project", ZorUiExpCmdNew)}},
-          Item(u"&Open     Ctrl+O", ZorUiExpCmdOpen), separator, Item(u"E&xit", ZorUiExpCmdExit)}},
+           {QmdeMenuItem(u"&New Project      Ctrl+N", kQmdeCmdNewProject),
+            QmdeMenuItem(u"New Empty Project", ZorUiExpCmdNew)}},
+          QmdeMenuItem(u"&Open     Ctrl+O", ZorUiExpCmdOpen),
+          separator,
+          QmdeMenuItem(u"E&xit", ZorUiExpCmdExit)}},
         QmdeHelpMenu(),
     };
     return menu;

@@ -166,14 +166,7 @@ TEST_F(ProjectTabTest, TheEditFillsThePanelAndTheImageFollowsExpansion)
 {
     const auto node = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(), nullptr);
     OpenTab(node.Get());
-    CZorPtr<IZorUiRectangle> area;
-    Edit()->GetRectangle(area);
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    EXPECT_EQ(area->GetLeft(), 2);
-    EXPECT_EQ(area->GetTop(), 2);
-    EXPECT_EQ(area->GetRight(), size->GetX() - 2);
-    EXPECT_EQ(area->GetBottom(), size->GetY() - 2);
+    EXPECT_EQ(InsetsOf(CQmdeProjectDescriptionCallback::kEditId), (Insets{2, 2, 2, 2}));
 
     EXPECT_EQ(node->GetImage(2), CQmdeNodeProject::kExpandedImage);
     EXPECT_EQ(node->GetImage(1), CQmdeNodeProject::kCollapsedImage);

@@ -1,8 +1,9 @@
+#include "desktop/Nodes/Model/AtomicInput.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "desktop/Nodes/Model/AtomicInput.h"
 #include "desktop/tests/ModelProject.h"
 #include "desktop/tests/NodeRecords.h"
+#include "desktop/tests/SourceItems.h"
 
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
@@ -95,17 +96,8 @@ TEST_F(ModelInputTest, InputCarriesTheSourcesBelowTheModelInTreeOrder)
     EXPECT_EQ(ZorTestText(name), u"Model1");
     // Each item is named by its node's id, which a compile error reports.
     std::vector<std::pair<std::vector<uint64_t>, std::u16string>> items;
-    CZorPtr<IZorAcSourceCursor> cursor;
-    sources->GetCursor(cursor);
-    for (;;) {
-        bool more = false;
-        CZorPtr<IZorBase> source;
-        CZorPtr<IZorString> text;
-        ASSERT_FALSE(cursor->Next(more, source, text));
-        if (!more)
-            break;
-        items.emplace_back(Words(CZorPtr<IZorBlockInteger>::Query(source).Get()), ZorTestText(text));
-    }
+    for (const auto& [source, text] : SourceItems(sources.Get()))
+        items.emplace_back(Words(CZorPtr<IZorBlockInteger>::Query(source).Get()), text);
     const decltype(items) expected = {{NodeIdOf(p, p.main.Get()), u"x = 1;\r\n"},
                                       {NodeIdOf(p, p.shared.Get()), u"s = 2;\r\n"}};
     EXPECT_EQ(items, expected);
@@ -118,13 +110,7 @@ TEST_F(ModelInputTest, IdentityOfAModelWithoutSourcesFollowsTheRunSettings)
         ModelProject p(false);
         CZorPtr<IZorAcStdSourceFactory> sources;
         InputOf(p.Model().Get(), 0)->GetSources(sources);
-        CZorPtr<IZorAcSourceCursor> cursor;
-        sources->GetCursor(cursor);
-        bool more = true;
-        CZorPtr<IZorBase> source;
-        CZorPtr<IZorString> text;
-        ASSERT_FALSE(cursor->Next(more, source, text));
-        EXPECT_FALSE(more);
+        EXPECT_TRUE(SourceItems(sources.Get()).empty());
 
         base = IdentityOf(p.Model().Get());
         ASSERT_EQ(base.size(), 8u);

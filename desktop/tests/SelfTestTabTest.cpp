@@ -67,14 +67,9 @@ protected:
         EXPECT_FALSE(tab_->GetTestValues(discrete, real));
         return {discrete, real};
     }
-    pui::HWND HandleOf(uint64_t id) const
-    {
-        const auto frame = Control<IZorUiWinFrame>(id);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
     void ClickButton(uint64_t id)
     {
-        const pui::HWND button = HandleOf(id);
+        const pui::HWND button = ControlHandle(id);
         ASSERT_TRUE(button);
         pui::RECT rect{};
         pui::GetClientRect(button, &rect);
@@ -248,7 +243,7 @@ TEST_F(ModelTabsSelfTestTest, VariablesHandsTheListedValuesBackToTheTab)
 
 TEST_F(ModelTabsSelfTestTest, VariablesShowsTheCompileError)
 {
-    fake_.FailCompile(ZorRcNew(ZOR_SITE("ModelTabsSelfTestTest.cpp:Variables"), 0x20001));
+    fake_.FailCompile(ZorRcNew(ZOR_SITE("SelfTestTabTest.cpp:Variables"), 0x20001));
     Open();
     bool listShown = true;
     std::u16string error;
@@ -293,7 +288,7 @@ TEST_F(ModelTabsSelfTestTest, VolatilityTextThatIsNoFiniteNumberReadsZero)
 
 TEST_F(ModelTabsSelfTestTest, ACompileErrorLeavesValuesAndControlsAlone)
 {
-    const auto error = ZorRcNew(ZOR_SITE("ModelTabsSelfTestTest.cpp:Compile"), 0x271727dd5099351c);
+    const auto error = ZorRcNew(ZOR_SITE("SelfTestTabTest.cpp:Compile"), 0x271727dd5099351c);
     for (const bool inInput : {false, true}) {
         SCOPED_TRACE(inInput ? "input fails" : "compile fails");
         model_->inputError = inInput ? error : nullptr;

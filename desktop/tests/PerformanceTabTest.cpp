@@ -58,14 +58,9 @@ protected:
         tab_ = ZorNew<Tab>(key_.Get());
         OpenPanel(tab_.Get());
     }
-    pui::HWND HandleOf(uint64_t id) const
-    {
-        const auto frame = Control<IZorUiWinFrame>(id);
-        return frame ? frame->GetHwnd() : nullptr;
-    }
     void Click(uint64_t id)
     {
-        const pui::HWND control = HandleOf(id);
+        const pui::HWND control = ControlHandle(id);
         ASSERT_TRUE(control);
         pui::RECT rect{};
         pui::GetClientRect(control, &rect);
@@ -77,7 +72,7 @@ protected:
     {
         std::vector<std::pair<std::u16string, bool>> out;
         CZorPtr<IZorUiWinProcedure> procedure;
-        ZorUiFindWindowProcedure(HandleOf(Tab::kChartId), procedure);
+        ZorUiFindWindowProcedure(ControlHandle(Tab::kChartId), procedure);
         const auto* chart = dynamic_cast<CQmdlModelPerformanceProcedure*>(procedure.Get());
         if (!chart || !chart->Data())
             return out;
@@ -89,13 +84,6 @@ protected:
             out.emplace_back(ZorTestText(name), curve->IsDimmed());
         }
         return out;
-    }
-    CZorPtr<IZorUiRectangle> RectangleOf(uint64_t id) const
-    {
-        CZorPtr<IZorUiRectangle> rectangle;
-        if (const auto frame = Control<IZorUiFrame>(id))
-            frame->GetRectangle(rectangle);
-        return rectangle;
     }
 
     CZorPtr<IZorStnStorage> storage_;
@@ -114,15 +102,11 @@ TEST_F(ModelTabsPerformanceTest, OutdatedResultsChartBothColumnsFadedBelowTheHea
     Open();
     EXPECT_EQ(tab_->GetTemplateId(), Tab::kChartTemplateId);
     EXPECT_EQ(Charted(), (std::vector<std::pair<std::u16string, bool>>{{u"Model1", true}, {u"Index", true}}));
-    const auto chart = RectangleOf(Tab::kChartId);
-    const auto heading = RectangleOf(Tab::kHeadingText);
-    ASSERT_TRUE(chart && heading);
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    EXPECT_EQ(chart->GetLeft(), 2);
-    EXPECT_EQ(chart->GetTop(), heading->GetBottom());
-    EXPECT_EQ(chart->GetRight(), size->GetX() - 2);
-    EXPECT_EQ(chart->GetBottom(), size->GetY() - 2);
+    const Insets chart = InsetsOf(Tab::kChartId);
+    EXPECT_EQ(chart.left, 2);
+    EXPECT_EQ(chart.top, ControlRect(Tab::kHeadingText).bottom);
+    EXPECT_EQ(chart.right, 2);
+    EXPECT_EQ(chart.bottom, 2);
     uitest::Snapshot(CZorPtr<IZorUiWinFrame>::Query(panel_)->GetHwnd()).Save("ModelPerformanceTab");
 }
 
@@ -164,20 +148,19 @@ TEST_F(ModelTabsPerformanceTest, WithoutResultsTheErrorAndItsSourceAreOffered)
     };
     const Row rows[] = {
         {"no error", nullptr, false, false, u""},
-        {"run error", ZorRcNew(ZOR_SITE("ModelTabsPerformanceTest.cpp:Run"), 0x20001), true, false,
+        {"run error", ZorRcNew(ZOR_SITE("PerformanceTabTest.cpp:Run"), 0x20001), true, false,
          u"*** Source structure error ***\r\n\r\nCircular reference"},
-        {"formula error without place", ZorAccRcNew(ZOR_SITE("ModelTabsPerformanceTest.cpp:Bare"), 0x3001), true,
-         false, u""},
-        {"formula error at its place",
-         ZorAccRcAt(ZOR_SITE("ModelTabsPerformanceTest.cpp:Placed"), 0x3001, located.Get()), true, true, u""},
+        {"formula error without place", ZorAccRcNew(ZOR_SITE("PerformanceTabTest.cpp:Bare"), 0x3001), true, false, u""},
+        {"formula error at its place", ZorAccRcAt(ZOR_SITE("PerformanceTabTest.cpp:Placed"), 0x3001, located.Get()),
+         true, true, u""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         model_->resultsError = row.error;
         Open();
         EXPECT_EQ(tab_->GetTemplateId(), Tab::kNotCompletedTemplateId);
-        EXPECT_EQ(pui::IsWindowVisible(HandleOf(Tab::kErrorEdit)) != 0, row.shown);
-        EXPECT_EQ(pui::IsWindowEnabled(HandleOf(Tab::kOpenErrorButton)) != 0, row.openable);
+        EXPECT_EQ(pui::IsWindowVisible(ControlHandle(Tab::kErrorEdit)) != 0, row.shown);
+        EXPECT_EQ(pui::IsWindowEnabled(ControlHandle(Tab::kOpenErrorButton)) != 0, row.openable);
         CZorPtr<IZorString> text;
         Control<IZorUiEditControl>(Tab::kErrorEdit)->GetText(text);
         if (!row.text.empty()) {
@@ -186,10 +169,8 @@ TEST_F(ModelTabsPerformanceTest, WithoutResultsTheErrorAndItsSourceAreOffered)
         if (row.shown) {
             EXPECT_EQ(ZorTestText(text).substr(0, 4), u"*** ");
             // As far from the right edge as from the left.
-            const auto edit = RectangleOf(Tab::kErrorEdit);
-            CZorPtr<IZorUiPoint> size;
-            panel_->GetClientSize(size);
-            EXPECT_EQ(size->GetX() - edit->GetRight(), edit->GetLeft());
+            const Insets edit = InsetsOf(Tab::kErrorEdit);
+            EXPECT_EQ(edit.right, edit.left);
         }
     }
     EXPECT_EQ(model_->showErrorCalls, 0);

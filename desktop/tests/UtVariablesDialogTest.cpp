@@ -237,7 +237,7 @@ TEST_F(TestValuesDialogTest, TheListShowsOnlyWithARealMap)
 
 TEST_F(TestValuesDialogTest, ACompileErrorIsShownInPlaceOfTheList)
 {
-    owner_->error = ZorRcNew(ZOR_SITE("TestValuesDialogTest.cpp:Error"), 0x20001);
+    owner_->error = ZorRcNew(ZOR_SITE("UtVariablesDialogTest.cpp:Error"), 0x20001);
     owner_->real = RealMap({{u"R", 1.0}});
     const auto dialog = ZorNew<Dialog>(owner_->AsBase());
     std::u16string text;
