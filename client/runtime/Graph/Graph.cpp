@@ -15,6 +15,9 @@
 
 namespace {
 
+// The compiled model hands out no graph lines.
+constexpr uint64_t kNoGraphLinesSite = 0xf2122bc6b685e2cd;
+
 // Everything, the graph lines included.
 constexpr uint64_t kRunFlags = QmcxRunSystemSource | QmcxRunGraphs | QmcxRunInputSeries | QmcxRunConfiguration |
                                QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
@@ -145,7 +148,7 @@ CZorPtr<IZorRc> BuildModelGraph(const QmrtGraphParams& params, IZorBase* sources
     model->GetGraphLines(lines);
     if (!lines) {
         ZOR_TRACE();
-        return CZorPtr<IZorRc>::Query(ZorNew<CZorAccLinkRc>(0xf2122bc6b685e2cd, u"GraphN")->AsBase());
+        return CZorPtr<IZorRc>::Query(ZorNew<CZorAccLinkRc>(kNoGraphLinesSite, u"GraphN")->AsBase());
     }
 
     const uint64_t count = lines->GetCount();

@@ -26,6 +26,11 @@
 
 namespace {
 
+// The trading input carries no project input to value the models of.
+constexpr uint64_t kNoProjectInputSite = 0x4c64a4de842bd846;
+// A symbol of the target without a quote.
+constexpr uint64_t kNoQuoteSite = 0x772346ea9dd4323f;
+
 constexpr int64_t kDay = 86'400'000'000;
 // The portfolio calculation's year: 252.33 trading days.
 constexpr double kYear = 86'400'000'000.0 * 252.33;
@@ -182,7 +187,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::LoadExpectedValues()
         tradingInput_->GetProjectInput(projectInput);
     if (!projectInput) {
         ZOR_TRACE();
-        return ZorRcNew(0x4c64a4de842bd846, ZorErrInvalidCall);
+        return ZorRcNew(kNoProjectInputSite, ZorErrInvalidCall);
     }
     XQmrtSymbolValue context;
     context.environment = environment_;
@@ -459,7 +464,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
         if (!quote) {
             ZOR_TRACE();
             const std::u16string text(XZorString::View(symbol));
-            return QmrtRuntimeErrorNew(0x772346ea9dd4323f, kQmrtErrSymbolQuoteNotFound, text.c_str());
+            return QmrtRuntimeErrorNew(kNoQuoteSite, kQmrtErrSymbolQuoteNotFound, text.c_str());
         }
         const double mid = quote->GetMid();
         const double halfSpread = quote->GetHalfSpread();
