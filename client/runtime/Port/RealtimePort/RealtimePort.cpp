@@ -4,6 +4,7 @@
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Interface/ModelEntry.h"
+#include "client/runtime/Port/CashSymbol.h"
 #include "client/runtime/Port/PortInstruction.h"
 #include "client/runtime/Port/RealtimePort/PortItemComparator.h"
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolValue.h"
@@ -37,8 +38,6 @@ constexpr double kYear = 86'400'000'000.0 * 252.33;
 // Share counts and changes within this of a whole number count as it.
 constexpr double kShareTolerance = 0.00001;
 constexpr double kSmallestMaxCost = 0.00001;
-constexpr int32_t kCashKind = 1;
-constexpr int32_t kStockKind = 2;
 // Build, input series, configuration and stock symbols: enough for the
 // symbols and the quotes series.
 constexpr uint64_t kTradingRunFlags = 0x1C;
@@ -272,7 +271,7 @@ CZorPtr<IQmrtSymbolExpectedValue> XQmrtRealtimePort::ExpectedValueOf(IZorString*
 
 double XQmrtRealtimePort::ItemValue(IQmrtSymbolPortItem& item, bool traceMissingQuote)
 {
-    if (item.GetKind() == kCashKind)
+    if (item.GetKind() == kQmrtCashKind)
         return item.GetQuantity();
     const auto quote = QuoteOf(SymbolOf(item).Get());
     if (!quote) {
@@ -485,7 +484,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
     const uint64_t held = items_ ? items_->GetCount() : 0;
     for (uint64_t i = 0; i < held; ++i) {
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
-        if (!item || item->GetKind() != kStockKind)
+        if (!item || item->GetKind() != kQmrtStockKind)
             continue;
         const auto symbol = SymbolOf(*item);
         bool present = false;
@@ -567,7 +566,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
     const uint64_t itemCount = items_ ? items_->GetCount() : 0;
     for (uint64_t i = 0; i < itemCount; ++i) {
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
-        if (item && item->GetKind() != kCashKind)
+        if (item && item->GetKind() != kQmrtCashKind)
             heldBuilder->Set(SymbolOf(*item).Get(), item.Get());
     }
     CZorPtr<IZorObjectMap> held;
@@ -578,7 +577,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
     const uint64_t count = target->GetCount();
     for (uint64_t k = 0; k < count; ++k) {
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(target, k);
-        if (!item || item->GetKind() == kCashKind) {
+        if (!item || item->GetKind() == kQmrtCashKind) {
             ZOR_TRACE();
             continue;
         }

@@ -5,6 +5,7 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Interface/ModelEntry.h"
+#include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 namespace {
 
@@ -140,7 +140,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
 CZorPtr<IZorRc> XQmrtSymbolValue::GetExpectedValue(IZorString* symbol, CZorPtr<IQmrtSymbolExpectedValue>& out)
 {
     out.Reset();
-    if (symbol && std::u16string_view(symbol->GetText(), symbol->GetLength()) == u"$") {
+    if (QmrtIsCash(symbol)) {
         out = ZorNew<CQmrtSymbolExpectedValue>(symbol, 0.0, 0.0);
         return nullptr;
     }
