@@ -124,14 +124,8 @@ TEST_F(PortRecordsTest, InstructionWithoutSymbolOrDateIsRefused)
         {"null date", symbol.Get(), nullptr, 0xe3d24aff25036a3d},
         {"string as date", symbol.Get(), symbol.Get(), 0x7fb3fabf9c6ee9e7},
     };
-    for (const auto& c : cases) {
-        const ZorTraceCapture traces;  // the reader traces the rejected field
-        CZorPtr<IZorBase> read;
-        EXPECT_TRUE(FailedWith(ReadBack(Stored(c.symbol, c.date), registry_.Get(), read), c.site, ZorErrBadData, 0))
-            << c.name;
-        EXPECT_EQ(traces.Count(), 1u) << c.name;
-        EXPECT_FALSE(read) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedAt(Stored(c.symbol, c.date), registry_.Get(), c.site)) << c.name;
     CZorPtr<IZorBase> read;
     EXPECT_FALSE(ReadBack(Stored(symbol.Get(), date.Get()), registry_.Get(), read));
     EXPECT_TRUE(read);
