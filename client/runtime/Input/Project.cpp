@@ -190,3 +190,11 @@ void CQmrtProjectData::GetError(CZorPtr<IZorRc>& out)
     XZorSync::Enter(lock_, guard);
     out = error_;
 }
+
+CZorPtr<IQmrtCumulativeData> QmrtFirstCycleOf(IQmrtProjectResults* results)
+{
+    CZorPtr<IQmrtCumulativeData> first;
+    if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
+        data->GetFirstCycle(first);
+    return first;
+}

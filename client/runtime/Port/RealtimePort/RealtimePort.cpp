@@ -122,9 +122,7 @@ XQmrtRealtimePort::XQmrtRealtimePort(IZorBase* environment, IZorBase* tradingInp
     horizon_ = static_cast<double>(period_) / kYear;
 
     // Without cycle 0 the index stays empty: no model symbol is known.
-    CZorPtr<IQmrtCumulativeData> first;
-    if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
-        data->GetFirstCycle(first);
+    const auto first = QmrtFirstCycleOf(results.Get());
     CZorPtr<IZorArray> symbols;
     if (first)
         first->GetSymbols(symbols);
@@ -402,9 +400,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildControl(IZorArray* set)
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("RealtimePort.cpp:NoProjectConfig"), ZorErrInvalidCall);
     }
-    CZorPtr<IQmrtCumulativeData> first;
-    if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
-        data->GetFirstCycle(first);
+    const auto first = QmrtFirstCycleOf(results.Get());
     CZorPtr<IZorLabMatrix> correlation;
     if (first)
         first->GetMatrix(correlation);

@@ -67,9 +67,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::Open()
     CZorPtr<IQmrtProjectResults> results;
     if (projectInput)
         projectInput->GetPreviousResults(results);
-    const auto data = CZorPtr<IQmrtProjectData>::Query(results);
-    if (data)
-        data->GetFirstCycle(cumulativeData);
+    cumulativeData = QmrtFirstCycleOf(results.Get());
     if (!cumulativeData) {
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("SymbolValue.cpp:NoFirstCycle"), ZorErrInvalidCall);
