@@ -19,8 +19,7 @@ namespace {
 constexpr uint64_t kNoGraphLinesSite = 0xf2122bc6b685e2cd;
 
 // Everything, the graph lines included.
-constexpr uint64_t kRunFlags = QmcxRunSystemSource | QmcxRunGraphs | QmcxRunInputSeries | QmcxRunConfiguration |
-                               QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
+constexpr uint64_t kRunFlags = QmrtRunAllButGraphs | QmcxRunGraphs;
 // Closes the averaging window a little after its end, so that a point
 // exactly one period later still counts.
 constexpr double kWindowSlack = 0.1;

@@ -22,10 +22,6 @@ constexpr uint64_t kNoModelResultsSite = 0xbe841648cc2ddddb;
 constexpr uint64_t kNoValidSolutionSite = 0x666f38d264dcc20d;
 constexpr uint64_t kNoBestPointSite = 0x946828c752632ee7;
 
-// Built-in source, input series, configuration, stock symbols, volatility,
-// risk-free rate and price change rate.
-constexpr uint64_t kRunFlags = 0x1001F;
-
 } // namespace
 
 CZorPtr<IZorRc> XQmrtSymbolValue::Open()
@@ -119,7 +115,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
     CZorPtr<IZorObjectMap> assignment;
     point->GetGenericAssignment(assignment);
     create.initialAssignment.Assign(assignment.Get());
-    create.runFlags = kRunFlags;
+    create.runFlags = QmrtRunAllButGraphs;
     create.historyGenerator = false;
     CZorPtr<IQmcxInterface> opened;
     if (CZorPtr<IZorRc> rc = QmrtCreateModel(create, opened))
