@@ -12,6 +12,9 @@
 
 namespace {
 
+// A series made without a driver has nothing to fetch.
+constexpr uint64_t kNoDriverSite = 0x92cd588107a44831;
+
 constexpr double kSeriesCost = 1000.0;
 
 } // namespace
@@ -75,7 +78,7 @@ CZorPtr<IZorRc> CQmcxAcTimeSeries::GetSeries(uint32_t mode, CZorPtr<IZorLabTable
     out.Reset();
     if (!driver_) {
         ZOR_TRACE();
-        return ZorRcNew(0x92cd588107a44831, ZorErrInvalidCall);
+        return ZorRcNew(kNoDriverSite, ZorErrInvalidCall);
     }
     return driver_->GetSeries(arguments_.Get(), mode, out);
 }

@@ -15,9 +15,11 @@
 
 namespace {
 
+// The compiled model hands out no graph lines.
+constexpr uint64_t kNoGraphLinesSite = 0xf2122bc6b685e2cd;
+
 // Everything, the graph lines included.
-constexpr uint64_t kRunFlags = QmcxRunSystemSource | QmcxRunGraphs | QmcxRunInputSeries | QmcxRunConfiguration |
-                               QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
+constexpr uint64_t kRunFlags = QmrtRunAllButGraphs | QmcxRunGraphs;
 // Closes the averaging window a little after its end, so that a point
 // exactly one period later still counts.
 constexpr double kWindowSlack = 0.1;
@@ -145,7 +147,7 @@ CZorPtr<IZorRc> BuildModelGraph(const QmrtGraphParams& params, IZorBase* sources
     model->GetGraphLines(lines);
     if (!lines) {
         ZOR_TRACE();
-        return CZorPtr<IZorRc>::Query(ZorNew<CZorAccLinkRc>(0xf2122bc6b685e2cd, u"GraphN")->AsBase());
+        return CZorPtr<IZorRc>::Query(ZorNew<CZorAccLinkRc>(kNoGraphLinesSite, u"GraphN")->AsBase());
     }
 
     const uint64_t count = lines->GetCount();

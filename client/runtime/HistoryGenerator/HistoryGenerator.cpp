@@ -31,9 +31,6 @@ constexpr uint64_t kBelowRangeSite = 0xbd7a166db91ecdfb;
 constexpr uint64_t kBadRequestSite = 0x7c2a2012ad6ae145;
 constexpr uint64_t kUnknownModelSite = 0xce08fe56a0b70fbb;
 
-// Everything but the graph lines.
-constexpr uint64_t kRunFlags = QmcxRunSystemSource | QmcxRunInputSeries | QmcxRunConfiguration |
-                               QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
 constexpr double kLogPriceLimit = 175.0;
 constexpr double kYearOfSteps = 86400.0 * 365.0;
 constexpr double kDaysPerYear = 365.25;
@@ -205,7 +202,7 @@ CZorPtr<IZorRc> GenerateHistory(QmrtHistoryGeneratorContext& context, const Qmrt
     input->GetSources(sources);
     params.sources = sources;
     params.initialAssignment.Assign(generic.Get());
-    params.runFlags = kRunFlags;
+    params.runFlags = QmrtRunAllButGraphs;
     params.historyGenerator = true;
     CZorPtr<IQmcxInterface> model;
     if (CZorPtr<IZorRc> rc = QmrtCreateModel(params, model))

@@ -26,12 +26,24 @@ constexpr uint64_t kReadCycleIndexSite = 0x3815024d36dbbad6;
 constexpr uint64_t kReadDetailedSite = 0xb80be71734626582;
 constexpr uint64_t kReadEndSite = 0x37e5029a739eefdf;
 
+// Where a failure to write or read each real field is reported.
+constexpr uint64_t kWriteGrowthSite = 0x2a0e3c112b46a362;
+constexpr uint64_t kReadGrowthSite = 0xf644f123fa51a3ab;
+constexpr uint64_t kWriteRateDeviationSite = 0xf714c422849ff149;
+constexpr uint64_t kReadRateDeviationSite = 0xbe192a21edd940f;
+constexpr uint64_t kWriteIndexGrowthSite = 0x5e20140739c5c84b;
+constexpr uint64_t kReadIndexGrowthSite = 0x22ed0a2a19967655;
+constexpr uint64_t kWriteIndexDeviationSite = 0x89cc0d7535f25f31;
+constexpr uint64_t kReadIndexDeviationSite = 0x9085523138b47010;
+constexpr uint64_t kWriteYearsSite = 0xc9b7b0b579b937ca;
+constexpr uint64_t kReadYearsSite = 0xec5f0a2173bcf25f;
+
 constexpr QmrtRealField<QmrtCumulativeStatistics> kRealFields[] = {
-    {&QmrtCumulativeStatistics::growth, 0x2a0e3c112b46a362, 0xf644f123fa51a3ab},
-    {&QmrtCumulativeStatistics::rateDeviation, 0xf714c422849ff149, 0xbe192a21edd940f},
-    {&QmrtCumulativeStatistics::indexGrowth, 0x5e20140739c5c84b, 0x22ed0a2a19967655},
-    {&QmrtCumulativeStatistics::indexDeviation, 0x89cc0d7535f25f31, 0x9085523138b47010},
-    {&QmrtCumulativeStatistics::years, 0xc9b7b0b579b937ca, 0xec5f0a2173bcf25f},
+    {&QmrtCumulativeStatistics::growth, kWriteGrowthSite, kReadGrowthSite},
+    {&QmrtCumulativeStatistics::rateDeviation, kWriteRateDeviationSite, kReadRateDeviationSite},
+    {&QmrtCumulativeStatistics::indexGrowth, kWriteIndexGrowthSite, kReadIndexGrowthSite},
+    {&QmrtCumulativeStatistics::indexDeviation, kWriteIndexDeviationSite, kReadIndexDeviationSite},
+    {&QmrtCumulativeStatistics::years, kWriteYearsSite, kReadYearsSite},
 };
 
 // Block and matrix share one read site, for the stream and the kind alike.

@@ -12,6 +12,9 @@
 
 namespace {
 
+// A cycle posted with neither a failure nor its data.
+constexpr uint64_t kNoCycleDataSite = 0xe7065d76ca400a6e;
+
 // Other cycles' growths count at least this much, and so does cycle 0's.
 constexpr double kGrowthFloor = 0.4;
 
@@ -58,7 +61,7 @@ CZorPtr<IZorRc> CQmrtProjectData::SetCycle(IZorRc* error, IQmrtCumulativeData* d
     }
     if (!data) {
         ZOR_TRACE();
-        return ZorRcNew(0xe7065d76ca400a6e, ZorErrInvalidCall);
+        return ZorRcNew(kNoCycleDataSite, ZorErrInvalidCall);
     }
     const uint64_t cycle = data->GetCycleIndex();
     if (cycles_ && cycles_->GetCount() != cycleCount_) {
@@ -186,4 +189,12 @@ void CQmrtProjectData::GetError(CZorPtr<IZorRc>& out)
     ZorSyncGuard guard;
     XZorSync::Enter(lock_, guard);
     out = error_;
+}
+
+CZorPtr<IQmrtCumulativeData> QmrtFirstCycleOf(IQmrtProjectResults* results)
+{
+    CZorPtr<IQmrtCumulativeData> first;
+    if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
+        data->GetFirstCycle(first);
+    return first;
 }

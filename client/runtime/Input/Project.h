@@ -113,3 +113,8 @@ private:
     uint64_t cycleCount_ = 0;
     bool runFlag_ = false;
 };
+
+// Cycle 0 of a strategy's results, which carries the model weights, the
+// correlations and the validity span; null for no results, for results of
+// another kind and while cycle 0 is missing.
+CZorPtr<IQmrtCumulativeData> QmrtFirstCycleOf(IQmrtProjectResults* results);

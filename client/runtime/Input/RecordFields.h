@@ -1,14 +1,16 @@
-// The pieces every stored input record shares: a run of real fields written
-// and read through one table, and the bag of compatible parameters that
+// The pieces every stored input record shares: a run of real fields written,
+// read, compared and hashed through one table, and the bag of compatible parameters that
 // closes each record (written empty unless the record sets keys; read and
 // dropped, so a newer writer's keys are skipped over).
 #pragma once
 
+#include "client/runtime/Input/Config/RealOrder.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -39,6 +41,26 @@ template <class S>
         if (auto rc = in.ReadReal(record.*field.field))
             return ZorRcStack(field.readSite, rc);
     return nullptr;
+}
+
+// In the table's order, the first field that differs decides.
+template <class S>
+int64_t QmrtCompareReals(const S& a, const S& b, std::span<const QmrtRealField<S>> fields) noexcept
+{
+    for (const QmrtRealField<S>& field : fields)
+        if (const int64_t order = QmrtCompareReals(a.*field.field, b.*field.field))
+            return order;
+    return 0;
+}
+
+// The sum of the fields' bit patterns, which wraps around.
+template <class S>
+uint64_t QmrtHashReals(const S& record, std::span<const QmrtRealField<S>> fields) noexcept
+{
+    uint64_t hash = 0;
+    for (const QmrtRealField<S>& field : fields)
+        hash += std::bit_cast<uint64_t>(record.*field.field);
+    return hash;
 }
 
 [[nodiscard]] inline CZorPtr<IZorRc> QmrtWriteRecordEnd(IZorDataStreamO& out, uint64_t site)

@@ -7,6 +7,13 @@
 #include "model/Interface/ModelEntry.h"
 #include "model/Interface/ModelInterface.h"
 
+#include <cstdint>
+
+// A model run with every part but the graph lines, as the optimization, the
+// self test, the portfolio values and the runtime's queries compile models.
+inline constexpr uint64_t QmrtRunAllButGraphs = QmcxRunSystemSource | QmcxRunInputSeries | QmcxRunConfiguration |
+                                                QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
+
 using QmrtModelEntry = CZorPtr<IZorRc> (*)(const QmcxCreateParams& params, CZorPtr<IQmcxInterface>& model);
 
 // Installs entry for the whole process (null: QmcxCreateInterface again) and

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Every input but the graph lines.
-constexpr uint64_t kQueryRunFlags = QmcxRunSystemSource | QmcxRunInputSeries | QmcxRunConfiguration |
-                                    QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
 constexpr uint64_t kLinearGlobalIterations = 1;
 constexpr uint64_t kDefaultGlobalIterations = 3;
 
@@ -33,7 +30,7 @@ CZorPtr<IZorRc> CompileForQuery(IQmxxInterface* environment, IZorBase* sources, 
     QmcxCreateParams params;
     params.environment.Assign(environment);
     params.sources = CZorPtr<IZorAcStdSourceFactory>::Query(sources);
-    params.runFlags = kQueryRunFlags;
+    params.runFlags = QmrtRunAllButGraphs;
     return QmrtCreateModel(params, model);
 }
 

@@ -1,10 +1,10 @@
 #include "client/runtime/Port/PortInstruction.h"
 
 #include "client/runtime/Input/Config/RealOrder.h"
+#include "client/runtime/Input/ReadObjectField.h"
 #include "client/runtime/Input/RecordFields.h"
+#include "client/runtime/Input/RecordOrder.h"
 #include "core/common/Object/Comparable.h"
-#include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
@@ -42,30 +42,27 @@ constexpr uint64_t kReadEndSite = 0x88c76c84186cfb5a;
 
 CQmrtPortInstruction::CQmrtPortInstruction(IZorBase* symbol, int32_t side, int32_t reserved, uint64_t shares,
                                            double proceeds, IZorBase* date) noexcept
-    : symbol_(CZorPtr<IZorString>::Query(symbol)), side_(side), reserved_(reserved), shares_(shares),
+    : CQmrtSymbolRecord(symbol), side_(side), reserved_(reserved), shares_(shares),
       proceeds_(proceeds), date_(CZorPtr<IZorDate>::Query(date))
 {
 }
 
 int64_t CQmrtPortInstruction::Compare(IZorClassId* other)
 {
-    if (!other || other->GetClassId() != kClassId) {
-        ZOR_TRACE();
-        return ZorComparable::CompareClassIds(AsBase(), other);
-    }
-    auto& that = static_cast<CQmrtPortInstruction&>(*CZorObject::FromClassId(other));
-    if (const int64_t order = ZorComparable::Compare(symbol_.Get(), that.symbol_.Get()))
-        return order < 0 ? -1 : 1;
-    if (const int64_t order = ZorComparable::CompareUnsigned(SignExtended(side_), SignExtended(that.side_)))
-        return order;
-    if (const int64_t order = ZorComparable::CompareUnsigned(SignExtended(reserved_), SignExtended(that.reserved_)))
-        return order;
-    if (const int64_t order = ZorComparable::CompareUnsigned(shares_, that.shares_))
-        return order;
-    if (const int64_t order = QmrtCompareReals(proceeds_, that.proceeds_))
-        return order;
-    const int64_t order = ZorComparable::Compare(date_.Get(), that.date_.Get());
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return QmrtCompareRecords(*this, other, [this](CQmrtPortInstruction& that) -> int64_t {
+        if (const int64_t order = ZorComparable::Compare(symbol_.Get(), that.symbol_.Get()))
+            return order < 0 ? -1 : 1;
+        if (const int64_t order = ZorComparable::CompareUnsigned(SignExtended(side_), SignExtended(that.side_)))
+            return order;
+        if (const int64_t order = ZorComparable::CompareUnsigned(SignExtended(reserved_), SignExtended(that.reserved_)))
+            return order;
+        if (const int64_t order = ZorComparable::CompareUnsigned(shares_, that.shares_))
+            return order;
+        if (const int64_t order = QmrtCompareReals(proceeds_, that.proceeds_))
+            return order;
+        const int64_t order = ZorComparable::Compare(date_.Get(), that.date_.Get());
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    });
 }
 
 uint64_t CQmrtPortInstruction::Hash()
@@ -95,14 +92,9 @@ CZorPtr<IZorRc> CQmrtPortInstruction::Serialize(IZorDataStreamO& out)
 
 CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    CZorPtr<IZorBase> read;
-    if (auto rc = in.ReadObject(registry, read))
-        return ZorRcStack(kReadObjectSite, rc);
-    const auto symbol = CZorPtr<IZorString>::Query(read);
-    if (!symbol) {
-        ZOR_TRACE();
-        return ZorRcNew(read ? kBadSymbolSite : kNoSymbolSite, ZorErrBadData);
-    }
+    CZorPtr<IZorString> symbol;
+    if (auto rc = QmrtReadRequiredObject(in, registry, kReadObjectSite, kBadSymbolSite, kNoSymbolSite, symbol))
+        return rc;
     uint64_t side = 0;
     uint64_t reserved = 0;
     uint64_t shares = 0;
@@ -115,13 +107,9 @@ CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* 
         return ZorRcStack(kReadSharesSite, rc);
     if (auto rc = in.ReadReal(proceeds))
         return ZorRcStack(kReadProceedsSite, rc);
-    if (auto rc = in.ReadObject(registry, read))
-        return ZorRcStack(kReadObjectSite, rc);
-    const auto date = CZorPtr<IZorDate>::Query(read);
-    if (!date) {
-        ZOR_TRACE();
-        return ZorRcNew(read ? kBadDateSite : kNoDateSite, ZorErrBadData);
-    }
+    CZorPtr<IZorDate> date;
+    if (auto rc = QmrtReadRequiredObject(in, registry, kReadObjectSite, kBadDateSite, kNoDateSite, date))
+        return rc;
     if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
         return rc;
     const auto instruction =

@@ -3,7 +3,7 @@
 // desktop keeps each in a manual-instruction node, hence the stored form.
 #pragma once
 
-#include "core/common/Object/Object.h"
+#include "client/runtime/Port/SymbolRecord.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/System/Times/Date.h"
@@ -28,7 +28,7 @@ protected:
     ~IQmrtPortInstruction() = default;
 };
 
-class CQmrtPortInstruction final : public CZorBaseImpl<CZorObject, IQmrtPortInstruction, IZorDataStreamable> {
+class CQmrtPortInstruction final : public CQmrtSymbolRecord<IQmrtPortInstruction, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x803384f159aeb073;
     static constexpr int32_t kBuy = 1;
@@ -38,7 +38,6 @@ public:
     CQmrtPortInstruction(IZorBase* symbol, int32_t side, int32_t reserved, uint64_t shares, double proceeds,
                          IZorBase* date) noexcept;
 
-    void GetSymbol(CZorPtr<IZorString>& out) override { out = symbol_; }
     int32_t GetSide() override { return side_; }
     int32_t GetReserved() override { return reserved_; }
     uint64_t GetShares() override { return shares_; }
@@ -58,7 +57,6 @@ public:
 private:
     ~CQmrtPortInstruction() override = default;
 
-    const CZorPtr<IZorString> symbol_;
     const int32_t side_;
     const int32_t reserved_;
     const uint64_t shares_;

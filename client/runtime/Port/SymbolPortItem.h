@@ -2,31 +2,29 @@
 // in and as the realtime calculation builds its target. Not stored.
 #pragma once
 
+#include "client/runtime/Port/CashSymbol.h"
 #include "client/runtime/Port/SymbolPortItemInterface.h"
-#include "core/common/Object/Object.h"
-#include "core/common/Object/Ptr.h"
+#include "client/runtime/Port/SymbolRecord.h"
 
 #include <cstdint>
 
-class CQmrtSymbolPortItem final : public CZorBaseImpl<CZorObject, IQmrtSymbolPortItem> {
+class CQmrtSymbolPortItem final : public CQmrtSymbolRecord<IQmrtSymbolPortItem> {
 public:
     static constexpr uint64_t kClassId = 0x6cc88412a92808be;
 
     // An object that is no IZorString is taken as no symbol.
     CQmrtSymbolPortItem(IZorBase* symbol, double quantity) noexcept
-        : symbol_(CZorPtr<IZorString>::Query(symbol)), quantity_(quantity)
+        : CQmrtSymbolRecord(symbol), quantity_(quantity)
     {
     }
 
-    void GetSymbol(CZorPtr<IZorString>& out) override { out = symbol_; }
     double GetQuantity() override { return quantity_; }
-    int32_t GetKind() override;
+    int32_t GetKind() override { return QmrtKindOf(symbol_.Get()); }
 
     uint64_t GetClassId() override { return kClassId; }
 
 private:
     ~CQmrtSymbolPortItem() override = default;
 
-    const CZorPtr<IZorString> symbol_;
     const double quantity_;
 };

@@ -2,7 +2,7 @@
 // reads it. Immutable; not stored.
 #pragma once
 
-#include "core/common/Object/Object.h"
+#include "client/runtime/Port/SymbolRecord.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/String.h"
 
@@ -24,7 +24,7 @@ protected:
     ~IQmquQuote() = default;
 };
 
-class CQmquQuote final : public CZorBaseImpl<CZorObject, IQmquQuote> {
+class CQmquQuote final : public CQmrtSymbolRecord<IQmquQuote> {
 public:
     static constexpr uint64_t kClassId = 0x54068a827ccec74b;
 
@@ -33,7 +33,6 @@ public:
 
     uint64_t GetClassId() override { return kClassId; }
 
-    void GetSymbol(CZorPtr<IZorString>& out) override { out = symbol_; }
     double GetAsk() override { return ask_; }
     double GetBid() override { return bid_; }
     double GetMid() override { return (bid_ + ask_) / 2; }
@@ -42,7 +41,6 @@ public:
 private:
     ~CQmquQuote() override = default;
 
-    const CZorPtr<IZorString> symbol_;
     const double ask_;
     const double bid_;
 };

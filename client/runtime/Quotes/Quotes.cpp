@@ -1,5 +1,6 @@
 #include "client/runtime/Quotes/Quotes.h"
 
+#include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -24,7 +25,7 @@ CZorPtr<IZorRc> XQmquQuotes::GetQuote(IQmxxInterface*, IQmcxInterface* model, IZ
 {
     out.Reset();
     const std::u16string text(XZorString::View(symbol));
-    if (text == u"$") {
+    if (QmrtIsCash(symbol)) {
         out = ZorNew<CQmquQuote>(symbol, 1.0, 1.0);
         return nullptr;
     }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A command number outside the utility's commands.
+constexpr uint64_t kUnknownCommandSite = 0x7251030c24f6597e;
+
 constexpr int64_t kRequestPoll = 1000;
 
 } // namespace
@@ -63,7 +66,7 @@ CZorPtr<IZorRc> CQmrtRealtimeUtilityProcedure::Answer(IZorArray& request)
     }
     const int64_t command = commandValue->GetValue();
     if (command < QmrtUtilityTotalValue || command > QmrtUtilityItemValue)
-        return ZorRcNew(0x7251030c24f6597e, ZorErrInvalidArgument, static_cast<uint64_t>(command));
+        return ZorRcNew(kUnknownCommandSite, ZorErrInvalidArgument, static_cast<uint64_t>(command));
 
     // A request without what its command needs is refused before any port
     // is opened.

@@ -1,5 +1,6 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/RuntimeClasses.h"
+#include "client/runtime/tests/FrozenValues.h"
 #include "client/runtime/tests/RecordSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -23,18 +24,13 @@
 namespace {
 
 using namespace qmrt_record_test;
+using namespace qmrt_values_test;
 
 constexpr int64_t kDue = 800'000'000'000'000;
 
 CZorPtr<IZorBlockInteger> Block(int64_t value)
 {
-    XZorBlockInteger::Builder b;
-    XZorBlockInteger::New(b, 2);
-    b->Set(0, value);
-    b->Set(1, -value);
-    CZorPtr<IZorBlockInteger> out;
-    XZorBlockInteger::Freeze(b, out);
-    return out;
+    return IntegerBlockOf({value, -value});
 }
 
 CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
@@ -91,23 +87,14 @@ protected:
 
     static CZorPtr<IZorObjectMap> Assignment(int64_t index)
     {
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(XZorString::Of(u"g").Get(), ZorNew<CZorInteger>(index)->AsBase());
-        CZorPtr<IZorObjectMap> out;
-        XZorObjectMap::Freeze(b, out);
-        return out;
+        return ObjectMapOf({{u"g", CZorPtr<IZorBase>(ZorNew<CZorInteger>(index)->AsBase())}});
     }
 
     static CZorPtr<CQmrtAtomicPoint> Point(uint64_t solution, int64_t index, const PointFigures& f,
                                            int64_t due = kDue)
     {
         const QmrtPointStatistics statistics{f.mean, 0.3, f.growth, 0.25, 1.08, 0.12, f.years};
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(XZorString::Of(u"r").Get(), ZorNew<CZorReal>(f.mean)->AsBase());
-        CZorPtr<IZorObjectMap> reals;
-        XZorObjectMap::Freeze(b, reals);
+        const auto reals = ObjectMapOf({{u"r", CZorPtr<IZorBase>(ZorNew<CZorReal>(f.mean)->AsBase())}});
         return ZorNew<CQmrtAtomicPoint>(Block(7).Get(), solution, Assignment(index).Get(), reals.Get(), 1, due,
                                         statistics);
     }
@@ -459,14 +446,8 @@ TEST_F(AtomicDataTest, ReaderChecksItsFields)
         {"string stored solutions", {k, k, n, s, n, nullptr}, 0x5922685c53fb4e39},
         {"string error", {k, k, n, s, nullptr, n}, 0x479307f8be08df64},
     };
-    for (const auto& c : refused) {
-        const ZorTraceCapture traces;  // the reader traces each rejected field
-        CZorPtr<IZorBase> read;
-        EXPECT_TRUE(FailedWith(ReadBack(stored(c.fields), registry_.Get(), read), c.site, ZorErrBadData, 0))
-            << c.name;
-        EXPECT_EQ(traces.Count(), 1u) << c.name;
-        EXPECT_FALSE(read) << c.name;
-    }
+    for (const auto& c : refused)
+        EXPECT_TRUE(RefusedAt(stored(c.fields), registry_.Get(), c.site)) << c.name;
 
     // Null stored solutions are the usual case; a stored cancellation is dropped.
     const auto cancelled = ZorRcNew(0x5555, ZorErrCancelled);

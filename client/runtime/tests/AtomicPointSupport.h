@@ -11,8 +11,7 @@
 #include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
-#include "project/storage/Configuration/DbCsvConfiguration.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
+#include "testing/runtime/SelfTestPrices.h"
 #include "testing/RcCheck.h"
 #include "testing/StdSettings.h"
 #include "testing/runtime/FakeModel.h"
@@ -52,12 +51,7 @@ protected:
     void SetUp() override
     {
         QmrtRuntimeTest::SetUp();
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(XZorString::Of(u"CoreSize").Get(), Integer(static_cast<int64_t>(kWorkers)).Get());
-        CZorPtr<IZorObjectMap> pairs;
-        XZorObjectMap::Freeze(b, pairs);
-        ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
+        ASSERT_FALSE(QmrtSaveCoreSize(static_cast<int64_t>(kWorkers)));
         ASSERT_FALSE(XQmrtCluster::CreateCluster(environment_.Get(), cluster_));
         ASSERT_EQ(cluster_->GetCount(), kWorkers);
     }

@@ -1,5 +1,6 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
+#include "client/runtime/tests/FrozenValues.h"
 #include "client/runtime/tests/RecordSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/System/Times/Date.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace qmrt_record_test;
+using namespace qmrt_values_test;
 
 constexpr int64_t kSolutionDue = 800'000'000'000'000;
 
@@ -25,37 +27,20 @@ class AtomicSolutionTest : public ZorLeakCheckTest {
 protected:
     CZorPtr<IZorIntegerMap> registry_ = Registry<CQmrtAtomicPoint, CQmrtAtomicSolution>();
 
-    static CZorPtr<IZorBlockInteger> Key(int64_t value)
-    {
-        XZorBlockInteger::Builder b;
-        XZorBlockInteger::New(b, 2);
-        b->Set(0, value);
-        b->Set(1, -value);
-        CZorPtr<IZorBlockInteger> out;
-        XZorBlockInteger::Freeze(b, out);
-        return out;
-    }
+    static CZorPtr<IZorBlockInteger> Key(int64_t value) { return IntegerBlockOf({value, -value}); }
 
     // {generic id -> index}; null for no entries when none is wanted.
     static CZorPtr<IZorObjectMap> Assignment(const std::vector<std::pair<const char16_t*, int64_t>>& entries)
     {
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
+        std::vector<std::pair<const char16_t*, CZorPtr<IZorBase>>> objects;
         for (const auto& [id, index] : entries)
-            b->Set(XZorString::Of(id).Get(), ZorNew<CZorInteger>(index)->AsBase());
-        CZorPtr<IZorObjectMap> out;
-        XZorObjectMap::Freeze(b, out);
-        return out;
+            objects.emplace_back(id, ZorNew<CZorInteger>(index)->AsBase());
+        return ObjectMapOf(objects);
     }
 
     static CZorPtr<IZorObjectMap> Reals(double value)
     {
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(XZorString::Of(u"r").Get(), ZorNew<CZorReal>(value)->AsBase());
-        CZorPtr<IZorObjectMap> out;
-        XZorObjectMap::Freeze(b, out);
-        return out;
+        return ObjectMapOf({{u"r", CZorPtr<IZorBase>(ZorNew<CZorReal>(value)->AsBase())}});
     }
 
     static CZorPtr<CQmrtAtomicPoint> Point(int64_t index, double mean, uint64_t count = 1, int64_t due = kSolutionDue)
@@ -134,15 +119,8 @@ TEST_F(AtomicSolutionTest, PointReaderChecksItsObjects)
         {"string assignment", key.Get(), text.Get(), nullptr, 0x34852f4957e1aca},
         {"string reals", key.Get(), nullptr, text.Get(), 0x9600e030c7687713},
     };
-    for (const auto& c : cases) {
-        const ZorTraceCapture traces;  // the reader traces the rejected field
-        CZorPtr<IZorBase> read;
-        EXPECT_TRUE(FailedWith(ReadBack(writePoint(c.key, c.assignment, c.reals), registry_.Get(), read), c.site,
-                               ZorErrBadData, 0))
-            << c.name;
-        EXPECT_EQ(traces.Count(), 1u) << c.name;
-        EXPECT_FALSE(read) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedAt(writePoint(c.key, c.assignment, c.reals), registry_.Get(), c.site)) << c.name;
     CZorPtr<IZorBase> read;
     ASSERT_FALSE(ReadBack(writePoint(key.Get(), nullptr, nullptr), registry_.Get(), read));
     const auto point = CZorPtr<IQmrtAtomicPoint>::Query(read);
@@ -331,11 +309,7 @@ TEST_F(AtomicSolutionTest, SolutionRoundTripsBitForBit)
         Writer w;
         ASSERT_FALSE(w.Out().WriteUInteger(CQmrtAtomicSolution::kClassId));
         ASSERT_FALSE(w.Out().WriteObject(points));
-        CZorPtr<IZorBase> refused;
-        const ZorTraceCapture traces;  // the reader traces the rejected points
-        EXPECT_TRUE(FailedWith(ReadBack(w.Bytes(), registry_.Get(), refused), site, ZorErrBadData, 0));
-        EXPECT_EQ(traces.Count(), 1u);
-        EXPECT_FALSE(refused);
+        EXPECT_TRUE(RefusedAt(w.Bytes(), registry_.Get(), site));
     }
 }
 

@@ -1,17 +1,16 @@
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 
-#include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRsData.h"
+#include "client/runtime/Execution/ParallelServer/ClusterItem.h"
 #include "client/runtime/tests/WorkerTestSupport.h"
 #include "core/common/Object/Object.h"
 #include "core/common/System/Synchronization/Event.h"
-#include "project/storage/Configuration/DbCsvConfiguration.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
 #include "testing/StdSettings.h"
 #include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
+#include "testing/runtime/SelfTestPrices.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +78,7 @@ protected:
         QmrtRuntimeTest::TearDown();
     }
 
-    static void SetCoreSize(int64_t size)
-    {
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(XZorString::Of(u"CoreSize").Get(), Integer(size).Get());
-        CZorPtr<IZorObjectMap> pairs;
-        XZorObjectMap::Freeze(b, pairs);
-        ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
-    }
+    static void SetCoreSize(int64_t size) { ASSERT_FALSE(QmrtSaveCoreSize(size)); }
 
     CZorPtr<IZorArray> Create()
     {

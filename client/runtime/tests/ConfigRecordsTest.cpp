@@ -146,6 +146,35 @@ TEST_F(ConfigRecordsTest, ProjectConfigOrderIgnoresTheSeed)
     EXPECT_LT(ZorComparable::Compare(a->AsBase(), Config(3, 1, other->AsBase())->AsBase()), 0);
 }
 
+// Exposure, margin, short, borrow: the first that differs decides. In each
+// row a later field points the other way, so only that order passes.
+TEST_F(ConfigRecordsTest, PortParamsOrderInTheStoredOrder)
+{
+    // In the constructor's order: margin, short, exposure, borrow.
+    const auto params = [](double margin, double shortLimit, double exposure, double borrow) {
+        return ZorNew<CQmrtPortParams>(margin, shortLimit, exposure, borrow);
+    };
+    struct Case {
+        const char* name;
+        CZorPtr<CQmrtPortParams> smaller;
+        CZorPtr<CQmrtPortParams> larger;
+    };
+    const std::vector<Case> cases = {
+        {"exposure before margin", params(3.0, 1.0, 0.1, 1.0), params(2.0, 1.0, 0.2, 1.0)},
+        {"margin before short", params(2.0, 1.5, 0.2, 1.0), params(2.5, 1.0, 0.2, 1.0)},
+        {"short before borrow", params(2.0, 1.0, 0.2, 1.5), params(2.0, 1.5, 0.2, 1.0)},
+        {"borrow last", params(2.0, 1.0, 0.2, 1.0), params(2.0, 1.0, 0.2, 1.5)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LT(ZorComparable::Compare(c.smaller->AsBase(), c.larger->AsBase()), 0) << c.name;
+        EXPECT_GT(ZorComparable::Compare(c.larger->AsBase(), c.smaller->AsBase()), 0) << c.name;
+    }
+    const auto defaults = ZorNew<CQmrtPortParams>();
+    const auto same = params(2.0, 1.0, 0.2, 1.0);
+    EXPECT_EQ(ZorComparable::Compare(defaults->AsBase(), same->AsBase()), 0);
+    EXPECT_EQ(ZorComparable::Hash(defaults->AsBase()), ZorComparable::Hash(same->AsBase()));
+}
+
 TEST_F(ConfigRecordsTest, PortParamsAreStoredExposureFirst)
 {
     const auto params = ZorNew<CQmrtPortParams>(2.5, 1.25, 0.75, 0.5);

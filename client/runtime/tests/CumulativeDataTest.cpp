@@ -143,15 +143,8 @@ TEST_F(CumulativeDataTest, ReaderChecksTheObjectKinds)
         {"string block", symbols.Get(), text.Get(), nullptr, 0x260281a29094ef45},
         {"string matrix", symbols.Get(), nullptr, text.Get(), 0x260281a29094ef45},
     };
-    for (const auto& c : cases) {
-        const ZorTraceCapture traces;  // the reader traces the rejected field
-        CZorPtr<IZorBase> read;
-        EXPECT_TRUE(FailedWith(ReadBack(Stored(c.symbols, c.block, c.matrix), registry_.Get(), read), c.site,
-                               ZorErrBadData, 0))
-            << c.name;
-        EXPECT_EQ(traces.Count(), 1u) << c.name;
-        EXPECT_FALSE(read) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedAt(Stored(c.symbols, c.block, c.matrix), registry_.Get(), c.site)) << c.name;
 
     // Written without symbols, refused when read; built, then read, traced.
     const ZorTraceCapture traces;

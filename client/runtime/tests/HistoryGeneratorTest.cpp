@@ -2,7 +2,7 @@
 
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
-#include "testing/runtime/SelfTestSupport.h"
+#include "client/runtime/tests/FrozenValues.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -20,6 +20,7 @@
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/InputRecords.h"
 #include "testing/runtime/RuntimeTest.h"
+#include "testing/runtime/SelfTestSupport.h"
 #include "testing/runtime/WorkerSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +32,18 @@
 
 namespace {
 
+using namespace qmrt_values_test;
+
 constexpr int64_t kYear = 31'557'600'000'000;
 
 CZorPtr<IZorBlockInteger> HistoryKey(int64_t value)
 {
-    XZorBlockInteger::Builder b;
-    XZorBlockInteger::New(b, 1);
-    b->Set(0, value);
-    CZorPtr<IZorBlockInteger> out;
-    XZorBlockInteger::Freeze(b, out);
-    return out;
+    return IntegerBlockOf({value});
 }
 
 CZorPtr<IZorObjectMap> EmptyMap()
 {
-    XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
-    CZorPtr<IZorObjectMap> out;
-    XZorObjectMap::Freeze(b, out);
-    return out;
+    return ObjectMapOf({});
 }
 
 // Stops the run once the model is asked about the given symbol.

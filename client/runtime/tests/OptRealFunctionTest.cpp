@@ -9,13 +9,12 @@
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Minimization/MinNd/MinNdMinimizator.h"
 #include "platform/System/ProcessorCount.h"
-#include "project/storage/Configuration/DbCsvConfiguration.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/RcCheck.h"
 #include "testing/StdSettings.h"
+#include "testing/TraceCapture.h"
 #include "testing/runtime/FakeModel.h"
 #include "testing/runtime/RuntimeTest.h"
-#include "testing/TraceCapture.h"
+#include "testing/runtime/SelfTestPrices.h"
 
 #include <gtest/gtest.h>
 
@@ -368,12 +367,7 @@ TEST_F(OptRealFunctionTest, AFailingReplyFailsTheEvaluationButNotTheCollection)
 // weighted squares are smallest at x = 0.05.
 TEST_F(OptRealFunctionTest, MinimizerFindsTheOptimumOfALinearModelOverTheWorkers)
 {
-    XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
-    b->Set(XZorString::Of(u"CoreSize").Get(), Integer(3).Get());
-    CZorPtr<IZorObjectMap> pairs;
-    XZorObjectMap::Freeze(b, pairs);
-    ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(pairs.Get(), ZorDbCsvConfigurationTable));
+    ASSERT_FALSE(QmrtSaveCoreSize(3));
 
     QmrtFakeModelEntry entry;
     std::vector<CZorPtr<CQmrtFakeModel>> models;

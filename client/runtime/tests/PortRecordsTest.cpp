@@ -1,6 +1,7 @@
 #include "client/runtime/Input/PerformanceInfo.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Port/PortInstruction.h"
+#include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "client/runtime/tests/RecordSupport.h"
 #include "core/common/Object/Comparable.h"
@@ -49,11 +50,16 @@ TEST_F(PortRecordsTest, CashIsOnlyTheBareDollar)
         const char16_t* symbol;
         int32_t kind;
     };
+    // Positions and their values answer the same kind for one symbol.
     for (const Case c : {Case{u"$", 1}, Case{u"$x", 2}, Case{u"", 2}, Case{u"AAA", 2}}) {
-        const auto item = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(c.symbol).Get(), 3.0);
-        EXPECT_EQ(item->GetKind(), c.kind) << Text(XZorString::Of(c.symbol)).size();
+        const auto symbol = XZorString::Of(c.symbol);
+        const auto item = ZorNew<CQmrtSymbolPortItem>(symbol.Get(), 3.0);
+        EXPECT_EQ(item->GetKind(), c.kind) << Text(symbol).size();
+        const auto value = ZorNew<CQmrtSymbolPortValue>(symbol.Get(), 3.0, 0.1, 0.2, 0.1);
+        EXPECT_EQ(value->GetKind(), static_cast<uint64_t>(c.kind)) << Text(symbol).size();
     }
     EXPECT_EQ(ZorNew<CQmrtSymbolPortItem>(nullptr, 1.0)->GetKind(), 2);
+    EXPECT_EQ(ZorNew<CQmrtSymbolPortValue>(nullptr, 1.0, 0.1, 0.2, 0.1)->GetKind(), 2u);
 }
 
 TEST_F(PortRecordsTest, InstructionRoundTripsBitForBit)
@@ -124,14 +130,8 @@ TEST_F(PortRecordsTest, InstructionWithoutSymbolOrDateIsRefused)
         {"null date", symbol.Get(), nullptr, 0xe3d24aff25036a3d},
         {"string as date", symbol.Get(), symbol.Get(), 0x7fb3fabf9c6ee9e7},
     };
-    for (const auto& c : cases) {
-        const ZorTraceCapture traces;  // the reader traces the rejected field
-        CZorPtr<IZorBase> read;
-        EXPECT_TRUE(FailedWith(ReadBack(Stored(c.symbol, c.date), registry_.Get(), read), c.site, ZorErrBadData, 0))
-            << c.name;
-        EXPECT_EQ(traces.Count(), 1u) << c.name;
-        EXPECT_FALSE(read) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedAt(Stored(c.symbol, c.date), registry_.Get(), c.site)) << c.name;
     CZorPtr<IZorBase> read;
     EXPECT_FALSE(ReadBack(Stored(symbol.Get(), date.Get()), registry_.Get(), read));
     EXPECT_TRUE(read);

@@ -1,5 +1,6 @@
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeClasses.h"
+#include "client/runtime/tests/FrozenValues.h"
 #include "client/runtime/tests/RecordSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -21,21 +22,15 @@
 namespace {
 
 using namespace qmrt_record_test;
+using namespace qmrt_values_test;
 
 class ProjectDataTest : public ZorLeakCheckTest {
 protected:
     CZorPtr<IZorIntegerMap> registry_;
-    CZorPtr<IZorBlockInteger> identity_;
+    CZorPtr<IZorBlockInteger> identity_ = IntegerBlockOf({41, 0});
     CZorPtr<IZorString> name_ = XZorString::Of(u"Strategy");
 
-    ProjectDataTest()
-    {
-        QmrtRegisterClasses(registry_);
-        XZorBlockInteger::Builder b;
-        XZorBlockInteger::New(b, 2);
-        b->Set(0, 41);
-        XZorBlockInteger::Freeze(b, identity_);
-    }
+    ProjectDataTest() { QmrtRegisterClasses(registry_); }
 
     CZorPtr<CQmrtProjectData> Data(uint64_t cycles)
     {
@@ -266,20 +261,14 @@ TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
         {"null name", block, nullptr, 0x3253ccb93d0bc0ac},
         {"block name", block, block, 0x8fbc487f80fb9bfc},
     };
-    const ZorTraceCapture traces;  // the reader traces each rejected field
-    for (const auto& c : refused) {
-        EXPECT_TRUE(
-            FailedWith(ReadBack(Stored({}, 0, c.identity, c.name), registry_.Get(), read), c.site, ZorErrBadData, 0))
-            << c.title;
-        EXPECT_FALSE(read) << c.title;
-    }
+    for (const auto& c : refused)
+        EXPECT_TRUE(RefusedAt(Stored({}, 0, c.identity, c.name), registry_.Get(), c.site)) << c.title;
     Writer w;
     ASSERT_FALSE(w.Out().WriteUInteger(CQmrtProjectData::kClassId));
     ASSERT_FALSE(w.Out().WriteObject(block));
     ASSERT_FALSE(w.Out().WriteObject(text));
     ASSERT_FALSE(w.Out().WriteObject(text));
-    EXPECT_TRUE(FailedWith(ReadBack(w.Bytes(), registry_.Get(), read), 0x734a286690923bcd, ZorErrBadData, 0));
-    EXPECT_EQ(traces.Count(), refused.size() + 1);
+    EXPECT_TRUE(RefusedAt(w.Bytes(), registry_.Get(), 0x734a286690923bcd));
 }
 
 TEST_F(ProjectDataTest, ChangingACopyLeavesTheOriginalAsItWas)

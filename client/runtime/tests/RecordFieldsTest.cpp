@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace {
@@ -67,6 +69,47 @@ TEST(RecordFieldsTest, RealsRoundTripInTableOrder)
     EXPECT_EQ(read.second, kStoredFigures.second);
     EXPECT_EQ(read.third, kStoredFigures.third);
     EXPECT_EQ(stream->ReadPosition(), std::size(kFigureFields));
+}
+
+TEST(RecordFieldsTest, TheFirstDifferingFieldInTableOrderDecides)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        TestFigures a;
+        TestFigures b;
+        int64_t order;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {1, 2, 3}, 0},
+        {{1, 2, 3}, {0, 9, 9}, 1},   // the first field outweighs the later ones
+        {{1, 2, 3}, {1, 5, 0}, -1},
+        {{1, 2, 3}, {1, 2, 4}, -1},
+        {{nan, 2, 3}, {1, 2, 4}, -1}, // a NaN is neither larger nor smaller
+        {{-0.0, 2, 3}, {0.0, 2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QmrtCompareReals(c.a, c.b, kFigureFieldSpan), c.order) << c.a.first << " " << c.b.first;
+        EXPECT_EQ(QmrtCompareReals(c.b, c.a, kFigureFieldSpan), -c.order) << c.a.first << " " << c.b.first;
+    }
+}
+
+// The sum of the bit patterns, wrapping around: 1.0 is 0x3ff0..., and two
+// halves of the range add up past 2^64.
+TEST(RecordFieldsTest, HashSumsTheFieldsBitPatterns)
+{
+    struct Case {
+        TestFigures figures;
+        uint64_t hash;
+    };
+    const double top = std::bit_cast<double>(uint64_t{0x8000000000000001});
+    const Case cases[] = {
+        {{0, 0, 0}, 0},
+        {{1.0, 0, 0}, 0x3ff0000000000000},
+        {{1.0, 1.0, 0}, 0x7fe0000000000000},
+        {{top, top, 2.0}, 0x4000000000000002},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QmrtHashReals(c.figures, kFigureFieldSpan), c.hash) << c.figures.first;
 }
 
 // The record end is read over whole, whether it holds no keys (as this

@@ -1,12 +1,15 @@
 // Round trips of the runtime's records through BinStd in tests.
 #pragma once
 
+#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/CompatibleParams/CompatibleParams.h"
 #include "numerics/Registry.h"
 #include "testing/BinStdTestSupport.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,21 @@ inline CZorPtr<IZorRc> ReadBack(const ByteVector& bytes, IZorIntegerMap* registr
 {
     const auto in = ReaderOver(bytes);
     return in->ReadObject(registry, out);
+}
+
+// The reader refuses bytes as bad data at site, traces once (the rejected
+// field) and hands out no object.
+inline ::testing::AssertionResult RefusedAt(const ByteVector& bytes, IZorIntegerMap* registry, uint64_t site)
+{
+    const ZorTraceCapture traces;
+    CZorPtr<IZorBase> read;
+    if (auto result = FailedWith(ReadBack(bytes, registry, read), site, ZorErrBadData, 0); !result)
+        return result;
+    if (traces.Count() != 1)
+        return ::testing::AssertionFailure() << traces.Count() << " traces";
+    if (read)
+        return ::testing::AssertionFailure() << "an object was read";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace qmrt_record_test

@@ -1,14 +1,10 @@
-#include "core/common/Sets/Map/ObjectMap.h"
-#include "core/common/Values/Integers.h"
 #include "core/common/Values/Random/NormalRand.h"
 #include "core/common/Values/Random/RandomSource.h"
 #include "platform/System/ProcessorCount.h"
-#include "project/storage/Configuration/DbCsvConfiguration.h"
-#include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
-#include "project/storage/Settings/ProgramSettings.h"
 #include "testing/LeakCheck.h"
 #include "testing/StdSettings.h"
+#include "testing/runtime/SelfTestPrices.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +26,7 @@ protected:
         return {a.Next(), b.Next()};
     }
 
-    static void SaveCoreSize(int64_t size)
-    {
-        CZorPtr<IZorString> key = XZorString::Of(QmxxKeyCoreSize);
-        XZorObjectMap::Builder pairs;
-        XZorObjectMap::New(pairs);
-        pairs->Set(key.Get(), ZorNew<CZorInteger>(size)->AsBase());
-        CZorPtr<IZorObjectMap> frozen;
-        XZorObjectMap::Freeze(pairs, frozen);
-        ASSERT_FALSE(ZorDbCsvSaveStdConfiguration(frozen.Get(), ZorDbCsvConfigurationTable));
-    }
+    static void SaveCoreSize(int64_t size) { ASSERT_FALSE(QmrtSaveCoreSize(size)); }
 };
 
 TEST_F(SeamsTest, TheFixedSeedRepeatsEveryNewSourceAndEntropyIsTheDefault)

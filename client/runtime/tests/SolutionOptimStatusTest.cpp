@@ -3,6 +3,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/AtomicOptimizationCycle/AtomicPointServer.h"
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/Discrete/InterfaceMinDiscreteFunction.h"
 #include "client/runtime/tests/AtomicPointSupport.h"
+#include "client/runtime/tests/FrozenValues.h"
 #include "client/runtime/tests/RecordSupport.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace qmrt_point_test;
+using namespace qmrt_values_test;
 
 constexpr int64_t kFarDue = 4'000'000'000'000'000;
 constexpr uint64_t kSolution = 2;
@@ -32,12 +34,7 @@ protected:
     {
         if (!index)
             return nullptr;
-        XZorObjectMap::Builder b;
-        XZorObjectMap::New(b);
-        b->Set(XZorString::Of(u"g").Get(), Integer(*index).Get());
-        CZorPtr<IZorObjectMap> out;
-        XZorObjectMap::Freeze(b, out);
-        return out;
+        return ObjectMapOf({{u"g", Integer(*index)}});
     }
 
     static CZorPtr<IQmrtAtomicPoint> Point(IZorObjectMap* assignment, uint64_t count, double growth,

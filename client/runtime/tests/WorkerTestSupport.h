@@ -3,6 +3,7 @@
 // worker calls checked as they go.
 #pragma once
 
+#include "client/runtime/tests/FrozenValues.h"
 #include "testing/Strings.h"
 #include "testing/runtime/WorkerSupport.h"
 
@@ -37,13 +38,10 @@ inline CZorPtr<IZorArray> ArrayOf(std::initializer_list<CZorPtr<IZorBase>> eleme
 // Real-variable Id → IZorReal.
 inline CZorPtr<IZorObjectMap> Values(std::initializer_list<std::pair<const char16_t*, double>> values)
 {
-    XZorObjectMap::Builder b;
-    XZorObjectMap::New(b);
+    std::vector<std::pair<const char16_t*, CZorPtr<IZorBase>>> entries;
     for (const auto& [id, value] : values)
-        b->Set(XZorString::Of(id).Get(), ZorNew<CZorReal>(value)->AsBase());
-    CZorPtr<IZorObjectMap> out;
-    XZorObjectMap::Freeze(b, out);
-    return out;
+        entries.emplace_back(id, ZorNew<CZorReal>(value)->AsBase());
+    return qmrt_values_test::ObjectMapOf(entries);
 }
 
 inline CZorPtr<IZorArray> OpenParams(int64_t startDay, int64_t endDay, int64_t counter = 3)

@@ -6,6 +6,15 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/Integers.h"
 
+namespace {
+
+// An evaluation before any context was opened.
+constexpr uint64_t kNoContextSite = 0x7ce41f53a153e584;
+// A call id the worker does not know.
+constexpr uint64_t kUnknownCallSite = 0xc1cd0c818981aa68;
+
+} // namespace
+
 CQmrtParallelItServer::CQmrtParallelItServer(IZorBase* environment)
     : environment_(CZorPtr<IQmxxInterface>::Query(environment))
 {
@@ -30,7 +39,7 @@ void CQmrtParallelItServer::Execute(IZorRpcClientCall* call)
             return;
         }
         ZOR_TRACE();
-        QmrtAnswerCall(call, ZorRcNew(0x7ce41f53a153e584, ZorErrInvalidCall).Get(), nullptr);
+        QmrtAnswerCall(call, ZorRcNew(kNoContextSite, ZorErrInvalidCall).Get(), nullptr);
         return;
     case QmrtCallCloseContext:
         context_.Reset();
@@ -41,7 +50,7 @@ void CQmrtParallelItServer::Execute(IZorRpcClientCall* call)
         return;
     default:
         ZOR_TRACE();
-        QmrtAnswerCall(call, ZorRcNew(0xc1cd0c818981aa68, ZorErrInvalidCall).Get(), nullptr);
+        QmrtAnswerCall(call, ZorRcNew(kUnknownCallSite, ZorErrInvalidCall).Get(), nullptr);
         return;
     }
 }

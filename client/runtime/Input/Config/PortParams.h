@@ -10,6 +10,14 @@
 
 #include <cstdint>
 
+// The four bounds as plain values, with a new strategy's defaults.
+struct QmrtPortLimits {
+    double maxMargin = 2.0;
+    double maxShort = 1.0;
+    double exposure = 0.2;
+    double maxBorrow = 1.0;
+};
+
 struct IQmrtPortParams : IZorBase {
     static constexpr uint64_t kIid = 0x2a4442225c366597;
     using Extends = IZorBase;
@@ -33,19 +41,19 @@ public:
     CQmrtPortParams() noexcept = default;
     // In the interface's order, which is not the stored one.
     CQmrtPortParams(double maxMargin, double maxShort, double exposure, double maxBorrow) noexcept
-        : maxMargin_(maxMargin), maxShort_(maxShort), exposure_(exposure), maxBorrow_(maxBorrow)
+        : limits_{maxMargin, maxShort, exposure, maxBorrow}
     {
     }
 
-    void SetMaxMargin(double value) noexcept { maxMargin_ = value; }
-    void SetMaxShort(double value) noexcept { maxShort_ = value; }
-    void SetExposure(double value) noexcept { exposure_ = value; }
-    void SetMaxBorrow(double value) noexcept { maxBorrow_ = value; }
+    void SetMaxMargin(double value) noexcept { limits_.maxMargin = value; }
+    void SetMaxShort(double value) noexcept { limits_.maxShort = value; }
+    void SetExposure(double value) noexcept { limits_.exposure = value; }
+    void SetMaxBorrow(double value) noexcept { limits_.maxBorrow = value; }
 
-    double GetMaxMargin() override { return maxMargin_; }
-    double GetMaxShort() override { return maxShort_; }
-    double GetExposure() override { return exposure_; }
-    double GetMaxBorrow() override { return maxBorrow_; }
+    double GetMaxMargin() override { return limits_.maxMargin; }
+    double GetMaxShort() override { return limits_.maxShort; }
+    double GetExposure() override { return limits_.exposure; }
+    double GetMaxBorrow() override { return limits_.maxBorrow; }
     void GetChecksum(CZorPtr<IZorBlockInteger>& out) override;
 
     uint64_t GetClassId() override { return kClassId; }
@@ -61,8 +69,5 @@ public:
 private:
     ~CQmrtPortParams() override = default;
 
-    double maxMargin_ = 2.0;
-    double maxShort_ = 1.0;
-    double exposure_ = 0.2;
-    double maxBorrow_ = 1.0;
+    QmrtPortLimits limits_;
 };

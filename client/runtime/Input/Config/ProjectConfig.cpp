@@ -1,5 +1,6 @@
 #include "client/runtime/Input/Config/ProjectConfig.h"
 
+#include "client/runtime/Input/RecordOrder.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
@@ -29,16 +30,13 @@ CQmrtProjectConfig::CQmrtProjectConfig(uint64_t solutionsPerModel, IZorBase* por
 
 int64_t CQmrtProjectConfig::Compare(IZorClassId* other)
 {
-    if (!other || other->GetClassId() != kClassId) {
-        ZOR_TRACE();
-        return ZorComparable::CompareClassIds(AsBase(), other);
-    }
-    auto& that = static_cast<CQmrtProjectConfig&>(*CZorObject::FromClassId(other));
-    // Only the sign is read; a signed difference would turn it for counts
-    // 2^63 or more apart.
-    if (const int64_t order = ZorComparable::CompareUnsigned(solutionsPerModel_, that.solutionsPerModel_))
-        return order;
-    return ZorComparable::Compare(portParams_.Get(), that.portParams_.Get());
+    return QmrtCompareRecords(*this, other, [this](CQmrtProjectConfig& that) -> int64_t {
+        // Only the sign is read; a signed difference would turn it for counts
+        // 2^63 or more apart.
+        if (const int64_t order = ZorComparable::CompareUnsigned(solutionsPerModel_, that.solutionsPerModel_))
+            return order;
+        return ZorComparable::Compare(portParams_.Get(), that.portParams_.Get());
+    });
 }
 
 uint64_t CQmrtProjectConfig::Hash()

@@ -2,8 +2,8 @@
 
 #include "client/runtime/Input/Config/RealOrder.h"
 #include "client/runtime/Input/RecordFields.h"
+#include "client/runtime/Input/RecordOrder.h"
 #include "core/common/Object/Comparable.h"
-#include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 
 #include <bit>
@@ -20,14 +20,11 @@ constexpr uint64_t kWriteEndSite = 0x517c2df694842bb3;
 
 int64_t CQmrtTradingConfig::Compare(IZorClassId* other)
 {
-    if (!other || other->GetClassId() != kClassId) {
-        ZOR_TRACE();
-        return ZorComparable::CompareClassIds(AsBase(), other);
-    }
-    auto& that = static_cast<CQmrtTradingConfig&>(*CZorObject::FromClassId(other));
-    if (const int64_t order = QmrtCompareReals(maxCost_, that.maxCost_))
-        return order;
-    return ZorComparable::Compare(transactionCost_.Get(), that.transactionCost_.Get());
+    return QmrtCompareRecords(*this, other, [this](CQmrtTradingConfig& that) -> int64_t {
+        if (const int64_t order = QmrtCompareReals(maxCost_, that.maxCost_))
+            return order;
+        return ZorComparable::Compare(transactionCost_.Get(), that.transactionCost_.Get());
+    });
 }
 
 uint64_t CQmrtTradingConfig::Hash()

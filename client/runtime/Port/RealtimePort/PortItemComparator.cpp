@@ -1,22 +1,15 @@
 #include "client/runtime/Port/RealtimePort/PortItemComparator.h"
 
-#include "core/common/Object/Comparable.h"
-#include "core/common/Object/Tracer.h"
+#include "client/runtime/Input/Config/RealOrder.h"
+#include "client/runtime/Input/RecordOrder.h"
 
 #include <bit>
 
 int64_t CQmrtPortItemComparator::Compare(IZorClassId* other)
 {
-    if (!other || other->GetClassId() != kClassId) {
-        ZOR_TRACE();
-        return ZorComparable::CompareClassIds(AsBase(), other);
-    }
-    const auto& that = static_cast<CQmrtPortItemComparator&>(*CZorObject::FromClassId(other));
-    if (key_ > that.key_)
-        return 1;
-    if (key_ < that.key_)
-        return -1;
-    return 0;
+    return QmrtCompareRecords(*this, other, [this](CQmrtPortItemComparator& that) -> int64_t {
+        return QmrtCompareReals(key_, that.key_);
+    });
 }
 
 uint64_t CQmrtPortItemComparator::Hash()

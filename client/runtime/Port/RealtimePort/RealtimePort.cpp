@@ -4,6 +4,7 @@
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Interface/ModelEntry.h"
+#include "client/runtime/Port/CashSymbol.h"
 #include "client/runtime/Port/PortInstruction.h"
 #include "client/runtime/Port/RealtimePort/PortItemComparator.h"
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolValue.h"
@@ -26,14 +27,17 @@
 
 namespace {
 
+// The trading input carries no project input to value the models of.
+constexpr uint64_t kNoProjectInputSite = 0x4c64a4de842bd846;
+// A symbol of the target without a quote.
+constexpr uint64_t kNoQuoteSite = 0x772346ea9dd4323f;
+
 constexpr int64_t kDay = 86'400'000'000;
 // The portfolio calculation's year: 252.33 trading days.
 constexpr double kYear = 86'400'000'000.0 * 252.33;
 // Share counts and changes within this of a whole number count as it.
 constexpr double kShareTolerance = 0.00001;
 constexpr double kSmallestMaxCost = 0.00001;
-constexpr int32_t kCashKind = 1;
-constexpr int32_t kStockKind = 2;
 // Build, input series, configuration and stock symbols: enough for the
 // symbols and the quotes series.
 constexpr uint64_t kTradingRunFlags = 0x1C;
@@ -118,9 +122,7 @@ XQmrtRealtimePort::XQmrtRealtimePort(IZorBase* environment, IZorBase* tradingInp
     horizon_ = static_cast<double>(period_) / kYear;
 
     // Without cycle 0 the index stays empty: no model symbol is known.
-    CZorPtr<IQmrtCumulativeData> first;
-    if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
-        data->GetFirstCycle(first);
+    const auto first = QmrtFirstCycleOf(results.Get());
     CZorPtr<IZorArray> symbols;
     if (first)
         first->GetSymbols(symbols);
@@ -182,7 +184,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::LoadExpectedValues()
         tradingInput_->GetProjectInput(projectInput);
     if (!projectInput) {
         ZOR_TRACE();
-        return ZorRcNew(0x4c64a4de842bd846, ZorErrInvalidCall);
+        return ZorRcNew(kNoProjectInputSite, ZorErrInvalidCall);
     }
     XQmrtSymbolValue context;
     context.environment = environment_;
@@ -267,7 +269,7 @@ CZorPtr<IQmrtSymbolExpectedValue> XQmrtRealtimePort::ExpectedValueOf(IZorString*
 
 double XQmrtRealtimePort::ItemValue(IQmrtSymbolPortItem& item, bool traceMissingQuote)
 {
-    if (item.GetKind() == kCashKind)
+    if (item.GetKind() == kQmrtCashKind)
         return item.GetQuantity();
     const auto quote = QuoteOf(SymbolOf(item).Get());
     if (!quote) {
@@ -398,9 +400,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildControl(IZorArray* set)
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("RealtimePort.cpp:NoProjectConfig"), ZorErrInvalidCall);
     }
-    CZorPtr<IQmrtCumulativeData> first;
-    if (const auto data = CZorPtr<IQmrtProjectData>::Query(results))
-        data->GetFirstCycle(first);
+    const auto first = QmrtFirstCycleOf(results.Get());
     CZorPtr<IZorLabMatrix> correlation;
     if (first)
         first->GetMatrix(correlation);
@@ -459,7 +459,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
         if (!quote) {
             ZOR_TRACE();
             const std::u16string text(XZorString::View(symbol));
-            return QmrtRuntimeErrorNew(0x772346ea9dd4323f, kQmrtErrSymbolQuoteNotFound, text.c_str());
+            return QmrtRuntimeErrorNew(kNoQuoteSite, kQmrtErrSymbolQuoteNotFound, text.c_str());
         }
         const double mid = quote->GetMid();
         const double halfSpread = quote->GetHalfSpread();
@@ -480,7 +480,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
     const uint64_t held = items_ ? items_->GetCount() : 0;
     for (uint64_t i = 0; i < held; ++i) {
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
-        if (!item || item->GetKind() != kStockKind)
+        if (!item || item->GetKind() != kQmrtStockKind)
             continue;
         const auto symbol = SymbolOf(*item);
         bool present = false;
@@ -562,7 +562,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
     const uint64_t itemCount = items_ ? items_->GetCount() : 0;
     for (uint64_t i = 0; i < itemCount; ++i) {
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
-        if (item && item->GetKind() != kCashKind)
+        if (item && item->GetKind() != kQmrtCashKind)
             heldBuilder->Set(SymbolOf(*item).Get(), item.Get());
     }
     CZorPtr<IZorObjectMap> held;
@@ -573,7 +573,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
     const uint64_t count = target->GetCount();
     for (uint64_t k = 0; k < count; ++k) {
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(target, k);
-        if (!item || item->GetKind() == kCashKind) {
+        if (!item || item->GetKind() == kQmrtCashKind) {
             ZOR_TRACE();
             continue;
         }

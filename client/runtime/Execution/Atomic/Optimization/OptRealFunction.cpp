@@ -19,6 +19,9 @@
 
 namespace {
 
+// An objective asked for without the model's sources.
+constexpr uint64_t kNoSourcesSite = 0xe40174fa0e86dc33;
+
 constexpr int64_t kDay = 86400000000;
 constexpr uint64_t kShortPeriodSite = 0x6601c90f8c4b4665;
 constexpr uint64_t kShortPeriodError = 0xa3efc6aac32d1d66;
@@ -354,7 +357,7 @@ CZorPtr<IZorRc> XQmrtOptRealFunction::Create(XQmrtOptRealFunction& holder, IQmxx
 {
     if (!sources) {
         ZOR_TRACE();
-        return ZorRcNew(0xe40174fa0e86dc33, ZorErrInvalidCall);
+        return ZorRcNew(kNoSourcesSite, ZorErrInvalidCall);
     }
     if (CZorPtr<IZorRc> rc = QmrtResolveSearchModel(breakFlag, environment, config, sources, assignment, holder.model))
         return rc;

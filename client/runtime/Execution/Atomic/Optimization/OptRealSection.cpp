@@ -15,10 +15,6 @@
 
 namespace {
 
-// Everything but the graph lines.
-constexpr uint64_t kSectionRunFlags = QmcxRunSystemSource | QmcxRunInputSeries | QmcxRunConfiguration |
-                                      QmcxRunStockSymbols | QmcxRunVolatility | QmcxRunPriceChangeRate;
-
 constexpr double kMicrosecondsPerSecond = 1e6;
 
 } // namespace
@@ -45,7 +41,7 @@ CZorPtr<IZorRc> CQmrtOptRealSection::Open()
     create.projectConfig.Assign(params_.projectConfig.Get());
     create.sources.Assign(params_.sources.Get());
     create.initialAssignment.Assign(params_.genericAssignment.Get());
-    create.runFlags = kSectionRunFlags;
+    create.runFlags = QmrtRunAllButGraphs;
     create.historyGenerator = false;
     CZorPtr<IZorRc> rc = QmrtCreateModel(create, model_);
     // Only the compile needs them.

@@ -2,14 +2,6 @@
 
 #include "client/runtime/Interface/ModelEntry.h"
 
-namespace {
-
-// Built-in source, input series, volatility, stock symbols, configuration,
-// risk-free rate and price change rate; no graphs.
-constexpr uint64_t kRunFlags = 0x1001F;
-
-} // namespace
-
 CZorPtr<IZorRc> QmrtResolveSearchModel(IQmxxBreakFlag* breakFlag, IQmxxInterface* environment,
                                        IQmrtProjectConfig* config, IZorAcStdSourceFactory* sources,
                                        IZorObjectMap* assignment, CZorPtr<IQmcxInterface>& out)
@@ -20,7 +12,7 @@ CZorPtr<IZorRc> QmrtResolveSearchModel(IQmxxBreakFlag* breakFlag, IQmxxInterface
     create.projectConfig.Assign(config);
     create.sources.Assign(sources);
     create.initialAssignment.Assign(assignment);
-    create.runFlags = kRunFlags;
+    create.runFlags = QmrtRunAllButGraphs;
     create.historyGenerator = false;
     return QmrtCreateModel(create, out);
 }

@@ -2,8 +2,6 @@
 
 #include "client/runtime/Input/ReadObjectField.h"
 #include "client/runtime/Input/RecordFields.h"
-#include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 
 #include <cstdint>
@@ -39,14 +37,11 @@ CZorPtr<IZorRc> CQmrtAtomicSolution::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicSolution::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto solution = ZorNew<CQmrtAtomicSolution>();
-    CZorPtr<IZorBase> read;
-    if (auto rc = in.ReadObject(registry, read))
-        return ZorRcStack(kReadPointsSite, rc);
-    solution->points_.QueryFrom(read);
-    if (!solution->points_) {
-        ZOR_TRACE();
-        return ZorRcNew(read ? kBadPointsSite : kNoPointsSite, ZorErrBadData);
-    }
+    // The empty map of a new solution must not stand in for a stored null.
+    solution->points_.Reset();
+    if (auto rc = QmrtReadRequiredObject(in, registry, kReadPointsSite, kBadPointsSite, kNoPointsSite,
+                                         solution->points_))
+        return rc;
     if (auto rc =
             QmrtReadOptionalObject(in, registry, kReadSearchStateSite, kBadSearchStateSite, solution->searchState_))
         return rc;

@@ -3,7 +3,7 @@
 #include "client/runtime/Interface/NoValue.h"
 
 CQmrtSymbolExpectedValue::CQmrtSymbolExpectedValue(IZorBase* symbol, double rate, double volatility)
-    : rate_(rate), volatility_(volatility), symbol_(CZorPtr<IZorString>::Query(symbol))
+    : CQmrtSymbolRecord(symbol), rate_(rate), volatility_(volatility)
 {
 }
 

@@ -2,7 +2,7 @@
 // symbol sets that the portfolio control turns into weights. Immutable.
 #pragma once
 
-#include "core/common/Object/Object.h"
+#include "client/runtime/Port/SymbolRecord.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/String.h"
 
@@ -23,16 +23,14 @@ protected:
     ~IQmrtSymbolExpectedValue() = default;
 };
 
-class CQmrtSymbolExpectedValue final : public CZorBaseImpl<CZorObject, IQmrtSymbolExpectedValue> {
+class CQmrtSymbolExpectedValue final : public CQmrtSymbolRecord<IQmrtSymbolExpectedValue> {
 public:
     static constexpr uint64_t kClassId = 0xf9a85be0a1b1c612;
 
-    // symbol is kept as IZorString and may be null.
     CQmrtSymbolExpectedValue(IZorBase* symbol, double rate, double volatility);
 
     uint64_t GetClassId() override { return kClassId; }
 
-    void GetSymbol(CZorPtr<IZorString>& out) override { out = symbol_; }
     bool HasRate() override;
     double GetRate() override { return rate_; }
     double GetVolatility() override { return volatility_; }
@@ -42,5 +40,4 @@ private:
 
     const double rate_;
     const double volatility_;
-    const CZorPtr<IZorString> symbol_;
 };

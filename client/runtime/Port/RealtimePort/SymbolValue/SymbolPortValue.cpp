@@ -1,10 +1,10 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 
-#include <string_view>
+#include "client/runtime/Port/CashSymbol.h"
 
 CQmrtSymbolPortValue::CQmrtSymbolPortValue(IZorBase* symbol, double value, double rate, double deviation,
                                            double impliedRate)
-    : symbol_(CZorPtr<IZorString>::Query(symbol)),
+    : CQmrtSymbolRecord(symbol),
       value_(value),
       rate_(rate),
       deviation_(deviation),
@@ -14,8 +14,5 @@ CQmrtSymbolPortValue::CQmrtSymbolPortValue(IZorBase* symbol, double value, doubl
 
 uint64_t CQmrtSymbolPortValue::GetKind()
 {
-    if (!symbol_)
-        return 2;
-    const std::u16string_view text(symbol_->GetText(), symbol_->GetLength());
-    return text == u"$" ? 1 : 2;
+    return static_cast<uint64_t>(QmrtKindOf(symbol_.Get()));
 }

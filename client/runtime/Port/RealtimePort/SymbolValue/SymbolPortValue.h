@@ -2,7 +2,7 @@
 // rate and risk, as the value requests hand it to the desktop. Immutable.
 #pragma once
 
-#include "core/common/Object/Object.h"
+#include "client/runtime/Port/SymbolRecord.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/String.h"
 
@@ -26,16 +26,14 @@ protected:
     ~IQmrtSymbolPortValue() = default;
 };
 
-class CQmrtSymbolPortValue final : public CZorBaseImpl<CZorObject, IQmrtSymbolPortValue> {
+class CQmrtSymbolPortValue final : public CQmrtSymbolRecord<IQmrtSymbolPortValue> {
 public:
     static constexpr uint64_t kClassId = 0x573ba7397ae2d822;
 
-    // symbol is kept as IZorString and may be null.
     CQmrtSymbolPortValue(IZorBase* symbol, double value, double rate, double deviation, double impliedRate);
 
     uint64_t GetClassId() override { return kClassId; }
 
-    void GetSymbol(CZorPtr<IZorString>& out) override { out = symbol_; }
     double GetValue() override { return value_; }
     uint64_t GetKind() override;
     double GetRate() override { return rate_; }
@@ -45,7 +43,6 @@ public:
 private:
     ~CQmrtSymbolPortValue() override = default;
 
-    const CZorPtr<IZorString> symbol_;
     const double value_;
     const double rate_;
     const double deviation_;

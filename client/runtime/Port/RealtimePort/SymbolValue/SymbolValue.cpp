@@ -5,6 +5,7 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Interface/ModelEntry.h"
+#include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 namespace {
 
@@ -21,10 +21,6 @@ namespace {
 constexpr uint64_t kNoModelResultsSite = 0xbe841648cc2ddddb;
 constexpr uint64_t kNoValidSolutionSite = 0x666f38d264dcc20d;
 constexpr uint64_t kNoBestPointSite = 0x946828c752632ee7;
-
-// Built-in source, input series, configuration, stock symbols, volatility,
-// risk-free rate and price change rate.
-constexpr uint64_t kRunFlags = 0x1001F;
 
 } // namespace
 
@@ -67,9 +63,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::Open()
     CZorPtr<IQmrtProjectResults> results;
     if (projectInput)
         projectInput->GetPreviousResults(results);
-    const auto data = CZorPtr<IQmrtProjectData>::Query(results);
-    if (data)
-        data->GetFirstCycle(cumulativeData);
+    cumulativeData = QmrtFirstCycleOf(results.Get());
     if (!cumulativeData) {
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("SymbolValue.cpp:NoFirstCycle"), ZorErrInvalidCall);
@@ -121,7 +115,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
     CZorPtr<IZorObjectMap> assignment;
     point->GetGenericAssignment(assignment);
     create.initialAssignment.Assign(assignment.Get());
-    create.runFlags = kRunFlags;
+    create.runFlags = QmrtRunAllButGraphs;
     create.historyGenerator = false;
     CZorPtr<IQmcxInterface> opened;
     if (CZorPtr<IZorRc> rc = QmrtCreateModel(create, opened))
@@ -140,7 +134,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
 CZorPtr<IZorRc> XQmrtSymbolValue::GetExpectedValue(IZorString* symbol, CZorPtr<IQmrtSymbolExpectedValue>& out)
 {
     out.Reset();
-    if (symbol && std::u16string_view(symbol->GetText(), symbol->GetLength()) == u"$") {
+    if (QmrtIsCash(symbol)) {
         out = ZorNew<CQmrtSymbolExpectedValue>(symbol, 0.0, 0.0);
         return nullptr;
     }

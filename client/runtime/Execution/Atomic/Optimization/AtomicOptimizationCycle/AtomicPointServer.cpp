@@ -10,6 +10,9 @@
 
 namespace {
 
+// A call other than the point evaluation.
+constexpr uint64_t kUnknownCallSite = 0x389fe98b429b5ced;
+
 // Element i of params as I, or null (traced) when it is missing or of
 // another kind.
 template <class I>
@@ -38,7 +41,7 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
     if (id != QmrtCallAtomicPoint) {
         ZOR_TRACE();
         // Answering a call never fails; a second answer would be traced by the call.
-        (void)call->Answer(ZorRcNew(0x389fe98b429b5ced, ZorErrInvalidArgument, id).Get(), nullptr);
+        (void)call->Answer(ZorRcNew(kUnknownCallSite, ZorErrInvalidArgument, id).Get(), nullptr);
         if (answered_)
             (void)answered_->Set();
         return;

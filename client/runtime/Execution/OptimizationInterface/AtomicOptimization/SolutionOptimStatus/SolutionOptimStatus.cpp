@@ -65,14 +65,19 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::PollFinishedCalls(IQmrtProjectInput* i
     return nullptr;
 }
 
-CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectInput* input, bool traceNew)
+CZorPtr<IQmrtAtomicInput> CQmrtSolutionOptimStatus::AtomicInputOf(IQmrtProjectInput* input)
 {
     CZorPtr<IZorArray> inputs;
     if (input)
         input->GetAtomicInputs(inputs);
-    const auto atomicInput =
-        inputs && modelIndex_ < inputs->GetCount() ? ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), modelIndex_)
-                                                   : nullptr;
+    if (!inputs || modelIndex_ >= inputs->GetCount())
+        return nullptr;
+    return ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), modelIndex_);
+}
+
+CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectInput* input, bool traceNew)
+{
+    const auto atomicInput = AtomicInputOf(input);
     if (!atomicInput) {
         ZOR_TRACE();
         return nullptr;

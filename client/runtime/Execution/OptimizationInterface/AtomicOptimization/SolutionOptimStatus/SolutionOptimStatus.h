@@ -91,6 +91,8 @@ public:
 private:
     ~CQmrtSolutionOptimStatus() override = default;
 
+    // This status's model's entry in input; null when input has none.
+    CZorPtr<IQmrtAtomicInput> AtomicInputOf(IQmrtProjectInput* input);
     // A copy of the model's previous results in input, or new results when
     // there are none; null without the model's input.
     CZorPtr<IQmrtAtomicData> ResultsToChange(IQmrtProjectInput* input, bool traceNew);

@@ -45,12 +45,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
     evaluationsDone_ = 0;
     assignment_.Reset();
 
-    CZorPtr<IZorArray> inputs;
-    if (input)
-        input->GetAtomicInputs(inputs);
-    const auto atomicInput =
-        inputs && modelIndex_ < inputs->GetCount() ? ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), modelIndex_)
-                                                   : nullptr;
+    const auto atomicInput = AtomicInputOf(input);
     CZorPtr<IQmrtAtomicSolution> solution;
     CZorPtr<IZorDataStreamable> restart;
     if (atomicInput) {
@@ -128,14 +123,9 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
 CZorPtr<IZorRc> CQmrtSolutionOptimStatus::StartPointServer(IQmrtProjectInput* input, IZorArray* workers)
 {
     CZorPtr<IQmrtProjectConfig> config;
-    CZorPtr<IZorArray> inputs;
-    if (input) {
+    if (input)
         input->GetProjectConfig(config);
-        input->GetAtomicInputs(inputs);
-    }
-    const auto atomicInput =
-        inputs && modelIndex_ < inputs->GetCount() ? ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), modelIndex_)
-                                                   : nullptr;
+    const auto atomicInput = AtomicInputOf(input);
     XZorArray::Builder b;
     XZorArray::New(b);
     XZorArray::Append(b, config.Get());

@@ -36,14 +36,30 @@ constexpr uint64_t kReadEvaluationCountSite = 0x404dd051318e45d7;
 constexpr uint64_t kReadExpiredSite = 0xe307b0d351280c66;
 constexpr uint64_t kReadEndSite = 0x8681783f2f5cfee6;
 
+// Where a failure to write or read each real field is reported.
+constexpr uint64_t kWriteMeanSite = 0xc26d6b60b1d04ad7;
+constexpr uint64_t kReadMeanSite = 0x58045f915f263407;
+constexpr uint64_t kWriteDeviationSite = 0xcbf80a037ef6a13d;
+constexpr uint64_t kReadDeviationSite = 0x1641a88afc4587e;
+constexpr uint64_t kWriteGrowthSite = 0xce223f322cc88a88;
+constexpr uint64_t kReadGrowthSite = 0xce7cb7e90402d1eb;
+constexpr uint64_t kWriteRateDeviationSite = 0x878a33488a43df55;
+constexpr uint64_t kReadRateDeviationSite = 0xb55661b4c07a8303;
+constexpr uint64_t kWriteIndexGrowthSite = 0x5cce304098a14829;
+constexpr uint64_t kReadIndexGrowthSite = 0x88e6166bdb9c5f55;
+constexpr uint64_t kWriteIndexDeviationSite = 0x8739cb4d93259be5;
+constexpr uint64_t kReadIndexDeviationSite = 0xbd2180c1a434c9d2;
+constexpr uint64_t kWriteYearsSite = 0xe92c7f755e6e250c;
+constexpr uint64_t kReadYearsSite = 0x2cb14c94361fe717;
+
 constexpr QmrtRealField<QmrtPointStatistics> kRealFields[] = {
-    {&QmrtPointStatistics::mean, 0xc26d6b60b1d04ad7, 0x58045f915f263407},
-    {&QmrtPointStatistics::deviation, 0xcbf80a037ef6a13d, 0x1641a88afc4587e},
-    {&QmrtPointStatistics::growth, 0xce223f322cc88a88, 0xce7cb7e90402d1eb},
-    {&QmrtPointStatistics::rateDeviation, 0x878a33488a43df55, 0xb55661b4c07a8303},
-    {&QmrtPointStatistics::indexGrowth, 0x5cce304098a14829, 0x88e6166bdb9c5f55},
-    {&QmrtPointStatistics::indexDeviation, 0x8739cb4d93259be5, 0xbd2180c1a434c9d2},
-    {&QmrtPointStatistics::years, 0xe92c7f755e6e250c, 0x2cb14c94361fe717},
+    {&QmrtPointStatistics::mean, kWriteMeanSite, kReadMeanSite},
+    {&QmrtPointStatistics::deviation, kWriteDeviationSite, kReadDeviationSite},
+    {&QmrtPointStatistics::growth, kWriteGrowthSite, kReadGrowthSite},
+    {&QmrtPointStatistics::rateDeviation, kWriteRateDeviationSite, kReadRateDeviationSite},
+    {&QmrtPointStatistics::indexGrowth, kWriteIndexGrowthSite, kReadIndexGrowthSite},
+    {&QmrtPointStatistics::indexDeviation, kWriteIndexDeviationSite, kReadIndexDeviationSite},
+    {&QmrtPointStatistics::years, kWriteYearsSite, kReadYearsSite},
 };
 
 } // namespace

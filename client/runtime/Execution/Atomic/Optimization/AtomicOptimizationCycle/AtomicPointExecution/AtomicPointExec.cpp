@@ -14,6 +14,11 @@
 
 namespace {
 
+// A point record without sources cannot compile its model.
+constexpr uint64_t kNoSourcesSite = 0xe0c74ce983945faa;
+// Wraps a failure to compile the point's model.
+constexpr uint64_t kResolveModelSite = 0xea85a30c143b2fa7;
+
 constexpr double kDefaultAccuracy = 0.001;
 constexpr uint64_t kLinearSteps = 3;
 constexpr int64_t kDay = 86400000000;
@@ -46,13 +51,13 @@ CZorPtr<IZorRc> XQmrtAtomicPointExec::ResolveModel(XQmrtAtomicPointExec& record)
 {
     if (!record.sources) {
         ZOR_TRACE();
-        return ZorRcNew(0xe0c74ce983945faa, ZorErrInvalidCall);
+        return ZorRcNew(kNoSourcesSite, ZorErrInvalidCall);
     }
     CZorPtr<IQmcxInterface> model;
     if (CZorPtr<IZorRc> rc = QmrtResolveSearchModel(record.breakFlag.Get(), record.environment.Get(),
                                                     record.config.Get(), record.sources.Get(),
                                                     record.assignment.Get(), model))
-        return ZorRcStack(0xea85a30c143b2fa7, rc);
+        return ZorRcStack(kResolveModelSite, rc);
     record.model = model;
     return nullptr;
 }
