@@ -762,9 +762,11 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             const auto now = x_->Area(main);
             return now && now->width < maximized.width && now->height < maximized.height;
         };
-        // Now and then the window goes back to its maximized size right
-        // after a restore, its contents still at the normal size: a person
-        // sees that and restores it again, and so does the road, saying so.
+        // The window manager may miss a double click, or the window may go
+        // back to its maximized size right after the restore (as it did when
+        // the layer sent the window manager a stale geometry): the road
+        // trusts the restore once it stays, and otherwise double clicks
+        // again, saying so.
         const auto restoredAndStaying = [&] {
             int looks = 0;
             return WaitFor([&] { return (looks = restored() ? looks + 1 : 0) >= kStayingLooks; }, kDragLimit);

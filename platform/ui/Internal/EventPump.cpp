@@ -1,5 +1,6 @@
 #include "platform/ui/Internal/QtSession.h"
 #include "platform/ui/Internal/UiState.h"
+#include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/Timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -7,12 +8,12 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimerEvent>
-#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <tuple>
 
 namespace zor::platform::ui::internal {
 namespace {
@@ -68,10 +69,10 @@ void PumpQt()
         const WindowRecord* record = Find(*state, window);
         if (!record || !record->widget)
             continue;
-        const QRect geometry = record->widget->geometry();
-        if (geometry.left() != record->rect.left || geometry.top() != record->rect.top ||
-            geometry.right() + 1 != record->rect.right || geometry.bottom() + 1 != record->rect.bottom)
-            Place(*state, window, POINT{geometry.left(), geometry.top()}, POINT{geometry.width(), geometry.height()});
+        const RECT now = WidgetRectangle(*record);
+        if (std::tie(now.left, now.top, now.right, now.bottom) !=
+            std::tie(record->rect.left, record->rect.top, record->rect.right, record->rect.bottom))
+            Place(*state, window, POINT{now.left, now.top}, POINT{now.right - now.left, now.bottom - now.top});
     }
 }
 

@@ -187,6 +187,12 @@ void ShowVisibility(WindowRecord& record)
     record.widget->setVisible((record.style & WS_VISIBLE) != 0);
 }
 
+RECT WidgetRectangle(const WindowRecord& record)
+{
+    const QRect geometry = record.widget->geometry();
+    return RECT{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+}
+
 void ShowEnabled(const WindowRecord& record)
 {
     if (record.widget)

@@ -17,6 +17,9 @@ void ShowGeometry(UiState& state, const WindowRecord& record);
 // Also moves the children, whose widgets sit at the client origin.
 void ShowGeometryTree(UiState& state, const WindowRecord& record);
 void ShowVisibility(WindowRecord& record);
+// Where the record's widget is now (for a top-level one, what the window
+// system last gave it), in the record's coordinates.
+RECT WidgetRectangle(const WindowRecord& record);
 void ShowEnabled(const WindowRecord& record);
 void ShowTitle(const WindowRecord& record);
 void ShowFocus(const WindowRecord& record);
