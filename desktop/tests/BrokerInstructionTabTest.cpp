@@ -62,7 +62,6 @@ protected:
         ASSERT_TRUE(OpenPanel(panel.Get()));
     }
 
-
     // Apply's replacement, or null.
     static CZorPtr<IZorUiExpTreeNode> Applied(IZorUiExpProperty* property)
     {

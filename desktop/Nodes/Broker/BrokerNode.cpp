@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Broker/BrokerProperty.h"
 #include "platform/ui/Resource.h"
 
@@ -13,18 +14,8 @@ namespace pui = zor::platform::ui;
 
 static_assert(CZorClassLoader<CQmdeNodeBroker>::kClassId == kQmdeNodeBrokerLoaderId);
 
-namespace {
-
-CZorPtr<IZorString> BrokerLabel()
-{
-    CZorPtr<IZorString> label = XZorString::Of(u"Broker");
-    return label;
-}
-
-} // namespace
-
 CQmdeNodeBroker::CQmdeNodeBroker(IZorBase* nodeId, double maximumCost, IZorBase* params)
-    : CZorBaseImpl(nodeId, BrokerLabel().Get(), kImage), maximumCost_(maximumCost)
+    : CZorBaseImpl(nodeId, XZorString::Of(u"Broker").Get(), kImage), maximumCost_(maximumCost)
 {
     params_.QueryFrom(params);
     // Written so that NaN is replaced as well: a node never holds a limit

@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/ModellingModels.h"
 #include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
@@ -27,18 +28,12 @@ constexpr uint64_t kSiteResultsKind = 0xbed159f147221be2;
 // default: older files hold values the constructor never produced.
 constexpr uint64_t kLoadedOptimizationTimeFloor = 2;
 
-CZorPtr<IZorString> StrategyLabel()
-{
-    CZorPtr<IZorString> label = XZorString::Of(u"Strategy");
-    return label;
-}
-
 } // namespace
 
 CQmdeNodeModelling::CQmdeNodeModelling(IZorBase* nodeId, IZorString* label, uint64_t selectedTab,
                                        IZorBase* portParams, uint64_t optimizationTime, IZorBase* results,
                                        bool showIndexPerformance, uint64_t seed)
-    : CZorBaseImpl(nodeId, label ? label : StrategyLabel().Get(), kImage),
+    : CZorBaseImpl(nodeId, label ? label : XZorString::Of(u"Strategy").Get(), kImage),
       optimizationTime_(optimizationTime < 2 ? kDefaultOptimizationTime : optimizationTime), seed_(seed),
       selectedTab_(selectedTab), showIndexPerformance_(showIndexPerformance)
 {

@@ -11,7 +11,6 @@
 #include "ui/Frame/Control/Panel/PanelControl.h"
 
 #include <cstdint>
-#include <string_view>
 
 struct IZorUiButtonControl;
 

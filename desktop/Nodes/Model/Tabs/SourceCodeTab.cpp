@@ -31,14 +31,12 @@ void CQmdeModelGeneralCallback::OnCreate()
     }
     CZorPtr<IZorUiPoint> size;
     panel_->GetClientSize(size);
-    font_ = QmdeMonospaceFont();
     const auto edit = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kEditId);
     if (!edit) {
         ZOR_TRACE();
         return;
     }
-    if (font_)
-        edit->SetFont(font_.Get());
+    font_ = QmdeSetMonospaceFont(edit.Get());
     CZorPtr<IZorUiRectangle> own;
     edit->GetRectangle(own);
     if (own && size) {

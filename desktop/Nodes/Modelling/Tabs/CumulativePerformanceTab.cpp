@@ -46,10 +46,16 @@ void CQmdeCumulativePerformanceCallback::AddResources(pui::HINSTANCE instance)
                            static_cast<int>(kNoticeId), 7, 7, 320, 10, pui::WS_VISIBLE, 0}});
 }
 
-uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
+CZorPtr<IQmdeNodeModelling> CQmdeCumulativePerformanceCallback::Strategy()
 {
     CZorPtr<IQmdeNodeModelling> strategy;
     CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
+    return strategy;
+}
+
+uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
+{
+    const auto strategy = Strategy();
     CZorPtr<IQmrtPerformanceInfo> performance;
     CZorPtr<IQmrtPerformanceInfo> index;
     if (strategy)
@@ -84,8 +90,7 @@ void CQmdeCumulativePerformanceCallback::OnCreate()
     const auto checkBox = CheckBoxOf(panel_.Get());
     if (!checkBox)
         return;
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
+    const auto strategy = Strategy();
     const bool show = strategy ? strategy->GetShowIndexPerformance() : false;
     checkBox->SetChecked(show ? ZorUiCheckChecked : ZorUiCheckUnchecked);
     Refresh();
@@ -105,8 +110,7 @@ bool CQmdeCumulativePerformanceCallback::GetShowIndexPerformance()
         ZOR_TRACE();
         return noted_.value_or(false);
     }
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
+    const auto strategy = Strategy();
     bool show = strategy ? strategy->GetShowIndexPerformance() : false;
     if (const auto checkBox = CheckBoxOf(panel_.Get()))
         show = checkBox->IsChecked() == ZorUiCheckChecked;
@@ -122,8 +126,7 @@ void CQmdeCumulativePerformanceCallback::Refresh()
         return;
     }
     const bool showIndex = checkBox->IsChecked() == ZorUiCheckChecked;
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
+    const auto strategy = Strategy();
     if (!strategy) {
         ZOR_TRACE();
         return;

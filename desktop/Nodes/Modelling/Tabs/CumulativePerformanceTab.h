@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 
+struct IQmdeNodeModelling;
+
 struct IQmdeCumulativePerformance : IZorBase {
     static constexpr uint64_t kIid = 0x3dada51a9f416ddd;
     using Extends = IZorBase;
@@ -61,6 +63,9 @@ public:
 private:
     ~CQmdeCumulativePerformanceCallback() override = default;
 
+    // The strategy under the key; null when it holds none, traced when the
+    // key is gone.
+    CZorPtr<IQmdeNodeModelling> Strategy();
     void Refresh();
 
     CZorPtr<IZorUiEditControl> spanEdit_;

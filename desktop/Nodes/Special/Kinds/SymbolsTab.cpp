@@ -33,8 +33,7 @@ CQmdeSpecialTabSymbols::CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatiblePa
     symbols_.QueryFrom(stored);
     if (symbols_)
         return;
-    CZorPtr<IZorString> symbol;
-    symbol = XZorString::Of(u"^GSPC");
+    const auto symbol = XZorString::Of(u"^GSPC");
     XZorArray::Builder b;
     XZorArray::New(b);
     XZorArray::Append(b, symbol.Get());
