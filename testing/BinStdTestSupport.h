@@ -116,5 +116,4 @@ inline CZorPtr<IZorIntegerMap> TestRegistry()
 
 inline std::u16string Text(const CZorPtr<IZorString>& s) { return ZorTestText(s); }
 
-
 } // namespace zor_binstd_test

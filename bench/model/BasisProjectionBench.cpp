@@ -3,7 +3,6 @@
 // periodic bases, at the default 100 points and at 100,000, and the function
 // rebuilt from those coordinates. Heap allocations are counted by this
 // executable's own operator new.
-#include "bench/model/BenchText.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
 #include "core/common/Values/String.h"
@@ -73,7 +72,7 @@ CZorPtr<IQmcxInterface> Compile(const Case& c)
     CZorPtr<IQmxxInterface> environment;
     QmxxCreateInterface(environment);
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Bench");
-    sources->Add(BenchText(u"item").Get(), BenchText(text.c_str()).Get());
+    sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(text.c_str()).Get());
     QmcxCreateParams params;
     params.environment.Assign(environment.Get());
     params.sources.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));
@@ -90,7 +89,7 @@ CZorPtr<IZorAcOperator> Named(IQmcxInterface* model, const char16_t* name)
     CZorPtr<IZorAcResolutionMap> map;
     static_cast<CQmcxInterface*>(model)->GetResolutionMap(map);
     CZorPtr<IZorAcOperator> out;
-    (void)map->Lookup(BenchText(name).Get(), out);
+    (void)map->Lookup(XZorString::Of(name).Get(), out);
     return out;
 }
 

@@ -7,12 +7,12 @@
 // (which reads its table) and live objects added per date.
 #include "bench/model/CsvModelBench.h"
 
-#include "bench/model/BenchText.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "model/Interface/ModelEntry.h"
 
@@ -123,7 +123,7 @@ CsvWalk& Prepare()
     std::u16string symbols;
     for (int s = 0; s < kSymbols; ++s) {
         symbols += (s ? u", \"" : u"\"") + Wide(SymbolName(s)) + u"\"";
-        walk.symbols.push_back(BenchText(Wide(SymbolName(s)).c_str()));
+        walk.symbols.push_back(XZorString::Of(Wide(SymbolName(s)).c_str()));
     }
     walk.modelText = u"StockSymbols = set { " + symbols + u" };\n"
                      u"StockPriceTimeSeries( Symbol ) = { Database.Csv( Path: \"" +
@@ -141,7 +141,7 @@ CsvWalk& Prepare()
     }
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    b->Set(BenchText(u"a").Get(), ZorNew<CZorReal>(1.0)->AsBase());
+    b->Set(XZorString::Of(u"a").Get(), ZorNew<CZorReal>(1.0)->AsBase());
     XZorObjectMap::Freeze(b, walk.values);
     return walk;
 }
@@ -149,7 +149,7 @@ CsvWalk& Prepare()
 CZorPtr<IQmcxInterface> NewModel(IQmxxInterface* environment, const CsvWalk& walk)
 {
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Bench");
-    sources->Add(BenchText(u"item").Get(), BenchText(walk.modelText.c_str()).Get());
+    sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(walk.modelText.c_str()).Get());
     QmcxCreateParams params;
     params.environment.Assign(environment);
     params.sources.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));

@@ -4,7 +4,6 @@
 // half under the date alone (flags 1) and half under date and symbol
 // (flags 3), each with memos for 250 dates; the benchmarks walk those dates
 // and read memos that are there.
-#include "bench/model/BenchText.h"
 #include "bench/model/CsvModelBench.h"
 #include "bench/model/ObjectiveBench.h"
 #include "bench/model/SeriesFunctionBench.h"
@@ -14,6 +13,7 @@
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
+#include "core/common/Values/String.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "model/Interface/ModelEntry.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
@@ -64,13 +64,13 @@ Setup& Prepare()
     CZorPtr<IQmxxInterface> environment;
     QmxxCreateInterface(environment);
     const auto sources = ZorNew<CZorAcStdSourceFactory>(u"Bench");
-    sources->Add(BenchText(u"item").Get(), BenchText(u"x = 1;").Get());
+    sources->Add(XZorString::Of(u"item").Get(), XZorString::Of(u"x = 1;").Get());
     QmcxCreateParams params;
     params.environment.Assign(environment.Get());
     params.sources.Assign(static_cast<IZorAcStdSourceFactory*>(sources.Get()));
     if (QmcxCreateInterface(params, setup.model))
         Fail("the model does not compile");
-    setup.model->SetCurrentSymbol(BenchText(u"IBM").Get());
+    setup.model->SetCurrentSymbol(XZorString::Of(u"IBM").Get());
 
     // 2024-01-02 16:00 at the exchange, then one date per day.
     XZorDateFields first;

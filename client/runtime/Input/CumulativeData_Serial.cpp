@@ -2,8 +2,6 @@
 
 #include "client/runtime/Input/ReadObjectField.h"
 #include "client/runtime/Input/RecordFields.h"
-#include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
@@ -74,12 +72,10 @@ CZorPtr<IZorRc> CQmrtCumulativeData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtCumulativeData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtCumulativeData>();
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadSymbolsSite, kBadSymbolsSite, data->symbols_))
+    // Null and another kind share one site.
+    if (auto rc =
+            QmrtReadRequiredObject(in, registry, kReadSymbolsSite, kBadSymbolsSite, kBadSymbolsSite, data->symbols_))
         return rc;
-    if (!data->symbols_) {
-        ZOR_TRACE();
-        return ZorRcNew(kBadSymbolsSite, ZorErrBadData);
-    }
     if (auto rc = QmrtReadOptionalObject(in, registry, kWeightsSite, kWeightsKindSite, data->block_))
         return rc;
     if (auto rc = QmrtReadOptionalObject(in, registry, kWeightsSite, kWeightsKindSite, data->matrix_))

@@ -19,8 +19,7 @@ CZorPtr<IZorString> QmrtRuntimeErrorText(uint64_t key)
     default:
         return nullptr;
     }
-    CZorPtr<IZorString> out = XZorString::Of(text);
-    return out;
+    return XZorString::Of(text);
 }
 
 CZorPtr<IZorRc> QmrtRuntimeErrorNew(uint64_t site, uint64_t key, const char16_t* note)

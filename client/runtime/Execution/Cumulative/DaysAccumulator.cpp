@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -133,8 +134,7 @@ void CQmrtDaysAccumulator::Complete()
     days_.Reset();
 
     std::vector<size_t> everyDay(collectedDays_.keys.size());
-    for (size_t d = 0; d < everyDay.size(); ++d)
-        everyDay[d] = d;
+    std::iota(everyDay.begin(), everyDay.end(), size_t{0});
     std::vector<bool> completeSomewhere(collectedSymbols_.keys.size(), false);
     std::vector<size_t> keptRows;
     for (const size_t d : SortedPlaces(collectedDays_.keys, everyDay)) {

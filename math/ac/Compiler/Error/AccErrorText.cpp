@@ -77,6 +77,5 @@ CZorPtr<IZorString> ZorAccErrorText(uint32_t code)
     const char16_t* text = ZorAccErrorTextView(code);
     if (!text)
         return nullptr;
-    CZorPtr<IZorString> out = XZorString::Of(text);
-    return out;
+    return XZorString::Of(text);
 }

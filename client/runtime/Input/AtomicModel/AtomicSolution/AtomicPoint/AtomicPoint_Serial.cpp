@@ -2,8 +2,6 @@
 
 #include "client/runtime/Input/ReadObjectField.h"
 #include "client/runtime/Input/RecordFields.h"
-#include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Values/CompatibleParams/DataStream.h"
 
@@ -92,12 +90,10 @@ CZorPtr<IZorRc> CQmrtAtomicPoint::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto point = ZorNew<CQmrtAtomicPoint>();
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadModelKeySite, kBadModelKeySite, point->modelKey_))
+    // Null and another kind share one site.
+    if (auto rc = QmrtReadRequiredObject(in, registry, kReadModelKeySite, kBadModelKeySite, kBadModelKeySite,
+                                         point->modelKey_))
         return rc;
-    if (!point->modelKey_) {
-        ZOR_TRACE();
-        return ZorRcNew(kBadModelKeySite, ZorErrBadData);
-    }
     if (auto rc = XZorDataStream::ReadUInteger(in, point->solutionIndex_))
         return ZorRcStack(kReadSolutionIndexSite, rc);
     if (auto rc = in.ReadBool(point->reservedFlag1_))
