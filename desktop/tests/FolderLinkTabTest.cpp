@@ -44,8 +44,6 @@ protected:
         ASSERT_TRUE(OpenPanel(tab.Get()));
     }
 
-
-
     // The texts of the panel's static controls, top to bottom.
     std::vector<std::u16string> StaticTexts()
     {
