@@ -36,6 +36,13 @@ constexpr int64_t kReleasedProcessesTimeout = 60000000;
 
 } // namespace
 
+CZorPtr<IZorString> QmdeWindowTitle(IZorString* path)
+{
+    if (!path)
+        return XZorString::Of(kProductName);
+    return XZorString::Of(std::u16string(XZorString::View(path)) + u" - " + std::u16string(kProductName));
+}
+
 void CQmdeApplication::Create(CZorPtr<IZorUiExpApplication>& out)
 {
     out = ZorNew<CQmdeApplication>();
@@ -128,9 +135,7 @@ bool CQmdeApplication::OpenProject(IZorString* path, IZorUiExpProjectControl* co
     CZorPtr<IZorIntegerMap> classFactory;
     GetClassFactory(classFactory);
     const auto projectCallback = ZorNew<CQmdeProjectCallback>(control, commands, storage, classFactory.Get());
-    const std::u16string title =
-        path ? std::u16string(XZorString::View(path)) + u" - " + std::u16string(kProductName) : std::u16string(kProductName);
-    control->SetTitle(XZorString::Of(title).Get());
+    control->SetTitle(QmdeWindowTitle(path).Get());
     callback = projectCallback;
     return true;
 }
@@ -141,7 +146,7 @@ void CQmdeApplication::OnProjectClosed(IZorUiExpProjectControl* control)
         ZOR_TRACE();
         return;
     }
-    control->SetTitle(XZorString::Of(kProductName).Get());
+    control->SetTitle(QmdeWindowTitle(nullptr).Get());
 }
 
 void CQmdeApplication::GetMainWindowOptions(bool& maximized, CZorPtr<IZorBase>& /*first*/, CZorPtr<IZorBase>& /*second*/)

@@ -17,6 +17,10 @@ struct IQmcxTimeSeriesDriver;
 // The version tag written after the magic of every project file.
 inline constexpr uint64_t kQmdeFileVersion = 0xc68b38a2281cf03a;
 
+// The main window's title: the project file's path before the program's
+// name, or the name alone for a project without a path.
+CZorPtr<IZorString> QmdeWindowTitle(IZorString* path);
+
 class CQmdeApplication final : public CZorBaseImpl<CZorObject, IZorUiExpApplication> {
 public:
     static constexpr uint64_t kClassId = 0xcd82dcc6b3a797bf;

@@ -164,13 +164,19 @@ protected:
         const auto frame = CZorPtr<IZorUiWinFrame>::Query(panel_);
         return frame ? frame->GetHwnd() : nullptr;
     }
-    // The box of the panel's control of that id, which must be there, in the
-    // panel's pixels; all -1 when it is not.
-    zor::platform::ui::RECT ControlRect(uint64_t id) const
+    // The rectangle of the panel's control of that id; null when there is none.
+    CZorPtr<IZorUiRectangle> RectangleOf(uint64_t id) const
     {
         CZorPtr<IZorUiRectangle> rectangle;
         if (const auto frame = Control<IZorUiFrame>(id))
             frame->GetRectangle(rectangle);
+        return rectangle;
+    }
+    // The box of the panel's control of that id, which must be there, in the
+    // panel's pixels; all -1 when it is not.
+    zor::platform::ui::RECT ControlRect(uint64_t id) const
+    {
+        const CZorPtr<IZorUiRectangle> rectangle = RectangleOf(id);
         EXPECT_TRUE(rectangle) << id;
         if (!rectangle)
             return {-1, -1, -1, -1};
@@ -182,9 +188,7 @@ protected:
     // all -1 when it is not.
     Insets InsetsOf(uint64_t id) const
     {
-        CZorPtr<IZorUiRectangle> rectangle;
-        if (const auto frame = Control<IZorUiFrame>(id))
-            frame->GetRectangle(rectangle);
+        const CZorPtr<IZorUiRectangle> rectangle = RectangleOf(id);
         CZorPtr<IZorUiPoint> size;
         if (panel_)
             panel_->GetClientSize(size);

@@ -35,7 +35,6 @@ protected:
         CQmdeTradingExposureCallback::AddResources(Instance());
     }
 
-
     // The cash node's page opened in the window; the callback answers
     // IQmdeNodeCash.
     CZorPtr<CQmdeNodeCashCallback> OpenCash(double amount)

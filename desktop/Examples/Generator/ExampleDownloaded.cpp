@@ -6,8 +6,20 @@
 #include "platform/Text/CodePage.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+struct QmdeDownloadedExample {
+    std::u16string_view fileName;
+    std::u16string_view projectLabel;
+    std::u16string_view description;
+    // The one model; its own source is the text file "PriceChangeRate.txt".
+    std::u16string_view modelLabel;
+    // Further shared sources after the price series, in this order.
+    std::vector<QmdeExampleSource> shared;
+};
 
 // Of the price-series kind: the daily prices downloaded per symbol.
 constexpr uint64_t kDownloadedPrices = 0;
@@ -93,9 +105,8 @@ const std::vector<QmdeDownloadedExample>& DownloadedExamples()
     return examples;
 }
 
-} // namespace
-
-const QmdeDownloadedExample* QmdeFindDownloadedExample(std::u16string_view fileName)
+// The row of that file name, or null.
+const QmdeDownloadedExample* FindDownloadedExample(std::u16string_view fileName)
 {
     for (const QmdeDownloadedExample& example : DownloadedExamples())
         if (example.fileName == fileName)
@@ -103,9 +114,11 @@ const QmdeDownloadedExample* QmdeFindDownloadedExample(std::u16string_view fileN
     return nullptr;
 }
 
+} // namespace
+
 void QmdeBuildDownloadedExample(QmdeExampleProject& project, const QmdeExampleEntry& entry)
 {
-    const QmdeDownloadedExample* example = QmdeFindDownloadedExample(entry.fileName);
+    const QmdeDownloadedExample* example = FindDownloadedExample(entry.fileName);
     if (!example) {
         project.Texts().AddError(zor::platform::Utf16ToUtf8(entry.fileName) + ": no downloaded example");
         return;

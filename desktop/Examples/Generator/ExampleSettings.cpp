@@ -6,14 +6,12 @@
 #include "desktop/Nodes/Special/Kinds/HistoricalDatesTab.h"
 #include "desktop/Nodes/Special/Kinds/SymbolsTab.h"
 
-#include <string>
-
 CZorPtr<IZorCompatibleParams> QmdeSymbolsSettings(std::span<const std::u16string_view> symbols)
 {
     XZorArray::Builder array;
     XZorArray::New(array);
     for (const std::u16string_view symbol : symbols)
-        XZorArray::Append(array, XZorString::Of(std::u16string(symbol).c_str()).Get());
+        XZorArray::Append(array, XZorString::Of(symbol).Get());
     CZorPtr<IZorArray> frozen;
     XZorArray::Freeze(array, frozen);
     XZorCompatibleParams bag;

@@ -110,8 +110,7 @@ CZorPtr<IZorString> QmdeExampleTexts::Take(std::u16string_view label)
         return nullptr;
     }
     taken_.insert(found->first);
-    CZorPtr<IZorString> out = XZorString::Of(found->second);
-    return out;
+    return XZorString::Of(found->second);
 }
 
 bool QmdeExampleTexts::Finish()

@@ -40,6 +40,18 @@ CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
     return id;
 }
 
+// A new key of the storage that holds the node; null, traced, when the
+// storage gives no key or the key does not take the node.
+CZorPtr<IZorStnKey> NewKeyHolding(IZorStnStorage* storage, IZorUiExpTreeNode* node)
+{
+    CZorPtr<IZorStnKey> key;
+    if (storage->NewKey(key) || !key || key->SetObject(node)) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return key;
+}
+
 // The portfolio's direct children as plain items, in child order, with
 // their keys beside them; the symbols are held so that the items' views stay
 // valid.
@@ -158,11 +170,10 @@ void CQmdeProjectCallback::ApplyBrokerInstructions(IZorArray* instructions)
         CZorPtr<IZorBase> element;
         instructions->Get(element, i);
         const auto node = ZorNew<CQmdeNodeManualInstruction>(nullptr, element.Get());
-        CZorPtr<IZorStnKey> key;
-        if (storage_->NewKey(key) || !key || key->SetObject(static_cast<IZorUiExpTreeNode*>(node.Get()))) {
-            ZOR_TRACE();
+        const CZorPtr<IZorStnKey> key =
+            NewKeyHolding(storage_.Get(), static_cast<IZorUiExpTreeNode*>(node.Get()));
+        if (!key)
             return;
-        }
         XZorArray::Append(keys, key.Get());
     }
     CZorPtr<IZorArray> frozen;
@@ -216,11 +227,9 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
         // start a new one.
         ZOR_TRACE();
         const auto cash = ZorNew<CQmdeNodeCash>(nullptr, booking.cashAmount);
-        if (storage_->NewKey(newCashKey) || !newCashKey ||
-            newCashKey->SetObject(static_cast<IZorUiExpTreeNode*>(cash.Get()))) {
-            ZOR_TRACE();
+        newCashKey = NewKeyHolding(storage_.Get(), static_cast<IZorUiExpTreeNode*>(cash.Get()));
+        if (!newCashKey)
             return;
-        }
         cashCommand.Assign(static_cast<IZorUiExpCommand*>(
             ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newCashKey.Get(), portKey.Get(), nullptr,
                                            nullptr)
@@ -230,11 +239,10 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
     CZorPtr<IZorUiExpCommand> stockCommand;
     if (booking.stock == QmdeStockBooking::Insert) {
         const auto stock = ZorNew<CQmdeNodeStock>(nullptr, symbol.Get(), booking.shares, false);
-        CZorPtr<IZorStnKey> newKey;
-        if (storage_->NewKey(newKey) || !newKey || newKey->SetObject(static_cast<IZorUiExpTreeNode*>(stock.Get()))) {
-            ZOR_TRACE();
+        const CZorPtr<IZorStnKey> newKey =
+            NewKeyHolding(storage_.Get(), static_cast<IZorUiExpTreeNode*>(stock.Get()));
+        if (!newKey)
             return;
-        }
         IZorStnKey* const insertAfter = booking.insertAfter ? port.keys[*booking.insertAfter].Get() : newCashKey.Get();
         stockCommand.Assign(static_cast<IZorUiExpCommand*>(
             ZorNew<CZorUiExpCmdInsertNode>(control_.Get(), storage_.Get(), newKey.Get(), portKey.Get(), insertAfter,

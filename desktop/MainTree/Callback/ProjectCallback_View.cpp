@@ -4,14 +4,12 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
-#include "core/common/Values/String.h"
+#include "desktop/Application/Application.h"
 #include "desktop/Examples/Examples.h"
 #include "desktop/MainTree/Background/ProjectVisitors.h"
 #include "desktop/MainTree/ProjectSettings/ProjectSettingsInterface.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "ui/Frame/Window/Window.h"
-
-#include <string>
 
 void CQmdeProjectCallback::OnSaving(IZorString* path)
 {
@@ -19,9 +17,7 @@ void CQmdeProjectCallback::OnSaving(IZorString* path)
         ZOR_TRACE();
         return;
     }
-    std::u16string title = path ? std::u16string(XZorString::View(path)) + u" - Velmora" : u"Velmora";
-    CZorPtr<IZorString> text = XZorString::Of(title.c_str());
-    control_->SetTitle(text.Get());
+    control_->SetTitle(QmdeWindowTitle(path).Get());
 
     const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(storage_.Get());
     if (!top) {
