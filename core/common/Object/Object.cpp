@@ -2,13 +2,34 @@
 
 #include "core/common/Object/Tracer.h"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <utility>
 
 namespace {
 
-std::atomic<int64_t> gLiveObjects{0};
+// The live-object count is one process-wide figure, but worker threads
+// create and drop objects by the million: a single counter would be one cache
+// line every processor fights over. Each thread changes one of these padded
+// shards instead (still with locked operations, as an object may die on
+// another thread than the one that made it), and the count is their sum.
+constexpr size_t kLiveObjectShards = 64;
+
+struct alignas(std::hardware_destructive_interference_size) LiveObjectShard {
+    std::atomic<int64_t> count{0};
+};
+
+std::array<LiveObjectShard, kLiveObjectShards> gLiveObjects;
+std::atomic<size_t> gNextShard{0};
+
+std::atomic<int64_t>& ThisThreadsShard() noexcept
+{
+    thread_local const size_t shard = gNextShard.fetch_add(1, std::memory_order_relaxed) % kLiveObjectShards;
+    return gLiveObjects[shard].count;
+}
 
 // Nothing in the program has a way back from exhausted memory, so it stops at
 // once rather than writing through a failed allocation.
@@ -34,17 +55,20 @@ thread_local bool tMarkingDeath = false;
 
 int64_t ZorLiveObjectCount()
 {
-    return gLiveObjects.load(std::memory_order_relaxed);
+    int64_t live = 0;
+    for (const LiveObjectShard& shard : gLiveObjects)
+        live += shard.count.load(std::memory_order_relaxed);
+    return live;
 }
 
 CZorObject::CZorObject() noexcept
 {
-    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+    ThisThreadsShard().fetch_add(1, std::memory_order_relaxed);
 }
 
 CZorObject::~CZorObject()
 {
-    gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+    ThisThreadsShard().fetch_sub(1, std::memory_order_relaxed);
 }
 
 void* CZorObject::QueryInterface(uint64_t iid)

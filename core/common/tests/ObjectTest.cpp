@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct IFirst : IZorBase {
@@ -66,6 +69,31 @@ TEST_F(ObjectTest, LifetimeCountsAndDeletesOnce)
         EXPECT_EQ(probe->Release(), 1);  // from 2, answers the new count
     }
     EXPECT_EQ(deletions, 1);
+}
+
+// Threads count into shards of their own; an object made on one thread and
+// dropped on another must still leave the sum where it was.
+TEST_F(ObjectTest, CountHoldsWhenObjectsDieOnOtherThreads)
+{
+    constexpr int kThreads = 8;
+    constexpr int kObjectsEach = 1000;
+    std::vector<std::vector<CZorPtr<CProbe>>> made(kThreads);
+    std::vector<std::thread> makers;
+    for (auto& objects : made)
+        makers.emplace_back([&objects] {
+            for (int i = 0; i < kObjectsEach; ++i)
+                objects.push_back(ZorNew<CProbe>(0x42, nullptr, nullptr));
+        });
+    for (std::thread& maker : makers)
+        maker.join();
+    EXPECT_EQ(ZorLiveObjectCount(), liveAtStart_ + kThreads * kObjectsEach);
+
+    std::vector<std::thread> droppers;
+    for (int t = 0; t < kThreads; ++t)
+        droppers.emplace_back([&made, t] { made[(t + 1) % kThreads].clear(); });
+    for (std::thread& dropper : droppers)
+        dropper.join();
+    EXPECT_EQ(ZorLiveObjectCount(), liveAtStart_);
 }
 
 TEST_F(ObjectTest, NewObjectStartsAtZero)
