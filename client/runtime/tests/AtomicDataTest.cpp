@@ -376,10 +376,8 @@ TEST_F(AtomicDataTest, RoundTripsBitForBitWithoutACancellation)
                                       ZorNew<CZorLabMinDiscreteRestartPoint>(nullptr, nullptr, nullptr)->AsBase());
     data->CompleteSolution(0);
     data->SetError(ZorRcNew(0x3333, ZorErrBadData).Get());
-    const auto bytes = Written(data->AsBase());
     CZorPtr<IZorBase> read;
-    ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-    EXPECT_EQ(Written(read.Get()), bytes);
+    ASSERT_TRUE(RoundTrips(data->AsBase(), registry_.Get(), read));
     const auto back = CZorPtr<IQmrtAtomicData>::Query(read);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetCurrentSolutionIndex(), 1u);

@@ -231,10 +231,8 @@ TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
 {
     const auto data = Data(2);
     EXPECT_FALSE(data->SetCycle(nullptr, Cycle(1, 0.9).Get()));
-    const auto bytes = Written(data->AsBase());
     CZorPtr<IZorBase> read;
-    ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-    EXPECT_EQ(Written(read.Get()), bytes);
+    ASSERT_TRUE(RoundTrips(data->AsBase(), registry_.Get(), read));
     const auto results = CZorPtr<IQmrtProjectResults>::Query(read);
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->GetRunFlag());

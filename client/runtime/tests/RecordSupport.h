@@ -59,6 +59,17 @@ inline CZorPtr<IZorRc> ReadBack(const ByteVector& bytes, IZorIntegerMap* registr
     return in->ReadObject(registry, out);
 }
 
+// What object writes reads back into out, which writes the very same bytes.
+inline ::testing::AssertionResult RoundTrips(IZorBase* object, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+{
+    const auto bytes = Written(object);
+    if (const auto rc = ReadBack(bytes, registry, out))
+        return ::testing::AssertionFailure() << "read back: " << ZorRcTextUtf8(rc);
+    if (Written(out.Get()) != bytes)
+        return ::testing::AssertionFailure() << "the copy writes other bytes";
+    return ::testing::AssertionSuccess();
+}
+
 // The reader refuses bytes as bad data at site, traces once (the rejected
 // field) and hands out no object.
 inline ::testing::AssertionResult RefusedAt(const ByteVector& bytes, IZorIntegerMap* registry, uint64_t site)
