@@ -33,17 +33,6 @@ CZorPtr<IZorBlockInteger> Block(int64_t value)
     return IntegerBlockOf({value, -value});
 }
 
-CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
-{
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    for (IZorBase* element : elements)
-        XZorArray::Append(b, element);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
-}
-
 // What a solution's best point carries into the statistics.
 struct PointFigures {
     double mean = 0.5;

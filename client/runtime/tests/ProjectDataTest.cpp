@@ -53,12 +53,7 @@ protected:
     // Stored bytes of a project data whose cycles array holds the given entries.
     ByteVector Stored(const std::vector<IZorBase*>& cycles, uint64_t cycleCount, IZorBase* identity, IZorBase* name)
     {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        for (IZorBase* cycle : cycles)
-            XZorArray::Append(b, cycle);
-        CZorPtr<IZorArray> array;
-        XZorArray::Freeze(b, array);
+        const auto array = ObjectArrayOf(cycles);
         Writer w;
         EXPECT_FALSE(w.Out().WriteUInteger(CQmrtProjectData::kClassId));
         EXPECT_FALSE(w.Out().WriteObject(identity));

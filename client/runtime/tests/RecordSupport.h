@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/CompatibleParams/CompatibleParams.h"
 #include "numerics/Registry.h"
@@ -12,6 +13,8 @@
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qmrt_record_test {
 
@@ -44,6 +47,18 @@ CZorPtr<IZorIntegerMap> Registry()
     CZorPtr<IZorIntegerMap> registry;
     XZorIntegerMap::Freeze(b, registry);
     return registry;
+}
+
+// An array of the elements, nulls kept, as the records hold their parts.
+inline CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
+{
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    for (IZorBase* element : elements)
+        XZorArray::Append(b, element);
+    CZorPtr<IZorArray> out;
+    XZorArray::Freeze(b, out);
+    return out;
 }
 
 inline ByteVector Written(IZorBase* object)
