@@ -96,7 +96,7 @@ CZorPtr<IZorAcOperator> CallWith(IZorAcOperator* procedure,
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
     for (const auto& [label, value] : arguments)
-        b->Set(label ? XZorString::Of(label).Get() : nullptr, value);
+        b->Set(XZorString::OfOrNull(label).Get(), value);
     CZorPtr<IZorObjectMap> map;
     XZorObjectMap::Freeze(b, map);
     CZorPtr<IZorAcOperator> out;

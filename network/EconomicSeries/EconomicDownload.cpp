@@ -21,6 +21,12 @@ constexpr int64_t kPause = 5'000'000;
 constexpr size_t kLongestDate = 100;
 constexpr size_t kObservationTag = 13;  // "<observation "
 
+// Where a series the service does not give, or cannot reach, is reported.
+constexpr uint64_t kNotInArchivalSite = 0x352ca689060e4081;
+constexpr uint64_t kErrorElementSite = 0xc337dc560af22fc2;
+constexpr uint64_t kMostRowsRejectedSite = 0x4d827965435952e3;
+constexpr uint64_t kConnectionLostSite = 0x6655771fd63aece6;
+
 const char16_t* NoteOf(IZorString* seriesId) { return seriesId ? seriesId->GetText() : nullptr; }
 
 // The error element's code and kind, or null when the reply holds none.
@@ -35,8 +41,8 @@ CZorPtr<IZorRc> ErrorElement(std::string_view text, IZorString* seriesId)
     int64_t code = 0;
     zor::platform::ScanInt64(rest, code);
     if (text.find("not exist in Archival") != std::string_view::npos)
-        return ZorRcNew(0x352ca689060e4081, QmfeErrNotInArchival, static_cast<uint64_t>(code), NoteOf(seriesId));
-    return ZorRcNew(0xc337dc560af22fc2, QmfeErrUnknownSeries, static_cast<uint64_t>(code), NoteOf(seriesId));
+        return ZorRcNew(kNotInArchivalSite, QmfeErrNotInArchival, static_cast<uint64_t>(code), NoteOf(seriesId));
+    return ZorRcNew(kErrorElementSite, QmfeErrUnknownSeries, static_cast<uint64_t>(code), NoteOf(seriesId));
 }
 
 // The quoted value of attribute (given with its "=\"") from start; false when
@@ -128,7 +134,7 @@ CZorPtr<IZorRc> QmfeParseObservations(const QmfeDownloadContext& context, IZorBu
         ++kept;
     }
     if (failures > kept)
-        return ZorRcNew(0x4d827965435952e3, QmfeErrUnknownSeries, 0, NoteOf(seriesId));
+        return ZorRcNew(kMostRowsRejectedSite, QmfeErrUnknownSeries, 0, NoteOf(seriesId));
     all.Freeze(rows);
     return nullptr;
 }
@@ -163,7 +169,7 @@ CZorPtr<IZorRc> QmfeDownloadWithRetries(IZorString* seriesId, bool archival, std
             return rc;
         if (attempt == kAttempts - 1) {
             if (error == ZorScErrConnectionReset || error == ZorScErrSocketFailed)
-                return ZorRcNew(0x6655771fd63aece6, QmfeErrCommunications, 0, NoteOf(seriesId));
+                return ZorRcNew(kConnectionLostSite, QmfeErrCommunications, 0, NoteOf(seriesId));
             return rc;
         }
         QmxxGetDownloadTiming().sleep(kPause);

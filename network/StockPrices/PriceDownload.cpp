@@ -24,6 +24,12 @@ constexpr int64_t kYear = 31'557'600'000'000;  // 365.25 days
 constexpr int64_t kNineHours = 32'400'000'000;
 constexpr uint64_t kColumns = 7;
 
+// Where a symbol the service does not know is reported: by the parser, when
+// most rows are unusable, and by the download, for any reply the parser
+// refused.
+constexpr uint64_t kMostRowsRejectedSite = 0xe8fdc5d04eb01a7f;
+constexpr uint64_t kRefusedReplySite = 0xdfc1721bdf8ed39b;
+
 CZorPtr<IZorString> StringOfAscii(const char* text)
 {
     std::u16string units;
@@ -165,7 +171,7 @@ CZorPtr<IZorRc> QmyhParsePrices(const QmyhDownloadContext&, IZorBuffer* reply, C
         ++kept;
     }
     if (rejected >= kept)
-        return ZorRcNew(0xe8fdc5d04eb01a7f, QmyhErrUnknownSymbol);
+        return ZorRcNew(kMostRowsRejectedSite, QmyhErrUnknownSymbol);
     prices.Freeze(priceRows);
     volumes.Freeze(volumeRows);
     return nullptr;
@@ -179,7 +185,7 @@ CZorPtr<IZorRc> QmyhDownloadAndStore(const QmyhDownloadContext& context, IZorStr
     CZorPtr<IZorArray> prices;
     CZorPtr<IZorArray> volumes;
     if (QmyhParsePrices(context, reply.Get(), prices, volumes))
-        return ZorRcNew(0xdfc1721bdf8ed39b, QmyhErrUnknownSymbol, 0, symbol ? symbol->GetText() : nullptr);
+        return ZorRcNew(kRefusedReplySite, QmyhErrUnknownSymbol, 0, symbol ? symbol->GetText() : nullptr);
     const std::u16string_view table = XZorString::View(symbol);
     XQmxxCsvTimeSeriesStorage priceStore(QmxxStorageDownloadCache, QmyhPriceSubFolder);
     if (CZorPtr<IZorRc> rc = priceStore.WriteRows(table, prices.Get(), true))

@@ -18,9 +18,7 @@ constexpr double kLogFloor = 0.001;
 // Copies the cell's text into a parameter string.
 void CopyCell(IZorArray* row, uint64_t index, IZorStringV* target)
 {
-    CZorPtr<IZorBase> element;
-    row->Get(element, index);
-    const auto cell = CZorPtr<IZorString>::Query(element);
+    const auto cell = ZorArrayGetAs<IZorString>(row, index);
     const std::u16string_view text = XZorString::View(cell);
     char16_t* units = target->Resize(text.size());
     std::copy(text.begin(), text.end(), units);
@@ -157,9 +155,7 @@ CZorPtr<IZorRc> XQmxxCsvTimeSeriesStorage::WriteRows(std::u16string_view table, 
 
     const uint64_t count = rows ? rows->GetCount() : 0;
     for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        rows->Get(element, reverse ? count - 1 - k : k);
-        const auto row = CZorPtr<IZorArray>::Query(element);
+        const auto row = ZorArrayGetAs<IZorArray>(rows, reverse ? count - 1 - k : k);
         if (row) {
             CopyCell(row.Get(), 0, date.Get());
             CopyCell(row.Get(), 1, value.Get());

@@ -3,6 +3,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Values/Blocks/BlockReal.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 
 #include <algorithm>
@@ -15,6 +16,19 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kTradingDaysPerYear = 252.33;
 constexpr double kVolatilityFloor = 0.01;
 constexpr double kShortestSeedInterval = 3600.0;
+
+// Where a select without its database or statement, a row it cannot take
+// and a volatility without a positive decay are reported.
+constexpr uint64_t kNoDatabaseSite = 0xbe30745704739908;
+constexpr uint64_t kNoStatementSite = 0x1b9ccb538cc6851;
+constexpr uint64_t kOneColumnSite = 0x7a9dc37a03f17e91;
+constexpr uint64_t kManyColumnsSite = 0xa6e0393a52980c45;
+constexpr uint64_t kNoDateSite = 0xdd209a6276b4005;
+constexpr uint64_t kNullDateSite = 0x82e1d5f50fc9948f;
+constexpr uint64_t kFallingTimeSite = 0x383f9425a3bf26b3;
+constexpr uint64_t kNoLogarithmSite = 0x3ccd00076ef13025;
+constexpr uint64_t kNoValueSite = 0x82d5e3c6fc3601ef;
+constexpr uint64_t kNoDecaySite = 0x81447a18bbc7b84f;
 
 CZorPtr<IZorRc> RowFault(uint64_t site, uint64_t error, uint64_t row, const char16_t* statement)
 {
@@ -49,9 +63,9 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectSeries(const QmxxSeriesSelectPara
 {
     series.Reset();
     if (!database)
-        return ZorRcNew(0xbe30745704739908, ZorErrInvalidCall);
+        return ZorRcNew(kNoDatabaseSite, ZorErrInvalidCall);
     if (!statement)
-        return ZorRcNew(0x1b9ccb538cc6851, ZorErrInvalidCall);
+        return ZorRcNew(kNoStatementSite, ZorErrInvalidCall);
     CZorPtr<IZorDbStatement> prepared;
     if (CZorPtr<IZorRc> rc = database->Prepare(statement, nullptr, prepared))
         return rc;
@@ -76,9 +90,9 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectSeries(const QmxxSeriesSelectPara
         if (columns == 0)
             continue;
         if (columns == 1)
-            return RowFault(0x7a9dc37a03f17e91, ZorErrBadData, row, statement);
+            return RowFault(kOneColumnSite, ZorErrBadData, row, statement);
         if (columns > 2)
-            return RowFault(0xa6e0393a52980c45, ZorErrBadData, row, statement);
+            return RowFault(kManyColumnsSite, ZorErrBadData, row, statement);
 
         bool ok = false;
         bool hasTime = false;
@@ -86,15 +100,15 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectSeries(const QmxxSeriesSelectPara
         if (CZorPtr<IZorRc> rc = rows->GetDate(0, ok, date, &hasTime))
             return rc;
         if (!ok)
-            return RowFault(0xdd209a6276b4005, ZorErrBadData, row, statement);
+            return RowFault(kNoDateSite, ZorErrBadData, row, statement);
         if (!date)
-            return RowFault(0x82e1d5f50fc9948f, ZorErrBadData, row, statement);
+            return RowFault(kNullDateSite, ZorErrBadData, row, statement);
         int64_t time = date->GetTime();
         if (!hasTime)
             time += params.dateOnlyOffset;
         const double x = static_cast<double>(time) / kMicrosecondsPerSecond;
         if (x < previousX)
-            return RowFault(0x383f9425a3bf26b3, QmxxErrSeriesNotRising, row, statement);
+            return RowFault(kFallingTimeSite, QmxxErrSeriesNotRising, row, statement);
         if (x == previousX)
             continue;  // the first row of a time wins
         previousX = x;
@@ -106,7 +120,7 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectSeries(const QmxxSeriesSelectPara
             if (params.mode == 1) {
                 if (y <= params.logFloor) {
                     if (params.logFloor <= 0)
-                        return RowFault(0x3ccd00076ef13025, ZorErrBadData, row, statement);
+                        return RowFault(kNoLogarithmSite, ZorErrBadData, row, statement);
                     y = params.logFloor;
                 }
                 y = std::log(y);
@@ -118,7 +132,7 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectSeries(const QmxxSeriesSelectPara
         if (CZorPtr<IZorRc> rc = rows->GetString(1, ok, &text))
             return rc;
         if (!ok || !text || XZorString::View(text) != u".")
-            return RowFault(0x82d5e3c6fc3601ef, ZorErrBadData, row, statement);
+            return RowFault(kNoValueSite, ZorErrBadData, row, statement);
     }
     points.Freeze(series);
     return nullptr;
@@ -132,7 +146,7 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::Volatility(IZorLabTableFunction* input,
     if (n < 5)
         return ZorAcUnknownValueRc();
     if (!(decay > 0))
-        return ZorRcNew(0x81447a18bbc7b84f, ZorAcUnknownValueErrorId, 0x4003, u"Volatility");
+        return ZorRcNew(kNoDecaySite, ZorAcUnknownValueErrorId, ZorAccErrorCode::kInvalidParameter, u"Volatility");
 
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     input->GetPoint(0, &x0, &y0);

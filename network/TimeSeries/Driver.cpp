@@ -16,6 +16,13 @@ constexpr int64_t kFreshFile = 7'200'000'000;     // 2 hours
 constexpr double kFreshLastPoint = 3600.0 * 25;  // 25 hours, in seconds
 constexpr size_t kLongestSymbol = 32;
 
+// Where a driver's arguments or its family mutex fail.
+constexpr uint64_t kSymbolTypeSite = 0xc3fce0949dfa34c0;
+constexpr uint64_t kArchivalTypeSite = 0x2c137dc68b1be3d5;
+constexpr uint64_t kUnknownLabelSite = 0x4324d20ac065191c;
+constexpr uint64_t kMissingSymbolSite = 0x811f67b065c01f4a;
+constexpr uint64_t kNoMutexSite = 0x338ff2a0fb7dcfa4;
+
 bool IsSymbolUnit(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'^' ||
@@ -27,7 +34,7 @@ CZorPtr<IZorRc> ReadSymbol(IZorString* label, IZorBase* value, CZorPtr<IZorStrin
 {
     const auto formula = CZorPtr<IZorAcStringVariable>::Query(value);
     if (!formula)
-        return ZorAccRcNew(0xc3fce0949dfa34c0, ZorAccErrorCode::kArgumentType, ZorAcLabelText(label));
+        return ZorAccRcNew(kSymbolTypeSite, ZorAccErrorCode::kArgumentType, ZorAcLabelText(label));
     ZorAcEvaluationContext context;
     CZorPtr<IZorString> text;
     formula->Evaluate(context, text);
@@ -80,17 +87,17 @@ CZorPtr<IZorRc> QmxxReadDriverArguments(IZorObjectMap* arguments, CZorPtr<IZorSt
         if (archival && ZorAcLabelIs(label, u"Archival")) {
             const auto formula = CZorPtr<IZorAcbValue>::Query(value);
             if (!formula)
-                return ZorAccRcNew(0x2c137dc68b1be3d5, ZorAccErrorCode::kArgumentType, u"Archival");
+                return ZorAccRcNew(kArchivalTypeSite, ZorAccErrorCode::kArgumentType, u"Archival");
             ZorAcEvaluationContext context;
             *archival = formula->Evaluate(context);
             return context.TakeError();
         }
-        return ZorAccRcNew(0x4324d20ac065191c, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
+        return ZorAccRcNew(kUnknownLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
     });
     if (rc)
         return rc;
     if (!symbol)
-        return ZorAccRcNew(0x811f67b065c01f4a, ZorAccErrorCode::kMissingArgument, u"Symbol");
+        return ZorAccRcNew(kMissingSymbolSite, ZorAccErrorCode::kMissingArgument, u"Symbol");
     return nullptr;
 }
 
@@ -116,7 +123,7 @@ CZorPtr<IZorRc> QmxxSeriesDriverFrame::Serve(std::u16string_view keyText, const 
     out.Reset();
     if (!mutex_) {
         ZOR_TRACE();
-        return ZorRcNew(0x338ff2a0fb7dcfa4, ZorErrSystemCall);
+        return ZorRcNew(kNoMutexSite, ZorErrSystemCall);
     }
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);

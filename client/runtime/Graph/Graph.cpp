@@ -166,9 +166,7 @@ CZorPtr<IZorRc> BuildModelGraph(const QmrtGraphParams& params, IZorBase* sources
     CZorPtr<IZorString> previous;
     CZorPtr<IQmrtOptOutValues> values;
     for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        lines->Get(element, k);
-        const auto line = CZorPtr<IQmcxGraphLineToInstance>::Query(element);
+        const auto line = ZorArrayGetAs<IQmcxGraphLineToInstance>(lines.Get(), k);
         if (!line) {
             ZOR_TRACE();
             continue;

@@ -78,8 +78,8 @@ private:
 
 } // namespace
 
-CQmrtHgDataSharing::CQmrtHgDataSharing(IZorBase* environment)
-    : environment_(CZorPtr<IQmxxInterface>::Query(environment))
+CQmrtHgDataSharing::CQmrtHgDataSharing(IQmxxInterface* environment)
+    : environment_(environment)
 {
     if (!environment_)
         ZOR_TRACE();

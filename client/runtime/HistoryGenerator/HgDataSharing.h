@@ -66,8 +66,7 @@ public:
     static constexpr double kFirstLogPrice = 4.605170185988092;
     static constexpr double kStepDeviation = 0.01;
 
-    // Kept as IQmxxInterface.
-    explicit CQmrtHgDataSharing(IZorBase* environment);
+    explicit CQmrtHgDataSharing(IQmxxInterface* environment);
 
     uint64_t GetClassId() override { return kClassId; }
 

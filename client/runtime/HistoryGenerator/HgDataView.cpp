@@ -5,10 +5,9 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "model/HistoryGenerator/HgDataView.h"
 
-CQmrtHgDataView::CQmrtHgDataView(IZorBase* environment, IZorBase* symbol, IZorBase* store)
-    : environment_(CZorPtr<IQmxxInterface>::Query(environment)),
-      symbol_(CZorPtr<IZorAcStringVariable>::Query(symbol)),
-      store_(CZorPtr<IQmrtHgDataSharing>::Query(store))
+CQmrtHgDataView::CQmrtHgDataView(IQmxxInterface* environment, IZorAcStringVariable* symbol,
+                                 IQmrtHgDataSharing* store)
+    : environment_(environment), symbol_(symbol), store_(store)
 {
     if (!store_)
         ZOR_TRACE();
@@ -19,9 +18,13 @@ CQmrtHgDataView::CQmrtHgDataView(IZorBase* environment, IZorBase* symbol, IZorBa
 void CQmrtHgDataView::Create(CZorPtr<IZorBase>& view, IQmxxInterface* environment, IZorAcStringVariable* symbol,
                              CZorPtr<IZorBase>& store)
 {
-    if (!CZorPtr<IQmrtHgDataSharing>::Query(store))
-        store.Assign(ZorNew<CQmrtHgDataSharing>(environment)->AsBase());
-    const auto made = ZorNew<CQmrtHgDataView>(environment, symbol, store.Get());
+    auto shared = CZorPtr<IQmrtHgDataSharing>::Query(store);
+    if (!shared) {
+        const auto fresh = ZorNew<CQmrtHgDataSharing>(environment);
+        store.Assign(fresh->AsBase());
+        shared = fresh;
+    }
+    const auto made = ZorNew<CQmrtHgDataView>(environment, symbol, shared.Get());
     view.Assign(static_cast<IZorAcOperator*>(static_cast<IQmcxAcTimeSeries*>(made.Get())));
 }
 

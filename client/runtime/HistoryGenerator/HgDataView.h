@@ -36,8 +36,7 @@ public:
     // What reading a series costs the model's evaluation planner.
     static constexpr double kCost = 975.0;
 
-    // Each kept as far as it answers its interface.
-    CQmrtHgDataView(IZorBase* environment, IZorBase* symbol, IZorBase* store);
+    CQmrtHgDataView(IQmxxInterface* environment, IZorAcStringVariable* symbol, IQmrtHgDataSharing* store);
 
     // The model library's hook: a view over the store in the slot, which
     // first receives a new store unless it holds one already.

@@ -45,9 +45,7 @@ void FindModel(IQmrtProjectInput& project, IZorBlockInteger* key, CZorPtr<IQmrtA
     project.GetAtomicInputs(inputs);
     const uint64_t count = inputs ? inputs->GetCount() : 0;
     for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        inputs->Get(element, k);
-        const auto input = CZorPtr<IQmrtAtomicInput>::Query(element);
+        const auto input = ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), k);
         if (!input)
             continue;
         CZorPtr<IZorBlockInteger> inputKey;
@@ -241,9 +239,7 @@ CZorPtr<IZorRc> GenerateHistory(QmrtHistoryGeneratorContext& context, const Qmrt
     Energies energies;
     const uint64_t count = symbols ? symbols->GetCount() : 0;
     for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        symbols->Get(element, k);
-        const auto symbol = CZorPtr<IZorString>::Query(element);
+        const auto symbol = ZorArrayGetAs<IZorString>(symbols.Get(), k);
         if (!symbol) {
             ZOR_TRACE();
             continue;

@@ -29,9 +29,7 @@ CZorPtr<IZorRc> QmrtCheckProjectInput(IQmrtProjectInput* input)
         return ZorRcNew(ZOR_SITE("InputCheck.cpp:Models"), ZorErrInvalidArgument);
     const uint64_t count = models->GetCount();
     for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        models->Get(element, k);
-        if (CZorPtr<IZorRc> rc = QmrtCheckAtomicInput(CZorPtr<IQmrtAtomicInput>::Query(element).Get()))
+        if (CZorPtr<IZorRc> rc = QmrtCheckAtomicInput(ZorArrayGetAs<IQmrtAtomicInput>(models.Get(), k).Get()))
             return ZorRcStack(ZOR_SITE("InputCheck.cpp:Model"), rc);
     }
     return nullptr;

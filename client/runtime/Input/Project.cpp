@@ -1,12 +1,12 @@
 #include "client/runtime/Input/Project.h"
 
+#include "client/runtime/Input/ExcessGrowth.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -14,9 +14,6 @@ namespace {
 
 // A cycle posted with neither a failure nor its data.
 constexpr uint64_t kNoCycleDataSite = 0xe7065d76ca400a6e;
-
-// Other cycles' growths count at least this much, and so does cycle 0's.
-constexpr double kGrowthFloor = 0.4;
 
 CZorPtr<IZorMutex> NewLock()
 {
@@ -143,22 +140,16 @@ void CQmrtProjectData::GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZor
     if (!first)
         return;
     const double years = first->GetYears();
-    const double firstLog = std::log(std::max(first->GetGrowth(), kGrowthFloor));
     const uint64_t count = cycles_->GetCount();
-    double logSum = 0;
-    uint64_t counted = 0;
+    QmrtOtherRunsGrowth others;
     for (uint64_t k = 1; k < count; ++k) {
         const auto cycle = ZorArrayGetAs<IQmrtCumulativeData>(cycles_.Get(), k);
         if (!cycle)
             return;
-        logSum += std::log(std::max(cycle->GetGrowth(), kGrowthFloor));
-        ++counted;
+        others.Add(cycle->GetGrowth());
     }
-    if (counted == 0)
-        ZOR_TRACE();
-    else
-        logSum /= static_cast<double>(counted);
-    const double rate = std::pow(std::exp(firstLog - logSum), 1.0 / years) - 1;
+    // Unlike the model results, the strategy floors cycle 0's growth too.
+    const double rate = QmrtYearlyExcessGrowth(QmrtFlooredLogGrowth(first->GetGrowth()), others, years) - 1;
     // Raised to 1 / 0 the ratio would show as +inf or -100 % a year, which
     // says nothing about the strategy: a too short history has no rate.
     if (!(years > 0) || !std::isfinite(rate)) {

@@ -42,11 +42,8 @@ void CopyAs(IZorArray* source, CZorPtr<IZorArray>& out)
     XZorArray::Builder b;
     XZorArray::New(b);
     const uint64_t count = source ? source->GetCount() : 0;
-    for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        source->Get(element, k);
-        XZorArray::Append(b, CZorPtr<I>::Query(element).Get());
-    }
+    for (uint64_t k = 0; k < count; ++k)
+        XZorArray::Append(b, ZorArrayGetAs<I>(source, k).Get());
     XZorArray::Freeze(b, out);
 }
 
@@ -72,9 +69,7 @@ uint64_t GridSize(IQmcxInterface& model)
     uint64_t size = 1;
     const uint64_t count = variables ? variables->GetCount() : 0;
     for (uint64_t k = 0; k < count; ++k) {
-        CZorPtr<IZorBase> element;
-        variables->Get(element, k);
-        const auto variable = CZorPtr<IQmcxDiscreteVariable>::Query(element);
+        const auto variable = ZorArrayGetAs<IQmcxDiscreteVariable>(variables.Get(), k);
         if (!variable) {
             ZOR_TRACE();
             continue;

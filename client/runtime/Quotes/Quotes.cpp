@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 namespace {
 
@@ -18,13 +17,19 @@ constexpr uint64_t kNoQuotesSeriesSite = 0x63ebaba964f041a9;
 constexpr uint64_t kNoQuotesTableSite = 0x19820955538612e1;
 constexpr uint64_t kNoQuotesPointSite = 0x7e472cbb7df4d83;
 
+// The note of a failure that names the symbol: its own zero-terminated text,
+// so that the way that succeeds copies nothing; the empty text for none.
+const char16_t* SymbolNote(IZorString* symbol)
+{
+    return symbol ? symbol->GetText() : u"";
+}
+
 } // namespace
 
 CZorPtr<IZorRc> XQmquQuotes::GetQuote(IQmxxInterface*, IQmcxInterface* model, IZorString* symbol,
                                       CZorPtr<IQmquQuote>& out)
 {
     out.Reset();
-    const std::u16string text(XZorString::View(symbol));
     if (QmrtIsCash(symbol)) {
         out = ZorNew<CQmquQuote>(symbol, 1.0, 1.0);
         return nullptr;
@@ -35,14 +40,14 @@ CZorPtr<IZorRc> XQmquQuotes::GetQuote(IQmxxInterface*, IQmcxInterface* model, IZ
         model->GetQuotesSeries(series);
     if (!series) {
         ZOR_TRACE();
-        return ZorRcNew(kNoQuotesSeriesSite, ZorErrFileNotFound, 0, text.c_str());
+        return ZorRcNew(kNoQuotesSeriesSite, ZorErrFileNotFound, 0, SymbolNote(symbol));
     }
     CZorPtr<IZorLabTableFunction> table;
     if (CZorPtr<IZorRc> rc = series->GetSeries(kQmcxSeriesLogarithms, table))
         return rc;
     if (!table) {
         ZOR_TRACE();
-        return ZorRcNew(kNoQuotesTableSite, ZorErrFileNotFound, 0, text.c_str());
+        return ZorRcNew(kNoQuotesTableSite, ZorErrFileNotFound, 0, SymbolNote(symbol));
     }
     const uint64_t count = table->GetCount();
     if (count == 0)

@@ -74,10 +74,10 @@ CZorPtr<IZorRc> CQmrtRealtimeUtilityProcedure::Answer(IZorArray& request)
     if (!input)
         return ZorRcNew(ZOR_SITE("RealtimeUtilityProcedure.cpp:NoTradingInput"), ZorErrInvalidArgument,
                         static_cast<uint64_t>(command));
-    CZorPtr<IZorBase> item;
+    CZorPtr<IQmrtSymbolPortItem> item;
     if (command == QmrtUtilityItemValue) {
         if (count > 2)
-            item = CZorPtr<IZorBase>(ZorArrayGetAs<IQmrtSymbolPortItem>(&request, 2).Get());
+            item = ZorArrayGetAs<IQmrtSymbolPortItem>(&request, 2);
         if (!item)
             return ZorRcNew(ZOR_SITE("RealtimeUtilityProcedure.cpp:NoItem"), ZorErrInvalidArgument,
                             static_cast<uint64_t>(command));

@@ -6,11 +6,9 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 
-CQmrtSymbolStatsProcedure::CQmrtSymbolStatsProcedure(IQmxxInterface* environment, IZorBase* item,
-                                                     IZorBase* tradingInput)
-    : CQmrtMessageQueueProcedure(environment),
-      item_(CZorPtr<IQmrtSymbolPortItem>::Query(item)),
-      tradingInput_(CZorPtr<IQmrtTradingInput>::Query(tradingInput))
+CQmrtSymbolStatsProcedure::CQmrtSymbolStatsProcedure(IQmxxInterface* environment, IQmrtSymbolPortItem* item,
+                                                     IQmrtTradingInput* tradingInput)
+    : CQmrtMessageQueueProcedure(environment), item_(item), tradingInput_(tradingInput)
 {
 }
 

@@ -13,8 +13,9 @@ class CQmrtSymbolStatsProcedure final : public CQmrtMessageQueueProcedure {
 public:
     static constexpr uint64_t kClassId = 0x3fff6991e1b37680;
 
-    // Objects of another kind are taken as none.
-    CQmrtSymbolStatsProcedure(IQmxxInterface* environment, IZorBase* item, IZorBase* tradingInput);
+    // A null item or input fails the run.
+    CQmrtSymbolStatsProcedure(IQmxxInterface* environment, IQmrtSymbolPortItem* item,
+                              IQmrtTradingInput* tradingInput);
 
     uint64_t GetClassId() override { return kClassId; }
 

@@ -14,8 +14,8 @@ constexpr int64_t kFullSlotRetry = 10000;
 } // namespace
 
 CQmrtTradingInstructionsProcedure::CQmrtTradingInstructionsProcedure(IQmxxInterface* environment,
-                                                                     IZorBase* tradingInput)
-    : environment_(environment), tradingInput_(CZorPtr<IQmrtTradingInput>::Query(tradingInput))
+                                                                     IQmrtTradingInput* tradingInput)
+    : environment_(environment), tradingInput_(tradingInput)
 {
     // Without its mutex the procedure still works, in unlocked sections
     // that XZorSync traces.

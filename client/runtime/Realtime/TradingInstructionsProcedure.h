@@ -19,8 +19,7 @@ class CQmrtTradingInstructionsProcedure final
 public:
     static constexpr uint64_t kClassId = 0x60e19aa9a4e962e;
 
-    // An input that is no IQmrtTradingInput is taken as none.
-    CQmrtTradingInstructionsProcedure(IQmxxInterface* environment, IZorBase* tradingInput);
+    CQmrtTradingInstructionsProcedure(IQmxxInterface* environment, IQmrtTradingInput* tradingInput);
 
     uint64_t GetClassId() override { return kClassId; }
 

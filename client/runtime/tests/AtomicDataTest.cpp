@@ -33,17 +33,6 @@ CZorPtr<IZorBlockInteger> Block(int64_t value)
     return IntegerBlockOf({value, -value});
 }
 
-CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
-{
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    for (IZorBase* element : elements)
-        XZorArray::Append(b, element);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
-}
-
 // What a solution's best point carries into the statistics.
 struct PointFigures {
     double mean = 0.5;
@@ -376,10 +365,8 @@ TEST_F(AtomicDataTest, RoundTripsBitForBitWithoutACancellation)
                                       ZorNew<CZorLabMinDiscreteRestartPoint>(nullptr, nullptr, nullptr)->AsBase());
     data->CompleteSolution(0);
     data->SetError(ZorRcNew(0x3333, ZorErrBadData).Get());
-    const auto bytes = Written(data->AsBase());
     CZorPtr<IZorBase> read;
-    ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-    EXPECT_EQ(Written(read.Get()), bytes);
+    ASSERT_TRUE(RoundTrips(data->AsBase(), registry_.Get(), read));
     const auto back = CZorPtr<IQmrtAtomicData>::Query(read);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetCurrentSolutionIndex(), 1u);

@@ -55,10 +55,8 @@ TEST_F(AtomicSolutionTest, PointRoundTripsBitForBit)
 {
     for (const int64_t due : {kSolutionDue, int64_t{-1}, INT64_MIN}) {
         const auto point = Point(3, 0.5, 4, due);
-        const auto bytes = Written(point->AsBase());
         CZorPtr<IZorBase> read;
-        ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-        EXPECT_EQ(Written(read.Get()), bytes);
+        ASSERT_TRUE(RoundTrips(point->AsBase(), registry_.Get(), read));
         auto* back = dynamic_cast<CQmrtAtomicPoint*>(CZorPtr<IQmrtAtomicPoint>::Query(read).Get());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->GetDueTime(), due);
@@ -289,10 +287,8 @@ TEST_F(AtomicSolutionTest, SolutionRoundTripsBitForBit)
     solution->AddPoint(Point(1, 0.5).Get(), nullptr);
     solution->AddPoint(Point(2, 0.7).Get(),
                        ZorNew<CZorLabMinDiscreteRestartPoint>(nullptr, nullptr, nullptr)->AsBase());
-    const auto bytes = Written(solution->AsBase());
     CZorPtr<IZorBase> read;
-    ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-    EXPECT_EQ(Written(read.Get()), bytes);
+    ASSERT_TRUE(RoundTrips(solution->AsBase(), registry_.Get(), read));
     const auto back = CZorPtr<IQmrtAtomicSolution>::Query(read);
     ASSERT_TRUE(back);
     CZorPtr<IQmrtAtomicPoint> best;

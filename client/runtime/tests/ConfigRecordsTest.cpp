@@ -34,8 +34,7 @@ protected:
     CZorPtr<I> RoundTrip(IZorBase* record)
     {
         CZorPtr<IZorBase> read;
-        EXPECT_FALSE(ReadBack(Written(record), registry_.Get(), read));
-        EXPECT_EQ(Written(read.Get()), Written(record));
+        EXPECT_TRUE(RoundTrips(record, registry_.Get(), read));
         EXPECT_EQ(ZorComparable::Compare(read.Get(), record), 0);
         EXPECT_EQ(ZorComparable::Hash(read.Get()), ZorComparable::Hash(record));
         return CZorPtr<I>::Query(read);

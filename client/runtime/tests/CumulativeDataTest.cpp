@@ -69,10 +69,8 @@ TEST_F(CumulativeDataTest, DetailedCycleRoundTripsBitForBit)
     for (const int64_t span : {int64_t{86'400'000'000}, int64_t{-1}}) {
         const auto data =
             ZorNew<CQmrtCumulativeData>(Symbols().Get(), Weights().Get(), matrix->AsBase(), statistics_, span, 0, true);
-        const auto bytes = Written(data->AsBase());
         CZorPtr<IZorBase> read;
-        ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-        EXPECT_EQ(Written(read.Get()), bytes);
+        ASSERT_TRUE(RoundTrips(data->AsBase(), registry_.Get(), read));
         const auto back = CZorPtr<IQmrtCumulativeData>::Query(read);
         ASSERT_TRUE(back);
         int64_t readSpan = 0;

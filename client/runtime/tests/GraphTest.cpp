@@ -93,7 +93,7 @@ protected:
 
     CZorPtr<IZorRc> Build(const char16_t* symbol, CZorPtr<IZorArray>& curves)
     {
-        return entry_->BuildModelGraph(nullptr, symbol ? XZorString::Of(symbol).Get() : nullptr, nullptr, nullptr,
+        return entry_->BuildModelGraph(nullptr, XZorString::OfOrNull(symbol).Get(), nullptr, nullptr,
                                        curves);
     }
 

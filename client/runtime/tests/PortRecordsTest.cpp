@@ -67,10 +67,8 @@ TEST_F(PortRecordsTest, InstructionRoundTripsBitForBit)
     const auto date = XZorDate::New(1'700'000'000'000'000, 3'600'000'000);
     for (const auto& [side, reserved] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, -7}, {-1, INT32_MIN}}) {
         const auto instruction = Instruction(side, reserved, date.Get());
-        const auto bytes = Written(instruction->AsBase());
         CZorPtr<IZorBase> read;
-        ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-        EXPECT_EQ(Written(read.Get()), bytes);
+        ASSERT_TRUE(RoundTrips(instruction->AsBase(), registry_.Get(), read));
         EXPECT_EQ(ZorComparable::Compare(read.Get(), instruction->AsBase()), 0);
         EXPECT_EQ(ZorComparable::Hash(read.Get()), ZorComparable::Hash(instruction->AsBase()));
         const auto back = CZorPtr<IQmrtPortInstruction>::Query(read);

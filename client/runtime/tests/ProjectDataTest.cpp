@@ -53,12 +53,7 @@ protected:
     // Stored bytes of a project data whose cycles array holds the given entries.
     ByteVector Stored(const std::vector<IZorBase*>& cycles, uint64_t cycleCount, IZorBase* identity, IZorBase* name)
     {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        for (IZorBase* cycle : cycles)
-            XZorArray::Append(b, cycle);
-        CZorPtr<IZorArray> array;
-        XZorArray::Freeze(b, array);
+        const auto array = ObjectArrayOf(cycles);
         Writer w;
         EXPECT_FALSE(w.Out().WriteUInteger(CQmrtProjectData::kClassId));
         EXPECT_FALSE(w.Out().WriteObject(identity));
@@ -231,10 +226,8 @@ TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
 {
     const auto data = Data(2);
     EXPECT_FALSE(data->SetCycle(nullptr, Cycle(1, 0.9).Get()));
-    const auto bytes = Written(data->AsBase());
     CZorPtr<IZorBase> read;
-    ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
-    EXPECT_EQ(Written(read.Get()), bytes);
+    ASSERT_TRUE(RoundTrips(data->AsBase(), registry_.Get(), read));
     const auto results = CZorPtr<IQmrtProjectResults>::Query(read);
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->GetRunFlag());

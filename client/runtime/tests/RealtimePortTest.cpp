@@ -292,7 +292,7 @@ TEST_F(RealtimePortTest, ItemValueNeedNotBeHeld)
     XQmrtRealtimePort port(environment_.Get(), input.Get());
     CZorPtr<IQmrtSymbolPortValue> value;
     const auto item = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"AAA").Get(), 10.0);
-    ASSERT_FALSE(port.GetItemValue(item->AsBase(), value));
+    ASSERT_FALSE(port.GetItemValue(item.Get(), value));
     CZorPtr<IZorString> symbol;
     value->GetSymbol(symbol);
     EXPECT_EQ(XZorString::View(symbol), u"AAA");
@@ -302,7 +302,7 @@ TEST_F(RealtimePortTest, ItemValueNeedNotBeHeld)
 
     XQmrtRealtimePort cashPort(environment_.Get(), input.Get());
     const auto cash = ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"$").Get(), 1000.0);
-    ASSERT_FALSE(cashPort.GetItemValue(cash->AsBase(), value));
+    ASSERT_FALSE(cashPort.GetItemValue(cash.Get(), value));
     EXPECT_EQ(value->GetValue(), 1000.0);
     EXPECT_EQ(value->GetRate(), 0.0);
     EXPECT_EQ(value->GetDeviation(), 0.0);

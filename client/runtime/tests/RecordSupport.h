@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Serialization/CoreClasses.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/IntegerMap.h"
 #include "core/common/Values/CompatibleParams/CompatibleParams.h"
 #include "numerics/Registry.h"
@@ -12,6 +13,8 @@
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qmrt_record_test {
 
@@ -46,6 +49,18 @@ CZorPtr<IZorIntegerMap> Registry()
     return registry;
 }
 
+// An array of the elements, nulls kept, as the records hold their parts.
+inline CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
+{
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    for (IZorBase* element : elements)
+        XZorArray::Append(b, element);
+    CZorPtr<IZorArray> out;
+    XZorArray::Freeze(b, out);
+    return out;
+}
+
 inline ByteVector Written(IZorBase* object)
 {
     Writer w;
@@ -57,6 +72,17 @@ inline CZorPtr<IZorRc> ReadBack(const ByteVector& bytes, IZorIntegerMap* registr
 {
     const auto in = ReaderOver(bytes);
     return in->ReadObject(registry, out);
+}
+
+// What object writes reads back into out, which writes the very same bytes.
+inline ::testing::AssertionResult RoundTrips(IZorBase* object, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+{
+    const auto bytes = Written(object);
+    if (const auto rc = ReadBack(bytes, registry, out))
+        return ::testing::AssertionFailure() << "read back: " << ZorRcTextUtf8(rc);
+    if (Written(out.Get()) != bytes)
+        return ::testing::AssertionFailure() << "the copy writes other bytes";
+    return ::testing::AssertionSuccess();
 }
 
 // The reader refuses bytes as bad data at site, traces once (the rejected

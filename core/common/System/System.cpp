@@ -48,8 +48,8 @@ std::u16string BaseName()
 void XZorSystem::ShowMessageBox(const char16_t* caption, const char16_t* text)
 {
     ZorUiMessageBoxParams params;
-    params.caption = caption ? XZorString::Of(caption) : nullptr;
-    params.text = text ? XZorString::Of(text) : nullptr;
+    params.caption = XZorString::OfOrNull(caption);
+    params.text = XZorString::OfOrNull(text);
     params.buttons = ZorUiMbButtonsOk;
     params.icon = ZorUiMbIconError;
     params.defaultButton = 1;

@@ -376,6 +376,11 @@ CZorPtr<IZorString> XZorString::Of(const char16_t* text)
     return out;
 }
 
+CZorPtr<IZorString> XZorString::OfOrNull(const char16_t* text)
+{
+    return text ? Of(text) : nullptr;
+}
+
 void XZorString::FromMultiByteN(Builder& b, const char* bytes, uint64_t length)
 {
     if (!bytes || length == 0 || bytes[0] == 0) {

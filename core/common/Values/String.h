@@ -178,6 +178,9 @@ struct XZorString {
     static CZorPtr<IZorString> Of(std::u16string_view text);
     // Up to the first zero unit; null gives the empty text.
     static CZorPtr<IZorString> Of(const char16_t* text);
+    // The same, except that null stays null: for callers whose "no text"
+    // differs from the empty text.
+    static CZorPtr<IZorString> OfOrNull(const char16_t* text);
 
     // The ANSI code-page text of length bytes. Null bytes or a first byte of
     // zero give an empty builder.

@@ -198,6 +198,17 @@ TEST_F(StringTest, OfMakesAFinishedStringWithOneReference)
     EXPECT_EQ(raw->Release(), 0);
 }
 
+// Only a null pointer gives null; an empty text is still a string.
+TEST_F(StringTest, OfOrNullKeepsNullApartFromEmpty)
+{
+    EXPECT_TRUE(XZorString::OfOrNull(nullptr).IsNull());
+    for (const char16_t* text : {u"", u"text"}) {
+        const auto made = XZorString::OfOrNull(text);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(XZorString::View(made), std::u16string_view(text));
+    }
+}
+
 TEST_F(StringTest, BuilderFunctionsKeepLengthAndTerminator)
 {
     CZorPtr<CZorString> b;

@@ -63,7 +63,7 @@ protected:
         const auto collection = ZorNew<CZorAcStdSourceFactory>(u"model");
         for (const char16_t* text : texts) {
             sources_.push_back(XZorString::Of(u"item " + std::u16string(1, char16_t(u'1' + sources_.size()))));
-            collection->Add(sources_.back().Get(), text ? XZorString::Of(text).Get() : nullptr);
+            collection->Add(sources_.back().Get(), XZorString::OfOrNull(text).Get());
         }
         return collection;
     }

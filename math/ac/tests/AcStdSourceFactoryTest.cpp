@@ -113,7 +113,7 @@ TEST_F(AcStdSourceFactoryTest, FingerprintFoldsTextsAndNameButNotSources)
         auto collection = NewCollection(name);
         for (const char16_t* text : texts) {
             const auto source = ZorNew<CZorInteger>(sourceBase++);
-            collection->Add(source->AsBase(), text ? XZorString::Of(text).Get() : nullptr);
+            collection->Add(source->AsBase(), XZorString::OfOrNull(text).Get());
         }
         return Fingerprint(collection.Get());
     };

@@ -1,6 +1,7 @@
 #include "project/storage/ResultSet/CellNumbers.h"
 
 #include "platform/Text/Scan.h"
+#include "project/storage/ResultSet/CellDigit.h"
 #include "project/storage/ResultSet/ExactDecimal.h"
 
 #include <charconv>
@@ -10,11 +11,6 @@
 
 namespace {
 
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
 // Whether std::from_chars reads the number at the cell's start exactly as the
 // scanner would: a digit first, after at most a minus sign (from_chars knows
 // neither white space nor "+"), and no "0x", which only the scanner takes as
@@ -22,7 +18,7 @@ bool IsDigit(char c) noexcept
 bool PlainDecimal(const char* cell, std::size_t length) noexcept
 {
     std::size_t k = length != 0 && cell[0] == '-' ? 1 : 0;
-    if (k >= length || !IsDigit(cell[k]))
+    if (k >= length || !ZorDbCsvIsDigit(cell[k]))
         return false;
     return !(cell[k] == '0' && k + 1 < length && (cell[k + 1] == 'x' || cell[k + 1] == 'X'));
 }

@@ -3,6 +3,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Times/Date/DateFields.h"
 #include "core/common/System/Times/TimeValue.h"
+#include "project/storage/ResultSet/CellDigit.h"
 #include "project/storage/Session/Session.h"
 
 #include <cstddef>
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr int64_t kLargestComponent = 2147483647;
-
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsDateSeparator(char c) noexcept
 {
@@ -32,7 +28,7 @@ size_t ReadDigits(const char*& p, int64_t& value) noexcept
 {
     value = 0;
     size_t digits = 0;
-    for (; IsDigit(*p); ++p, ++digits) {
+    for (; ZorDbCsvIsDigit(*p); ++p, ++digits) {
         value = value * 10 + (*p - '0');
         if (value > kLargestComponent)
             value = kLargestComponent;
@@ -74,7 +70,7 @@ bool ReadTime(const char*& p, TimeOfDay& time) noexcept
             if (*p == '.') {
                 ++p;
                 int digits = 0;
-                for (; digits < 6 && IsDigit(*p); ++digits, ++p)
+                for (; digits < 6 && ZorDbCsvIsDigit(*p); ++digits, ++p)
                     time.microseconds = time.microseconds * 10 + (*p - '0');
                 for (; digits < 6; ++digits)
                     time.microseconds *= 10;
@@ -124,9 +120,10 @@ int64_t DigitsAt(const char* p, int count) noexcept
 // the cell's zero.
 bool ReadFixedYearFirst(const char* cell, int64_t values[3], const char*& p) noexcept
 {
-    if (!(IsDigit(cell[0]) && IsDigit(cell[1]) && IsDigit(cell[2]) && IsDigit(cell[3]) && IsDateSeparator(cell[4]) &&
-          IsDigit(cell[5]) && IsDigit(cell[6]) && IsDateSeparator(cell[7]) && IsDigit(cell[8]) && IsDigit(cell[9]) &&
-          !IsDigit(cell[10])))
+    if (!(ZorDbCsvIsDigit(cell[0]) && ZorDbCsvIsDigit(cell[1]) && ZorDbCsvIsDigit(cell[2]) &&
+          ZorDbCsvIsDigit(cell[3]) && IsDateSeparator(cell[4]) && ZorDbCsvIsDigit(cell[5]) &&
+          ZorDbCsvIsDigit(cell[6]) && IsDateSeparator(cell[7]) && ZorDbCsvIsDigit(cell[8]) &&
+          ZorDbCsvIsDigit(cell[9]) && !ZorDbCsvIsDigit(cell[10])))
         return false;
     values[0] = DigitsAt(cell, 4);
     values[1] = DigitsAt(cell + 5, 2);
@@ -153,7 +150,7 @@ bool ZorDbCsvDateReader::Read(const char* cell, CZorPtr<IZorDate>& out, bool& ha
     }
     for (int position = first; position < 3; ++position) {
         int32_t& role = roles[position];
-        if (IsDigit(*p)) {
+        if (ZorDbCsvIsDigit(*p)) {
             if (ReadDigits(p, values[position]) == 4) {
                 if (!IsKnownOr(role, ZorDbCsvRoleYear))
                     return false;

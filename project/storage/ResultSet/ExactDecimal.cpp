@@ -1,5 +1,7 @@
 #include "project/storage/ResultSet/ExactDecimal.h"
 
+#include "project/storage/ResultSet/CellDigit.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -75,11 +77,6 @@ constexpr auto kReciprocals = [] {
 }();
 
 static_assert(kReciprocals[1].high >> 63 == 1 && kReciprocals[kMostDecimals].high >> 63 == 1);
-
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
 
 // The words below hold text with its first byte lowest.
 static_assert(std::endian::native == std::endian::little);
@@ -317,7 +314,7 @@ bool ZorDbCsvExactDecimal(const char* text, std::size_t length, double& value) n
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
-    if (p == end || !IsDigit(*p))
+    if (p == end || !ZorDbCsvIsDigit(*p))
         return false;
     DecimalText number;
     if (!ReadCommonShape(p, end, number))

@@ -1,10 +1,10 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 
+#include "client/runtime/Input/ExcessGrowth.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,9 +12,6 @@ namespace {
 // What the statistics answer when solution 0 has no best point.
 constexpr double kNoPointRateDeviation = 0.001;
 constexpr double kNoPointIndexGrowth = 1.0;
-// Other solutions' growths count at least this much, so that one solution
-// that lost nearly everything cannot dominate the geometric mean.
-constexpr double kGrowthFloor = 0.4;
 
 } // namespace
 
@@ -169,18 +166,11 @@ bool CQmrtAtomicData::ComputeYearlyGrowth(double& growth)
         return true;
     }
     const uint64_t count = GetSolutionCount();
-    double logSum = 0;
-    uint64_t counted = 0;
+    QmrtOtherRunsGrowth others;
     for (uint64_t i = 1; i < count; ++i)
-        if (const auto best = BestPoint(i)) {
-            logSum += std::log(std::max(best->GetGrowth(), kGrowthFloor));
-            ++counted;
-        }
-    if (counted == 0)
-        ZOR_TRACE();
-    else
-        logSum /= static_cast<double>(counted);
-    growth = std::pow(std::exp(std::log(g) - logSum), 1.0 / years);
+        if (const auto best = BestPoint(i))
+            others.Add(best->GetGrowth());
+    growth = QmrtYearlyExcessGrowth(std::log(g), others, years);
     return std::isfinite(growth);
 }
 

@@ -12,9 +12,7 @@ namespace {
 // The portfolio item at index i; anything else is traced and skipped.
 CZorPtr<IQmrtSymbolPortItem> ItemAt(IZorArray* items, uint64_t i)
 {
-    CZorPtr<IZorBase> element;
-    items->Get(element, i);
-    auto item = CZorPtr<IQmrtSymbolPortItem>::Query(element);
+    auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items, i);
     if (!item)
         ZOR_TRACE();
     return item;

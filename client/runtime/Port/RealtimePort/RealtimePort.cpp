@@ -66,10 +66,9 @@ CZorPtr<IZorString> SymbolOf(IQmrtSymbolExpectedValue& value)
     return symbol;
 }
 
-double MidOf(IZorBase* quote)
+double MidOf(IQmquQuote* quote)
 {
-    const auto q = CZorPtr<IQmquQuote>::Query(quote);
-    return q ? q->GetMid() : 0.0;
+    return quote ? quote->GetMid() : 0.0;
 }
 
 } // namespace
@@ -94,9 +93,8 @@ int64_t QmrtWholeShares(double shares) noexcept
     return static_cast<int64_t>(nudged);
 }
 
-XQmrtRealtimePort::XQmrtRealtimePort(IZorBase* environment, IZorBase* tradingInput)
-    : environment_(CZorPtr<IQmxxInterface>::Query(environment)),
-      tradingInput_(CZorPtr<IQmrtTradingInput>::Query(tradingInput))
+XQmrtRealtimePort::XQmrtRealtimePort(IQmxxInterface* environment, IQmrtTradingInput* tradingInput)
+    : environment_(environment), tradingInput_(tradingInput)
 {
     if (!tradingInput_)
         return;
@@ -251,12 +249,12 @@ bool XQmrtRealtimePort::GetSymbolIndex(IZorArray* set, uint64_t i, uint64_t& out
     return true;
 }
 
-CZorPtr<IZorBase> XQmrtRealtimePort::QuoteOf(IZorString* symbol)
+CZorPtr<IQmquQuote> XQmrtRealtimePort::QuoteOf(IZorString* symbol)
 {
     CZorPtr<IZorBase> quote;
     if (quotes_)
         quotes_->Get(quote, symbol, nullptr);
-    return quote;
+    return CZorPtr<IQmquQuote>::Query(quote);
 }
 
 CZorPtr<IQmrtSymbolExpectedValue> XQmrtRealtimePort::ExpectedValueOf(IZorString* symbol)
@@ -455,7 +453,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
             weight = weights->Get(k);
         else
             ZOR_TRACE();
-        const auto quote = CZorPtr<IQmquQuote>::Query(QuoteOf(symbol.Get()));
+        const auto quote = QuoteOf(symbol.Get());
         if (!quote) {
             ZOR_TRACE();
             const std::u16string text(XZorString::View(symbol));
@@ -517,7 +515,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::NextCandidateSet(IZorArray* set, IZorBlockRea
     for (uint64_t k = 0; k < count; ++k) {
         const auto value = ZorArrayGetAs<IQmrtSymbolExpectedValue>(set, k);
         const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(target, k);
-        const auto quote = value ? QuoteOf(SymbolOf(*value).Get()) : CZorPtr<IZorBase>();
+        const auto quote = value ? QuoteOf(SymbolOf(*value).Get()) : CZorPtr<IQmquQuote>();
         if (!quote)
             ZOR_TRACE();
         const double position = (item ? item->GetQuantity() : 0.0) * MidOf(quote.Get());
@@ -591,7 +589,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
         if (std::fabs(change) <= kShareTolerance)
             continue;
         const int64_t n = QmrtWholeShares(change);
-        const auto quote = CZorPtr<IQmquQuote>::Query(QuoteOf(symbol.Get()));
+        const auto quote = QuoteOf(symbol.Get());
         double price = 0.0;
         if (quote)
             price = n >= 1 ? quote->GetAsk() : quote->GetBid();

@@ -13,6 +13,7 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolExpectedValue.h"
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolPortValue.h"
 #include "client/runtime/Port/SymbolPortItemInterface.h"
+#include "client/runtime/Quotes/Quote.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
@@ -33,7 +34,7 @@ public:
     // Without a trading configuration, project input or previous project
     // results the port has no symbol index, and the instruction calculation
     // fails; the value requests still work.
-    XQmrtRealtimePort(IZorBase* environment, IZorBase* tradingInput);
+    XQmrtRealtimePort(IQmxxInterface* environment, IQmrtTradingInput* tradingInput);
     XQmrtRealtimePort(const XQmrtRealtimePort&) = delete;
     XQmrtRealtimePort& operator=(const XQmrtRealtimePort&) = delete;
     ~XQmrtRealtimePort() = default;
@@ -82,7 +83,7 @@ public:
     // as independent).
     [[nodiscard]] CZorPtr<IZorRc> GetPositionValues(CZorPtr<IQmrtSymbolPortValue>& out);
     // One position, which need not be one of the input's items.
-    [[nodiscard]] CZorPtr<IZorRc> GetItemValue(IZorBase* item, CZorPtr<IQmrtSymbolPortValue>& out);
+    [[nodiscard]] CZorPtr<IZorRc> GetItemValue(IQmrtSymbolPortItem* item, CZorPtr<IQmrtSymbolPortValue>& out);
 
     IZorArray* SymbolList() const noexcept { return symbolList_.Get(); }
     IZorObjectMap* ExpectedValues() const noexcept { return expectedValues_.Get(); }
@@ -91,7 +92,7 @@ public:
 
 private:
     // The quote of the symbol, or null.
-    CZorPtr<IZorBase> QuoteOf(IZorString* symbol);
+    CZorPtr<IQmquQuote> QuoteOf(IZorString* symbol);
     // The expected value of the symbol, or null.
     CZorPtr<IQmrtSymbolExpectedValue> ExpectedValueOf(IZorString* symbol);
     // A stock's quantity × its mid quote (no quote: 0, traced when asked),

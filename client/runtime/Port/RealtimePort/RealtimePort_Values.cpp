@@ -104,10 +104,9 @@ CZorPtr<IZorRc> XQmrtRealtimePort::GetPositionValues(CZorPtr<IQmrtSymbolPortValu
     return nullptr;
 }
 
-CZorPtr<IZorRc> XQmrtRealtimePort::GetItemValue(IZorBase* itemObject, CZorPtr<IQmrtSymbolPortValue>& out)
+CZorPtr<IZorRc> XQmrtRealtimePort::GetItemValue(IQmrtSymbolPortItem* item, CZorPtr<IQmrtSymbolPortValue>& out)
 {
     out.Reset();
-    const auto item = CZorPtr<IQmrtSymbolPortItem>::Query(itemObject);
     if (!item) {
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("RealtimePort_Values.cpp:NoItem"), ZorErrInvalidArgument);

@@ -8,13 +8,13 @@
 #include "math/ac/Compiler/LinearInput/AccLocation.h"
 
 CZorAccRc::CZorAccRc(uint64_t siteId, uint32_t code, IZorAccLocation* location, const char16_t* name)
-    : name_(name ? XZorString::Of(name) : nullptr), code_(code), siteId_(siteId)
+    : name_(XZorString::OfOrNull(name)), code_(code), siteId_(siteId)
 {
     SetLocation(location);
 }
 
 CZorAccRc::CZorAccRc(uint64_t siteId, uint32_t code, const char16_t* name)
-    : name_(name ? XZorString::Of(name) : nullptr), code_(code), siteId_(siteId)
+    : name_(XZorString::OfOrNull(name)), code_(code), siteId_(siteId)
 {
 }
 

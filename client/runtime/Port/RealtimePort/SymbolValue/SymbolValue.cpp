@@ -1,10 +1,10 @@
 #include "client/runtime/Port/RealtimePort/SymbolValue/SymbolValue.h"
 
+#include "client/runtime/Execution/Atomic/Optimization/SearchModel.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 #include "client/runtime/Input/Project.h"
-#include "client/runtime/Interface/ModelEntry.h"
 #include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -103,22 +103,15 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
     CZorPtr<IZorObjectMap> values;
     point->GetRealValues(values);
 
-    QmcxCreateParams create;
-    create.breakFlag.Assign(breakFlag.Get());
-    create.environment.Assign(environment.Get());
     CZorPtr<IQmrtProjectConfig> config;
     projectInput->GetProjectConfig(config);
-    create.projectConfig.Assign(config.Get());
     CZorPtr<IZorAcStdSourceFactory> sources;
     input->GetSources(sources);
-    create.sources.Assign(sources.Get());
     CZorPtr<IZorObjectMap> assignment;
     point->GetGenericAssignment(assignment);
-    create.initialAssignment.Assign(assignment.Get());
-    create.runFlags = QmrtRunAllButGraphs;
-    create.historyGenerator = false;
     CZorPtr<IQmcxInterface> opened;
-    if (CZorPtr<IZorRc> rc = QmrtCreateModel(create, opened))
+    if (CZorPtr<IZorRc> rc = QmrtResolveSearchModel(breakFlag.Get(), environment.Get(), config.Get(), sources.Get(),
+                                                    assignment.Get(), opened))
         return rc;
 
     if (solutionIndex != 0)
