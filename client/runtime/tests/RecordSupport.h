@@ -52,13 +52,7 @@ CZorPtr<IZorIntegerMap> Registry()
 // An array of the elements, nulls kept, as the records hold their parts.
 inline CZorPtr<IZorArray> ObjectArrayOf(const std::vector<IZorBase*>& elements)
 {
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    for (IZorBase* element : elements)
-        XZorArray::Append(b, element);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
+    return XZorArray::Of(elements);
 }
 
 inline ByteVector Written(IZorBase* object)

@@ -253,6 +253,19 @@ TEST_F(ArrayTest, BuilderGrowsCopiesAndRemoves)
     EXPECT_EQ(copy->GetCount(), 0u);
 }
 
+TEST_F(ArrayTest, OfHoldsTheElementsInOrderWithNulls)
+{
+    const auto a = ZorNew<CZorInteger>(1);
+    {
+        const CZorPtr<IZorArray> array = XZorArray::Of({static_cast<IZorInteger*>(a.Get()), nullptr, Int(3).Get()});
+        EXPECT_EQ(Values(array.Get()), (V{1, 0, 3}));
+        EXPECT_EQ(a->CountWord(), 2);
+        EXPECT_EQ(CZorPtr<IZorClassId>::Query(array)->GetClassId(), CZorArray::kClassId);
+    }
+    EXPECT_EQ(a->CountWord(), 1);
+    EXPECT_EQ(XZorArray::Of({})->GetCount(), 0u);
+}
+
 TEST_F(ArrayTest, BuilderRemoveAtReleasesTheElement)
 {
     const auto a = ZorNew<CZorInteger>(1);

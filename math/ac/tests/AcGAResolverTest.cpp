@@ -442,15 +442,7 @@ TEST_F(AcGAResolverTest, OperandTypeFindsTheCommonKindOfResolvedOperands)
     IZorBase* const S = static_cast<IZorAcSet*>(set.Get());
     IZorBase* const c = static_cast<IZorAcClass*>(structure.Get());
 
-    const auto arrayOf = [](std::initializer_list<IZorBase*> elements) {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        for (IZorBase* element : elements)
-            XZorArray::Append(b, element);
-        CZorPtr<IZorArray> array;
-        XZorArray::Freeze(b, array);
-        return array;
-    };
+    const auto arrayOf = [](std::initializer_list<IZorBase*> elements) { return XZorArray::Of(elements); };
     namespace T = ZorAcValueType;
     struct Row {
         CZorPtr<IZorArray> operands;

@@ -95,13 +95,7 @@ private:
 
 CZorPtr<IZorArray> List(std::initializer_list<IZorBase*> elements)
 {
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    for (IZorBase* e : elements)
-        XZorArray::Append(b, e);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
+    return XZorArray::Of(elements);
 }
 
 RealPtr Node(double ownCost, std::initializer_list<IZorBase*> operands, IZorArray* extras = nullptr)

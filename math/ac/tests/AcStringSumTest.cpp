@@ -21,17 +21,10 @@ using zor_ac_test::TextOf;
 
 class AcStringSumTest : public ZorLeakCheckTest {
 protected:
-    CZorPtr<IZorArray> Array(std::initializer_list<IZorBase*> elements)
+    CZorPtr<IZorAcStringVariable> Sum(std::initializer_list<IZorBase*> terms)
     {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        for (IZorBase* element : elements)
-            XZorArray::Append(b, element);
-        CZorPtr<IZorArray> out;
-        XZorArray::Freeze(b, out);
-        return out;
+        return MakeStringSum(XZorArray::Of(terms).Get());
     }
-    CZorPtr<IZorAcStringVariable> Sum(std::initializer_list<IZorBase*> terms) { return MakeStringSum(Array(terms).Get()); }
 
     // The texts of a sum's terms; a lone result counts as one term.
     std::vector<std::u16string> TermTexts(const CZorPtr<IZorAcStringVariable>& result)
@@ -133,7 +126,7 @@ TEST_F(AcStringSumTest, EqualSumsCompareEqualAndRebuildFoldsAgain)
     EXPECT_EQ(operands.Get(), terms.Get());
 
     CZorPtr<IZorAcFunction> rebuilt;
-    s1->Rebuild(Array({b_.Get(), c_.Get()}).Get(), rebuilt);
+    s1->Rebuild(XZorArray::Of({b_.Get(), c_.Get()}).Get(), rebuilt);
     ASSERT_TRUE(CZorPtr<IZorAcStringConstant>::Query(rebuilt));
     EXPECT_EQ(TextOf(rebuilt.Get()), u"bc");
 }

@@ -174,17 +174,8 @@ TEST_F(AcbCompareRealTest, RebuildFoldsAgain)
 {
     const CZorPtr<IZorAcrValue> x = ZorNew<CZorAcrProxy>(u"x");
     const auto node = MakeCompareGreater(x.Get(), ZorAcMakeRealConstant(1).Get());
-    const auto array = [](std::initializer_list<IZorBase*> elements) {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        for (IZorBase* element : elements)
-            XZorArray::Append(b, element);
-        CZorPtr<IZorArray> out;
-        XZorArray::Freeze(b, out);
-        return out;
-    };
     CZorPtr<IZorAcFunction> rebuilt;
-    node->Rebuild(array({ZorAcMakeRealConstant(2).Get(), ZorAcMakeRealConstant(1).Get()}).Get(), rebuilt);
+    node->Rebuild(XZorArray::Of({ZorAcMakeRealConstant(2).Get(), ZorAcMakeRealConstant(1).Get()}).Get(), rebuilt);
     EXPECT_EQ(CompareConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
 
     CZorPtr<IZorArray> operands;
@@ -195,11 +186,11 @@ TEST_F(AcbCompareRealTest, RebuildFoldsAgain)
     // One element: traced, and the missing right reads as 0; a bool
     // element is of the wrong kind and reads as absent too.
     ZorTraceCapture traces;
-    node->Rebuild(array({ZorAcMakeRealConstant(-1).Get()}).Get(), rebuilt);
+    node->Rebuild(XZorArray::Of({ZorAcMakeRealConstant(-1).Get()}).Get(), rebuilt);
     EXPECT_EQ(CompareConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(false));
     EXPECT_GT(traces.Count(), 0u);
     traces.Clear();
-    node->Rebuild(array({ZorAcMakeRealConstant(1).Get(), MakeBoolConstant(true).Get()}).Get(), rebuilt);
+    node->Rebuild(XZorArray::Of({ZorAcMakeRealConstant(1).Get(), MakeBoolConstant(true).Get()}).Get(), rebuilt);
     EXPECT_EQ(CompareConstantValue(CZorPtr<IZorAcbValue>::Query(rebuilt)), std::optional<bool>(true));
     EXPECT_EQ(traces.Count(), 0u);
 }

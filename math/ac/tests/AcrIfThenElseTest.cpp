@@ -35,16 +35,7 @@ protected:
         const auto constant = CZorPtr<IZorAcrConstant>::Query(value);
         return constant ? std::optional<double>(constant->Value()) : std::nullopt;
     }
-    static CZorPtr<IZorArray> Array(std::initializer_list<IZorBase*> elements)
-    {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        for (IZorBase* element : elements)
-            XZorArray::Append(b, element);
-        CZorPtr<IZorArray> out;
-        XZorArray::Freeze(b, out);
-        return out;
-    }
+    static CZorPtr<IZorArray> Array(std::initializer_list<IZorBase*> elements) { return XZorArray::Of(elements); }
 
     const CZorPtr<CProbeBool> condition_ = NewProbeBool(true);
     const CZorPtr<CProbeReal> then_ = NewProbeReal(2);

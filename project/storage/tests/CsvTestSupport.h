@@ -29,13 +29,7 @@ using Rows = std::vector<Row>;
 
 inline CZorPtr<IZorArray> Array(std::initializer_list<IZorBase*> elements)
 {
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    for (IZorBase* element : elements)
-        XZorArray::Append(b, element);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
+    return XZorArray::Of(elements);
 }
 
 inline CZorPtr<CZorBufferV> Bytes(std::string_view bytes)

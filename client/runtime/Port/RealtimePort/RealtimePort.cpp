@@ -42,15 +42,6 @@ constexpr double kSmallestMaxCost = 0.00001;
 // symbols and the quotes series.
 constexpr uint64_t kTradingRunFlags = 0x1C;
 
-CZorPtr<IZorArray> ArrayOfOne(IZorBase* element)
-{
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    XZorArray::Append(b, element);
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(b, out);
-    return out;
-}
 
 CZorPtr<IZorString> SymbolOf(IQmrtSymbolPortItem& item)
 {
@@ -595,9 +586,9 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
             price = n >= 1 ? quote->GetAsk() : quote->GetBid();
         else
             ZOR_TRACE();
-        const CZorPtr<IZorArray> currentItems = current ? ArrayOfOne(current.Get()) : XZorArray::NewEmpty();
+        const CZorPtr<IZorArray> currentItems = current ? XZorArray::Of({current.Get()}) : XZorArray::NewEmpty();
         const double cost =
-            transactionCost_ ? transactionCost_->GetCost(currentItems.Get(), ArrayOfOne(item.Get()).Get()) : 0.0;
+            transactionCost_ ? transactionCost_->GetCost(currentItems.Get(), XZorArray::Of({item.Get()}).Get()) : 0.0;
         if (cost < 0)
             ZOR_TRACE();
         const double proceeds = -static_cast<double>(n) * price - cost;

@@ -84,8 +84,15 @@ void XZorArray::Freeze(Builder& b, CZorPtr<IZorArray>& out)
 
 CZorPtr<IZorArray> XZorArray::NewEmpty()
 {
+    return Of({});
+}
+
+CZorPtr<IZorArray> XZorArray::Of(std::span<IZorBase* const> elements)
+{
     Builder b;
-    New(b);
+    NewSized(b, elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+        b->Set(i, elements[i]);
     CZorPtr<IZorArray> out;
     Freeze(b, out);
     return out;

@@ -10,6 +10,8 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 struct XZorArray {
     using Builder = CZorPtr<CZorArray>;
@@ -35,6 +37,13 @@ struct XZorArray {
 
     // A new frozen array without elements.
     static CZorPtr<IZorArray> NewEmpty();
+    // A new frozen array of the elements in order, nulls kept, each with a
+    // reference added.
+    static CZorPtr<IZorArray> Of(std::span<IZorBase* const> elements);
+    static CZorPtr<IZorArray> Of(std::initializer_list<IZorBase*> elements)
+    {
+        return Of(std::span<IZorBase* const>(elements.begin(), elements.size()));
+    }
 };
 
 // Builders of settable arrays; the XZorArray functions work on them too.
