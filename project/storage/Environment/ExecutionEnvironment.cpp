@@ -61,14 +61,16 @@ void CQmxxInterface::GetDate(int64_t time, CZorPtr<IZorDate>& out)
         if (kept())
             return;
     }
-    // Looked up again: another thread may have kept this second meanwhile.
+    // Made outside the lock, which the other sections' look-ups wait for.
+    const auto timestamp = ZorNew<CZorTimestamp>(time);
+    CZorPtr<IZorDate> made(ZorNew<CZorDate>(static_cast<IZorTimestamp*>(timestamp.Get()), zone_.Get()).Get());
     std::unique_lock alone(datesLock_);
+    // Looked up again: another thread may have kept this time meanwhile.
     if (kept())
         return;
-    const auto timestamp = ZorNew<CZorTimestamp>(time);
-    out.Assign(ZorNew<CZorDate>(static_cast<IZorTimestamp*>(timestamp.Get()), zone_.Get()).Get());
     if (!found)
-        dates_->Set(second, out.Get());
+        dates_->Set(second, made.Get());
+    out = std::move(made);
 }
 
 void QmxxCreateInterface(CZorPtr<IQmxxInterface>& out)
