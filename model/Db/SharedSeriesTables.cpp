@@ -12,9 +12,9 @@
 
 namespace {
 
-// More distinct tables than a desktop session reads; past it the store
-// starts again rather than grow without bound.
-constexpr size_t kMaxKept = 512;
+// The price tables of a large strategy's symbols; past it the store starts
+// again rather than grow without bound (a 20-year table keeps some 200 KB).
+constexpr size_t kMaxKept = 128;
 
 // Plain values, not objects: the store outlives every run, and the live
 // object count of a run must come back to where it started.
