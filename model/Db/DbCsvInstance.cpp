@@ -6,6 +6,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "math/ac/Functions/EvaluationContext.h"
+#include "model/Db/SharedSeriesTables.h"
 #include "model/Resolution/FormulaArguments.h"
 #include "network/TimeSeries/DbSelect.h"
 #include "project/storage/Settings/ProgramSettings.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr double kInstanceCost = 100.0;
 constexpr std::u16string_view kSelect = u"Select * from ";
+constexpr std::u16string_view kSelectFromBuffer = u"SelectFromBuffer";
+// Separates the parts of a shared series' key; no setting holds it.
+constexpr char16_t kKeySeparator = u'\0';
 
 char16_t LowerAscii(char16_t unit) noexcept
 {
@@ -41,6 +45,21 @@ CZorPtr<IZorRc> EvaluateText(IZorAcStringVariable* formula, CZorPtr<IZorString>&
 }
 
 } // namespace
+
+std::u16string CQmcxDbCsvInstance::SeriesKey(const Settings& settings, uint32_t mode, std::u16string_view statement)
+{
+    std::u16string key(XZorString::View(settings.folder));
+    for (const std::u16string_view part : {std::u16string_view(settings.zone), statement}) {
+        key.push_back(kKeySeparator);
+        key.append(part);
+    }
+    key.push_back(kKeySeparator);
+    // Raw units: the key is compared, never shown.
+    key.push_back(static_cast<char16_t>(settings.headerRow));
+    key.push_back(static_cast<char16_t>(mode & 0xFFFF));
+    key.push_back(static_cast<char16_t>(mode >> 16));
+    return key;
+}
 
 bool QmcxIsReadingStatement(std::u16string_view statement) noexcept
 {
@@ -95,29 +114,39 @@ void CQmcxDbCsvInstance::Rebuild(IZorArray* operands, CZorPtr<IZorAcFunction>& o
                                      element(2, static_cast<IZorAcbValue*>(nullptr)).Get());
 }
 
-CZorPtr<IZorRc> CQmcxDbCsvInstance::OpenDatabase(CZorPtr<IZorDbDatabase>& out)
+CZorPtr<IZorRc> CQmcxDbCsvInstance::EvaluateSettings(Settings& out)
 {
-    CZorPtr<IZorString> folder;
-    if (auto rc = EvaluateText(path_.Get(), folder))
+    out = Settings{};
+    if (auto rc = EvaluateText(path_.Get(), out.folder))
         return rc;
-    if (!folder)
-        QmxxGetCsvDatabasePath(folder, false);
+    if (!out.folder)
+        QmxxGetCsvDatabasePath(out.folder, false);
     CZorPtr<IZorString> zone;
     if (auto rc = EvaluateText(timeZone_.Get(), zone))
         return rc;
-    ZorDbCsvSessionParams params;
-    // An unknown name gives no zone: cells without an offset read as UTC.
-    params.timeZone = XZorTimeZone::FromName(zone ? zone->GetText() : u"EST");
-    params.separator = u',';
-    params.dateOrder = ZorDbCsvDateOrderYmd;
+    out.zone = zone ? XZorString::View(zone) : std::u16string_view(u"EST");
     if (headers_) {
         ZorAcEvaluationContext context;
         const bool headerRow = headers_->Evaluate(context);
         if (context.Failed())
             return context.TakeError();
-        params.headerRow = headerRow ? 1 : 0;
+        out.headerRow = headerRow ? 1 : 0;
     }
-    out = ZorDbCsvOpenDatabase(params, XZorString::View(folder));
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmcxDbCsvInstance::OpenDatabase(CZorPtr<IZorDbDatabase>& out)
+{
+    Settings settings;
+    if (auto rc = EvaluateSettings(settings))
+        return rc;
+    ZorDbCsvSessionParams params;
+    // An unknown name gives no zone: cells without an offset read as UTC.
+    params.timeZone = XZorTimeZone::FromName(settings.zone.c_str());
+    params.separator = u',';
+    params.dateOrder = ZorDbCsvDateOrderYmd;
+    params.headerRow = settings.headerRow;
+    out = ZorDbCsvOpenDatabase(params, XZorString::View(settings.folder));
     return nullptr;
 }
 
@@ -176,5 +205,23 @@ CZorPtr<IZorRc> CQmcxDbCsvInstance::GetSeries(IZorObjectMap* arguments, uint32_t
     params.mode = mode;
     params.dateOnlyOffset = kQmcxDbCsvDateOnlyOffset;
     params.logFloor = kQmcxDbCsvLogFloor;
-    return XQmxxTimeSeriesDbSelect::SelectSeries(params, database.Get(), statement->GetText(), out);
+    // A table that cannot be read here fails the same way in the select,
+    // which then gives the failure.
+    CZorPtr<IZorBuffer> bytes;
+    Settings settings;
+    if (database->ReadTableBytes(XZorString::View(statement).substr(kSelect.size()), bytes) ||
+        EvaluateSettings(settings))
+        return XQmxxTimeSeriesDbSelect::SelectSeries(params, database.Get(), statement->GetText(), out);
+    const auto parse = [&](CZorPtr<IZorLabTableFunction>& parsed) -> CZorPtr<IZorRc> {
+        XZorArray::Builder b;
+        XZorArray::New(b);
+        XZorArray::Append(b, bytes.Get());
+        CZorPtr<IZorArray> parameters;
+        XZorArray::Freeze(b, parameters);
+        CZorPtr<IZorDbStatement> prepared;
+        if (auto rc = database->Prepare(kSelectFromBuffer, parameters.Get(), prepared))
+            return rc;
+        return XQmxxTimeSeriesDbSelect::SelectPrepared(params, prepared.Get(), statement->GetText(), parsed);
+    };
+    return QmcxSharedSeries(SeriesKey(settings, mode, XZorString::View(statement)), *bytes, parse, out);
 }

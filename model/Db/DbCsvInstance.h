@@ -1,7 +1,8 @@
 // The reader behind Database.Csv: a series driver over a folder of CSV
 // tables. Its folder, zone and header flag stay formulas until a fetch; the
 // opened database is kept in the session's item cache, so equal formulas
-// share one database per context, and the table is read at every fetch.
+// share one database per context. The table file is read at every fetch, and
+// parsed only when no model of the process parsed the same bytes before.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -13,6 +14,7 @@
 #include "project/storage/Database/Database.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The time of day given to date cells without one: 16:00, the close.
@@ -51,7 +53,17 @@ protected:
 private:
     ~CQmcxDbCsvInstance() override = default;
 
+    // What the formulas give the database in this context.
+    struct Settings {
+        CZorPtr<IZorString> folder;
+        std::u16string zone;
+        uint8_t headerRow = 0;
+    };
+
+    [[nodiscard]] CZorPtr<IZorRc> EvaluateSettings(Settings& out);
     [[nodiscard]] CZorPtr<IZorRc> OpenDatabase(CZorPtr<IZorDbDatabase>& out);
+    // Everything besides the table's bytes that its series depends on.
+    static std::u16string SeriesKey(const Settings& settings, uint32_t mode, std::u16string_view statement);
 
     const CZorPtr<IQmcxSession> session_;
     const CZorPtr<IZorAcStringVariable> path_;

@@ -61,6 +61,31 @@ TEST_F(DbCsvTest, ExecuteAndTimeSeriesNameOneSeries)
     EXPECT_NE(ZorComparable::Compare(LookUp(model.Get(), u"x").Get(), LookUp(model.Get(), u"y").Get()), 0);
 }
 
+// Models of their own read one table file; each reads what the file holds
+// at its fetch, also after it was rewritten with as many bytes.
+TEST_F(DbCsvTest, EveryModelReadsWhatTheTableHoldsAtItsFetch)
+{
+    const std::u16string text = u"s = Database.Csv( ).Execute( Statement: \"Select * from T\" );";
+    const double day = EasternSeconds(2013, 1, 2, 16);
+    struct Step {
+        const char* content;
+        double value;
+    };
+    const Step steps[] = {{"Date,V\r\n2013-01-02,1\r\n", 1}, {"Date,V\r\n2013-01-02,1\r\n", 1},
+                          {"Date,V\r\n2013-01-02,2\r\n", 2}, {"Date,V\r\n2013-01-02,1\r\n", 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.content);
+        PutTable("T", step.content);
+        for (int model = 0; model < 2; ++model) {
+            const auto created = Create(text);
+            ASSERT_TRUE(created);
+            const auto series = SeriesNamed(created.Get(), u"s");
+            EXPECT_EQ(Fetch(series.Get()), (SeriesPoints{{day, step.value}}));
+            EXPECT_EQ(Fetch(series.Get(), 1), (SeriesPoints{{day, std::log(step.value)}}));
+        }
+    }
+}
+
 TEST_F(DbCsvTest, EqualDatabaseObjectsShareOneOpenedDatabase)
 {
     const auto model = Create(u"a = Database.Csv( );");

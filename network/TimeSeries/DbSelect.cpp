@@ -69,6 +69,14 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectSeries(const QmxxSeriesSelectPara
     CZorPtr<IZorDbStatement> prepared;
     if (CZorPtr<IZorRc> rc = database->Prepare(statement, nullptr, prepared))
         return rc;
+    return SelectPrepared(params, prepared.Get(), statement, series);
+}
+
+CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectPrepared(const QmxxSeriesSelectParams& params,
+                                                        IZorDbStatement* prepared, const char16_t* statement,
+                                                        CZorPtr<IZorLabTableFunction>& series)
+{
+    series.Reset();
     CZorPtr<IZorDbResultSet> rows;
     if (CZorPtr<IZorRc> rc = prepared->Execute(&rows))
         return rc;

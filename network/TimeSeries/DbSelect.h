@@ -32,6 +32,11 @@ struct XQmxxTimeSeriesDbSelect {
     [[nodiscard]] static CZorPtr<IZorRc> SelectSeries(const QmxxSeriesSelectParams& params, IZorDbDatabase* database,
                                                       const char16_t* statement,
                                                       CZorPtr<IZorLabTableFunction>& series);
+    // The same over a statement already prepared; statement is its text for
+    // the notes of row faults.
+    [[nodiscard]] static CZorPtr<IZorRc> SelectPrepared(const QmxxSeriesSelectParams& params,
+                                                        IZorDbStatement* prepared, const char16_t* statement,
+                                                        CZorPtr<IZorLabTableFunction>& series);
 
     // The exponentially weighted volatility at every point, annualized over
     // 252.33 trading days and never below 0.01; decay in seconds. Fewer than

@@ -110,6 +110,18 @@ CZorPtr<IZorRc> CZorDbCsvDatabase::DeleteTable(std::u16string_view table)
     return remove->Execute(nullptr);
 }
 
+CZorPtr<IZorRc> CZorDbCsvDatabase::ReadTableBytes(std::u16string_view table, CZorPtr<IZorBuffer>& out)
+{
+    out.Reset();
+    if (auto rc = ZorDbCsvCheckTableName(table, ZOR_SITE("Database.cpp:SelectTableName")))
+        return rc;
+    CZorPtr<IZorBufferV> bytes;
+    if (auto rc = ZorDbCsvReadTableFile(ZorDbCsvTablePath(*session_, table), bytes))
+        return rc;
+    out = std::move(bytes);
+    return nullptr;
+}
+
 CZorPtr<IZorRc> CZorDbCsvDatabase::GetTableTime(std::u16string_view table, CZorPtr<IZorTimestamp>* out)
 {
     if (out)

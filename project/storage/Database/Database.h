@@ -8,6 +8,7 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/Values/Buffers/BufferV.h"
 #include "project/storage/ResultSet/ResultSet.h"
 #include "project/storage/Session/Session.h"
 #include "project/storage/Statements/Statement.h"
@@ -30,6 +31,9 @@ struct IZorDbDatabase : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> SelectTable(std::u16string_view table, CZorPtr<IZorDbResultSet>& out) = 0;
     // A table that does not exist is deleted already.
     [[nodiscard]] virtual CZorPtr<IZorRc> DeleteTable(std::u16string_view table) = 0;
+    // The table file's bytes, read as a select reads them and failing as it
+    // fails; "SelectFromBuffer" over them gives the select's rows.
+    [[nodiscard]] virtual CZorPtr<IZorRc> ReadTableBytes(std::u16string_view table, CZorPtr<IZorBuffer>& out) = 0;
     // The table file's last-write time in UTC, in whole milliseconds; with
     // a null out it only tests that the file can be opened for reading.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetTableTime(std::u16string_view table, CZorPtr<IZorTimestamp>* out) = 0;
@@ -51,6 +55,7 @@ public:
                                           CZorPtr<IZorDbStatement>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> SelectTable(std::u16string_view table, CZorPtr<IZorDbResultSet>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> DeleteTable(std::u16string_view table) override;
+    [[nodiscard]] CZorPtr<IZorRc> ReadTableBytes(std::u16string_view table, CZorPtr<IZorBuffer>& out) override;
     [[nodiscard]] CZorPtr<IZorRc> GetTableTime(std::u16string_view table, CZorPtr<IZorTimestamp>* out) override;
 
 private:

@@ -2,9 +2,10 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/IntegerMap.h"
-#include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "platform/System/ProcessorCount.h"
 #include "project/storage/Settings/ProgramSettings.h"
+
+#include <mutex>
 
 namespace {
 
@@ -17,8 +18,6 @@ CQmxxInterface::CQmxxInterface() : zone_(XZorTimeZone::NewNorthAmerica(CZorTimeZ
     XZorIntegerMap::Builder b;
     XZorIntegerMapV::New(b);
     XZorIntegerMapV::Freeze(b, dates_);
-    if (ZorWinCreateMutex(datesLock_))
-        ZOR_TRACE();
 }
 
 void CQmxxInterface::SetStopLevel(uint64_t level)
@@ -44,22 +43,34 @@ uint64_t CQmxxInterface::GetProcessorCount()
 
 void CQmxxInterface::GetDate(int64_t time, CZorPtr<IZorDate>& out)
 {
-    ZorSyncGuard guard;
-    XZorSync::Enter(datesLock_, guard);
     // Truncated toward zero, so times just before and after 2000-01-01
     // share second 0.
     const auto second = static_cast<uint64_t>(time / kMicrosecondsPerSecond);
     CZorPtr<IZorBase> cached;
     bool found = false;
-    dates_->Get(cached, second, &found);
-    if (auto date = CZorPtr<IZorDate>::Query(cached); date && date->GetTime() == time) {
+    const auto kept = [&] {
+        dates_->Get(cached, second, &found);
+        auto date = CZorPtr<IZorDate>::Query(cached);
+        if (!date || date->GetTime() != time)
+            return false;
         out = std::move(date);
-        return;
+        return true;
+    };
+    {
+        std::shared_lock shared(datesLock_);
+        if (kept())
+            return;
     }
+    // Made outside the lock, which the other sections' look-ups wait for.
     const auto timestamp = ZorNew<CZorTimestamp>(time);
-    out.Assign(ZorNew<CZorDate>(static_cast<IZorTimestamp*>(timestamp.Get()), zone_.Get()).Get());
+    CZorPtr<IZorDate> made(ZorNew<CZorDate>(static_cast<IZorTimestamp*>(timestamp.Get()), zone_.Get()).Get());
+    std::unique_lock alone(datesLock_);
+    // Looked up again: another thread may have kept this time meanwhile.
+    if (kept())
+        return;
     if (!found)
-        dates_->Set(second, out.Get());
+        dates_->Set(second, made.Get());
+    out = std::move(made);
 }
 
 void QmxxCreateInterface(CZorPtr<IQmxxInterface>& out)

@@ -10,12 +10,12 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Sets/Map/IntegerMapInterfaces.h"
 #include "core/common/System/Synchronization/BreakFlag.h"
-#include "core/common/System/Synchronization/Mutex.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/TimeZone.h"
 
 #include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 
 // IsSet answers whether the stop level is above 0; Set raises it to 1.
 struct IQmxxInterface : IZorBreakFlag {
@@ -66,7 +66,10 @@ private:
     // Whole seconds of a time value → the first date asked in that second;
     // never pruned: a run asks for a bounded set of days.
     CZorPtr<IZorIntegerMapV> dates_;
-    CZorPtr<IZorMutex> datesLock_;
+    // Every section of a run asks for the dates of its days at once, nearly
+    // always finding them: the look-ups share the lock, an addition holds it
+    // alone.
+    std::shared_mutex datesLock_;
 };
 
 // A new environment: stop level 0, the "EST" zone, no cached dates.

@@ -14,7 +14,9 @@ namespace {
 // The file stream refuses larger single reads.
 constexpr uint64_t kLargestRead = 0xFFFFFFFF;
 
-[[nodiscard]] CZorPtr<IZorRc> ReadWholeFile(const std::u16string& path, CZorPtr<IZorBufferV>& out)
+} // namespace
+
+CZorPtr<IZorRc> ZorDbCsvReadTableFile(const std::u16string& path, CZorPtr<IZorBufferV>& out)
 {
     CZorPtr<IZorBinaryStreamI> stream;
     if (auto rc = ZorWinOpenFileForReading(path.c_str(), stream))
@@ -37,8 +39,6 @@ constexpr uint64_t kLargestRead = 0xFFFFFFFF;
     return nullptr;
 }
 
-} // namespace
-
 CZorPtr<IZorRc> ZorDbCsvNewResultSet(IZorDbCsvSession* session, IZorBuffer* bytes, CZorPtr<IZorDbResultSet>& out)
 {
     auto rows = ZorNew<CZorDbCsvBufferResultSet>(session, bytes);
@@ -55,7 +55,7 @@ CZorPtr<IZorRc> CZorDbCsvStatementSelect::Execute(CZorPtr<IZorDbResultSet>* out)
     if (out)
         out->Reset();
     CZorPtr<IZorBufferV> bytes;
-    if (auto rc = ReadWholeFile(path_, bytes))
+    if (auto rc = ZorDbCsvReadTableFile(path_, bytes))
         return rc;
     CZorPtr<IZorDbResultSet> rows;
     if (auto rc = ZorDbCsvNewResultSet(session_.Get(), bytes.Get(), rows))

@@ -32,6 +32,9 @@ private:
     const std::u16string path_;
 };
 
+// The whole file in one buffer; the file is closed before it returns.
+[[nodiscard]] CZorPtr<IZorRc> ZorDbCsvReadTableFile(const std::u16string& path, CZorPtr<IZorBufferV>& out);
+
 // The result set over bytes, positioned past the header line when the
 // session has one.
 [[nodiscard]] CZorPtr<IZorRc> ZorDbCsvNewResultSet(IZorDbCsvSession* session, IZorBuffer* bytes,

@@ -155,6 +155,37 @@ TEST_F(DatabaseTest, MissingTablesAndFolders)
     EXPECT_FALSE(std::filesystem::exists(Native("no"))) << "opening and deleting touch no folder";
 }
 
+// A reader may take a table's bytes and select from them later: the bytes,
+// the rows over them and the failures are those of the select.
+TEST_F(DatabaseTest, TableBytesAreWhatASelectReadsAndFailAsItFails)
+{
+    const std::string content = "a,b\r\n1,2\r\n";
+    Put("T.csv", content);
+    const auto database = Open();
+    CZorPtr<IZorBuffer> bytes;
+    ASSERT_FALSE(database->ReadTableBytes(u"T", bytes));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetSize()), content);
+    XZorArray::Builder b;
+    XZorArray::New(b);
+    XZorArray::Append(b, bytes.Get());
+    CZorPtr<IZorArray> parameters;
+    XZorArray::Freeze(b, parameters);
+    CZorPtr<IZorDbStatement> fromBuffer;
+    ASSERT_FALSE(database->Prepare(u"SelectFromBuffer", parameters.Get(), fromBuffer));
+    CZorPtr<IZorDbResultSet> rows;
+    ASSERT_FALSE(fromBuffer->Execute(&rows));
+    EXPECT_EQ(ReadRows(rows.Get()), Select(*database, u"Select * from T"));
+
+    auto rc = database->ReadTableBytes(u"Missing", bytes);
+    EXPECT_TRUE(FailedWith(rc, 0xf6248cb316a753ee, ZorErrFileNotFound, kFileNotFound));
+    EXPECT_EQ(NoteOf(rc), Folder() + u"Missing.csv");
+    EXPECT_FALSE(bytes);
+    rc = database->ReadTableBytes(u"a/../../x", bytes);
+    EXPECT_TRUE(FailedWith(rc, ZOR_SITE("Database.cpp:SelectTableName"), ZorErrInvalidCall, 0));
+    EXPECT_EQ(NoteOf(rc), u"a/../../x");
+}
+
 TEST_F(DatabaseTest, DeleteRemovesTheTableFile)
 {
     Put("T.csv", "x\r\n");

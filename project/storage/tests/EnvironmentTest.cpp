@@ -162,6 +162,34 @@ TEST_F(Environment, OnlyTheFirstDateOfEachSecondIsCached)
     EXPECT_EQ(after->GetTime(), kSecond / 2);
 }
 
+// Sections ask for the dates of their days all at once: every thread gets
+// the one date kept for a time, whichever thread asked first.
+TEST_F(Environment, ThreadsAskingAtOnceShareTheKeptDateOfEachTime)
+{
+    const auto environment = NewEnvironment();
+    constexpr int kThreads = 6;
+    constexpr int kDays = 200;
+    const int64_t start = EnvironmentUtcTime(2014, 1, 2, 16);
+    std::vector<std::vector<CZorPtr<IZorDate>>> seen(kThreads, std::vector<CZorPtr<IZorDate>>(kDays));
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                // Each thread walks the days from another place.
+                for (int k = 0; k < kDays; ++k) {
+                    const int day = (k + t * kDays / kThreads) % kDays;
+                    environment->GetDate(start + day * 24 * kHour, seen[t][day]);
+                }
+            });
+    }
+    for (int day = 0; day < kDays; ++day) {
+        ASSERT_TRUE(seen[0][day]);
+        EXPECT_EQ(seen[0][day]->GetTime(), start + day * 24 * kHour);
+        for (int t = 1; t < kThreads; ++t)
+            EXPECT_TRUE(ZorComparable::IsSame(seen[0][day].Get(), seen[t][day].Get())) << day << " " << t;
+    }
+}
+
 class TaskBreakFlag : public ZorLeakCheckTest {};
 
 TEST_F(TaskBreakFlag, StopsForItsOwnFlagItsEnvironmentOrACancelledCall)

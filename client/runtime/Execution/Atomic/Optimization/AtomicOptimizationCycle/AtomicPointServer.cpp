@@ -8,6 +8,9 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Values/Integers.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A call other than the point evaluation.
@@ -70,8 +73,9 @@ void CQmrtAtomicPointServer::Execute(IZorRpcClientCall* call)
                                    static_cast<uint64_t>(evaluations->GetValue()));
         rc = ExecuteAtomicPoint(record);
     }
-    // The model and objective let go of the workers' contexts first.
+    // The model lets go of the workers' contexts first.
     const CZorPtr<IZorBase> point(rc ? nullptr : static_cast<IZorBase*>(record.point.Get()));
+    const std::vector<CZorPtr<IZorBase>> spent = std::move(record.spent);
     record = XQmrtAtomicPointExec{};
     XQmrtCluster::ReleaseWorkers(workers.Get());
     // Answering a call never fails; a second answer would be traced by the call.

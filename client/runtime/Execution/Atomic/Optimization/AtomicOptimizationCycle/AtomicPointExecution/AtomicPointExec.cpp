@@ -45,6 +45,7 @@ void XQmrtAtomicPointExec::Init(XQmrtAtomicPointExec& record, IZorBase* environm
         record.atomicInput->GetSources(record.sources);
     record.model.Reset();
     record.point.Reset();
+    record.spent.clear();
 }
 
 CZorPtr<IZorRc> XQmrtAtomicPointExec::ResolveModel(XQmrtAtomicPointExec& record)
@@ -179,5 +180,8 @@ CZorPtr<IZorRc> ExecuteAtomicPoint(XQmrtAtomicPointExec& record)
         record.atomicInput->GetModelKey(modelKey);
     record.point = ZorNew<CQmrtAtomicPoint>(modelKey.Get(), record.solutionIndex, record.assignment.Get(),
                                             accumulator.bestValues.Get(), record.evaluations, dueTime, statistics);
+    record.spent.emplace_back(static_cast<IZorLabMinNdFunction*>(objective.Get()));
+    record.spent.emplace_back(replies.Get());
+    record.spent.emplace_back(accumulator.days.Get());
     return nullptr;
 }

@@ -18,6 +18,7 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 #include <cstdint>
+#include <vector>
 
 // The optimization-failed error: the minimizer ended a global iteration
 // without completing it; its note is the model's name.
@@ -38,6 +39,11 @@ struct XQmrtAtomicPointExec {
     CZorPtr<IZorAcStdSourceFactory> sources;
     CZorPtr<IQmcxInterface> model;
     CZorPtr<IQmrtAtomicPoint> point;
+    // What a successful execution made and needs no more (the objective, the
+    // section replies, the day records): the server lets go of it after
+    // answering, so that freeing thousands of records is not part of the
+    // wait for the point.
+    std::vector<CZorPtr<IZorBase>> spent;
 
     // Each object is kept only when it answers its interface.
     static void Init(XQmrtAtomicPointExec& record, IZorBase* environment, IZorBase* breakFlag, IZorBase* config,
