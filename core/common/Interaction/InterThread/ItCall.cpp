@@ -123,6 +123,8 @@ void CZorRpcItCall::StoreAnswer(IZorRc* rc, IZorBase* result, bool unlessAnswere
     oldParams = std::move(params_);
     procedureId_ = 0;
     answered_.store(true, std::memory_order_release);
-    const CZorPtr<IZorRc> ignored = answeredEvent_->Set();
     XZorSync::Leave(guard);
+    // Signalled once the lock is let go, so that the caller it wakes does
+    // not go straight back to sleep on the lock to read the answer.
+    const CZorPtr<IZorRc> ignored = answeredEvent_->Set();
 }
