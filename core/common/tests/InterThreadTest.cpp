@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,6 +213,45 @@ TEST_F(InterThreadTest, MultiCallServerRunsCallsInArrivalOrderEachAnsweredBefore
     // The answer stays readable after the server is gone.
     server.Reset();
     EXPECT_EQ(OutcomeOf(c.Get()), (Outcome{0, 30}));
+}
+
+TEST_F(InterThreadTest, CallsPostedFromSeveralThreadsAtOnceAreAllAnsweredInEachPostersOrder)
+{
+    // Posts race the server's takes: a wake-up may find its call taken
+    // already, which must leave the server serving, not end it.
+    constexpr int kPosters = 4;
+    constexpr int kCallsEach = 200;
+    constexpr int64_t kPosterStride = 1000;
+    auto server = StartMulti(0);
+    std::vector<std::vector<CZorPtr<IZorRpcServerCall>>> calls(kPosters);
+    std::vector<std::thread> posters;
+    for (int p = 0; p < kPosters; ++p) {
+        posters.emplace_back([&, p] {
+            for (int i = 0; i < kCallsEach; ++i)
+                calls[p].push_back(Post(server.Get(), kTimesTen, p * kPosterStride + i));
+        });
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+
+    std::vector<int64_t> lastStarted(kPosters, -1);
+    for (int p = 0; p < kPosters; ++p) {
+        for (int i = 0; i < kCallsEach; ++i) {
+            ASSERT_TRUE(WaitAnswered(calls[p][i].Get()));
+            EXPECT_EQ(OutcomeOf(calls[p][i].Get()), (Outcome{0, (p * kPosterStride + i) * 10}));
+        }
+    }
+    for (const std::string& event : log_->Events()) {
+        if (event.rfind("start ", 0) != 0)
+            continue;
+        const int64_t value = std::stoll(event.substr(6));
+        int64_t& last = lastStarted[value / kPosterStride];
+        EXPECT_EQ(value % kPosterStride, last + 1);
+        last = value % kPosterStride;
+    }
+    const auto after = Post(server.Get(), kTimesTen, 7);
+    ASSERT_TRUE(WaitAnswered(after.Get()));
+    EXPECT_EQ(OutcomeOf(after.Get()), (Outcome{0, 70}));
 }
 
 TEST_F(InterThreadTest, QuitCallIsAnsweredEmptyAndTheServerTakesNoFurtherCall)

@@ -46,18 +46,18 @@ CZorPtr<IZorRc> CZorRpcInterThreadQueue::Call(uint64_t procedureId, IZorBase* pa
     if (closed_.load(std::memory_order_relaxed)) {
         refused = true;
     } else {
-        if (CZorPtr<IZorRc> rc = event_->Set()) {
-            ZOR_TRACE();
-            return rc;
-        }
         pending_.push_back(call);
         waiting_.store(pending_.size(), std::memory_order_release);
     }
     XZorSync::Leave(guard);
 
     // Nobody will ever take it; its caller learns so at once.
-    if (refused)
+    if (refused) {
         call->AnswerDropped(ZOR_SITE("InterThreadQueue.cpp:PostedAfterClose"));
+    } else if (const CZorPtr<IZorRc> rc = event_->Set()) {
+        // Queued all the same: the server finds it at its next look.
+        ZOR_TRACE();
+    }
     out.Assign(call->AsServerCall());
     return nullptr;
 }
@@ -113,15 +113,17 @@ bool CZorRpcInterThreadQueue::TakeNextCall(CZorPtr<CZorRpcItCall>& out)
         }
         return false;
     }
-    if (pending_.empty())
-        return false;
-    out = std::move(pending_.front());
-    pending_.pop_front();
-    waiting_.store(pending_.size(), std::memory_order_release);
+    if (!pending_.empty()) {
+        out = std::move(pending_.front());
+        pending_.pop_front();
+        waiting_.store(pending_.size(), std::memory_order_release);
+    }
+    // Also when nothing was taken: the signal of a call taken before its
+    // poster signalled must not keep the server awake.
     if (pending_.empty()) {
         if (const CZorPtr<IZorRc> rc = event_->Reset())
             ZOR_TRACE();
     }
     XZorSync::Leave(guard);
-    return true;
+    return static_cast<bool>(out);
 }

@@ -34,6 +34,7 @@ public:
     {
         return waiting_.load(std::memory_order_acquire) != 0 || closed_.load(std::memory_order_acquire);
     }
+    bool IsClosed() const noexcept { return closed_.load(std::memory_order_acquire); }
 
 private:
     template <class T, class... Args>
@@ -49,7 +50,9 @@ private:
 
     CZorPtr<IZorMutex> mutex_;
     // Manual-reset, so a post is never missed: only the taker resets it,
-    // under the mutex, when it empties an open queue.
+    // under the mutex, when it leaves an open queue empty; a poster sets it
+    // after the push, outside the mutex, so that the server it wakes does
+    // not find the mutex still held.
     CZorPtr<IZorEvent> event_;
     Calls pending_;
     // pending_'s size, written under the mutex.

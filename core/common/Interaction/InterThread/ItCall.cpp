@@ -3,7 +3,8 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
-#include "core/common/System/Synchronization/SynchronizedSection.h"
+
+#include <utility>
 
 CZorRpcItCall::CZorRpcItCall(uint64_t procedureId, IZorBase* params) noexcept
     : procedureId_(procedureId), params_(params)
@@ -18,18 +19,7 @@ CZorRpcItCall::~CZorRpcItCall()
 
 CZorPtr<IZorRc> CZorRpcItCall::Create(uint64_t procedureId, IZorBase* params, CZorPtr<CZorRpcItCall>& out)
 {
-    out = nullptr;
-    auto call = ZorNew<CZorRpcItCall>(procedureId, params);
-    CZorPtr<IZorRc> rc = ZorWinCreateMutex(call->mutex_);
-    if (!rc)
-        rc = ZorWinCreateEvent(false, call->answeredEvent_);
-    if (!rc)
-        rc = ZorWinCreateEvent(false, call->cancelEvent_);
-    if (rc) {
-        ZOR_TRACE();
-        return rc;
-    }
-    out = std::move(call);
+    out = ZorNew<CZorRpcItCall>(procedureId, params);
     return nullptr;
 }
 
@@ -42,30 +32,45 @@ void* CZorRpcItCall::QueryInterface(uint64_t iid)
     return CZorObject::QueryInterface(iid);
 }
 
+void CZorRpcItCall::GetEvent(CZorPtr<IZorEvent>& slot, const std::atomic<bool>& flag, CZorPtr<IZorWaitable>& out)
+{
+    std::lock_guard lock(mutex_);
+    if (!slot) {
+        if (const CZorPtr<IZorRc> rc = ZorWinCreateEvent(false, slot))
+            ZOR_TRACE();
+        // Set before the event existed: nobody else will signal it.
+        if (slot && flag.load(std::memory_order_relaxed)) {
+            if (const CZorPtr<IZorRc> rc = slot->Set())
+                ZOR_TRACE();
+        }
+    }
+    out = slot;
+}
+
 void CZorRpcItCall::GetAnsweredWaitable(CZorPtr<IZorWaitable>& out)
 {
-    out = answeredEvent_;
+    GetEvent(answeredEvent_, answered_, out);
 }
 
 void CZorRpcItCall::GetCancelWaitable(CZorPtr<IZorWaitable>& out)
 {
-    out = cancelEvent_;
+    GetEvent(cancelEvent_, cancelled_, out);
 }
 
 void CZorRpcItCall::Cancel()
 {
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
+    std::lock_guard lock(mutex_);
     cancelled_.store(true, std::memory_order_release);
-    const CZorPtr<IZorRc> ignored = cancelEvent_->Set();
-    XZorSync::Leave(guard);
+    if (cancelEvent_) {
+        if (const CZorPtr<IZorRc> rc = cancelEvent_->Set())
+            ZOR_TRACE();
+    }
 }
 
 CZorPtr<IZorRc> CZorRpcItCall::GetResult(CZorPtr<IZorBase>& result)
 {
     result = nullptr;
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
+    std::lock_guard lock(mutex_);
     if (!answered_.load(std::memory_order_relaxed)) {
         // Success here would pass off work not done as done.
         ZOR_TRACE();
@@ -77,16 +82,19 @@ CZorPtr<IZorRc> CZorRpcItCall::GetResult(CZorPtr<IZorBase>& result)
 
 uint64_t CZorRpcItCall::GetProcedureId()
 {
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
+    std::lock_guard lock(mutex_);
     return procedureId_;
 }
 
 void CZorRpcItCall::GetParams(CZorPtr<IZorBase>& out)
 {
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
-    out = params_;
+    CZorPtr<IZorBase> params;
+    {
+        std::lock_guard lock(mutex_);
+        params = params_;
+    }
+    // What out held goes outside the lock.
+    out = std::move(params);
 }
 
 CZorPtr<IZorRc> CZorRpcItCall::Answer(IZorRc* rc, IZorBase* result)
@@ -110,19 +118,28 @@ void CZorRpcItCall::StoreAnswer(IZorRc* rc, IZorBase* result, bool unlessAnswere
     CZorPtr<IZorBase> oldParams;
     CZorPtr<IZorRc> oldRc;
     CZorPtr<IZorBase> oldResult;
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
-    if (answered_.load(std::memory_order_relaxed)) {
-        // A drop never overrides the worker's answer.
-        if (unlessAnswered)
-            return;
-        ZOR_TRACE();
+    IZorEvent* answered = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (answered_.load(std::memory_order_relaxed)) {
+            // A drop never overrides the worker's answer.
+            if (unlessAnswered)
+                return;
+            ZOR_TRACE();
+        }
+        oldRc = std::exchange(rc_, CZorPtr<IZorRc>(rc));
+        oldResult = std::exchange(result_, CZorPtr<IZorBase>(result));
+        oldParams = std::move(params_);
+        procedureId_ = 0;
+        answered_.store(true, std::memory_order_release);
+        // Once made, the event stays as long as the call, which the
+        // answering side holds.
+        answered = answeredEvent_.Get();
     }
-    oldRc = std::exchange(rc_, CZorPtr<IZorRc>(rc));
-    oldResult = std::exchange(result_, CZorPtr<IZorBase>(result));
-    oldParams = std::move(params_);
-    procedureId_ = 0;
-    answered_.store(true, std::memory_order_release);
-    const CZorPtr<IZorRc> ignored = answeredEvent_->Set();
-    XZorSync::Leave(guard);
+    // Signalled once the lock is let go, so that the caller it wakes does
+    // not go straight back to sleep on the lock to read the answer.
+    if (answered) {
+        if (const CZorPtr<IZorRc> rc = answered->Set())
+            ZOR_TRACE();
+    }
 }

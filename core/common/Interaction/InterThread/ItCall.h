@@ -1,14 +1,16 @@
 // One inter-thread call: what the caller posted, and the answer the worker
-// gives back. Both sides hold it; its mutex guards the fields.
+// gives back. Both sides hold it; its mutex guards the fields. Its events
+// are made when a side first asks for one: most callers find the answer
+// without sleeping, and most workers never look for a cancel.
 #pragma once
 
 #include "core/common/Interaction/InterThread/InterThread.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/System/Synchronization/Event.h"
-#include "core/common/System/Synchronization/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // The two sides name their waitables alike but mean different events, so
 // each gets its own entry point.
@@ -32,7 +34,7 @@ class CZorRpcItCall final : public CZorBaseImpl<CZorObject, ZorRpcItCallServerSi
 public:
     static constexpr uint64_t kClassId = 0x16436b457b098f5c;
 
-    // A call holding one reference to params, with its mutex and events.
+    // A call holding one reference to params.
     [[nodiscard]] static CZorPtr<IZorRc> Create(uint64_t procedureId, IZorBase* params, CZorPtr<CZorRpcItCall>& out);
 
     void* QueryInterface(uint64_t iid) override;
@@ -66,10 +68,15 @@ private:
     ~CZorRpcItCall() override;
 
     void StoreAnswer(IZorRc* rc, IZorBase* result, bool unlessAnswered);
+    // The event behind `slot`, made under the mutex on first use and
+    // signalled at once when its flag is already set.
+    void GetEvent(CZorPtr<IZorEvent>& slot, const std::atomic<bool>& flag, CZorPtr<IZorWaitable>& out);
 
+    // Never held while anything outside the call runs.
+    std::mutex mutex_;
+    // Made once and kept; null until a side asks for it.
     CZorPtr<IZorEvent> answeredEvent_;
     CZorPtr<IZorEvent> cancelEvent_;
-    CZorPtr<IZorMutex> mutex_;
     uint64_t procedureId_;
     CZorPtr<IZorBase> params_;
     CZorPtr<IZorRc> rc_;

@@ -12,11 +12,14 @@
 namespace {
 
 // How long a server that has just answered looks for the next call before
-// it sleeps: a caller that posts again within microseconds then wakes no
-// one through the system. Kept short, as a worker that finished its section
-// early would otherwise hold a processor that a slower sibling needs. Idle
-// servers sleep as before.
-constexpr int64_t kNextCallSpin = 30;
+// it sleeps: a caller that posts again within that time then wakes no one
+// through the system, and the worker starts at once. An evaluation's
+// sections end apart by a good part of this (whole days do not weigh the
+// same), and a worker that finished early must still be looking when the
+// next evaluation posts. It offers its processor to anyone else between
+// looks, so a slower sibling or the caller, which must wake to merge the
+// answers, loses nothing to it. Idle servers sleep as before.
+constexpr int64_t kNextCallSpin = 300;
 
 } // namespace
 
@@ -72,19 +75,22 @@ void CZorRpcItServerProcedure::Run()
 bool CZorRpcItServerProcedure::ServeNext(CZorRpcInterThreadQueue& queue, IZorRpcItServer& handler,
                                          IZorWaitable* waitable)
 {
-    if (servedLast_)
-        ZorSpinUntil([&queue] { return queue.HasWork(); }, kNextCallSpin);
+    const bool found = servedLast_ && ZorSpinYieldingUntil([&queue] { return queue.HasWork(); }, kNextCallSpin);
     servedLast_ = false;
-    // Slices rather than one endless wait, so the loop looks again even if
-    // a wake-up were ever lost.
-    ZorWaitParams slice{10000, false};
-    const CZorPtr<IZorRc> ignored = XZorWinWaitFor::Wait(slice, waitable);
-    if (!slice.signalled)
-        return true;
+    if (!found) {
+        // Slices rather than one endless wait, so the loop looks again even
+        // if a wake-up were ever lost.
+        ZorWaitParams slice{10000, false};
+        const CZorPtr<IZorRc> ignored = XZorWinWaitFor::Wait(slice, waitable);
+        if (!slice.signalled)
+            return true;
+    }
 
     CZorPtr<CZorRpcItCall> call;
+    // A poster signals after it has let go of the queue, so a wake-up may
+    // find the call taken already.
     if (!queue.TakeNextCall(call))
-        return false;
+        return !queue.IsClosed();
     if (call->GetProcedureId() == ZorRpcQuitId) {
         const CZorPtr<IZorRc> answered = call->Answer(nullptr, nullptr);
         return false;

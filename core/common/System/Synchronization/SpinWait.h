@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace zor_spin_detail {
 
@@ -16,22 +17,42 @@ inline void Relax() noexcept
 #endif
 }
 
-} // namespace zor_spin_detail
-
-// Polls ready() until it holds or about `microseconds` have passed; answers
-// ready() as last seen. The clock is read only every few polls.
-template <class Ready>
-bool ZorSpinUntil(Ready ready, int64_t microseconds)
+// Polls ready() until it holds or about `microseconds` have passed, calling
+// pause() between polls; answers ready() as last seen. The clock is read
+// only every few polls.
+template <int PollsPerClockRead, class Ready, class Pause>
+bool SpinUntil(Ready& ready, int64_t microseconds, Pause pause)
 {
-    constexpr int kPollsPerClockRead = 64;
     const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
     for (;;) {
-        for (int i = 0; i < kPollsPerClockRead; ++i) {
+        for (int i = 0; i < PollsPerClockRead; ++i) {
             if (ready())
                 return true;
-            zor_spin_detail::Relax();
+            pause();
         }
         if (std::chrono::steady_clock::now() >= end)
             return ready();
     }
+}
+
+} // namespace zor_spin_detail
+
+// Spins on the processor: for a thread that others may be waiting on.
+template <class Ready>
+bool ZorSpinUntil(Ready ready, int64_t microseconds)
+{
+    constexpr int kPollsPerClockRead = 64;
+    return zor_spin_detail::SpinUntil<kPollsPerClockRead>(ready, microseconds, zor_spin_detail::Relax);
+}
+
+// Offers the processor to any other runnable thread between polls, so that
+// a long look costs nobody else their turn: for an idle thread that expects
+// work soon but matters less than whoever else wants to run.
+template <class Ready>
+bool ZorSpinYieldingUntil(Ready ready, int64_t microseconds)
+{
+    // A yield is a system call, far slower than a pause: the clock is cheap
+    // beside it.
+    constexpr int kPollsPerClockRead = 4;
+    return zor_spin_detail::SpinUntil<kPollsPerClockRead>(ready, microseconds, [] { std::this_thread::yield(); });
 }

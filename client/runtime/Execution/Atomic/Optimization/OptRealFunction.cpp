@@ -23,6 +23,9 @@ namespace {
 constexpr uint64_t kNoSourcesSite = 0xe40174fa0e86dc33;
 
 constexpr int64_t kDay = 86400000000;
+// Replies that came within this after the posts were worth looking for
+// before sleeping.
+constexpr int64_t kSpinWorthwhileMicroseconds = 2 * QmrtAnswerSpinMicroseconds;
 constexpr uint64_t kShortPeriodSite = 0x6601c90f8c4b4665;
 constexpr uint64_t kShortPeriodError = 0xa3efc6aac32d1d66;
 
@@ -270,7 +273,13 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::Evaluate(IZorBlockReal* point, uint64_t or
 
     // One spin for all the replies: sections of one evaluation end close
     // together, and once the first is late the rest are waited for asleep.
-    const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(QmrtAnswerSpinMicroseconds);
+    // When the last evaluation's replies came long after the spin would have
+    // ended, this one's will too: the objective sleeps at once and leaves its
+    // processor to a worker, which it would otherwise hold back when every
+    // processor has one.
+    const auto posted = std::chrono::steady_clock::now();
+    const int64_t spin = lastAnswersMicroseconds_ <= kSpinWorthwhileMicroseconds ? QmrtAnswerSpinMicroseconds : 0;
+    const auto spinEnd = posted + std::chrono::microseconds(spin);
     for (const CZorPtr<IZorRpcServerCall>& call : calls) {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(spinEnd -
                                                                                 std::chrono::steady_clock::now());
@@ -284,6 +293,8 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::Evaluate(IZorBlockReal* point, uint64_t or
         }
         replies.push_back(reply);
     }
+    lastAnswersMicroseconds_ =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - posted).count();
 
     double weight = 0.0;
     for (const auto& reply : replies)

@@ -113,6 +113,8 @@ private:
     // Kept between evaluations for their capacity.
     std::vector<CZorPtr<IZorRpcServerCall>> calls_;
     std::vector<CZorPtr<IQmrtOptRsData>> replies_;
+    // How long the last evaluation waited for its replies after posting.
+    int64_t lastAnswersMicroseconds_ = 0;
     const uint64_t cacheCounter_;
     int64_t start_ = 0;
     int64_t end_ = 0;
