@@ -66,8 +66,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeSpecialProperty::Create(IZorStnKey* key)
 bool CQmdeNodeSpecialProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    CZorPtr<IQmdeNodeSpecial> node;
-    CZorStxKeyPointer<IQmdeNodeSpecial>::Get(CZorPtr<IZorStnKey>::Query(node_).Get(), node);
+    const auto node = CZorStxKeyPointer<IQmdeNodeSpecial>::Get(CZorPtr<IZorStnKey>::Query(node_).Get());
     if (!node) {
         ZOR_TRACE();
         return false;
