@@ -139,9 +139,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
     const CZorPtr<IZorArray> keys = QmdeModelKeys(top.Get());
     const uint64_t count = keys ? keys->GetCount() : 0;
     for (uint64_t i = 0; i < count; ++i) {
-        CZorPtr<IZorBase> key;
-        keys->Get(key, i);
-        const auto model = QmdeNodeOf<IQmdeNodeModel>(key.Get());
+        const auto model = QmdeNodeOf<IQmdeNodeModel>(ZorArrayGetAs<IZorStnKey>(keys.Get(), i).Get());
         if (!model)
             return Failure(kNoModelNodeSite);
         CZorPtr<IQmrtAtomicInput> input;
