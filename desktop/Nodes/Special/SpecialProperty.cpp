@@ -85,9 +85,8 @@ bool CQmdeNodeSpecialProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         return true;
     CZorPtr<IZorString> label;
     CZorPtr<IZorUiExpTreeNode>::Query(node)->GetText(label);
-    CZorPtr<IZorBlockInteger> nodeId;
-    CZorPtr<IQmdeNodeId>::Query(node)->GetNodeId(nodeId);
-    const auto replacement = ZorNew<CQmdeNodeSpecial>(nodeId.Get(), label.Get(), node->GetKind(), edited.Get());
+    const auto replacement =
+        ZorNew<CQmdeNodeSpecial>(QmdeNodeIdOf(node.Get()).Get(), label.Get(), node->GetKind(), edited.Get());
     outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     return true;
 }
