@@ -3,12 +3,15 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/System.h"
 #include "core/common/Values/String.h"
+#include "desktop/Examples/ExampleCatalogue.h"
 #include "desktop/Examples/ExamplePages.h"
 #include "desktop/Examples/ExampleWizard.h"
 #include "platform/ui/Resource.h"
 #include "ui/Frame/Control/Wizard/WizardControl.h"
 #include "project/storage/ErrorReporting/FormatSituation.h"
 #include "project/storage/Settings/ProgramSettings.h"
+
+#include <string_view>
 
 namespace {
 
@@ -17,28 +20,31 @@ struct ExampleFile {
     const char16_t* name;
 };
 
-constexpr ExampleFile kExampleFiles[] = {
-    {63001, u"SelfTest_Generic"},
-    {63002, u"Simple_ConstValue"},
-    {63004, u"Simple_StandardModel"},
+// The wizard's examples that the program does not ship (the catalogue holds
+// those it does): their paths name files that are not there, and opening one
+// fails as any missing file does.
+constexpr ExampleFile kUnshippedExamples[] = {
     {63006, u"Features_DisplayingGraphs"},
-    {63008, u"Macd_Fixed"},
-    {63009, u"Macd_Optimized_Generic"},
     {63010, u"Macd_Optimized_Nonlinear"},
     {63011, u"Externals_MultiFirmUpgrades"},
     {63012, u"Functional_Decomposition"},
     {63013, u"Functional_Recreate"},
     {63014, u"Externals_SingleFirmUpgrades"},
     {63015, u"Externals_Observations"},
-    {63016, u"Technical_GenericExtrapolation"},
-    {63018, u"Technical_UsingVix"},
-    {63019, u"Technical_PeriodicPriceChanges"},
-    {63020, u"Fred_GdpReports"},
-    {63022, u"Fred_InterestRate"},
     {63023, u"Fred_ArtificialIntelligence"},
     {63025, u"Features_DiscreteOptimization"},
-    {kQmdeExampleNewProject, u"_New"},
 };
+
+std::u16string_view ExampleFileName(uint64_t exampleId)
+{
+    for (const QmdeExampleEntry& entry : QmdeExampleCatalogue())
+        if (entry.wizardId == exampleId)
+            return entry.fileName;
+    for (const ExampleFile& file : kUnshippedExamples)
+        if (file.id == exampleId)
+            return file.name;
+    return {};
+}
 
 CZorPtr<IZorString>& TestFolder()
 {
@@ -56,12 +62,8 @@ void XQmdeExamples::SetTestFolder(IZorString* folder)
 void XQmdeExamples::GetExamplePath(uint64_t exampleId, CZorPtr<IZorString>& out)
 {
     out = nullptr;
-    const char16_t* name = nullptr;
-    for (const ExampleFile& file : kExampleFiles) {
-        if (file.id == exampleId)
-            name = file.name;
-    }
-    if (!name) {
+    const std::u16string_view name = ExampleFileName(exampleId);
+    if (name.empty()) {
         ZOR_TRACE();
         return;
     }
@@ -72,7 +74,7 @@ void XQmdeExamples::GetExamplePath(uint64_t exampleId, CZorPtr<IZorString>& out)
     XZorString::FromText(b, u"");
     XZorString::AppendLength(b, XZorString::View(folder).data(), XZorString::View(folder).size());
     XZorString::Append(b, u"ZXmpls/");
-    XZorString::Append(b, name);
+    XZorString::AppendLength(b, name.data(), name.size());
     XZorString::Append(b, u".zex");
     XZorString::Freeze(b, out);
 }

@@ -13,7 +13,7 @@
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/ApplicationDoubles.h"
 #include "desktop/tests/ModelProject.h"
-#include "desktop/tests/ProjectControlStub.h"
+#include "testing/explorer/ProjectControlStub.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "testing/LeakCheck.h"
 

@@ -102,15 +102,6 @@ protected:
         EXPECT_FALSE(key->GetObject(node));
         return node;
     }
-    // The shown panel's control: the single panel, or the tab's panel.
-    CZorPtr<IZorUiFrame> PanelControl(uint64_t panelId, uint64_t id)
-    {
-        const auto panel = CZorPtr<IZorUiWindow>::Query(Control(panelId));
-        CZorPtr<IZorUiFrame> control;
-        if (panel)
-            panel->GetControl(id, control);
-        return control;
-    }
     // Replaces the edit's text by typing, as the user does.
     void Type(uint64_t panelId, uint64_t editId, std::u16string_view text)
     {
@@ -122,7 +113,6 @@ protected:
         uitest::TypeText(hwnd, text);
         uitest::RunUntilIdle();
     }
-    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     // What Ctrl+Z sends; the accelerator table is translated only by the
     // program's own message loop, which the fixture does not run.
     void Undo()

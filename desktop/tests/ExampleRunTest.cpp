@@ -23,7 +23,6 @@
 #include "desktop/tests/DesktopMainWindow.h"
 #include "desktop/tests/ExampleCache.h"
 #include "desktop/tests/KnownTraces.h"
-#include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TimerTicks.h"
 #include "desktop/tests/WizardSteps.h"
 #include "explorer/Project/ProjectControl/ProjectControl.h"
@@ -36,6 +35,7 @@
 #include "platform/ui/Window.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "project/storage/Settings/ProgramSettings.h"
+#include "testing/explorer/PropertiesPane.h"
 #include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 #include "ui/Frame/Window/WindowProc.h"
@@ -168,7 +168,7 @@ protected:
         return CZorPtr<IZorUiWindow>::Query(panel);
     }
 
-    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
+    void ClickTab(int index) { ZorTestClickPropertiesTab(Window(), index); }
     CZorPtr<IZorUiFrame> Control(uint64_t id) const
     {
         CZorPtr<IZorUiFrame> control;

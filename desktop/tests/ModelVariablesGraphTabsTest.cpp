@@ -11,6 +11,7 @@
 #include "desktop/Nodes/Tabs/TabArray.h"
 #include "desktop/tests/ModelProject.h"
 #include "desktop/tests/ModelTabsDouble.h"
+#include "desktop/tests/NodeTree.h"
 #include "desktop/tests/PropertiesTabs.h"
 #include "desktop/tests/TabFixture.h"
 
@@ -56,16 +57,13 @@ protected:
     ModelVariablesGraphTabsTest()
     {
         QmdeAddModelPropertyResources(Instance());
-        ZorStnCreateStorage(storage_);
-        EXPECT_FALSE(storage_->NewKey(key_));
-        EXPECT_FALSE(key_->SetObject(static_cast<IZorUiExpTreeNode*>(model_.Get())));
+        key_ = tree_.Add(model_);
     }
     ~ModelVariablesGraphTabsTest() override
     {
         pui::SetModalDialogHook(nullptr);
         ClosePanel();
         key_.Reset();
-        storage_->Clear();
     }
 
     CQmrtFakeModel& Script() { return fake_.Model(); }
@@ -80,7 +78,7 @@ protected:
     }
 
     QmrtFakeModelEntry fake_;
-    CZorPtr<IZorStnStorage> storage_;
+    NodeTree tree_;
     CZorPtr<IZorStnKey> key_;
     CZorPtr<CModelTabsDouble> model_ = ZorNew<CModelTabsDouble>();
 };

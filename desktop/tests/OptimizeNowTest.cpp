@@ -48,10 +48,8 @@ protected:
             return out;
         const CZorPtr<IZorArray> keys = QmdeModelKeys(top.Get());
         for (uint64_t i = 0, n = keys ? keys->GetCount() : 0; i < n; ++i) {
-            CZorPtr<IZorBase> key;
-            keys->Get(key, i);
             CZorPtr<IQmrtAtomicResults> results;
-            const auto model = QmdeNodeOf<IQmdeNodeModel>(key.Get());
+            const auto model = QmdeNodeOf<IQmdeNodeModel>(ZorArrayGetAs<IZorStnKey>(keys.Get(), i).Get());
             if (model && !model->GetResults(results) && results)
                 out.emplace_back(results.Get());
         }

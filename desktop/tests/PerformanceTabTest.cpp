@@ -2,6 +2,7 @@
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
 #include "desktop/Nodes/Model/Tabs/PerformanceTab.h"
 #include "desktop/tests/ModelTabsDouble.h"
+#include "desktop/tests/NodeTree.h"
 #include "desktop/tests/TabFixture.h"
 
 #include "client/runtime/Input/PerformanceInfo.h"
@@ -40,16 +41,13 @@ protected:
     ModelTabsPerformanceTest()
     {
         Tab::AddResources(Instance());
-        ZorStnCreateStorage(storage_);
-        EXPECT_FALSE(storage_->NewKey(key_));
-        EXPECT_FALSE(key_->SetObject(static_cast<IZorUiExpTreeNode*>(model_.Get())));
+        key_ = tree_.Add(model_);
     }
     ~ModelTabsPerformanceTest() override
     {
         ClosePanel();
         tab_.Reset();
         key_.Reset();
-        storage_->Clear();
     }
 
     void Open()
@@ -57,15 +55,6 @@ protected:
         ClosePanel();
         tab_ = ZorNew<Tab>(key_.Get());
         OpenPanel(tab_.Get());
-    }
-    void Click(uint64_t id)
-    {
-        const pui::HWND control = ControlHandle(id);
-        ASSERT_TRUE(control);
-        pui::RECT rect{};
-        pui::GetClientRect(control, &rect);
-        uitest::Click(control, pui::POINT{5, rect.bottom / 2});
-        uitest::RunUntilIdle();
     }
     // The chart's curves as (name, faded).
     std::vector<std::pair<std::u16string, bool>> Charted() const
@@ -86,7 +75,7 @@ protected:
         return out;
     }
 
-    CZorPtr<IZorStnStorage> storage_;
+    NodeTree tree_;
     CZorPtr<IZorStnKey> key_;
     CZorPtr<CModelTabsDouble> model_ = ZorNew<CModelTabsDouble>();
     CZorPtr<Tab> tab_;
@@ -118,10 +107,10 @@ TEST_F(ModelTabsPerformanceTest, TheCheckBoxTakesTheIndexColumnAwayAndBack)
     const auto check = Control<IZorUiButtonControl>(Tab::kShowIndexCheck);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->IsChecked(), ZorUiCheckChecked);
-    Click(Tab::kShowIndexCheck);
+    ClickControl(Tab::kShowIndexCheck);
     EXPECT_EQ(Charted(), (std::vector<std::pair<std::u16string, bool>>{{u"Model1", false}}));
     EXPECT_FALSE(tab_->GetShowIndexPerformance());
-    Click(Tab::kShowIndexCheck);
+    ClickControl(Tab::kShowIndexCheck);
     EXPECT_EQ(Charted().size(), 2u);
     EXPECT_TRUE(tab_->GetShowIndexPerformance());
 
@@ -130,7 +119,7 @@ TEST_F(ModelTabsPerformanceTest, TheCheckBoxTakesTheIndexColumnAwayAndBack)
     Open();
     EXPECT_EQ(Control<IZorUiButtonControl>(Tab::kShowIndexCheck)->IsChecked(), ZorUiCheckUnchecked);
     EXPECT_EQ(Charted().size(), 1u);
-    Click(Tab::kShowIndexCheck);
+    ClickControl(Tab::kShowIndexCheck);
     EXPECT_TRUE(tab_->GetShowIndexPerformance());
     EXPECT_FALSE(model_->showIndex);
 }
@@ -174,7 +163,7 @@ TEST_F(ModelTabsPerformanceTest, WithoutResultsTheErrorAndItsSourceAreOffered)
         }
     }
     EXPECT_EQ(model_->showErrorCalls, 0);
-    Click(Tab::kOpenErrorButton);
+    ClickControl(Tab::kOpenErrorButton);
     EXPECT_EQ(model_->showErrorCalls, 1);
 }
 
@@ -188,7 +177,7 @@ TEST_F(ModelTabsPerformanceTest, AClosedTabAnswersTheStoredFlagOrWhatItShowedLas
     EXPECT_TRUE(tab_->GetShowIndexPerformance());
 
     Open();
-    Click(Tab::kShowIndexCheck);
+    ClickControl(Tab::kShowIndexCheck);
     ClosePanel();
     const ZorTraceCapture traces; // asking a closed tab is traced
     EXPECT_FALSE(tab_->GetShowIndexPerformance());

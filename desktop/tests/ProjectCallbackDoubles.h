@@ -7,7 +7,7 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
-#include "desktop/tests/ProjectControlStub.h"
+#include "testing/explorer/ProjectControlStub.h"
 #include "explorer/Project/ProjectInterfaces.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"

@@ -13,7 +13,7 @@
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/tests/NodeTree.h"
-#include "desktop/tests/ProjectControlStub.h"
+#include "testing/explorer/ProjectControlStub.h"
 #include "explorer/Project/ProjectInterfaces.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"

@@ -1,15 +1,11 @@
-// The tabs of a node's property as the properties pane shows them, and
-// leafing through them as a user does: a click on the tab strip, then the
-// loop runs until the new tab is shown.
+// The tabs of a node's property as the properties pane shows them.
 #pragma once
 
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "platform/Text/CodePage.h"
 #include "testing/Strings.h"
-#include "testing/ui/UiTesting.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
-#include "ui/Frame/Window/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +52,6 @@ inline std::vector<std::u16string> TabTitles(IZorUiExpProperty* property)
     for (const TabFace& face : TabFaces(property))
         titles.push_back(face.title);
     return titles;
-}
-
-// strip is the main window's control ZorUiExpPropertiesId.
-inline void ClickPropertiesTab(IZorUiFrame* strip, int index)
-{
-    const auto frame = CZorPtr<IZorUiWinFrame>::Query(strip);
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(zor::platform::ui::testing::ClickTab(frame->GetHwnd(), index));
-    zor::platform::ui::testing::RunUntilIdle();
 }
 
 } // namespace qmde_test

@@ -87,7 +87,6 @@ protected:
         app_->control->SelectNode(key);
         uitest::RunUntilIdle();
     }
-    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     // The panel of the property's tab index.
     CZorPtr<IZorUiWindow> Panel(uint64_t index)
     {
@@ -96,10 +95,7 @@ protected:
     template <class Interface>
     CZorPtr<Interface> ControlOn(uint64_t index, uint64_t id)
     {
-        CZorPtr<IZorUiFrame> frame;
-        if (const auto panel = Panel(index))
-            panel->GetControl(id, frame);
-        return CZorPtr<Interface>::Query(frame);
+        return PanelControl<Interface>(ZorUiExpPropertiesId + index + 1, id);
     }
     pui::HWND HandleOn(uint64_t index, uint64_t id)
     {

@@ -383,9 +383,7 @@ TEST_F(RealtimeTabTest, TheCheckBoxRedrawsAtOnceWithoutANewRequest)
     const auto rates = CZorPtr<IQmdeStockVisualRates>::Query(tab_);
     EXPECT_FALSE(rates->GetShowImplied());
 
-    const pui::RECT box = ControlRect(1026);
-    uitest::Click(ControlHandle(1026), {4, (box.bottom - box.top) / 2});
-    uitest::RunUntilIdle();
+    ClickControl(1026);
 
     EXPECT_TRUE(rates->GetShowImplied());
     EXPECT_EQ(stand_.processes.size(), 2u);

@@ -12,24 +12,22 @@ TEST(ResultsMergeTest, OnlyFailedOrCompleteResultsAreMerged)
         QmdeCarriedResults carried;
         bool merge;
         QmdeRunAfterMerge run;
-        bool saveNow;
     };
     using enum QmdeRunAfterMerge;
     const Case cases[] = {
         // Nothing carried: the run goes on, saved now and then.
-        {"none", {false, false, false}, false, GoesOn, false},
-        {"partial", {true, false, false}, false, GoesOn, false},
-        {"failed", {true, true, false}, true, Stops, true},
-        {"failed, though complete", {true, true, true}, true, Stops, true},
+        {"none", {false, false, false}, false, GoesOn},
+        {"partial", {true, false, false}, false, GoesOn},
+        {"failed", {true, true, false}, true, Stops},
+        {"failed, though complete", {true, true, true}, true, Stops},
         // A complete merge that changes nothing lets the run look further.
-        {"complete", {true, false, true}, true, StopsOnChange, true},
+        {"complete", {true, false, true}, true, StopsOnChange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QmdeResultsMerge step = QmdeMergeOfProjectResults(c.carried);
         EXPECT_EQ(step.merge, c.merge);
         EXPECT_EQ(step.run, c.run);
-        EXPECT_EQ(step.saveNow, c.saveNow);
     }
 }
 

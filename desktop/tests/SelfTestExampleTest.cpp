@@ -9,7 +9,6 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/System/Times/Date.h"
 #include "desktop/Application/Application.h"
-#include "desktop/Application/ClassFactory.h"
 #include "desktop/Examples/ExampleCatalogue.h"
 #include "desktop/Examples/Examples.h"
 #include "desktop/MainTree/Callback/CommandIds.h"
@@ -21,13 +20,12 @@
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TimerTicks.h"
-#include "explorer/Project/ProjectFile.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
-#include "explorer/TreeView/TreeControl/TreeControlInit.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
+#include "testing/desktop/OpenedProjectFile.h"
 #include "testing/runtime/SelfTestPrices.h"
 #include "testing/runtime/SelfTestSupport.h"
 #include "testing/runtime/TestTime.h"
@@ -52,32 +50,27 @@ protected:
         CZorPtr<IZorString> path;
         XQmdeExamples::GetExamplePath(entry->wizardId, path);
         ASSERT_TRUE(path);
-        QmdeBuildClassFactory(factory_);
-        const auto rc = ZorUiExpReadProjectFile(
-            path->GetText(), factory_.Get(), [](uint64_t tag) { return tag == kQmdeFileVersion; }, storage_);
-        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
-        // As opening a project relinks what the file keeps of its tree.
-        ASSERT_TRUE(XZorUiExpTreeControlInit::LinkSubtree(Top().Get(), nullptr, nullptr));
+        project_ = QmdeOpenProjectFile(path->GetText());
+        ASSERT_EQ(project_.error, "");
         control_->saveAnswer = true;
         callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 storage_.Get(), factory_.Get());
+                                                 project_.storage.Get(), project_.factory.Get());
     }
     void TearDown() override
     {
         callback_.Reset();
-        if (storage_)
-            storage_->Clear();
-        storage_.Reset();
+        if (project_.storage)
+            project_.storage->Clear();
+        project_.storage.Reset();
         qmde_test::ForgetSettings();
         EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
         QmrtSelfTestFolder::TearDown();
     }
 
-    CZorPtr<IZorStnKey> Top() { return XQmdeStorageRoot::GetProjectTop(storage_.Get()); }
     CZorPtr<IZorStnKey> FirstOfClass(uint64_t classId)
     {
         CZorPtr<IZorArray> keys;
-        XZorUiExpTreeControl::FindChildrenByClass(classId, true, Top().Get(), keys);
+        XZorUiExpTreeControl::FindChildrenByClass(classId, true, project_.Top().Get(), keys);
         CZorPtr<IZorBase> element;
         if (keys && keys->GetCount() > 0)
             keys->Get(element, 0);
@@ -93,8 +86,7 @@ protected:
     // A fixed now; the example's history reaches two years back from it.
     const ZorScopedClock clock_{QmrtTestTime(2012, 3, 1, 12)};
     const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    CZorPtr<IZorIntegerMap> factory_;
-    CZorPtr<IZorStnStorage> storage_;
+    QmdeOpenedProjectFile project_;
     CZorPtr<CQmdeProjectCallback> callback_;
 };
 
@@ -121,15 +113,14 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     ExpectNoErrorBox();
     const auto model = CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(modelKey.Get()));
     EXPECT_TRUE(model->AreResultsCurrent(0, nullptr));
-    const auto strategy =
-        CZorPtr<IQmdeNodeModelling>::Query(ZorUiExpNodeOf(FirstOfClass(kQmdeNodeModellingClassId).Get()));
+    const auto strategy = project_.Strategy();
     ASSERT_TRUE(strategy);
     EXPECT_TRUE(strategy->AreResultsCurrent(0, true, nullptr));
     CZorPtr<IQmrtProjectResults> results;
     strategy->GetProjectResults(results);
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->IsComplete());
-    EXPECT_TRUE(CQmdeProjectCallback::CheckProjectTrees(storage_.Get()));
+    EXPECT_TRUE(CQmdeProjectCallback::CheckProjectTrees(project_.storage.Get()));
 }
 
 // A run that failed for want of the history must not keep failing once the

@@ -2,6 +2,7 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/tests/CommandRecorder.h"
 #include "desktop/tests/ModelTabsDouble.h"
+#include "desktop/tests/NodeTree.h"
 #include "desktop/tests/TabFixture.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -40,16 +41,13 @@ protected:
     {
         CQmdeModelTestCallback::AddResources(Instance());
         CQmdeUtVariablesDialog::AddResources(Instance());
-        ZorStnCreateStorage(storage_);
-        EXPECT_FALSE(storage_->NewKey(key_));
-        EXPECT_FALSE(key_->SetObject(static_cast<IZorUiExpTreeNode*>(model_.Get())));
+        key_ = tree_.Add(model_);
     }
     ~ModelTabsSelfTestTest() override
     {
         ClosePanel();
         tab_.Reset();
         key_.Reset();
-        storage_->Clear();
     }
 
     CQmrtFakeModel& Script() { return fake_.Model(); }
@@ -67,17 +65,9 @@ protected:
         EXPECT_FALSE(tab_->GetTestValues(discrete, real));
         return {discrete, real};
     }
-    void ClickButton(uint64_t id)
-    {
-        const pui::HWND button = ControlHandle(id);
-        ASSERT_TRUE(button);
-        pui::RECT rect{};
-        pui::GetClientRect(button, &rect);
-        uitest::Click(button, pui::POINT{rect.right / 2, rect.bottom / 2});
-    }
 
     QmrtFakeModelEntry fake_;
-    CZorPtr<IZorStnStorage> storage_;
+    NodeTree tree_;
     CZorPtr<IZorStnKey> key_;
     CZorPtr<CModelTabsDouble> model_ = ZorNew<CModelTabsDouble>();
     CZorPtr<CQmdeModelTestCallback> tab_;
@@ -230,7 +220,7 @@ TEST_F(ModelTabsSelfTestTest, VariablesHandsTheListedValuesBackToTheTab)
         listed = pui::IsWindowVisible(list) ? u"list" : u"no list";
         uitest::WhenIdle([dialog] { uitest::PressKey(dialog, pui::VK_RETURN); });
     });
-    ClickButton(CQmdeModelTestCallback::kCmdVariables);
+    ClickControl(CQmdeModelTestCallback::kCmdVariables);
     uitest::RunUntilIdle();
     pui::SetModalDialogHook(nullptr);
     EXPECT_EQ(listed, u"list");
@@ -323,7 +313,7 @@ TEST_F(ModelTabsSelfTestTest, GenerateReachesTheMainWindowWithinTheClick)
     panel_->SendCommand(CQmdeModelTestCallback::kCmdGenerate, 0);
     EXPECT_EQ(recorder->commands, std::vector<uint64_t>{CQmdeModelTestCallback::kCmdGenerate});
     recorder->commands.clear();
-    ClickButton(CQmdeModelTestCallback::kCmdGenerate);
+    ClickControl(CQmdeModelTestCallback::kCmdGenerate);
     uitest::RunUntilIdle();
     EXPECT_EQ(recorder->commands, std::vector<uint64_t>{CQmdeModelTestCallback::kCmdGenerate});
 }

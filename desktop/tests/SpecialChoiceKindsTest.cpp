@@ -216,13 +216,6 @@ protected:
         }
         return checks;
     }
-    void ClickButton(uint64_t id)
-    {
-        const pui::HWND button = ControlHandle(id);
-        ASSERT_TRUE(button) << id;
-        uitest::Click(button, pui::POINT{5, 5});
-        uitest::RunUntilIdle();
-    }
 
     CZorPtr<IQmdeNodeSpecialTab> tab_;
 };
@@ -234,13 +227,13 @@ TEST_F(SpecialChoicePanelTest, AClickSelectsTheChoiceThatTextAndSettingsThenFoll
     Open(kQmdeSpecialKindPriceTimeSeries, nullptr);
     EXPECT_EQ(Checks(), (States{1, 0, 0}));
 
-    ClickButton(301);
+    ClickControl(301);
     EXPECT_EQ(Checks(), (States{0, 1, 0}));
     EXPECT_TRUE(Holds(Text(tab_.Get()), kFedLine));
     EXPECT_EQ(Stored(tab_.Get(), kQmdeSpecialPricesChoice), 2u);
 
     // Clicking the checked button again keeps it checked.
-    ClickButton(301);
+    ClickControl(301);
     EXPECT_EQ(Checks(), (States{0, 1, 0}));
 
     // Once the pane is gone the tab still answers what was chosen on it.
@@ -270,10 +263,10 @@ TEST_F(SpecialChoicePanelTest, TheDatabaseRunChecksOneButtonAndKeepsItsInterpret
 {
     Open(kQmdeSpecialKindDatabase, Bag(kQmdeSpecialDatabaseInterpretation, 2).Get());
     EXPECT_EQ(Checks(), (States{0, 0, 1}));
-    ClickButton(300);
+    ClickControl(300);
     EXPECT_EQ(Checks(), (States{1, 0, 0}));
     EXPECT_EQ(Stored(tab_.Get(), kQmdeSpecialDatabaseInterpretation), 0u);
-    ClickButton(301);
+    ClickControl(301);
     EXPECT_EQ(Checks(), (States{0, 1, 0}));
     ClosePanel();
     EXPECT_EQ(Stored(tab_.Get(), kQmdeSpecialDatabaseInterpretation), 1u);

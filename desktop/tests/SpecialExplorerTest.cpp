@@ -80,19 +80,9 @@ protected:
         const auto panel = CZorPtr<IZorUiWinFrame>::Query(Control(kFirstTabPanel + tab));
         return panel ? panel->GetHwnd() : nullptr;
     }
-    template <class Interface>
-    CZorPtr<Interface> PanelControl(uint64_t tab, uint64_t id)
-    {
-        const auto panel = CZorPtr<IZorUiWindow>::Query(Control(kFirstTabPanel + tab));
-        CZorPtr<IZorUiFrame> control;
-        if (panel)
-            panel->GetControl(id, control);
-        return CZorPtr<Interface>::Query(control);
-    }
-    void ClickTab(int index) { ClickPropertiesTab(Control(ZorUiExpPropertiesId).Get(), index); }
     std::u16string ShownSource()
     {
-        const auto edit = PanelControl<IZorUiEditControl>(1, CQmdeSpecialSourceCallback::kEditId);
+        const auto edit = PanelControl<IZorUiEditControl>(kFirstTabPanel + 1, CQmdeSpecialSourceCallback::kEditId);
         EXPECT_TRUE(edit);
         CZorPtr<IZorString> text;
         if (edit)
@@ -110,7 +100,7 @@ TEST_F(SpecialExplorerTest, TypedSymbolShowsOnSourceCodeAndCommitsAsOneUndoStep)
     ASSERT_TRUE(before);
     const auto idBefore = IdOf(CZorPtr<IZorUiExpTreeNode>::Query(before).Get());
 
-    const auto edit = PanelControl<IZorUiEditControl>(0, 301);
+    const auto edit = PanelControl<IZorUiEditControl>(kFirstTabPanel, 301);
     ASSERT_TRUE(edit);
     EXPECT_EQ(ZorTestText([&] {
                   CZorPtr<IZorString> t;
@@ -153,7 +143,7 @@ TEST_F(SpecialExplorerTest, SourceCodeEditFillsThePanelFromDialogUnits3And15)
 {
     OpenWith(kQmdeSpecialKindHistoricalDates);
     ClickTab(1);
-    const auto edit = PanelControl<IZorUiEditControl>(1, CQmdeSpecialSourceCallback::kEditId);
+    const auto edit = PanelControl<IZorUiEditControl>(kFirstTabPanel + 1, CQmdeSpecialSourceCallback::kEditId);
     ASSERT_TRUE(edit);
     CZorPtr<IZorUiRectangle> box;
     edit->GetRectangle(box);

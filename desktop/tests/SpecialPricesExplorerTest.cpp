@@ -67,25 +67,10 @@ protected:
         uitest::RunUntilIdle();
     }
 
-    CZorPtr<IZorUiFrame> PanelControl(uint64_t panel, uint64_t id)
-    {
-        const auto window = CZorPtr<IZorUiWindow>::Query(Control(panel));
-        CZorPtr<IZorUiFrame> control;
-        if (window)
-            window->GetControl(id, control);
-        return control;
-    }
     static pui::HWND Handle(const CZorPtr<IZorUiFrame>& frame)
     {
         const auto win = CZorPtr<IZorUiWinFrame>::Query(frame);
         return win ? win->GetHwnd() : nullptr;
-    }
-    void ClickTab(int index)
-    {
-        const pui::HWND strip = Handle(Control(ZorUiExpPropertiesId));
-        ASSERT_TRUE(strip);
-        ASSERT_TRUE(uitest::ClickTab(strip, index));
-        uitest::RunUntilIdle();
     }
     std::u16string SourceCodeShown()
     {

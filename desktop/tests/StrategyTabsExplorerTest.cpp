@@ -72,11 +72,6 @@ protected:
         const auto strip = CZorPtr<IZorUiWinFrame>::Query(Control(ZorUiExpPropertiesId));
         return strip ? strip->GetHwnd() : nullptr;
     }
-    void ClickTab(int index)
-    {
-        ASSERT_TRUE(uitest::ClickTab(Strip(), index));
-        uitest::RunUntilIdle();
-    }
     int ShownTab() { return static_cast<int>(pui::SendMessageW(Strip(), pui::TCM_GETCURSEL, 0, 0)); }
     void Undo()
     {

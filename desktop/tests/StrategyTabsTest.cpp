@@ -75,13 +75,6 @@ protected:
         const auto* chart = Chart();
         return chart && chart->Data() ? chart->Data()->GetCurveCount() : 0;
     }
-    void ClickShowIndex()
-    {
-        pui::RECT box{};
-        pui::GetClientRect(ControlHandle(Performance::kShowIndexId), &box);
-        uitest::Click(ControlHandle(Performance::kShowIndexId), {4, box.bottom / 2});
-        uitest::RunUntilIdle();
-    }
 
     NodeTree tree_;
     CZorPtr<CStrategyTabsDouble> strategy_;
@@ -149,17 +142,17 @@ TEST_F(StrategyTabTest, TheCheckBoxRedrawsTheChartWithOrWithoutTheIndex)
     }
     const pui::HWND first = ControlHandle(Performance::kChartId);
 
-    ClickShowIndex();
+    ClickControl(Performance::kShowIndexId);
     EXPECT_FALSE(performance_->GetShowIndexPerformance());
     EXPECT_EQ(ChartCurves(), 1u);
     EXPECT_FALSE(pui::IsWindow(first)) << "the earlier chart is gone";
-    ClickShowIndex();
+    ClickControl(Performance::kShowIndexId);
     EXPECT_TRUE(performance_->GetShowIndexPerformance());
     EXPECT_EQ(ChartCurves(), 2u);
     EXPECT_TRUE(strategy_->showIndex) << "the tab never writes the node";
 
     // Once the panel is gone the tab answers what it showed last.
-    ClickShowIndex();
+    ClickControl(Performance::kShowIndexId);
     ClosePanel();
     const ZorTraceCapture traces; // asking a closed tab is traced
     EXPECT_FALSE(performance_->GetShowIndexPerformance());
@@ -410,10 +403,10 @@ TEST_F(StrategyPropertyTest, ShowIndexToggledBackHandsOutNothing)
 {
     strategy_->SetResults(10.0);
     OpenTab(0);
-    ClickShowIndex();
-    ClickShowIndex();
+    ClickControl(Performance::kShowIndexId);
+    ClickControl(Performance::kShowIndexId);
     EXPECT_FALSE(Apply());
-    ClickShowIndex();
+    ClickControl(Performance::kShowIndexId);
     const auto replacement = Apply();
     ASSERT_TRUE(replacement);
     EXPECT_FALSE(replacement->GetShowIndexPerformance());

@@ -68,6 +68,8 @@ inline std::ostream& operator<<(std::ostream& out, const Insets& insets)
 class TabTest : public ZorLeakChecked<UiLockMade> {
 protected:
     static constexpr uint64_t kPanelId = 100;
+    // Pixels from a control's left edge to the point ClickControl clicks.
+    static constexpr int kClickInset = 5;
 
     TabTest() : session_(ZorNew<CZorUiWinSession>(zor::platform::ui::GetModuleHandleW(nullptr)))
     {
@@ -158,6 +160,18 @@ protected:
     {
         const auto frame = Control<IZorUiWinFrame>(id);
         return frame ? frame->GetHwnd() : nullptr;
+    }
+    // A click on the panel's control of that id, which must be there, then
+    // the loop runs. The point stands near the left edge, halfway down: on
+    // the box of a check box or radio button, and inside a push button.
+    void ClickControl(uint64_t id) const
+    {
+        const zor::platform::ui::HWND control = ControlHandle(id);
+        ASSERT_TRUE(control) << id;
+        zor::platform::ui::RECT rect{};
+        zor::platform::ui::GetClientRect(control, &rect);
+        zor::platform::ui::testing::Click(control, zor::platform::ui::POINT{kClickInset, rect.bottom / 2});
+        zor::platform::ui::testing::RunUntilIdle();
     }
     zor::platform::ui::HWND PanelHandle() const
     {

@@ -4,20 +4,15 @@
 // show. It shows no rows.
 #pragma once
 
-#include "core/common/Object/Object.h"
-#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/String.h"
-#include "explorer/Project/ProjectInterfaces.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
-#include "explorer/TreeView/TreeNodeInterfaces.h"
-#include "project/storage/Key/KeyInterfaces.h"
-#include "ui/Frame/Window/Window.h"
+#include "testing/explorer/ProjectControlStub.h"
 
 #include <string>
 #include <vector>
 
-class CLinkingControl final : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
+class CLinkingControl final : public CProjectControlStub {
 public:
     int refreshed = 0;
     int removed = 0;
@@ -41,30 +36,14 @@ public:
     {
         return key && XZorUiExpTreeControlInsert::Insert(key, parent, previous, next);
     }
-    void ExpandNode(IZorStnKey*, bool) override {}
-    bool IsNodeExpanded(IZorStnKey*) override { return false; }
-    void ShowProperties(IZorBase*) override {}
-    void SelectNode(IZorBase*) override {}
-    bool CommitEdits() override { return true; }
-    void GetVisibleKeys(CZorPtr<IZorArray>& out) override { out.Reset(); }
-    bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
-    void GetProjectPath(CZorPtr<IZorString>& out) override { out.Reset(); }
-    bool CommitAndSave() override { return false; }
-    CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
     void ShowErrorBox(IZorString*, IZorString* text) override
     {
         errorTexts.emplace_back(text ? std::u16string(XZorString::View(text)) : u"<null>");
     }
-    void GetWindow(CZorPtr<IZorUiWindow>& out) override { out.Reset(); }
-    void GetShownKey(CZorPtr<IZorStnKey>& out) override { out.Reset(); }
-    void GetShownProperty(CZorPtr<IZorUiExpProperty>& out) override { out.Reset(); }
-    void GetPropertiesFrame(CZorPtr<IZorUiFrame>& out) override { out.Reset(); }
-    void ShowProgressBar(IZorBase*) override {}
     void SetTitle(IZorString* title) override
     {
         titles.emplace_back(title ? std::u16string(XZorString::View(title)) : u"<null>");
     }
-    void GetSelectedKey(CZorPtr<IZorStnKey>& out) override { out.Reset(); }
 
 private:
     ~CLinkingControl() override = default;

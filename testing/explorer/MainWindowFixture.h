@@ -16,6 +16,7 @@
 #include "testing/TestFolder.h"
 #include "testing/TraceCapture.h"
 #include "testing/explorer/FakeApplication.h"
+#include "testing/explorer/PropertiesPane.h"
 #include "testing/ui/Clipboard.h"
 #include "testing/ui/UiLockMade.h"
 #include "testing/ui/UiTesting.h"
@@ -110,6 +111,21 @@ protected:
         CZorPtr<IZorUiFrame> control;
         window_->GetControl(id, control);
         return control;
+    }
+    // A click on the properties pane's tab of that index, then the loop runs
+    // until the tab is shown.
+    void ClickTab(int index) { ZorTestClickPropertiesTab(window_.Get(), index); }
+    // The control of that id on the main window's panel of that control id:
+    // ZorUiExpPropertiesId for a property of one panel, and one past it for
+    // each tab's panel in turn.
+    template <class Interface = IZorUiFrame>
+    CZorPtr<Interface> PanelControl(uint64_t panelId, uint64_t id)
+    {
+        const auto panel = CZorPtr<IZorUiWindow>::Query(Control(panelId));
+        CZorPtr<IZorUiFrame> control;
+        if (panel)
+            panel->GetControl(id, control);
+        return CZorPtr<Interface>::Query(control);
     }
     CZorUiExpMainCallback& Main() { return *static_cast<CZorUiExpMainCallback*>(callback_.Get()); }
     FakeExplorerLog& Log() { return *app_->log; }

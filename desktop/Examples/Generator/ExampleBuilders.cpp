@@ -9,34 +9,39 @@
 
 namespace {
 
-constexpr QmdeExampleBuilderRow kBuilders[] = {
+// The examples with a builder of their own; every example over downloaded
+// prices has the one builder of those.
+constexpr QmdeExampleBuilderRow kOwnBuilders[] = {
     {u"_New", &QmdeBuildExampleNew},
     {u"SelfTest_Generic", &QmdeBuildExampleSelfTestGeneric},
-    // The examples over downloaded series.
-    {u"Simple_ConstValue", &QmdeBuildDownloadedExample},
-    {u"Simple_StandardModel", &QmdeBuildDownloadedExample},
-    {u"Macd_Fixed", &QmdeBuildDownloadedExample},
-    {u"Macd_Optimized_Generic", &QmdeBuildDownloadedExample},
-    {u"Technical_GenericExtrapolation", &QmdeBuildDownloadedExample},
-    {u"Technical_UsingVix", &QmdeBuildDownloadedExample},
-    {u"Technical_PeriodicPriceChanges", &QmdeBuildDownloadedExample},
-    {u"Fred_InterestRate", &QmdeBuildDownloadedExample},
-    {u"Fred_GdpReports", &QmdeBuildDownloadedExample},
 };
+
+QmdeExampleBuilder BuilderOf(const QmdeExampleEntry& entry)
+{
+    for (const QmdeExampleBuilderRow& row : kOwnBuilders)
+        if (row.fileName == entry.fileName)
+            return row.build;
+    return entry.prices == QmdeExamplePrices::Downloaded ? &QmdeBuildDownloadedExample : nullptr;
+}
 
 } // namespace
 
 std::span<const QmdeExampleBuilderRow> QmdeExampleBuilders()
 {
-    return kBuilders;
+    static const std::vector<QmdeExampleBuilderRow> rows = [] {
+        std::vector<QmdeExampleBuilderRow> built;
+        for (const QmdeExampleEntry& entry : QmdeExampleCatalogue())
+            if (const QmdeExampleBuilder build = BuilderOf(entry))
+                built.push_back({entry.fileName, build});
+        return built;
+    }();
+    return rows;
 }
 
 QmdeExampleBuilder QmdeFindExampleBuilder(std::u16string_view fileName)
 {
-    for (const QmdeExampleBuilderRow& row : kBuilders)
-        if (row.fileName == fileName)
-            return row.build;
-    return nullptr;
+    const QmdeExampleEntry* entry = QmdeFindExample(fileName);
+    return entry ? BuilderOf(*entry) : nullptr;
 }
 
 bool QmdeGenerateExample(IZorUiExpApplication* application, std::u16string_view fileName,
@@ -44,8 +49,8 @@ bool QmdeGenerateExample(IZorUiExpApplication* application, std::u16string_view 
                          std::vector<std::string>& errors)
 {
     out = nullptr;
-    const QmdeExampleBuilder build = QmdeFindExampleBuilder(fileName);
     const QmdeExampleEntry* entry = QmdeFindExample(fileName);
+    const QmdeExampleBuilder build = entry ? BuilderOf(*entry) : nullptr;
     if (!build || !entry) {
         errors.push_back(zor::platform::Utf16ToUtf8(fileName) + ": no such example");
         return false;

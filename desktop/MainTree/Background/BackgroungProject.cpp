@@ -30,9 +30,7 @@ CZorPtr<IQmdeNodeModel> ModelAt(IZorArray* keys, uint64_t i)
 {
     if (!keys || i >= keys->GetCount())
         return nullptr;
-    CZorPtr<IZorBase> key;
-    keys->Get(key, i);
-    return QmdeNodeOf<IQmdeNodeModel>(key.Get());
+    return QmdeNodeOf<IQmdeNodeModel>(ZorArrayGetAs<IZorStnKey>(keys, i).Get());
 }
 
 } // namespace

@@ -10,14 +10,13 @@
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
-// Null when the key is no storage key, holds nothing or its object does not
-// answer I.
+// Null, untraced, without a key, when the key holds nothing or when its
+// object does not answer I.
 template <class I>
-CZorPtr<I> QmdeNodeOf(IZorBase* key)
+CZorPtr<I> QmdeNodeOf(IZorStnKey* key)
 {
-    const auto stored = CZorPtr<IZorStnKey>::Query(key);
     CZorPtr<IZorBase> object;
-    if (!stored || stored->GetObject(object) || !object)
+    if (!key || key->GetObject(object) || !object)
         return nullptr;
     return CZorPtr<I>::Query(object);
 }

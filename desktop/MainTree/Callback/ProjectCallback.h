@@ -169,11 +169,12 @@ public:
 
     // Run input, background copy and result commands
     IZorStnStorage* GetStorage() const { return storage_.Get(); }
-    // The project input of a run, built from where the kind says
-    // (QmdeRunInputKind; any other value fails); outRc (may be null)
-    // receives the failure. A strategy that builds no input gives null
-    // without a failure.
+    // The project input of a run, built from where the kind says (the
+    // value of a QmdeRunInputKind, which the second form takes itself; any
+    // other value fails); outRc (may be null) receives the failure. A
+    // strategy that builds no input gives null without a failure.
     CZorPtr<IQmrtProjectInput> BuildProjectInput(uint32_t kind, uint8_t mode, CZorPtr<IZorRc>* outRc);
+    CZorPtr<IQmrtProjectInput> BuildProjectInput(QmdeRunInputKind kind, uint8_t mode, CZorPtr<IZorRc>* outRc);
     // Replaces the background copy with a fresh clone of the project tree,
     // carrying the old copy's results wherever they still fit, and hands
     // back the new copy's top key. On failure the old copy stays.

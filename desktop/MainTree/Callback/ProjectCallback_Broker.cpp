@@ -32,14 +32,6 @@
 
 namespace {
 
-CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
-{
-    CZorPtr<IZorBlockInteger> id;
-    if (const auto ided = CZorPtr<IQmdeNodeId>::Query(node))
-        ided->GetNodeId(id);
-    return id;
-}
-
 // A new key of the storage that holds the node; null, traced, when the
 // storage gives no key or the key does not take the node.
 CZorPtr<IZorStnKey> NewKeyHolding(IZorStnStorage* storage, IZorUiExpTreeNode* node)
@@ -217,7 +209,7 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
     if (booking.cashItem) {
         const CZorPtr<IZorStnKey>& cashKey = port.keys[*booking.cashItem];
         const auto cash =
-            ZorNew<CQmdeNodeCash>(NodeIdOf(ZorUiExpNodeOf(cashKey.Get()).Get()).Get(), booking.cashAmount);
+            ZorNew<CQmdeNodeCash>(QmdeNodeIdOf(ZorUiExpNodeOf(cashKey.Get()).Get()).Get(), booking.cashAmount);
         cashCommand.Assign(static_cast<IZorUiExpCommand*>(
             ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), cashKey.Get(),
                                            static_cast<IZorUiExpTreeNode*>(cash.Get()), true)
@@ -251,7 +243,7 @@ void CQmdeProjectCallback::CompleteManualInstruction(IZorStnKey* key)
     } else {
         const CZorPtr<IZorStnKey>& stockKey = port.keys[*booking.stockItem];
         if (booking.stock == QmdeStockBooking::Modify) {
-            const auto stock = ZorNew<CQmdeNodeStock>(NodeIdOf(ZorUiExpNodeOf(stockKey.Get()).Get()).Get(),
+            const auto stock = ZorNew<CQmdeNodeStock>(QmdeNodeIdOf(ZorUiExpNodeOf(stockKey.Get()).Get()).Get(),
                                                       symbol.Get(), booking.shares, false);
             stockCommand.Assign(static_cast<IZorUiExpCommand*>(
                 ZorNew<CZorUiExpCmdModifyNode>(control_.Get(), storage_.Get(), stockKey.Get(),

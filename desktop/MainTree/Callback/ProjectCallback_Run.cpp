@@ -67,7 +67,7 @@ CZorPtr<IQmrtInterface> CQmdeProjectCallback::SaveAndBuildRunInput(QmdeRunInputK
     if (!control_->CommitAndSave())
         return nullptr;
     CZorPtr<IZorRc> rc;
-    input = BuildProjectInput(QmdeRunInputKindValue(kind), mode, &rc);
+    input = BuildProjectInput(kind, mode, &rc);
     if (rc) {
         ReportRunError(rc.Get());
         return nullptr;

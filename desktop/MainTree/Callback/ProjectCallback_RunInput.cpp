@@ -61,11 +61,20 @@ CZorPtr<IZorBlockInteger> SourceIdentity(IQmrtAtomicInput* input)
 
 CZorPtr<IQmrtProjectInput> CQmdeProjectCallback::BuildProjectInput(uint32_t kind, uint8_t mode, CZorPtr<IZorRc>* outRc)
 {
+    if (const std::optional<QmdeRunInputKind> from = QmdeRunInputKindOf(kind))
+        return BuildProjectInput(*from, mode, outRc);
+    if (outRc)
+        *outRc = Failure(kBadKindSite, ZorErrInvalidCall);
+    return nullptr;
+}
+
+CZorPtr<IQmrtProjectInput> CQmdeProjectCallback::BuildProjectInput(QmdeRunInputKind kind, uint8_t mode,
+                                                                 CZorPtr<IZorRc>* outRc)
+{
     if (outRc)
         outRc->Reset();
     CZorPtr<IZorStnKey> top;
-    const std::optional<QmdeRunInputKind> from = QmdeRunInputKindOf(kind);
-    if (from == QmdeRunInputKind::ProjectTree) {
+    if (kind == QmdeRunInputKind::ProjectTree) {
         top = XQmdeStorageRoot::GetProjectTop(storage_.Get());
         if (!top) {
             auto rc = Failure(kNoProjectTopSite);
@@ -73,7 +82,7 @@ CZorPtr<IQmrtProjectInput> CQmdeProjectCallback::BuildProjectInput(uint32_t kind
                 *outRc = std::move(rc);
             return nullptr;
         }
-    } else if (from == QmdeRunInputKind::BackgroundCopy) {
+    } else if (kind == QmdeRunInputKind::BackgroundCopy) {
         if (auto rc = CopyProjectForRun(mode, top)) {
             if (outRc)
                 *outRc = std::move(rc);
@@ -130,9 +139,7 @@ CZorPtr<IZorRc> CQmdeProjectCallback::CopyProjectForRun(uint8_t mode, CZorPtr<IZ
     const CZorPtr<IZorArray> keys = QmdeModelKeys(top.Get());
     const uint64_t count = keys ? keys->GetCount() : 0;
     for (uint64_t i = 0; i < count; ++i) {
-        CZorPtr<IZorBase> key;
-        keys->Get(key, i);
-        const auto model = QmdeNodeOf<IQmdeNodeModel>(key.Get());
+        const auto model = QmdeNodeOf<IQmdeNodeModel>(ZorArrayGetAs<IZorStnKey>(keys.Get(), i).Get());
         if (!model)
             return Failure(kNoModelNodeSite);
         CZorPtr<IQmrtAtomicInput> input;

@@ -23,8 +23,6 @@ namespace pui = zor::platform::ui;
 namespace {
 
 // The builder takes the kind as its plain value.
-constexpr uint32_t kFromCopy = QmdeRunInputKindValue(QmdeRunInputKind::BackgroundCopy);
-constexpr uint32_t kFromProjectTree = QmdeRunInputKindValue(QmdeRunInputKind::ProjectTree);
 
 // A condition no run should meet ends the run; the trace names the line
 // that met it.
@@ -96,7 +94,7 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
 
     if (IsSaveDue(kModelResultsSaveInterval))
         SaveAfterResults();
-    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(kFromCopy, mode, nullptr);
+    const CZorPtr<IQmrtProjectInput> input = BuildProjectInput(QmdeRunInputKind::BackgroundCopy, mode, nullptr);
     if (!input)
         return StopRunUnexpectedly(*this, __LINE__);
     const CZorPtr<IQmdeNodeModel> model =
@@ -135,10 +133,10 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
     // False only for a copy without a strategy node, which keeps no results.
     (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), results)->Do();
 
-    const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(kFromCopy, mode, nullptr);
+    const CZorPtr<IQmrtProjectInput> copyInput = BuildProjectInput(QmdeRunInputKind::BackgroundCopy, mode, nullptr);
     if (!copyInput)
         return StopRunUnexpectedly(*this, __LINE__);
-    const CZorPtr<IQmrtProjectInput> projectInput = BuildProjectInput(kFromProjectTree, mode, nullptr);
+    const CZorPtr<IQmrtProjectInput> projectInput = BuildProjectInput(QmdeRunInputKind::ProjectTree, mode, nullptr);
     if (!projectInput)
         return StopRunUnexpectedly(*this, __LINE__);
     CZorPtr<IZorBlockInteger> computed;
@@ -169,7 +167,7 @@ void CQmdeProjectCallback::ApplyProjectResults(IQmrtProjectResults* results)
             (step.run == QmdeRunAfterMerge::StopsOnChange && (failed || changed)))
             StopRun();
     }
-    if (step.saveNow || IsSaveDue(kProjectResultsSaveInterval))
+    if (step.merge || IsSaveDue(kProjectResultsSaveInterval))
         SaveAfterResults();
     // The run process answers every post with success.
     if (runProcess_)

@@ -5,8 +5,8 @@ QmdeResultsMerge QmdeMergeOfProjectResults(const QmdeCarriedResults& carried)
     if (!carried.present)
         return {};
     if (carried.failed)
-        return {true, QmdeRunAfterMerge::Stops, true};
+        return {true, QmdeRunAfterMerge::Stops};
     if (carried.complete)
-        return {true, QmdeRunAfterMerge::StopsOnChange, true};
+        return {true, QmdeRunAfterMerge::StopsOnChange};
     return {};
 }

@@ -1,6 +1,6 @@
 // What project results that reached an unchanged background copy lead to,
-// decided on plain facts: whether the copy is merged into the project tree,
-// whether the run stops and whether the project is saved at once.
+// decided on plain facts: whether the copy is merged into the project tree
+// (and so the project saved at once) and whether the run stops.
 #pragma once
 
 // The project results the fresh copy carries: normally the ones just
@@ -22,10 +22,10 @@ enum class QmdeRunAfterMerge {
 };
 
 struct QmdeResultsMerge {
+    // A merge is saved at once; without one the project is saved when the
+    // periodic save is due.
     bool merge = false;
     QmdeRunAfterMerge run = QmdeRunAfterMerge::GoesOn;
-    // True right after a merge; otherwise the periodic save when it is due.
-    bool saveNow = false;
 };
 
 // A failure outweighs completeness: failed results are merged and end the

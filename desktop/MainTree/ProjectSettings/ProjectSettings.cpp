@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 
 static_assert(CZorClassLoader<CQmdeProjectSettings>::kClassId == CQmdeProjectSettings::kLoaderId);
 
@@ -27,15 +28,10 @@ CZorPtr<IZorRc> CQmdeProjectSettings::Write(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmdeProjectSettings::Read(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto settings = ZorNew<CQmdeProjectSettings>();
-    CZorPtr<IZorBase> object;
-    if (auto rc = in.ReadObject(registry, object))
+    CZorPtr<IZorCompatibleParams> bag;
+    if (auto rc = QmdeReadBag(in, registry, kNoBagSite, bag))
         return rc;
-    if (object) {
-        const auto bag = CZorPtr<IZorCompatibleParams>::Query(object);
-        if (!bag) {
-            ZOR_TRACE();
-            return ZorRcNew(kNoBagSite, ZorErrBadData, 0);
-        }
+    if (bag) {
         CZorPtr<IZorBase> entry;
         bag->GetObject(kOpenItemsKey, &entry);
         settings->SetOpenItems(entry.Get());

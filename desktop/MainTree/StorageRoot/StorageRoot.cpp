@@ -146,8 +146,7 @@ CZorPtr<IZorStnKey> XQmdeStorageRoot::FindModelByNodeId(IZorStnKey* top, IZorBas
         CZorPtr<IZorBase> element;
         keys->Get(element, i);
         const auto key = CZorPtr<IZorStnKey>::Query(element);
-        CZorPtr<IQmdeNodeModel> model;
-        CZorStxKeyPointer<IQmdeNodeModel>::Get(key.Get(), model);
+        const auto model = CZorStxKeyPointer<IQmdeNodeModel>::Get(key.Get());
         if (!model) {
             ZOR_TRACE();
             return nullptr;

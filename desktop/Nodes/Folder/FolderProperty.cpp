@@ -53,9 +53,7 @@ void CQmdeNodeFolderCallback::GetChildren(CZorPtr<IZorArray>& out)
 {
     ZOR_TRACE();
     out.Reset();
-    CZorPtr<IQmdeNodeFolder> folder;
-    CZorStxKeyPointer<IQmdeNodeFolder>::Get(held_.Get(), folder);
-    if (folder)
+    if (const auto folder = CZorStxKeyPointer<IQmdeNodeFolder>::Get(held_.Get()))
         folder->GetChildren(out);
 }
 

@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 
+#include "client/runtime/Input/ReadObjectField.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -92,14 +93,10 @@ CZorPtr<IZorRc> CQmdeNodeManualInstruction::Load(IZorDataStreamI& in, IZorIntege
     const auto node = ZorNew<CQmdeNodeManualInstruction>(QmdeNodeForLoading{});
     if (auto rc = node->ReadBase(in, registry))
         return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:ReadBase"), rc);
-    CZorPtr<IZorBase> instruction;
-    if (auto rc = in.ReadObject(registry, instruction))
-        return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:ReadInstruction"), rc);
-    node->instruction_ = InstructionOf(instruction.Get());
-    if (!node->instruction_) {
-        ZOR_TRACE();
-        return ZorRcNew(ZOR_SITE("ManualInstructionNode.cpp:NoInstruction"), ZorErrBadData);
-    }
+    constexpr uint64_t kNoInstructionSite = ZOR_SITE("ManualInstructionNode.cpp:NoInstruction");
+    if (auto rc = QmrtReadRequiredObject(in, registry, ZOR_SITE("ManualInstructionNode.cpp:ReadInstruction"),
+                                         kNoInstructionSite, kNoInstructionSite, node->instruction_))
+        return rc;
     if (auto rc = QmdeSkipBag(in, registry))
         return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:ReadBag"), rc);
     out.Assign(static_cast<IQmdeNodeManualInstruction*>(node.Get()));

@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 
 static_assert(CZorClassLoader<CQmdeAtomicConfig>::kClassId == kQmdeAtomicConfigLoaderId);
 
@@ -30,18 +31,12 @@ CZorPtr<IZorRc> CQmdeAtomicConfig::Serialize(IZorDataStreamO& out)
 
 CZorPtr<IZorRc> CQmdeAtomicConfig::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    CZorPtr<IZorBase> object;
-    if (auto rc = in.ReadObject(registry, object))
+    CZorPtr<IZorCompatibleParams> bag;
+    if (auto rc = QmdeReadBag(in, registry, 0x688814cc76e838c1, bag))
         return rc;
     uint64_t iterations = 0;
-    if (object) {
-        const auto bag = CZorPtr<IZorCompatibleParams>::Query(object);
-        if (!bag) {
-            ZOR_TRACE();
-            return ZorRcNew(0x688814cc76e838c1, ZorErrBadData);
-        }
+    if (bag)
         bag->GetUnsigned(kIterationsKey, &iterations);
-    }
     out.Assign(static_cast<IQmrtAtomicConfig*>(ZorNew<CQmdeAtomicConfig>(iterations).Get()));
     return nullptr;
 }

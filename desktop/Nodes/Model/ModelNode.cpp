@@ -127,18 +127,12 @@ CZorPtr<IZorRc> CQmdeNodeModel::Load(IZorDataStreamI& in, IZorIntegerMap* regist
     const auto node = ZorNew<CQmdeNodeModel>(QmdeNodeForLoading{});
     if (auto rc = node->ReadBase(in, registry))
         return ZorRcStack(0xd158f2d8512d2a54, rc);
-    CZorPtr<IZorBase> object;
-    if (auto rc = in.ReadObject(registry, object))
+    CZorPtr<IZorCompatibleParams> bag;
+    if (auto rc = QmdeReadBag(in, registry, 0xea158731b06c14cf, bag))
         return rc;
-    if (object) {
-        const auto bag = CZorPtr<IZorCompatibleParams>::Query(object);
-        if (!bag) {
-            ZOR_TRACE();
-            return ZorRcNew(0xea158731b06c14cf, ZorErrBadData);
-        }
+    if (bag)
         if (auto rc = node->ReadBag(*bag))
             return rc;
-    }
     // Every input builder needs a configuration; a model stored without one
     // runs with what a new model gets.
     if (!node->config_)

@@ -16,7 +16,5 @@ CZorPtr<IZorArray> QmdeModelKeysOf(IZorUiExpTreeNode* strategy)
 
 CZorPtr<IQmdeNodeModel> QmdeModelAt(IZorArray* keys, uint64_t position)
 {
-    CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(ZorArrayGetAs<IZorStnKey>(keys, position).Get(), model);
-    return model;
+    return CZorStxKeyPointer<IQmdeNodeModel>::Get(ZorArrayGetAs<IZorStnKey>(keys, position).Get());
 }

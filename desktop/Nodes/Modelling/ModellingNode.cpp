@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 
+#include "client/runtime/Input/ReadObjectField.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -164,15 +165,10 @@ CZorPtr<IZorRc> LoadModellingNode(IZorDataStreamI& in, IZorIntegerMap* registry,
     const auto node = ZorNew<CQmdeNodeModelling>(QmdeNodeForLoading{});
     if (auto rc = node->ReadBase(in, registry))
         return ZorRcStack(kSiteReadBase, rc);
-    CZorPtr<IZorBase> object;
-    if (auto rc = in.ReadObject(registry, object))
-        return ZorRcStack(kSiteReadBag, rc);
-    if (object) {
-        const auto bag = CZorPtr<IZorCompatibleParams>::Query(object);
-        if (!bag) {
-            ZOR_TRACE();
-            return ZorRcNew(kSiteBagNotBag, ZorErrBadData);
-        }
+    CZorPtr<IZorCompatibleParams> bag;
+    if (auto rc = QmrtReadOptionalObject(in, registry, kSiteReadBag, kSiteBagNotBag, bag))
+        return rc;
+    if (bag) {
         CZorPtr<IZorBase> entry;
         bag->GetObject(kQmdeModellingPortParamsKey, &entry);
         node->portParams_.QueryFrom(entry);

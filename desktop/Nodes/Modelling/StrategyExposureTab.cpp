@@ -45,8 +45,7 @@ CZorPtr<IQmrtPortParams> CQmdeStrategyExposureCallback::Current()
 {
     if (!held_)
         return shown_;
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
+    const auto strategy = CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get());
     if (!strategy)
         return nullptr;
     CZorPtr<IQmrtPortParams> params;

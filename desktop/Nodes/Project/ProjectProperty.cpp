@@ -40,9 +40,7 @@ bool CQmdeNodeProjectProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         return true;
     CZorPtr<IZorString> label;
     CZorPtr<IZorUiExpTreeNode>::Query(node_)->GetText(label);
-    CZorPtr<IZorBlockInteger> nodeId;
-    CZorPtr<IQmdeNodeId>::Query(node_)->GetNodeId(nodeId);
-    auto replacement = ZorNew<CQmdeNodeProject>(nodeId.Get(), label.Get(), edited.Get());
+    auto replacement = ZorNew<CQmdeNodeProject>(QmdeNodeIdOf(node_.Get()).Get(), label.Get(), edited.Get());
     node_.Assign(static_cast<IQmdeNodeProject*>(replacement.Get()));
     outReplacement = node_;
     return true;

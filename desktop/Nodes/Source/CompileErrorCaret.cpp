@@ -36,8 +36,7 @@ CZorPtr<IQmdeNodeModel> NearestModel(IZorUiExpTreeNode* node)
         current->GetParentKey(parentKey);
         if (!parentKey)
             return {};
-        CZorPtr<IZorUiExpTreeNode> parent;
-        CZorStxKeyPointer<IZorUiExpTreeNode>::Get(parentKey.Get(), parent);
+        auto parent = CZorStxKeyPointer<IZorUiExpTreeNode>::Get(parentKey.Get());
         if (!parent) {
             ZOR_TRACE();
             return {};

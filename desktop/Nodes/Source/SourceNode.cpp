@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Source/SourceNode.h"
 
+#include "client/runtime/Input/ReadObjectField.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -55,15 +56,11 @@ CZorPtr<IZorRc> CQmdeNodeSource::Load(IZorDataStreamI& in, IZorIntegerMap* regis
     const auto node = ZorNew<CQmdeNodeSource>(QmdeNodeForLoading{});
     if (auto rc = node->ReadBase(in, registry))
         return ZorRcStack(ZOR_SITE("SourceNode.cpp:ReadBase"), rc);
-    CZorPtr<IZorBase> text;
-    if (auto rc = in.ReadObject(registry, text))
-        return ZorRcStack(ZOR_SITE("SourceNode.cpp:ReadText"), rc);
     // A source always has its text; without it the record is damaged.
-    node->text_.QueryFrom(text);
-    if (!node->text_) {
-        ZOR_TRACE();
-        return ZorRcNew(ZOR_SITE("SourceNode.cpp:BadText"), ZorErrBadData, 0);
-    }
+    constexpr uint64_t kBadTextSite = ZOR_SITE("SourceNode.cpp:BadText");
+    if (auto rc = QmrtReadRequiredObject(in, registry, ZOR_SITE("SourceNode.cpp:ReadText"), kBadTextSite, kBadTextSite,
+                                         node->text_))
+        return rc;
     if (auto rc = QmdeSkipBag(in, registry))
         return ZorRcStack(ZOR_SITE("SourceNode.cpp:ReadBag"), rc);
     out.Assign(static_cast<IQmdeNodeSource*>(node.Get()));

@@ -41,9 +41,7 @@ bool CQmdeNodeSourceProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     const auto treeNode = CZorPtr<IZorUiExpTreeNode>::Query(node_);
     CZorPtr<IZorString> label;
     treeNode->GetText(label);
-    CZorPtr<IZorBlockInteger> nodeId;
-    CZorPtr<IQmdeNodeId>::Query(node_)->GetNodeId(nodeId);
-    auto replacement = ZorNew<CQmdeNodeSource>(nodeId.Get(), label.Get(), edited.Get());
+    auto replacement = ZorNew<CQmdeNodeSource>(QmdeNodeIdOf(node_.Get()).Get(), label.Get(), edited.Get());
     node_.Assign(static_cast<IQmdeNodeSource*>(replacement.Get()));
     outReplacement = node_;
     return true;

@@ -83,15 +83,10 @@ CZorPtr<IZorRc> LoadSpecialNode(IZorDataStreamI& in, IZorIntegerMap* registry, C
     const auto node = ZorNew<CQmdeNodeSpecial>(QmdeNodeForLoading{});
     if (auto rc = node->ReadBase(in, registry))
         return ZorRcStack(ZOR_SITE("SpecialNode.cpp:ReadBase"), rc);
-    CZorPtr<IZorBase> object;
-    if (auto rc = in.ReadObject(registry, object))
+    CZorPtr<IZorCompatibleParams> bag;
+    if (auto rc = QmdeReadBag(in, registry, ZOR_SITE("SpecialNode.cpp:BagNotBag"), bag))
         return rc;
-    if (object) {
-        const auto bag = CZorPtr<IZorCompatibleParams>::Query(object);
-        if (!bag) {
-            ZOR_TRACE();
-            return ZorRcNew(ZOR_SITE("SpecialNode.cpp:BagNotBag"), ZorErrBadData, 0);
-        }
+    if (bag) {
         if (!bag->GetUnsigned(kQmdeSpecialKindKey, &node->kind_))
             return ZorRcNew(ZOR_SITE("SpecialNode.cpp:NoKind"), ZorErrBadData, 0);
         CZorPtr<IZorBase> settings;

@@ -66,8 +66,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeSpecialProperty::Create(IZorStnKey* key)
 bool CQmdeNodeSpecialProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    CZorPtr<IQmdeNodeSpecial> node;
-    CZorStxKeyPointer<IQmdeNodeSpecial>::Get(CZorPtr<IZorStnKey>::Query(node_).Get(), node);
+    const auto node = CZorStxKeyPointer<IQmdeNodeSpecial>::Get(CZorPtr<IZorStnKey>::Query(node_).Get());
     if (!node) {
         ZOR_TRACE();
         return false;
@@ -86,9 +85,8 @@ bool CQmdeNodeSpecialProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         return true;
     CZorPtr<IZorString> label;
     CZorPtr<IZorUiExpTreeNode>::Query(node)->GetText(label);
-    CZorPtr<IZorBlockInteger> nodeId;
-    CZorPtr<IQmdeNodeId>::Query(node)->GetNodeId(nodeId);
-    const auto replacement = ZorNew<CQmdeNodeSpecial>(nodeId.Get(), label.Get(), node->GetKind(), edited.Get());
+    const auto replacement =
+        ZorNew<CQmdeNodeSpecial>(QmdeNodeIdOf(node.Get()).Get(), label.Get(), node->GetKind(), edited.Get());
     outReplacement.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     return true;
 }

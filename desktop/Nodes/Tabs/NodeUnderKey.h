@@ -11,8 +11,5 @@
 template <class Node>
 CZorPtr<Node> QmdeNodeUnderKey(IZorStnKey* key)
 {
-    CZorPtr<Node> node;
-    if (key)
-        CZorStxKeyPointer<Node>::Get(key, node);
-    return node;
+    return key ? CZorStxKeyPointer<Node>::Get(key) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 
+#include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
@@ -21,18 +22,13 @@ constexpr int32_t kCashDecimals = 2;
 // not a plain amount of dollars and cents.
 constexpr double kCashRoundingLimit = 0.02;
 
-bool IsCashSymbol(IZorString* symbol)
-{
-    return XZorString::View(symbol) == u"$";
-}
-
 } // namespace
 
 CQmdeNodeStock::CQmdeNodeStock(IZorBase* nodeId, IZorString* symbol, double shares, bool showImplied)
     : CZorBaseImpl(nodeId, symbol, kQmdeStockImage),
       shares_(CZorReal::RoundToDecimals(shares, kShareDecimals)),
       showImplied_(showImplied),
-      flags_(IsCashSymbol(symbol) ? kCashSymbolFlag : 0)
+      flags_(QmrtIsCash(symbol) ? kCashSymbolFlag : 0)
 {
 }
 
@@ -40,7 +36,7 @@ uint64_t CQmdeNodeStock::GetKind()
 {
     CZorPtr<IZorString> symbol;
     GetSymbol(symbol);
-    return IsCashSymbol(symbol.Get()) ? kQmdeStockKindCash : kQmdeStockKindStock;
+    return QmrtIsCash(symbol.Get()) ? kQmdeStockKindCash : kQmdeStockKindStock;
 }
 
 void CQmdeNodeStock::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
@@ -82,7 +78,7 @@ CZorPtr<IZorRc> CQmdeNodeStock::Load(IZorDataStreamI& in, IZorIntegerMap* regist
 }
 
 CQmdeNodeCash::CQmdeNodeCash(IZorBase* nodeId, double amount)
-    : CZorBaseImpl(nodeId, XZorString::Of(u"$").Get(), kQmdeCashImage),
+    : CZorBaseImpl(nodeId, XZorString::Of(kQmrtCashSymbol).Get(), kQmdeCashImage),
       amount_(CZorReal::RoundToDecimals(amount, kCashDecimals))
 {
     if (!(std::fabs(amount_ - amount) < kCashRoundingLimit))

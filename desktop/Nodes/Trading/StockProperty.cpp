@@ -16,14 +16,6 @@ bool Differs(double a, double b)
     return !(a == b);
 }
 
-CZorPtr<IZorBlockInteger> NodeIdOf(IZorBase* node)
-{
-    CZorPtr<IZorBlockInteger> id;
-    if (const auto withId = CZorPtr<IQmdeNodeId>::Query(node))
-        withId->GetNodeId(id);
-    return id;
-}
-
 } // namespace
 
 CZorPtr<IZorUiExpProperty> CQmdeNodeStockProperty::Create(CQmdeNodeStock* node)
@@ -58,7 +50,7 @@ bool CQmdeNodeStockProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     CZorPtr<IZorString> symbol;
     stock->GetSymbol(symbol);
     const auto replacement =
-        ZorNew<CQmdeNodeStock>(NodeIdOf(node_.Get()).Get(), symbol.Get(), shares, showImplied);
+        ZorNew<CQmdeNodeStock>(QmdeNodeIdOf(node_.Get()).Get(), symbol.Get(), shares, showImplied);
     node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     outReplacement = node_;
     return true;
@@ -86,7 +78,7 @@ bool CQmdeNodeCashProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     const double entered = tab->GetAmount();
     if (!Differs(entered, cash->GetAmount()))
         return true;
-    const auto replacement = ZorNew<CQmdeNodeCash>(NodeIdOf(node_.Get()).Get(), entered);
+    const auto replacement = ZorNew<CQmdeNodeCash>(QmdeNodeIdOf(node_.Get()).Get(), entered);
     node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
     outReplacement = node_;
     return true;

@@ -27,3 +27,11 @@ void QmdeNewNodeId(IZorString* label, CZorPtr<IZorBlockInteger>& out)
     source.GetGenerator(generator);
     QmdeMakeNodeId(label, *generator, out);
 }
+
+CZorPtr<IZorBlockInteger> QmdeNodeIdOf(IZorBase* node)
+{
+    CZorPtr<IZorBlockInteger> id;
+    if (const auto ided = CZorPtr<IQmdeNodeId>::Query(node))
+        ided->GetNodeId(id);
+    return id;
+}

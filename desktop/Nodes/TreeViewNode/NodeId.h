@@ -31,3 +31,6 @@ inline constexpr uint64_t kQmdeNodeIdNoLabelWord = 0x7f5a07edf5b366e5;
 void QmdeMakeNodeId(IZorString* label, IZorRandomGenerator& generator, CZorPtr<IZorBlockInteger>& out);
 // The same with a generator seeded from the machine, new for every id.
 void QmdeNewNodeId(IZorString* label, CZorPtr<IZorBlockInteger>& out);
+
+// The id of the node; null when the object carries none.
+CZorPtr<IZorBlockInteger> QmdeNodeIdOf(IZorBase* node);

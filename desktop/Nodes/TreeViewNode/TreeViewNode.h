@@ -10,6 +10,7 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
@@ -95,3 +96,8 @@ private:
 // writing; when reading, one object read and dropped, whatever it is.
 [[nodiscard]] CZorPtr<IZorRc> QmdeWriteEmptyBag(IZorDataStreamO& out);
 [[nodiscard]] CZorPtr<IZorRc> QmdeSkipBag(IZorDataStreamI& in, IZorIntegerMap* registry);
+// The end of the records that keep settings in their bag: out is the bag
+// read, null when none was stored; a stored object that is no bag is
+// traced and answered as bad data at notBagSite.
+[[nodiscard]] CZorPtr<IZorRc> QmdeReadBag(IZorDataStreamI& in, IZorIntegerMap* registry, uint64_t notBagSite,
+                                          CZorPtr<IZorCompatibleParams>& out);

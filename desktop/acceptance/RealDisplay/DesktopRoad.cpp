@@ -13,15 +13,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
 #include "client/runtime/Input/Project.h"
-#include "desktop/Application/Application.h"
-#include "desktop/Application/ClassFactory.h"
 #include "desktop/Examples/ExamplePages.h"
-#include "desktop/MainTree/StorageRoot/StorageRoot.h"
-#include "desktop/Nodes/Modelling/NodeModelling.h"
-#include "explorer/Project/ProjectFile.h"
-#include "explorer/TreeView/TreeControl/NodeLinks.h"
-#include "explorer/TreeView/TreeControl/TreeControl.h"
-#include "explorer/TreeView/TreeControl/TreeControlInit.h"
 #include "platform/Text/CodePage.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
@@ -30,6 +22,7 @@
 #include "testing/HttpTestServer.h"
 #include "testing/StdSettings.h"
 #include "testing/Strings.h"
+#include "testing/desktop/OpenedProjectFile.h"
 
 #include <gtest/gtest.h>
 
@@ -261,30 +254,15 @@ bool SameArea(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& 
 // error. A file the program is still writing reads as not yet.
 bool OptimizedInFile(const std::filesystem::path& file)
 {
-    CZorPtr<IZorIntegerMap> factory;
-    QmdeBuildClassFactory(factory);
-    CZorPtr<IZorStnStorage> storage;
-    const std::u16string path = zor::platform::Utf8ToUtf16(file.string());
-    if (ZorUiExpReadProjectFile(
-            path.c_str(), factory.Get(), [](uint64_t tag) { return tag == kQmdeFileVersion; }, storage) ||
-        !storage)
-        return false;
+    const QmdeOpenedProjectFile project = QmdeOpenProjectFile(zor::platform::Utf8ToUtf16(file.string()).c_str());
     bool complete = false;
-    const CZorPtr<IZorStnKey> top = XQmdeStorageRoot::GetProjectTop(storage.Get());
-    if (top && XZorUiExpTreeControlInit::LinkSubtree(top.Get(), nullptr, nullptr)) {
-        CZorPtr<IZorArray> strategies;
-        XZorUiExpTreeControl::FindChildrenByClass(kQmdeNodeModellingClassId, true, top.Get(), strategies);
-        CZorPtr<IZorBase> first;
-        if (strategies && strategies->GetCount() > 0)
-            strategies->Get(first, 0);
-        const auto key = CZorPtr<IZorStnKey>::Query(first);
-        if (const auto strategy = key ? CZorPtr<IQmdeNodeModelling>::Query(ZorUiExpNodeOf(key.Get())) : nullptr) {
-            CZorPtr<IQmrtProjectResults> results;
-            strategy->GetProjectResults(results);
-            complete = results && results->IsComplete();
-        }
+    if (const auto strategy = project.error.empty() ? project.Strategy() : nullptr) {
+        CZorPtr<IQmrtProjectResults> results;
+        strategy->GetProjectResults(results);
+        complete = results && results->IsComplete();
     }
-    storage->Clear();
+    if (project.storage)
+        project.storage->Clear();
     return complete;
 }
 

@@ -24,4 +24,11 @@ struct CZorStxKeyPointer {
         }
         out.QueryFrom(object);
     }
+    // The same, handed back.
+    [[nodiscard]] static CZorPtr<I> Get(IZorStxKey* key) noexcept
+    {
+        CZorPtr<I> out;
+        Get(key, out);
+        return out;
+    }
 };

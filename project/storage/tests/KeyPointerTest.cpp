@@ -27,6 +27,7 @@ TEST_F(KeyPointerTest, GivesTheKeysObjectOnlyAsTheKindAskedFor)
     CZorPtr<IZorString> asString;
     CZorStxKeyPointer<IZorString>::Get(key.Get(), asString);
     EXPECT_EQ(asString.Get(), text.Get());
+    EXPECT_EQ(CZorStxKeyPointer<IZorString>::Get(key.Get()).Get(), text.Get());
 
     // Another kind is no failure and leaves no trace: callers probe kinds.
     ZorTraceCapture traces;
@@ -44,5 +45,7 @@ TEST_F(KeyPointerTest, GivesTheKeysObjectOnlyAsTheKindAskedFor)
     CZorStxKeyPointer<IZorString>::Get(nullptr, asString);
     EXPECT_FALSE(asString);
     EXPECT_EQ(traces.Count(), 2u);
+    EXPECT_FALSE(CZorStxKeyPointer<IZorString>::Get(nullptr));
+    EXPECT_EQ(traces.Count(), 3u);
     storage->Clear();
 }

@@ -29,8 +29,7 @@ void CQmdeModelConfigCallback::AddResources(pui::HINSTANCE instance)
 
 void CQmdeModelConfigCallback::OnCreate()
 {
-    CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
+    const auto model = CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get());
     CZorPtr<IQmrtAtomicConfig> config;
     if (model)
         model->GetConfig(config);

@@ -44,9 +44,7 @@ void CQmdeModelGeneralCallback::OnCreate()
     }
     panel_->SetAnchor(kEditId, false, false, true, true);
 
-    CZorPtr<IQmdeNodeModel> model;
-    CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get(), model);
-    const auto node = CZorPtr<IZorUiExpTreeNode>::Query(model);
+    const auto node = CZorPtr<IZorUiExpTreeNode>::Query(CZorStxKeyPointer<IQmdeNodeModel>::Get(held_.Get()));
     CZorPtr<IZorStnKey> firstChild;
     if (node)
         node->GetFirstChildKey(firstChild);

@@ -15,8 +15,7 @@ CZorPtr<IQmdeNodeModelling> FirstStrategy(IZorStnKey* top)
     const CZorPtr<IZorStnKey> key = XQmdeTreeNodeControl::FindModellingKey(top);
     if (!key)
         return nullptr;
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key.Get(), strategy);
+    auto strategy = CZorStxKeyPointer<IQmdeNodeModelling>::Get(key.Get());
     if (!strategy)
         ZOR_TRACE();
     return strategy;

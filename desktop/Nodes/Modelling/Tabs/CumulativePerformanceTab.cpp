@@ -48,9 +48,7 @@ void CQmdeCumulativePerformanceCallback::AddResources(pui::HINSTANCE instance)
 
 CZorPtr<IQmdeNodeModelling> CQmdeCumulativePerformanceCallback::Strategy()
 {
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get(), strategy);
-    return strategy;
+    return CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get());
 }
 
 uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()

@@ -15,13 +15,6 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
-CZorPtr<IQmdeNodeModelling> StrategyOf(IZorStnKey* key)
-{
-    CZorPtr<IQmdeNodeModelling> strategy;
-    CZorStxKeyPointer<IQmdeNodeModelling>::Get(key, strategy);
-    return strategy;
-}
-
 } // namespace
 
 void CQmdeCumulativeSettingsCallback::AddResources(pui::HINSTANCE instance)
@@ -59,7 +52,7 @@ std::optional<uint64_t> CQmdeCumulativeSettingsCallback::SolutionsOf(double x)
 CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadOptimizationTime()
 {
     Read result;
-    if (const auto strategy = StrategyOf(held_.Get()))
+    if (const auto strategy = CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get()))
         result.value = strategy->GetOptimizationTime();
     if (!panel_)
         return result;
@@ -77,7 +70,7 @@ CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadOptim
 CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadSeed()
 {
     Read result;
-    if (const auto strategy = StrategyOf(held_.Get()))
+    if (const auto strategy = CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get()))
         result.value = strategy->GetSeed();
     if (!panel_)
         return result;
@@ -134,7 +127,7 @@ void CQmdeCumulativeSettingsCallback::OnDetach()
 
 void CQmdeCumulativeSettingsCallback::OnCreate()
 {
-    const auto strategy = StrategyOf(held_.Get());
+    const auto strategy = CZorStxKeyPointer<IQmdeNodeModelling>::Get(held_.Get());
     if (!strategy) {
         ZOR_TRACE();
         return;

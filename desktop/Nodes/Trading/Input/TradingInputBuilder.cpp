@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Trading/Input/TradingInputBuilder.h"
 
+#include "client/runtime/Port/CashSymbol.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -44,7 +45,8 @@ CZorPtr<IZorBase> PortItemOf(IZorBase* element)
         return nullptr;
     }
     if (const auto cash = CZorPtr<IQmdeNodeCash>::Query(node))
-        return CZorPtr<IZorBase>(ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"$").Get(), cash->GetAmount())->AsBase());
+        return CZorPtr<IZorBase>(
+            ZorNew<CQmrtSymbolPortItem>(XZorString::Of(kQmrtCashSymbol).Get(), cash->GetAmount())->AsBase());
     if (const auto stock = CZorPtr<IQmdeNodeStock>::Query(node)) {
         CZorPtr<IZorString> symbol;
         stock->GetSymbol(symbol);

@@ -10,8 +10,6 @@
 #include "project/storage/Key/KeyInterfaces.h"
 #include "ui/Frame/Window/Window.h"
 
-namespace qmde_test {
-
 class CProjectControlStub : public CZorBaseImpl<CZorObject, IZorUiExpProjectControl> {
 public:
     void RefreshNode(IZorStnKey*, bool) override {}
@@ -39,5 +37,3 @@ public:
 protected:
     ~CProjectControlStub() override = default;
 };
-
-} // namespace qmde_test
