@@ -213,13 +213,8 @@ CZorPtr<IZorRc> CQmcxDbCsvInstance::GetSeries(IZorObjectMap* arguments, uint32_t
         EvaluateSettings(settings))
         return XQmxxTimeSeriesDbSelect::SelectSeries(params, database.Get(), statement->GetText(), out);
     const auto parse = [&](CZorPtr<IZorLabTableFunction>& parsed) -> CZorPtr<IZorRc> {
-        XZorArray::Builder b;
-        XZorArray::New(b);
-        XZorArray::Append(b, bytes.Get());
-        CZorPtr<IZorArray> parameters;
-        XZorArray::Freeze(b, parameters);
         CZorPtr<IZorDbStatement> prepared;
-        if (auto rc = database->Prepare(kSelectFromBuffer, parameters.Get(), prepared))
+        if (auto rc = database->Prepare(kSelectFromBuffer, XZorArray::Of({bytes.Get()}).Get(), prepared))
             return rc;
         return XQmxxTimeSeriesDbSelect::SelectPrepared(params, prepared.Get(), statement->GetText(), parsed);
     };

@@ -166,13 +166,8 @@ TEST_F(DatabaseTest, TableBytesAreWhatASelectReadsAndFailAsItFails)
     ASSERT_FALSE(database->ReadTableBytes(u"T", bytes));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetSize()), content);
-    XZorArray::Builder b;
-    XZorArray::New(b);
-    XZorArray::Append(b, bytes.Get());
-    CZorPtr<IZorArray> parameters;
-    XZorArray::Freeze(b, parameters);
     CZorPtr<IZorDbStatement> fromBuffer;
-    ASSERT_FALSE(database->Prepare(u"SelectFromBuffer", parameters.Get(), fromBuffer));
+    ASSERT_FALSE(database->Prepare(u"SelectFromBuffer", XZorArray::Of({bytes.Get()}).Get(), fromBuffer));
     CZorPtr<IZorDbResultSet> rows;
     ASSERT_FALSE(fromBuffer->Execute(&rows));
     EXPECT_EQ(ReadRows(rows.Get()), Select(*database, u"Select * from T"));
