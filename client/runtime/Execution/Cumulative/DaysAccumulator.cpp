@@ -57,12 +57,38 @@ bool CQmrtDaysAccumulator::KeyEqual::operator()(IZorBase* a, IZorBase* b) const 
 
 size_t CQmrtDaysAccumulator::KeyIndex::Place(IZorBase* key)
 {
+    // The held key keeps its object alive, so an equal pointer is that key.
+    if (next < keys.size() && keys[next].Get() == key) {
+        const size_t place = next;
+        next = (place + 1) % keys.size();
+        return place;
+    }
+    size_t place = keys.size();
     const auto known = places.find(key);
-    if (known != places.end())
-        return known->second;
-    keys.emplace_back(key);
-    places.emplace(key, keys.size() - 1);
-    return keys.size() - 1;
+    if (known != places.end()) {
+        place = known->second;
+    } else {
+        keys.emplace_back(key);
+        places.emplace(key, place);
+    }
+    next = (place + 1) % keys.size();
+    return place;
+}
+
+size_t CQmrtDaysAccumulator::DayKeyHash::operator()(const DayKey& key) const noexcept
+{
+    return std::hash<int64_t>{}(key.time) ^ (std::hash<int64_t>{}(key.offset) << 1);
+}
+
+size_t CQmrtDaysAccumulator::DayIndex::Place(IZorDate* day)
+{
+    const DayKey key{day->GetTime(), day->GetLocalOffset()};
+    const auto [known, added] = places.try_emplace(key, keys.size());
+    if (added) {
+        days.emplace_back(day);
+        keys.push_back(key);
+    }
+    return known->second;
 }
 
 void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
@@ -135,9 +161,12 @@ void CQmrtDaysAccumulator::Complete()
 
     std::vector<size_t> everyDay(collectedDays_.keys.size());
     std::iota(everyDay.begin(), everyDay.end(), size_t{0});
+    // Distinct days: every correct sort gives this one order.
+    std::sort(everyDay.begin(), everyDay.end(),
+              [this](size_t x, size_t y) { return collectedDays_.keys[x] < collectedDays_.keys[y]; });
     std::vector<bool> completeSomewhere(collectedSymbols_.keys.size(), false);
     std::vector<size_t> keptRows;
-    for (const size_t d : SortedPlaces(collectedDays_.keys, everyDay)) {
+    for (const size_t d : everyDay) {
         std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[d];
         bool kept = false;
         for (size_t s = 0; s < row.size(); ++s) {
@@ -161,7 +190,7 @@ void CQmrtDaysAccumulator::Complete()
     XZorArray::Builder keptDays;
     XZorArray::NewSized(keptDays, keptRows.size());
     for (size_t i = 0; i < keptRows.size(); ++i)
-        keptDays->Set(i, collectedDays_.keys[keptRows[i]].Get());
+        keptDays->Set(i, collectedDays_.days[keptRows[i]].Get());
     XZorArray::Freeze(keptDays, days_);
 
     std::vector<size_t> complete;
@@ -181,8 +210,7 @@ void CQmrtDaysAccumulator::Complete()
     table_.resize(keptRows.size());
     times_.resize(keptRows.size());
     for (size_t i = 0; i < keptRows.size(); ++i) {
-        const auto day = ZorArrayGetAs<IZorTimestamp>(days_.Get(), i);
-        times_[i] = day ? day->GetTime() : 0;
+        times_[i] = collectedDays_.keys[keptRows[i]].time;
         const std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[keptRows[i]];
         table_[i].resize(sortedSymbols.size());
         for (size_t j = 0; j < sortedSymbols.size(); ++j)

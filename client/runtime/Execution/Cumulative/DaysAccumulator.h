@@ -17,6 +17,7 @@
 #include "core/common/Values/String.h"
 #include "numerics/Algebra/LinearAlgebra/MatrixInterfaces.h"
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -105,13 +106,35 @@ private:
         size_t Place(IZorBase* key);
         std::vector<CZorPtr<IZorBase>> keys;
         std::unordered_map<IZorBase*, size_t, KeyHash, KeyEqual> places;
+        // Every day of a reply names the same symbol objects in the same
+        // order, so the key after the last one found is usually the object
+        // asked for: a pointer comparison instead of hashing the name.
+        size_t next = 0;
+    };
+    // A date's value: dates equal and order as ZorComparable takes them,
+    // every date being of one class, compared by time, then offset.
+    struct DayKey {
+        int64_t time = 0;
+        int64_t offset = 0;
+        auto operator<=>(const DayKey&) const = default;
+    };
+    struct DayKeyHash {
+        size_t operator()(const DayKey& key) const noexcept;
+    };
+    // The distinct days in the order first seen, each with its place; the
+    // first object of a value stays the day.
+    struct DayIndex {
+        size_t Place(IZorDate* day);
+        std::vector<CZorPtr<IZorDate>> days;
+        std::vector<DayKey> keys;
+        std::unordered_map<DayKey, size_t, DayKeyHash> places;
     };
 
     void AddToDay(size_t day, IZorBase* symbol, uint64_t model, IQmrtModelRsData* record);
 
     // What is collected: per day as first seen, per symbol as first seen,
     // the cell or null. Filling it costs one allocation per cell.
-    KeyIndex collectedDays_;
+    DayIndex collectedDays_;
     KeyIndex collectedSymbols_;
     std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> collected_;
 
