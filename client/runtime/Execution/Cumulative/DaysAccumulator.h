@@ -20,6 +20,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct IQmrtDaysAccumulator : IZorBase {
     // Each out may be null; the cell is null where the symbol has none.
     virtual void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut,
                          CZorPtr<IQmrtCumxCycleData>* cell, int64_t* time) = 0;
+    // The cell's values where GetCell would give one, else null; valid
+    // while the accumulator lives.
+    virtual const QmrtCumxCell* FindCell(uint64_t day, uint64_t symbol) = 0;
     virtual void GetDays(CZorPtr<IZorArray>& out) = 0;
     // weights: IZorBlockReal of one weight per model; anything else lets the
     // single model's weight be fitted. out may be null.
@@ -80,6 +84,7 @@ public:
     uint64_t GetSymbolCount() override { return symbols_ ? symbols_->GetCount() : 0; }
     void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut, CZorPtr<IQmrtCumxCycleData>* cell,
                  int64_t* time) override;
+    const QmrtCumxCell* FindCell(uint64_t day, uint64_t symbol) override;
     void GetDays(CZorPtr<IZorArray>& out) override { out = days_; }
     [[nodiscard]] CZorPtr<IZorRc> ComputePerformance(IZorBase* params, IZorBase* weights,
                                                      QmrtDaysPerformance* out) override;
@@ -106,10 +111,6 @@ private:
         size_t Place(IZorBase* key);
         std::vector<CZorPtr<IZorBase>> keys;
         std::unordered_map<IZorBase*, size_t, KeyHash, KeyEqual> places;
-        // Every day of a reply names the same symbol objects in the same
-        // order, so the key after the last one found is usually the object
-        // asked for: a pointer comparison instead of hashing the name.
-        size_t next = 0;
     };
     // A date's value: dates equal and order as ZorComparable takes them,
     // every date being of one class, compared by time, then offset.
@@ -130,16 +131,17 @@ private:
         std::unordered_map<DayKey, size_t, DayKeyHash> places;
     };
 
-    void AddToDay(size_t day, IZorBase* symbol, uint64_t model, IQmrtModelRsData* record);
+    // day and place: the places of the day and of the symbol.
+    void AddToCell(size_t day, size_t place, uint64_t model, IQmrtModelRsData* record);
 
     // What is collected: per day as first seen, per symbol as first seen,
-    // the cell or null. Filling it costs one allocation per cell.
+    // the cell or none.
     DayIndex collectedDays_;
     KeyIndex collectedSymbols_;
-    std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> collected_;
+    std::vector<std::vector<std::optional<QmrtCumxCell>>> collected_;
 
-    // One row per kept day, one cell (or null) per symbol.
-    std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> table_;
+    // One row per kept day, one cell (or none) per symbol.
+    std::vector<std::vector<std::optional<QmrtCumxCell>>> table_;
     // The kept days' times in microseconds, in table order.
     std::vector<int64_t> times_;
     CZorPtr<IZorArray> days_;
