@@ -34,6 +34,14 @@ std::vector<size_t> SortedPlaces(const std::vector<CZorPtr<IZorBase>>& keys, con
     return sorted;
 }
 
+// The object's interface I without a reference of its own: the caller
+// holds the object for as long as it uses the answer.
+template <class I>
+I* Borrowed(const CZorPtr<IZorBase>& held) noexcept
+{
+    return held ? static_cast<I*>(held->QueryInterface(I::kIid)) : nullptr;
+}
+
 // sqrt(Σx² − (Σx)² / n) / years; rounding can leave the sum of squares a
 // hair below the square of the sum, which is no negative spread.
 double Deviation(double sumSquares, double sum, double n, double years)
@@ -121,8 +129,8 @@ void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
             cursor->GetKey(name);
             cursor->GetValue(value);
             const bool known = position < dayBefore.size() && dayBefore[position].name.Get() == name.Get();
-            const bool symbol = known || CZorPtr<IZorString>::Query(name);
-            const auto record = CZorPtr<IQmrtModelRsData>::Query(value);
+            const bool symbol = known || Borrowed<IZorString>(name);
+            IQmrtModelRsData* const record = Borrowed<IQmrtModelRsData>(value);
             if (!symbol || !record) {
                 ZOR_TRACE();
                 continue;
@@ -134,7 +142,7 @@ void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
                     dayBefore.resize(position + 1);
                 dayBefore[position] = {name, collectedSymbols_.Place(name.Get())};
             }
-            AddToCell(*place, dayBefore[position].place, model, record.Get());
+            AddToCell(*place, dayBefore[position].place, model, record);
         }
     }
 }
