@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -224,12 +225,14 @@ void CQmrtDaysAccumulator::Complete()
     times_.resize(keptRows.size());
     for (size_t i = 0; i < keptRows.size(); ++i) {
         times_[i] = collectedDays_.keys[keptRows[i]].time;
-        const std::vector<std::optional<QmrtCumxCell>>& row = collected_[keptRows[i]];
+        std::vector<std::optional<QmrtCumxCell>>& row = collected_[keptRows[i]];
         table_[i].resize(sortedSymbols.size());
         for (size_t j = 0; j < sortedSymbols.size(); ++j)
             if (sortedSymbols[j] < row.size())
-                table_[i][j] = row[sortedSymbols[j]];
+                table_[i][j] = std::move(row[sortedSymbols[j]]);
     }
+    // The kept cells now live in the table alone.
+    collected_.clear();
 }
 
 void CQmrtDaysAccumulator::GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut,

@@ -135,7 +135,7 @@ private:
     void AddToCell(size_t day, size_t place, uint64_t model, IQmrtModelRsData* record);
 
     // What is collected: per day as first seen, per symbol as first seen,
-    // the cell or none.
+    // the cell or none. Complete moves the kept cells to the table.
     DayIndex collectedDays_;
     KeyIndex collectedSymbols_;
     std::vector<std::vector<std::optional<QmrtCumxCell>>> collected_;
