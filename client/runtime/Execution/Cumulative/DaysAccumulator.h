@@ -50,7 +50,8 @@ struct IQmrtDaysAccumulator : IZorBase {
     virtual void Complete() = 0;
     virtual uint64_t GetDayCount() = 0;
     virtual uint64_t GetSymbolCount() = 0;
-    // Each out may be null; the cell is null where the symbol has none.
+    // Each out may be null; the cell is null where the symbol has none, else
+    // an object of its own over the cell's values.
     virtual void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut,
                          CZorPtr<IQmrtCumxCycleData>* cell, int64_t* time) = 0;
     // The cell's values where GetCell would give one, else null; valid
