@@ -4,7 +4,8 @@
 // evaluates per second in fit mode at order 2. The model spends a fixed
 // amount of arithmetic per point, so the figures are the runtime's. Then
 // the whole objective spread over 1, 2, 4, ... workers with its speed-up
-// over one worker, and the days accumulator's replay of a model's history.
+// over one worker, the days accumulator's replay of a model's history, and a
+// point's accumulation of its sections' replies.
 #include "bench/runtime/EndToEndFigures.h"
 #include "bench/runtime/RuntimeBench.h"
 #include "bench/runtime/ValueSink.h"
@@ -245,6 +246,20 @@ void WorkerCounts(benchmark::internal::Benchmark* b)
 }
 
 constexpr int kReplaySymbols = 50;
+constexpr int kReplySections = 8;
+
+// The record of symbol s on day d in the replay benchmarks.
+CZorPtr<IQmrtModelRsData> ReplayRecord(int d, int s)
+{
+    QmrtModelRsValues v;
+    v.forecast = 0.01 * ((d + s) % 7) - 0.02;
+    v.volatility = 0.2 + 0.01 * (s % 5);
+    v.realizedRate = 0.01 * ((d * 3 + s) % 11) - 0.05;
+    v.dayChange = 0.0004 * (((d + 2 * s) % 9) - 4);
+    v.riskFreeRate = 0.01;
+    v.interestRates = {0.05, 0.01};
+    return ZorNew<CQmrtModelRsData>(v);
+}
 
 // One model's records over kDays days × kReplaySymbols symbols, replayed
 // with the model's weight.
@@ -256,17 +271,8 @@ void ComputePerformanceReplay(benchmark::State& state)
         symbols.push_back(XZorString::Of(SymbolName(s)));
     for (int d = 0; d < kDays; ++d) {
         const auto day = XZorDate::New(int64_t{d} * kQmrtTestDay, 0);
-        for (int s = 0; s < kReplaySymbols; ++s) {
-            QmrtModelRsValues v;
-            v.forecast = 0.01 * ((d + s) % 7) - 0.02;
-            v.volatility = 0.2 + 0.01 * (s % 5);
-            v.realizedRate = 0.01 * ((d * 3 + s) % 11) - 0.05;
-            v.dayChange = 0.0004 * (((d + 2 * s) % 9) - 4);
-            v.riskFreeRate = 0.01;
-            v.interestRates = {0.05, 0.01};
-            accumulator->AddRecord(day.Get(), symbols[s].Get(), 0,
-                                   ZorNew<CQmrtModelRsData>(v).Get());
-        }
+        for (int s = 0; s < kReplaySymbols; ++s)
+            accumulator->AddRecord(day.Get(), symbols[s].Get(), 0, ReplayRecord(d, s).Get());
     }
     accumulator->Complete();
     if (accumulator->GetDayCount() != kDays || accumulator->GetSymbolCount() != kReplaySymbols)
@@ -284,6 +290,48 @@ void ComputePerformanceReplay(benchmark::State& state)
         static_cast<double>(state.iterations()) * kDays * kReplaySymbols, benchmark::Counter::kIsRate);
 }
 BENCHMARK(ComputePerformanceReplay)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What the point server does once a point's sections have answered: the
+// sections' replies over kDays days × kSymbols symbols into a fresh
+// accumulator, completed and replayed with the fitted weight.
+void AccumulatePointReplies(benchmark::State& state)
+{
+    std::vector<CZorPtr<IZorObjectMap>> replies;
+    for (int section = 0; section < kReplySections; ++section) {
+        // Each section names its symbols with its own objects, as sections do.
+        std::vector<CZorPtr<IZorString>> symbols;
+        for (int s = 0; s < kSymbols; ++s)
+            symbols.push_back(XZorString::Of(SymbolName(s)));
+        XZorObjectMap::Builder reply;
+        XZorObjectMap::New(reply);
+        for (int d = section * kDays / kReplySections; d < (section + 1) * kDays / kReplySections; ++d) {
+            XZorObjectMap::Builder day;
+            XZorObjectMap::New(day);
+            for (int s = 0; s < kSymbols; ++s)
+                day->Set(symbols[s].Get(), ReplayRecord(d, s).Get());
+            CZorPtr<IZorObjectMap> dayMap;
+            XZorObjectMap::Freeze(day, dayMap);
+            reply->Set(XZorDate::New(int64_t{d} * kQmrtTestDay, 0).Get(), dayMap.Get());
+        }
+        CZorPtr<IZorObjectMap> frozen;
+        XZorObjectMap::Freeze(reply, frozen);
+        replies.push_back(frozen);
+    }
+    const auto params = ZorNew<CQmrtPortParams>(0.5, 0.5, 1.0, 0.5);
+    QmrtDaysPerformance performance;
+    for (auto _ : state) {
+        const auto accumulator = ZorNew<CQmrtDaysAccumulator>(1);
+        for (const auto& reply : replies)
+            accumulator->AddReply(0, reply.Get());
+        accumulator->Complete();
+        if (accumulator->ComputePerformance(params->AsBase(), nullptr, &performance))
+            Fail("the replay fails");
+        benchmark::DoNotOptimize(performance.growth);
+    }
+    state.counters["cells_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDays * kSymbols,
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(AccumulatePointReplies)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "client/runtime/Execution/Cumulative/CumxCycleData.h"
 #include "client/runtime/Input/Config/PortParams.h"
 #include "client/runtime/Interface/NoValue.h"
+#include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "testing/LeakCheck.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -318,6 +320,107 @@ TEST_F(DaysAccumulatorTest, RepliesReplayToTheBitAsTheirRecordsAddedInDayOrder)
     EXPECT_EQ(q.indexGrowth, p.indexGrowth);
     EXPECT_EQ(q.indexDeviation, p.indexDeviation);
     EXPECT_EQ(q.years, p.years);
+}
+
+// Days are told apart and ordered by time, then offset, however many date
+// objects carry one day; symbols by name, however many string objects carry
+// one name and in whatever order a day lists them. The figures are the ones
+// this fixture has always given, to the bit.
+TEST_F(DaysAccumulatorTest, DaysAndSymbolsAreKeyedByValueWhateverObjectsCarryThem)
+{
+    constexpr int64_t kOffset = 3600000000;
+    struct DayValue {
+        int64_t time;
+        int64_t offset;
+    };
+    // Out of order; two days share a time and differ by their offset.
+    const std::vector<DayValue> days = {{2 * kDay, 0}, {0, 0}, {kDay, kOffset}, {kDay, 0}, {3 * kDay, 0}};
+    const std::vector<std::u16string> names = {u"C", u"A", u"B"};
+    const auto objectsOf = [&names] {
+        std::vector<CZorPtr<IZorString>> objects;
+        for (const auto& name : names)
+            objects.push_back(XZorString::Of(name.c_str()));
+        return objects;
+    };
+    const auto recordOf = [](size_t d, size_t j, uint64_t model) {
+        const double x = 0.01 * static_cast<double>(d + 1) + 0.001 * static_cast<double>(j);
+        return Record(x + 0.0001 * static_cast<double>(model), 0.1 + 0.02 * static_cast<double>(j), 0.03 - x,
+                      0.002 * static_cast<double>(d) - 0.003 * static_cast<double>(j), {0.04, 0.01}, 0.02);
+    };
+    const auto a = ZorNew<CQmrtDaysAccumulator>(2);
+    // Model 0 in two sections' replies, each with its own symbol objects.
+    for (const auto& [first, last] : {std::pair<size_t, size_t>{0, 3}, {3, 5}}) {
+        const auto symbols = objectsOf();
+        XZorObjectMap::Builder reply;
+        XZorObjectMap::New(reply);
+        for (size_t d = first; d < last; ++d) {
+            XZorObjectMap::Builder day;
+            XZorObjectMap::New(day);
+            for (size_t j = 0; j < symbols.size(); ++j)
+                day->Set(symbols[j].Get(), recordOf(d, j, 0).Get());
+            CZorPtr<IZorObjectMap> dayMap;
+            XZorObjectMap::Freeze(day, dayMap);
+            reply->Set(XZorDate::New(days[d].time, days[d].offset).Get(), dayMap.Get());
+        }
+        CZorPtr<IZorObjectMap> replyMap;
+        XZorObjectMap::Freeze(reply, replyMap);
+        a->AddReply(0, replyMap.Get());
+    }
+    // Model 1 record by record with fresh objects, the symbols in reverse
+    // and B left out on the last day, so that its cell there goes.
+    const auto symbols = objectsOf();
+    for (size_t d = 0; d < days.size(); ++d)
+        for (size_t j = symbols.size(); j-- > 0;)
+            if (!(d == 4 && j == 2))
+                a->AddRecord(XZorDate::New(days[d].time, days[d].offset).Get(), symbols[j].Get(), 1,
+                             recordOf(d, j, 1).Get());
+    a->Complete();
+
+    // Ascending: {0, 0}, {kDay, 0}, {kDay, kOffset}, {2 kDay, 0}, {3 kDay, 0}.
+    const std::vector<size_t> dayOrder = {1, 3, 2, 0, 4};
+    const std::vector<size_t> symbolOrder = {1, 2, 0};
+    CZorPtr<IZorArray> kept;
+    a->GetDays(kept);
+    ASSERT_EQ(kept->GetCount(), dayOrder.size());
+    ASSERT_EQ(a->GetSymbolCount(), symbolOrder.size());
+    for (uint64_t i = 0; i < dayOrder.size(); ++i) {
+        const auto day = ZorArrayGetAs<IZorDate>(kept.Get(), i);
+        ASSERT_TRUE(day);
+        EXPECT_EQ(day->GetTime(), days[dayOrder[i]].time);
+        EXPECT_EQ(day->GetLocalOffset(), days[dayOrder[i]].offset);
+        if (i > 0) {
+            const auto before = ZorArrayGetAs<IZorDate>(kept.Get(), i - 1);
+            EXPECT_LT(ZorComparable::Compare(before.Get(), day.Get()), 0);
+        }
+        for (uint64_t j = 0; j < symbolOrder.size(); ++j) {
+            CZorPtr<IZorString> symbol;
+            CZorPtr<IQmrtCumxCycleData> cell;
+            int64_t time = -1;
+            a->GetCell(i, j, &symbol, &cell, &time);
+            ASSERT_TRUE(symbol);
+            EXPECT_EQ(std::u16string(symbol->GetText(), symbol->GetLength()), names[symbolOrder[j]]);
+            EXPECT_EQ(time, days[dayOrder[i]].time);
+            ASSERT_EQ(static_cast<bool>(cell), !(dayOrder[i] == 4 && symbolOrder[j] == 2)) << i << ' ' << j;
+            if (!cell)
+                continue;
+            for (uint64_t k = 0; k < 2; ++k)
+                EXPECT_EQ(cell->GetForecast(k), recordOf(dayOrder[i], symbolOrder[j], k)->GetForecast());
+        }
+    }
+    QmrtDaysPerformance p;
+    ASSERT_FALSE(a->ComputePerformance(WideParams().Get(), Weights({0.6, 0.5}).Get(), &p));
+    const std::vector<std::pair<double, uint64_t>> figures = {
+        {p.growth, 0x3ff1991727d908e0},
+        {p.rateDeviation, 0x401add16e000ba60},
+        {p.fitRatio, 0xbff0ee9ff86722ac},
+        {p.forecastRatio, 0x401909c71df64ef4},
+        {p.errorRatio, 0x4022c08b8d14f026},
+        {p.indexGrowth, 0x4001adfdd49b8bb8},
+        {p.indexDeviation, 0x3fec9f8067d2541b},
+        {p.years, 0x3f80d24456359e3a},
+    };
+    for (size_t f = 0; f < figures.size(); ++f)
+        EXPECT_EQ(std::bit_cast<uint64_t>(figures[f].first), figures[f].second) << "figure " << f;
 }
 
 } // namespace

@@ -196,8 +196,7 @@ void XQmrtCumulativeSchemaExec::BuildDayEquations(XQmrtCumulativeSchemaExec& h, 
     const uint64_t symbolCount = h.days->GetSymbolCount();
     for (uint64_t i = 0; i < dayCount; ++i) {
         for (uint64_t j = 0; j < symbolCount; ++j) {
-            CZorPtr<IQmrtCumxCycleData> cell;
-            h.days->GetCell(i, j, nullptr, &cell, nullptr);
+            const QmrtCumxCell* cell = h.days->FindCell(i, j);
             if (!cell)
                 continue;
             const double sigma = cell->GetDeviation();
@@ -284,13 +283,12 @@ double XQmrtCumulativeSchemaExec::ForecastOfDay(XQmrtCumulativeSchemaExec& h, ui
         *realizedRate = 0.0;
     if (deviation)
         *deviation = 0.0;
-    CZorPtr<IQmrtCumxCycleData> cell;
-    h.days->GetCell(day, symbol, nullptr, &cell, nullptr);
+    const QmrtCumxCell* cell = h.days->FindCell(day, symbol);
     if (!cell)
         return 0.0;
     if (deviation)
         *deviation = cell->GetDeviation();
     if (realizedRate)
         *realizedRate = cell->GetRealizedRate();
-    return QmrtMixForecasts(cell.Get(), h.modelCount, h.weights.Get());
+    return QmrtMixForecasts(*cell, h.modelCount, h.weights.Get());
 }

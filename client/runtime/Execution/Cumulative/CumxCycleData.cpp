@@ -21,28 +21,28 @@ void TakeDayValue(double& held, double given, unsigned line)
 
 } // namespace
 
-CQmrtCumxCycleData::CQmrtCumxCycleData(uint64_t modelCount)
-    : modelCount_(modelCount), singleForecast_(QmrtNoValue), forecasts_(modelCount > 1 ? modelCount : 0, QmrtNoValue)
+QmrtCumxCell::QmrtCumxCell(uint64_t modelCount)
+    : modelCount_(modelCount), forecasts_(modelCount > 1 ? modelCount : 0, QmrtNoValue)
 {
 }
 
-double CQmrtCumxCycleData::GetForecast(uint64_t model)
+double QmrtCumxCell::GetForecast(uint64_t model) const
 {
     if (model >= modelCount_) {
         ZOR_TRACE();
         return QmrtNoValue;
     }
-    return Forecast(model);
+    return forecasts_.empty() ? singleForecast_ : forecasts_[model];
 }
 
-double CQmrtCumxCycleData::GetDeviation()
+double QmrtCumxCell::GetDeviation() const
 {
     if (count_ == 0.0)
         ZOR_TRACE();
     return std::sqrt(volatilitySquares_);
 }
 
-void CQmrtCumxCycleData::AddRecord(uint64_t model, IQmrtModelRsData* record)
+void QmrtCumxCell::AddRecord(uint64_t model, IQmrtModelRsData* record)
 {
     if (!record) {
         ZOR_TRACE();
@@ -63,14 +63,14 @@ void CQmrtCumxCycleData::AddRecord(uint64_t model, IQmrtModelRsData* record)
     riskFree_ += record->GetRiskFreeRate();
 }
 
-QmrtInterestRates CQmrtCumxCycleData::GetInterestRates()
+QmrtInterestRates QmrtCumxCell::GetInterestRates() const
 {
     if (count_ == 0.0)
         ZOR_TRACE();
     return {borrowing_, lending_};
 }
 
-void CQmrtCumxCycleData::Normalize()
+void QmrtCumxCell::Normalize()
 {
     if (count_ == 0.0) {
         ZOR_TRACE();
@@ -82,14 +82,14 @@ void CQmrtCumxCycleData::Normalize()
     riskFree_ /= count_;
 }
 
-double QmrtMixForecasts(IQmrtCumxCycleData* cell, uint64_t modelCount, IZorBlockReal* weights)
+double QmrtMixForecasts(const QmrtCumxCell& cell, uint64_t modelCount, IZorBlockReal* weights)
 {
-    const double r = cell->GetRiskFreeRate();
+    const double r = cell.GetRiskFreeRate();
     const uint64_t weightCount = weights ? weights->GetCount() : 0;
     double mix = 0.0;
     bool any = false;
     for (uint64_t k = 0; k < modelCount; ++k) {
-        const double x = cell->GetForecast(k);
+        const double x = cell.GetForecast(k);
         if (x == QmrtNoValue) {
             ZOR_TRACE();
             continue;

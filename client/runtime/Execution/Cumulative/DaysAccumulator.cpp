@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,14 @@ std::vector<size_t> SortedPlaces(const std::vector<CZorPtr<IZorBase>>& keys, con
         return ZorComparable::Compare(keys[x].Get(), keys[y].Get()) < 0;
     });
     return sorted;
+}
+
+// The object's interface I without a reference of its own: the caller
+// holds the object for as long as it uses the answer.
+template <class I>
+I* Borrowed(const CZorPtr<IZorBase>& held) noexcept
+{
+    return held ? static_cast<I*>(held->QueryInterface(I::kIid)) : nullptr;
 }
 
 // sqrt(Σx² − (Σx)² / n) / years; rounding can leave the sum of squares a
@@ -65,6 +74,22 @@ size_t CQmrtDaysAccumulator::KeyIndex::Place(IZorBase* key)
     return keys.size() - 1;
 }
 
+size_t CQmrtDaysAccumulator::DayKeyHash::operator()(const DayKey& key) const noexcept
+{
+    return std::hash<int64_t>{}(key.time) ^ (std::hash<int64_t>{}(key.offset) << 1);
+}
+
+size_t CQmrtDaysAccumulator::DayIndex::Place(IZorDate* day)
+{
+    const DayKey key{day->GetTime(), day->GetLocalOffset()};
+    const auto [known, added] = places.try_emplace(key, keys.size());
+    if (added) {
+        days.emplace_back(day);
+        keys.push_back(key);
+    }
+    return known->second;
+}
+
 void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
 {
     const auto days = CZorPtr<IZorObjectMap>::Query(reply);
@@ -74,6 +99,15 @@ void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
     }
     // A reply holds one record per day and symbol, so the order in which
     // its days are taken changes no cell.
+    // Every day of a reply names the same symbol objects in the same order,
+    // so the object at a position is usually the one there the day before:
+    // a pointer comparison instead of hashing the name. The held reference
+    // keeps that object alive, so an equal pointer is that symbol.
+    struct KnownSymbol {
+        CZorPtr<IZorBase> name;
+        size_t place = 0;
+    };
+    std::vector<KnownSymbol> dayBefore;
     CZorPtr<IZorObjectMapCursor> dayCursor;
     days->NewCursor(dayCursor);
     while (dayCursor->Next()) {
@@ -90,40 +124,46 @@ void CQmrtDaysAccumulator::AddReply(uint64_t model, IZorBase* reply)
         std::optional<size_t> place;
         CZorPtr<IZorObjectMapCursor> cursor;
         symbols->NewCursor(cursor);
-        while (cursor->Next()) {
+        for (size_t position = 0; cursor->Next(); ++position) {
             CZorPtr<IZorBase> name;
             CZorPtr<IZorBase> value;
             cursor->GetKey(name);
             cursor->GetValue(value);
-            const auto symbol = CZorPtr<IZorString>::Query(name);
-            const auto record = CZorPtr<IQmrtModelRsData>::Query(value);
+            const bool known = position < dayBefore.size() && dayBefore[position].name.Get() == name.Get();
+            const bool symbol = known || Borrowed<IZorString>(name);
+            IQmrtModelRsData* const record = Borrowed<IQmrtModelRsData>(value);
             if (!symbol || !record) {
                 ZOR_TRACE();
                 continue;
             }
             if (!place)
                 place = collectedDays_.Place(day.Get());
-            AddToDay(*place, symbol.Get(), model, record.Get());
+            if (!known) {
+                if (dayBefore.size() <= position)
+                    dayBefore.resize(position + 1);
+                dayBefore[position] = {name, collectedSymbols_.Place(name.Get())};
+            }
+            AddToCell(*place, dayBefore[position].place, model, record);
         }
     }
 }
 
 void CQmrtDaysAccumulator::AddRecord(IZorDate* day, IZorString* symbol, uint64_t model, IQmrtModelRsData* record)
 {
-    AddToDay(collectedDays_.Place(day), symbol, model, record);
+    const size_t dayPlace = collectedDays_.Place(day);
+    AddToCell(dayPlace, collectedSymbols_.Place(symbol), model, record);
 }
 
-void CQmrtDaysAccumulator::AddToDay(size_t day, IZorBase* symbol, uint64_t model, IQmrtModelRsData* record)
+void CQmrtDaysAccumulator::AddToCell(size_t day, size_t place, uint64_t model, IQmrtModelRsData* record)
 {
     if (collected_.size() <= day)
         collected_.resize(day + 1);
-    const size_t place = collectedSymbols_.Place(symbol);
-    std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[day];
+    std::vector<std::optional<QmrtCumxCell>>& row = collected_[day];
     if (row.size() <= place)
         row.resize(collectedSymbols_.keys.size());
-    CZorPtr<IQmrtCumxCycleData>& cell = row[place];
+    std::optional<QmrtCumxCell>& cell = row[place];
     if (!cell)
-        cell = ZorNew<CQmrtCumxCycleData>(modelCount_);
+        cell.emplace(modelCount_);
     cell->AddRecord(model, record);
 }
 
@@ -135,20 +175,23 @@ void CQmrtDaysAccumulator::Complete()
 
     std::vector<size_t> everyDay(collectedDays_.keys.size());
     std::iota(everyDay.begin(), everyDay.end(), size_t{0});
+    // Distinct days: every correct sort gives this one order.
+    std::sort(everyDay.begin(), everyDay.end(),
+              [this](size_t x, size_t y) { return collectedDays_.keys[x] < collectedDays_.keys[y]; });
     std::vector<bool> completeSomewhere(collectedSymbols_.keys.size(), false);
     std::vector<size_t> keptRows;
-    for (const size_t d : SortedPlaces(collectedDays_.keys, everyDay)) {
-        std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[d];
+    for (const size_t d : everyDay) {
+        std::vector<std::optional<QmrtCumxCell>>& row = collected_[d];
         bool kept = false;
         for (size_t s = 0; s < row.size(); ++s) {
-            IQmrtCumxCycleData* cell = row[s].Get();
+            std::optional<QmrtCumxCell>& cell = row[s];
             if (!cell)
                 continue;
             bool complete = true;
             for (uint64_t k = 0; complete && k < modelCount_; ++k)
                 complete = cell->GetForecast(k) != QmrtNoValue;
             if (!complete) {
-                row[s].Reset();
+                cell.reset();
                 continue;
             }
             completeSomewhere[s] = true;
@@ -161,7 +204,7 @@ void CQmrtDaysAccumulator::Complete()
     XZorArray::Builder keptDays;
     XZorArray::NewSized(keptDays, keptRows.size());
     for (size_t i = 0; i < keptRows.size(); ++i)
-        keptDays->Set(i, collectedDays_.keys[keptRows[i]].Get());
+        keptDays->Set(i, collectedDays_.days[keptRows[i]].Get());
     XZorArray::Freeze(keptDays, days_);
 
     std::vector<size_t> complete;
@@ -181,14 +224,15 @@ void CQmrtDaysAccumulator::Complete()
     table_.resize(keptRows.size());
     times_.resize(keptRows.size());
     for (size_t i = 0; i < keptRows.size(); ++i) {
-        const auto day = ZorArrayGetAs<IZorTimestamp>(days_.Get(), i);
-        times_[i] = day ? day->GetTime() : 0;
-        const std::vector<CZorPtr<IQmrtCumxCycleData>>& row = collected_[keptRows[i]];
+        times_[i] = collectedDays_.keys[keptRows[i]].time;
+        std::vector<std::optional<QmrtCumxCell>>& row = collected_[keptRows[i]];
         table_[i].resize(sortedSymbols.size());
         for (size_t j = 0; j < sortedSymbols.size(); ++j)
             if (sortedSymbols[j] < row.size())
-                table_[i][j] = row[sortedSymbols[j]];
+                table_[i][j] = std::move(row[sortedSymbols[j]]);
     }
+    // The kept cells now live in the table alone.
+    collected_.clear();
 }
 
 void CQmrtDaysAccumulator::GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut,
@@ -199,10 +243,24 @@ void CQmrtDaysAccumulator::GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorSt
         ZOR_TRACE();
     if (symbolOut)
         *symbolOut = inside ? ZorArrayGetAs<IZorString>(symbols_.Get(), symbol) : nullptr;
-    if (cell)
-        *cell = inside ? table_[day][symbol] : nullptr;
+    // A copy: the cell is read after completion, never changed.
+    if (cell) {
+        cell->Reset();
+        if (inside && table_[day][symbol])
+            *cell = ZorNew<CQmrtCumxCycleData>(*table_[day][symbol]);
+    }
     if (time)
         *time = inside ? times_[day] : 0;
+}
+
+const QmrtCumxCell* CQmrtDaysAccumulator::FindCell(uint64_t day, uint64_t symbol)
+{
+    if (day >= table_.size() || symbol >= GetSymbolCount()) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    const std::optional<QmrtCumxCell>& cell = table_[day][symbol];
+    return cell ? &*cell : nullptr;
 }
 
 CZorPtr<IZorBlockReal> CQmrtDaysAccumulator::SingleModelWeight()
@@ -213,7 +271,7 @@ CZorPtr<IZorBlockReal> CQmrtDaysAccumulator::SingleModelWeight()
     double sxy = 0.0;
     bool missingTraced = false;
     for (const auto& row : table_) {
-        for (const CZorPtr<IQmrtCumxCycleData>& cell : row) {
+        for (const std::optional<QmrtCumxCell>& cell : row) {
             if (!cell)
                 continue;
             const double sigma = cell->GetDeviation();
@@ -268,13 +326,13 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
         XZorArray::Builder set;
         XZorArray::NewSized(set, symbolCount);
         for (uint64_t j = 0; j < symbolCount; ++j) {
-            IQmrtCumxCycleData* cell = row[j].Get();
+            const std::optional<QmrtCumxCell>& cell = row[j];
             if (!cell)
                 continue;
             const double sigma = cell->GetDeviation();
             if (sigma <= 0.0)
                 continue;
-            const double f = QmrtMixForecasts(cell, modelCount_, weights.Get());
+            const double f = QmrtMixForecasts(*cell, modelCount_, weights.Get());
             const double y = cell->GetRealizedRate();
             const double v = 1.0 / (sigma * sigma);
             set->Set(j, ZorNew<CQmrtSymbolExpectedValue>(nullptr, f, sigma)->AsBase());
@@ -303,7 +361,7 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
         QmrtInterestRates rates;
         const int64_t t = times_[i];
         for (uint64_t j = 0; j < symbolCount; ++j) {
-            IQmrtCumxCycleData* cell = row[j].Get();
+            const std::optional<QmrtCumxCell>& cell = row[j];
             if (!cell)
                 continue;
             if (j == 0) {

@@ -17,8 +17,10 @@
 #include "core/common/Values/String.h"
 #include "numerics/Algebra/LinearAlgebra/MatrixInterfaces.h"
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,9 +50,13 @@ struct IQmrtDaysAccumulator : IZorBase {
     virtual void Complete() = 0;
     virtual uint64_t GetDayCount() = 0;
     virtual uint64_t GetSymbolCount() = 0;
-    // Each out may be null; the cell is null where the symbol has none.
+    // Each out may be null; the cell is null where the symbol has none, else
+    // an object of its own over the cell's values.
     virtual void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut,
                          CZorPtr<IQmrtCumxCycleData>* cell, int64_t* time) = 0;
+    // The cell's values where GetCell would give one, else null; valid
+    // while the accumulator lives.
+    virtual const QmrtCumxCell* FindCell(uint64_t day, uint64_t symbol) = 0;
     virtual void GetDays(CZorPtr<IZorArray>& out) = 0;
     // weights: IZorBlockReal of one weight per model; anything else lets the
     // single model's weight be fitted. out may be null.
@@ -79,6 +85,7 @@ public:
     uint64_t GetSymbolCount() override { return symbols_ ? symbols_->GetCount() : 0; }
     void GetCell(uint64_t day, uint64_t symbol, CZorPtr<IZorString>* symbolOut, CZorPtr<IQmrtCumxCycleData>* cell,
                  int64_t* time) override;
+    const QmrtCumxCell* FindCell(uint64_t day, uint64_t symbol) override;
     void GetDays(CZorPtr<IZorArray>& out) override { out = days_; }
     [[nodiscard]] CZorPtr<IZorRc> ComputePerformance(IZorBase* params, IZorBase* weights,
                                                      QmrtDaysPerformance* out) override;
@@ -106,17 +113,36 @@ private:
         std::vector<CZorPtr<IZorBase>> keys;
         std::unordered_map<IZorBase*, size_t, KeyHash, KeyEqual> places;
     };
+    // A date's value: dates equal and order as ZorComparable takes them,
+    // every date being of one class, compared by time, then offset.
+    struct DayKey {
+        int64_t time = 0;
+        int64_t offset = 0;
+        auto operator<=>(const DayKey&) const = default;
+    };
+    struct DayKeyHash {
+        size_t operator()(const DayKey& key) const noexcept;
+    };
+    // The distinct days in the order first seen, each with its place; the
+    // first object of a value stays the day.
+    struct DayIndex {
+        size_t Place(IZorDate* day);
+        std::vector<CZorPtr<IZorDate>> days;
+        std::vector<DayKey> keys;
+        std::unordered_map<DayKey, size_t, DayKeyHash> places;
+    };
 
-    void AddToDay(size_t day, IZorBase* symbol, uint64_t model, IQmrtModelRsData* record);
+    // day and place: the places of the day and of the symbol.
+    void AddToCell(size_t day, size_t place, uint64_t model, IQmrtModelRsData* record);
 
     // What is collected: per day as first seen, per symbol as first seen,
-    // the cell or null. Filling it costs one allocation per cell.
-    KeyIndex collectedDays_;
+    // the cell or none. Complete moves the kept cells to the table.
+    DayIndex collectedDays_;
     KeyIndex collectedSymbols_;
-    std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> collected_;
+    std::vector<std::vector<std::optional<QmrtCumxCell>>> collected_;
 
-    // One row per kept day, one cell (or null) per symbol.
-    std::vector<std::vector<CZorPtr<IQmrtCumxCycleData>>> table_;
+    // One row per kept day, one cell (or none) per symbol.
+    std::vector<std::vector<std::optional<QmrtCumxCell>>> table_;
     // The kept days' times in microseconds, in table order.
     std::vector<int64_t> times_;
     CZorPtr<IZorArray> days_;
