@@ -73,6 +73,14 @@ void CQmxxInterface::GetDate(int64_t time, CZorPtr<IZorDate>& out)
     out = std::move(made);
 }
 
+int64_t QmxxLocalOffsetAt(IQmxxInterface* environment, int64_t utc)
+{
+    CZorPtr<IZorTimeZone> zone;
+    if (environment)
+        environment->GetTimeZone(zone);
+    return zone ? zone->OffsetAtUtc(utc) : 0;
+}
+
 void QmxxCreateInterface(CZorPtr<IQmxxInterface>& out)
 {
     out.Assign(ZorNew<CQmxxInterface>().Get());

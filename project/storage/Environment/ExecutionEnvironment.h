@@ -40,6 +40,10 @@ protected:
     ~IQmxxInterface() = default;
 };
 
+// The offset from UTC of the environment's zone at the UTC time `utc`; 0
+// without an environment or a zone.
+int64_t QmxxLocalOffsetAt(IQmxxInterface* environment, int64_t utc);
+
 class CQmxxInterface final : public CZorBaseImpl<CZorObject, IQmxxInterface> {
 public:
     static constexpr uint64_t kClassId = 0x5787592a02e7990d;

@@ -128,6 +128,10 @@ TEST_F(Environment, DatesAreInEasternTimeWithDaylightSaving)
     EXPECT_EQ(summer->GetTime(), EnvironmentUtcTime(2014, 7, 1, 16));
     EXPECT_EQ(summer->GetLocalOffset(), -4 * kHour);
     EXPECT_EQ(winter->GetLocalOffset(), -5 * kHour);
+
+    EXPECT_EQ(QmxxLocalOffsetAt(environment.Get(), EnvironmentUtcTime(2014, 7, 1, 16)), -4 * kHour);
+    EXPECT_EQ(QmxxLocalOffsetAt(environment.Get(), EnvironmentUtcTime(2014, 1, 2, 16)), -5 * kHour);
+    EXPECT_EQ(QmxxLocalOffsetAt(nullptr, EnvironmentUtcTime(2014, 7, 1, 16)), 0);
 }
 
 TEST_F(Environment, OnlyTheFirstDateOfEachSecondIsCached)

@@ -537,14 +537,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
         return nullptr;
     int64_t now = 0;
     ZorWinNowUtc(now);
-    int64_t offset = 0;
-    if (environment_) {
-        CZorPtr<IZorTimeZone> zone;
-        environment_->GetTimeZone(zone);
-        if (zone)
-            offset = zone->OffsetAtUtc(now);
-    }
-    const CZorPtr<IZorDate> date = XZorDate::New(now + kDay, offset);
+    const CZorPtr<IZorDate> date = XZorDate::New(now + kDay, QmxxLocalOffsetAt(environment_.Get(), now));
 
     XZorObjectMap::Builder heldBuilder;
     XZorObjectMap::New(heldBuilder);

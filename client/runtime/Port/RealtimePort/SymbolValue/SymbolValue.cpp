@@ -28,14 +28,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::Open()
 {
     int64_t now = 0;
     ZorWinNowUtc(now);
-    int64_t offset = 0;
-    if (environment) {
-        CZorPtr<IZorTimeZone> zone;
-        environment->GetTimeZone(zone);
-        if (zone)
-            offset = zone->OffsetAtUtc(now);
-    }
-    date = XZorDate::New(now, offset);
+    date = XZorDate::New(now, QmxxLocalOffsetAt(environment.Get(), now));
 
     CZorPtr<IZorArray> inputs;
     if (projectInput)
