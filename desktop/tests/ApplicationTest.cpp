@@ -129,7 +129,7 @@ TEST_F(ApplicationTest, TitlesNameTheOpenFileOrTheProgram)
     for (const auto& c : cases) {
         control->titles.clear();
         CZorPtr<IZorUiExpProjectCallback> callback;
-        EXPECT_TRUE(app_->OpenProject(c.path ? XZorString::Of(c.path).Get() : nullptr, control.Get(), nullptr,
+        EXPECT_TRUE(app_->OpenProject(XZorString::OfOrNull(c.path).Get(), control.Get(), nullptr,
                                       storage.Storage(), callback));
         EXPECT_EQ(control->titles, std::vector<std::u16string>{c.title});
     }

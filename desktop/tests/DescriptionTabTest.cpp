@@ -135,7 +135,7 @@ TEST_F(ProjectTabTest, OnlyAChangedDescriptionMakesAReplacement)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const auto node = ZorNew<CQmdeNodeProject>(nullptr, XZorString::Of(u"P").Get(),
-                                                   row.description ? XZorString::Of(row.description).Get() : nullptr);
+                                                   XZorString::OfOrNull(row.description).Get());
         OpenTab(node.Get());
         ASSERT_TRUE(Edit());
         EXPECT_EQ(EditText(), row.description ? row.description : u"");

@@ -32,7 +32,7 @@ class SpecialNodeTest : public ZorLeakCheckTest {};
 CZorPtr<CQmdeNodeSpecial> NewSpecial(uint64_t kind, const char16_t* label = nullptr,
                                      IZorCompatibleParams* settings = nullptr, IZorBase* nodeId = nullptr)
 {
-    return ZorNew<CQmdeNodeSpecial>(nodeId, label ? XZorString::Of(label).Get() : nullptr, kind, settings);
+    return ZorNew<CQmdeNodeSpecial>(nodeId, XZorString::OfOrNull(label).Get(), kind, settings);
 }
 
 std::u16string SourceOf(IQmdeNodeSource* node)

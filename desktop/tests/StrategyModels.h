@@ -74,7 +74,7 @@ private:
 inline CZorPtr<CQmdeNodeModelling> NewStrategy(uint64_t optimizationTime = 4, uint64_t seed = 0,
                                                IZorBase* portParams = nullptr, const char16_t* label = nullptr)
 {
-    return ZorNew<CQmdeNodeModelling>(nullptr, label ? XZorString::Of(label).Get() : nullptr, 0, portParams,
+    return ZorNew<CQmdeNodeModelling>(nullptr, XZorString::OfOrNull(label).Get(), 0, portParams,
                                       optimizationTime, nullptr, true, seed);
 }
 

@@ -93,7 +93,7 @@ TEST_F(NodeBaseTest, IdCoversTheLabelUnitsWithTheirZeroOrTheFixedWord)
         {u"ab", {'a', 0, 'b', 0, 0, 0}},
     };
     for (const Row& row : rows) {
-        const auto label = row.label ? XZorString::Of(row.label) : CZorPtr<IZorString>();
+        const auto label = XZorString::OfOrNull(row.label);
         const auto generator = ZorNew<CCountingGenerator>();
         CZorPtr<IZorBlockInteger> id;
         QmdeMakeNodeId(label.Get(), *generator, id);

@@ -58,7 +58,7 @@ protected:
         XZorObjectMap::Builder b;
         XZorObjectMap::New(b);
         for (const auto& [label, value] : entries)
-            b->Set(label ? XZorString::Of(label).Get() : nullptr, value);
+            b->Set(XZorString::OfOrNull(label).Get(), value);
         CZorPtr<IZorObjectMap> out;
         XZorObjectMap::Freeze(b, out);
         return out;
