@@ -18,26 +18,18 @@ inline constexpr uint64_t kQmdeExamplesStartupCheck = 1046;
 
 // What each page of the wizard tells it.
 struct IQmdePageQueryNext : IZorBase {
-    static constexpr uint64_t kIid = 0xd3e52e14b012043f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdePageQueryNext, IZorBase, 0xd3e52e14b012043f)
 
     // The template id Next leads to, 0 for none.
     virtual uint64_t GetNextPage() = 0;
     // The example chosen on this page, 0 for none.
     virtual uint64_t GetChosenExample() = 0;
-
-protected:
-    ~IQmdePageQueryNext() = default;
 };
 
 struct IQmdeWizardOpenExample : IZorBase {
-    static constexpr uint64_t kIid = 0x5e774541b8e04490;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeWizardOpenExample, IZorBase, 0x5e774541b8e04490)
 
     virtual uint64_t GetChosenExample() = 0;
-
-protected:
-    ~IQmdeWizardOpenExample() = default;
 };
 
 // The introduction, with the box that turns the wizard at start-up on and off.

@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IZorUiExpCommand : IZorBase {
-    static constexpr uint64_t kIid = 0xf8869d41911d3a00;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpCommand, IZorBase, 0xf8869d41911d3a00)
 
     // Performs the command, also to redo it; false: nothing was changed.
     virtual bool Do() = 0;
@@ -16,14 +15,10 @@ struct IZorUiExpCommand : IZorBase {
     virtual bool Undo() = 0;
     // False: the command cannot be kept, and the history before it is dropped.
     virtual bool CanUndo() = 0;
-
-protected:
-    ~IZorUiExpCommand() = default;
 };
 
 struct IZorUiExpCommands : IZorBase {
-    static constexpr uint64_t kIid = 0x810a045b0a9260a4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpCommands, IZorBase, 0x810a045b0a9260a4)
 
     // The command's own answer to Do.
     virtual bool Execute(IZorUiExpCommand* command) = 0;
@@ -40,7 +35,4 @@ struct IZorUiExpCommands : IZorBase {
     virtual uint64_t GetChangeCount() = 0;
     // The object asked for IZorUiExpProjectCallback; null removes the listener.
     virtual void SetListener(IZorBase* listener) = 0;
-
-protected:
-    ~IZorUiExpCommands() = default;
 };

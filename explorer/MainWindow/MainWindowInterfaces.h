@@ -25,8 +25,7 @@ struct IZorUiPoint;
 
 // Offered by the main window to its panes, which pass it on to the application.
 struct IZorUiExpMainCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x38a718c217e1ab11;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpMainCallback, IZorBase, 0x38a718c217e1ab11)
 
     // Null for a project never saved, and without a project.
     virtual void GetProjectPath(CZorPtr<IZorString>& out) = 0;
@@ -35,14 +34,10 @@ struct IZorUiExpMainCallback : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> OpenPath(const char16_t* path) = 0;
     // Null removes the strip; otherwise asked for IZorUiProgressBarCallback.
     virtual void ShowProgressBar(IZorBase* callback) = 0;
-
-protected:
-    ~IZorUiExpMainCallback() = default;
 };
 
 struct IZorUiExpEmptyCallback : IZorBase {
-    static constexpr uint64_t kIid = 0xe2e83bc13820372a;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpEmptyCallback, IZorBase, 0xe2e83bc13820372a)
 
     // 0: no menu.
     virtual uint64_t GetMenuId() = 0;
@@ -51,15 +46,11 @@ struct IZorUiExpEmptyCallback : IZorBase {
     virtual void OnActivated() = 0;
     virtual bool OnCommand(uint64_t command) = 0;
     virtual void OnPostedCall(uint64_t code, IZorBase* object) = 0;
-
-protected:
-    ~IZorUiExpEmptyCallback() = default;
 };
 
 // The application object, alive as long as the main window.
 struct IZorUiExpApplication : IZorBase {
-    static constexpr uint64_t kIid = 0x4e997a5df0113713;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpApplication, IZorBase, 0x4e997a5df0113713)
 
     // Class id to class loader; holds the loader of every stored node class.
     virtual void GetClassFactory(CZorPtr<IZorIntegerMap>& out) = 0;
@@ -99,9 +90,6 @@ struct IZorUiExpApplication : IZorBase {
     // the reason, shown under the explorer's line that names the file. rc is
     // never null.
     virtual void GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason) = 0;
-
-protected:
-    ~IZorUiExpApplication() = default;
 };
 
 // Placement modes of CanMove, CanPlace and CanLink.
@@ -113,8 +101,7 @@ inline constexpr uint64_t ZorUiExpPlaceInto = 4; // as the target's last child
 // operations; the explorer never calls them. Applications derive from
 // CZorUiExpTreeViewCallbackDefaults and override what their rules decide.
 struct IZorUiExpTreeViewCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x4a8e7c8aaec9707c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpTreeViewCallback, IZorBase, 0x4a8e7c8aaec9707c)
 
     virtual void ReservedRule1() = 0;
     virtual bool CanDelete(IZorStnKey* key) = 0;
@@ -138,9 +125,6 @@ struct IZorUiExpTreeViewCallback : IZorBase {
     virtual bool OnContextCommand(IZorStnKey* key, uint64_t command) = 0;
     // True when it showed the topic of the node's kind.
     virtual bool GetHelpTopic(IZorUiHelp* help, IZorStnKey* key) = 0;
-
-protected:
-    ~IZorUiExpTreeViewCallback() = default;
 };
 
 // Permissive rules: everything allowed, no menu, no help, no link node.

@@ -11,8 +11,7 @@ struct IZorString;
 struct IZorUiWindow;
 
 struct IZorUiExpEmptyControl : IZorBase {
-    static constexpr uint64_t kIid = 0x3ed91f8208a891f4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpEmptyControl, IZorBase, 0x3ed91f8208a891f4)
 
     // A successful open replaces the empty pane and detaches this control.
     [[nodiscard]] virtual CZorPtr<IZorRc> OpenPath(const char16_t* path) = 0;
@@ -20,17 +19,10 @@ struct IZorUiExpEmptyControl : IZorBase {
     virtual void GetWindow(CZorPtr<IZorUiWindow>& out) = 0;
     // Null: the empty title.
     virtual void SetTitle(IZorString* title) = 0;
-
-protected:
-    ~IZorUiExpEmptyControl() = default;
 };
 
 struct IZorUiExpEmptyExControl : IZorBase {
-    static constexpr uint64_t kIid = 0x1283ba0bc486af80;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpEmptyExControl, IZorBase, 0x1283ba0bc486af80)
 
     virtual void Detach() = 0;
-
-protected:
-    ~IZorUiExpEmptyExControl() = default;
 };

@@ -20,8 +20,7 @@ struct IZorUiFrame;
 struct IZorUiWindow;
 
 struct IZorUiExpProjectControl : IZorBase {
-    static constexpr uint64_t kIid = 0x858929c7eaedff9f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpProjectControl, IZorBase, 0x858929c7eaedff9f)
 
     // reshow: rebuild the properties pane when the key is the shown one.
     virtual void RefreshNode(IZorStnKey* key, bool reshow) = 0;
@@ -52,23 +51,16 @@ struct IZorUiExpProjectControl : IZorBase {
     virtual void SetTitle(IZorString* title) = 0;
     // The tree's selected row, or null.
     virtual void GetSelectedKey(CZorPtr<IZorStnKey>& out) = 0;
-
-protected:
-    ~IZorUiExpProjectControl() = default;
 };
 
 // The main window's side of the project control.
 struct IZorUiExpProjectExControl : IZorBase {
-    static constexpr uint64_t kIid = 0x93977dffc8dd5a8f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpProjectExControl, IZorBase, 0x93977dffc8dd5a8f)
 
     // Fits the properties pane to the area right of the splitter.
     virtual void Relayout() = 0;
     // Clears the pane and lets go of everything but the splitter.
     virtual void Detach() = 0;
-
-protected:
-    ~IZorUiExpProjectExControl() = default;
 };
 
 // Codes of OnCommandDone.
@@ -77,8 +69,7 @@ inline constexpr uint64_t ZorUiExpCommandRedone = 1;
 inline constexpr uint64_t ZorUiExpCommandUndone = 2;
 
 struct IZorUiExpProjectCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x32c565007104207e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpProjectCallback, IZorBase, 0x32c565007104207e)
 
     // False abandons the project.
     virtual bool Activate() = 0;
@@ -99,7 +90,4 @@ struct IZorUiExpProjectCallback : IZorBase {
     virtual void OnPostedCall(uint64_t code, IZorBase* object) = 0;
     virtual void GetLayoutSetting(CZorPtr<IZorCompatibleParams>& out) = 0;
     virtual void StoreLayoutSetting(IZorCompatibleParams* settings) = 0;
-
-protected:
-    ~IZorUiExpProjectCallback() = default;
 };

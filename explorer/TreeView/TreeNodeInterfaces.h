@@ -16,8 +16,7 @@ struct IZorUiExpProperty;
 // Getters hand out a new reference (null: no link); setters replace the held
 // key (null clears the link).
 struct IZorUiExpTreeNode : IZorUiTreeViewItem {
-    static constexpr uint64_t kIid = 0x9cbe7b3503a8529a;
-    using Extends = IZorUiTreeViewItem;
+    ZOR_INTERFACE(IZorUiExpTreeNode, IZorUiTreeViewItem, 0x9cbe7b3503a8529a)
 
     virtual void GetParentKey(CZorPtr<IZorStnKey>& out) = 0;
     virtual void SetParentKey(IZorStnKey* key) = 0;
@@ -33,14 +32,10 @@ struct IZorUiExpTreeNode : IZorUiTreeViewItem {
     virtual void CreateProperty(CZorPtr<IZorUiExpProperty>& out) = 0;
     // Never called by the explorer; nodes answer 0.
     virtual uint64_t ReservedNodeOperation() = 0;
-
-protected:
-    ~IZorUiExpTreeNode() = default;
 };
 
 struct IZorUiExpProperty : IZorBase {
-    static constexpr uint64_t kIid = 0x10c90f9b331912d8;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpProperty, IZorBase, 0x10c90f9b331912d8)
 
     // Commits the pane's pending edits. False: they are invalid and stay
     // pending. True with a node: the shown node is to be replaced by it.
@@ -50,7 +45,4 @@ struct IZorUiExpProperty : IZorBase {
     virtual void GetTabs(CZorPtr<IZorArray>& out) = 0;
     virtual uint64_t GetSelectedTab() = 0;
     virtual void SetSelectedTab(uint64_t index) = 0;
-
-protected:
-    ~IZorUiExpProperty() = default;
 };

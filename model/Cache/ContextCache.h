@@ -13,8 +13,7 @@
 #include <vector>
 
 struct IQmcxContextCache : IZorBase {
-    static constexpr uint64_t kIid = 0x49b5cefcb877987f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxContextCache, IZorBase, 0x49b5cefcb877987f)
 
     // Every item cache shows what it holds for key from now on.
     virtual void SetKey(IZorString* key) = 0;
@@ -23,9 +22,6 @@ struct IQmcxContextCache : IZorBase {
     virtual void GetItemCache(CZorPtr<IQmcxItemCache>& out, IZorBase* keyObject) = 0;
     // Forgets every memo of every item cache, and the current key.
     virtual void Clear() = 0;
-
-protected:
-    ~IQmcxContextCache() = default;
 };
 
 class CQmcxContextCache final : public CZorBaseImpl<CZorObject, IQmcxContextCache> {

@@ -19,8 +19,7 @@
 #include <unordered_map>
 
 struct IQmcxItemCache : IZorBase {
-    static constexpr uint64_t kIid = 0x1288f382be72ef90;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxItemCache, IZorBase, 0x1288f382be72ef90)
 
     // The value loaded for the current context, or null. A loaded error
     // replaces what the context's slot holds instead: the item's failure in
@@ -30,23 +29,16 @@ struct IQmcxItemCache : IZorBase {
     // it had there.
     virtual void StoreValue(IZorBase* value) = 0;
     virtual void StoreError(IZorRc* error) = 0;
-
-protected:
-    ~IQmcxItemCache() = default;
 };
 
 // What the context cache does with its item caches.
 struct IQmcxItemCacheControl : IZorBase {
-    static constexpr uint64_t kIid = 0xbb55455a6f992ada;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxItemCacheControl, IZorBase, 0xbb55455a6f992ada)
 
     // Makes key the current context and loads what is stored under it.
     virtual void SelectKey(IZorString* key) = 0;
     // Forgets every memo and the current context.
     virtual void Clear() = 0;
-
-protected:
-    ~IQmcxItemCacheControl() = default;
 };
 
 // Context keys numbered in the order they are first seen. The item caches

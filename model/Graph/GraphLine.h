@@ -12,8 +12,7 @@
 #include <cstdint>
 
 struct IQmcxGraphLineToInstance : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x91fb12e141f221e5;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IQmcxGraphLineToInstance, IZorAcFunction, 0x91fb12e141f221e5)
 
     // Null for an actual-price-change-rate line.
     virtual void GetValue(CZorPtr<IZorAcrValue>& out) = 0;
@@ -22,9 +21,6 @@ struct IQmcxGraphLineToInstance : IZorAcFunction {
     virtual bool IsActualPriceChangeRate(double* period) = 0;
     // The symbol formula evaluated now; null without one or when it fails.
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IQmcxGraphLineToInstance() = default;
 };
 
 class CQmcxGraphLineToInstance final : public CZorAcFunction<IQmcxGraphLineToInstance> {

@@ -13,15 +13,11 @@
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
 struct IQmcxHgStPrTsProcedure : IZorBase {
-    static constexpr uint64_t kIid = 0x84b786e96f852444;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxHgStPrTsProcedure, IZorBase, 0x84b786e96f852444)
 
     // The view of the history of the symbol to which symbol evaluates when
     // the series is read; null (traced) when no view can be made.
     virtual void GetSeries(CZorPtr<IQmcxAcTimeSeries>& out, IZorAcStringVariable* symbol) = 0;
-
-protected:
-    ~IQmcxHgStPrTsProcedure() = default;
 };
 
 class CQmcxHgStPrTsProcedure final

@@ -14,8 +14,7 @@
 // value (0 or null when it does not) through an out pointer that may be
 // null.
 struct IQmcxConfiguration : IZorBase {
-    static constexpr uint64_t kIid = 0x9ce37b49857bad37;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxConfiguration, IZorBase, 0x9ce37b49857bad37)
 
     virtual bool HistoricalStartDate(CZorPtr<IZorDate>* out) = 0;
     virtual bool HistoricalEndDate(CZorPtr<IZorDate>* out) = 0;
@@ -25,22 +24,15 @@ struct IQmcxConfiguration : IZorBase {
     virtual bool OptimizationLocalIterations(uint64_t* out) = 0;
     virtual bool OptimizationAccuracy(double* out) = 0;
     virtual bool ReoptimizationPeriod(double* out) = 0;
-
-protected:
-    ~IQmcxConfiguration() = default;
 };
 
 struct IQmcxInterfaceToConfiguration : IZorBase {
-    static constexpr uint64_t kIid = 0x83130de71e5ef50f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxInterfaceToConfiguration, IZorBase, 0x83130de71e5ef50f)
 
     // Reads the seven names in a fixed order and stops at the first that is
     // defined as something other than its kind of constant; the names read
     // before keep their values, the later ones stay undefined.
     [[nodiscard]] virtual CZorPtr<IZorRc> ReadFromModel(IZorAcResolutionMap* map) = 0;
-
-protected:
-    ~IQmcxInterfaceToConfiguration() = default;
 };
 
 class CQmcxConfiguration final

@@ -29,8 +29,7 @@
 #include <vector>
 
 struct IQmcxInterface : IZorBase {
-    static constexpr uint64_t kIid = 0xfdc7e811a676b7c9;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxInterface, IZorBase, 0xfdc7e811a676b7c9)
 
     // Null when there is none.
     virtual void GetConfiguration(CZorPtr<IQmcxConfiguration>& out) = 0;
@@ -84,9 +83,6 @@ struct IQmcxInterface : IZorBase {
     virtual void GetStockPriceSeries(CZorPtr<IQmcxAcTimeSeries>& out) = 0;
     // The quotes of the current symbol, else its prices, else null.
     virtual void GetQuotesSeries(CZorPtr<IQmcxAcTimeSeries>& out) = 0;
-
-protected:
-    ~IQmcxInterface() = default;
 };
 
 class CQmcxInterface final : public CZorBaseImpl<CZorObject, IQmcxInterface> {

@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IQmcxDiscreteVariable : IZorBase {
-    static constexpr uint64_t kIid = 0x745df6b69a24b9de;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxDiscreteVariable, IZorBase, 0x745df6b69a24b9de)
 
     virtual void GetId(CZorPtr<IZorString>& out) = 0;
     virtual uint64_t GetCount() = 0;
@@ -20,9 +19,6 @@ struct IQmcxDiscreteVariable : IZorBase {
     virtual double GetIndexDeviation() = 0;
     // Counted from 0, below the count.
     virtual uint64_t GetIndex() = 0;
-
-protected:
-    ~IQmcxDiscreteVariable() = default;
 };
 
 class CQmcxDiscreteVariable final : public CZorBaseImpl<CZorObject, IQmcxDiscreteVariable> {

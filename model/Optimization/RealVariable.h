@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IQmcxRealVariable : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x5f52e3a6f1c5c324;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IQmcxRealVariable, IZorAcrValue, 0x5f52e3a6f1c5c324)
 
     virtual void GetId(CZorPtr<IZorString>& out) = 0;
     // Whether the bound was given; when it was and out is not null, the bound.
@@ -19,9 +18,6 @@ struct IQmcxRealVariable : IZorAcrValue {
     virtual bool GetMax(double* out) = 0;
     virtual double GetValue() = 0;
     virtual void SetValue(double value) = 0;
-
-protected:
-    ~IQmcxRealVariable() = default;
 };
 
 // Declared by Optimization.Variable and registered in the session under its

@@ -14,8 +14,7 @@
 #include <cstdint>
 
 struct IQmcxBasisFactory : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x5f4f46ffb0b2435f;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IQmcxBasisFactory, IZorAcFunction, 0x5f4f46ffb0b2435f)
 
     // The coordinates of function, written in variable (a real placeholder);
     // null for dimension 0 or a missing function or variable.
@@ -28,9 +27,6 @@ struct IQmcxBasisFactory : IZorAcFunction {
     // kind of basis.
     virtual void GetParameters(CZorPtr<IZorAcrValue>* start, CZorPtr<IZorAcrValue>* width, double* lo,
                                double* hi) = 0;
-
-protected:
-    ~IQmcxBasisFactory() = default;
 };
 
 template <class Kind>

@@ -13,11 +13,7 @@
 #include <cstdint>
 
 struct IQmcxBasisInverse : IZorAcVectorSet {
-    static constexpr uint64_t kIid = 0xfe65874842aa8cc7;
-    using Extends = IZorAcVectorSet;
-
-protected:
-    ~IQmcxBasisInverse() = default;
+    ZOR_INTERFACE(IQmcxBasisInverse, IZorAcVectorSet, 0xfe65874842aa8cc7)
 };
 
 // What every inverse basis shares: the elements, their evaluation, their

@@ -36,8 +36,7 @@ inline constexpr QmcxDependencyFlags kRealVariables = 0x8000;
 } // namespace QmcxDependsOn
 
 struct IQmcxSession : IZorBase {
-    static constexpr uint64_t kIid = 0x80863996b15effd0;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxSession, IZorBase, 0x80863996b15effd0)
 
     // The index (from 0) of the generic variable id for this pass: the one
     // recorded when id was declared before, else the previous pass's, else a
@@ -91,9 +90,6 @@ struct IQmcxSession : IZorBase {
     // Drops everything that may hold the session in turn; afterwards the
     // session is only released.
     virtual void ReleaseAll() = 0;
-
-protected:
-    ~IQmcxSession() = default;
 };
 
 class CQmcxSession final : public CZorBaseImpl<CZorObject, IQmcxSession> {

@@ -11,11 +11,7 @@
 #include <vector>
 
 struct IQmcxTableFunctionSource : IZorBase {
-    static constexpr uint64_t kIid = 0x9c00ea39d01cfea7;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmcxTableFunctionSource() = default;
+    ZOR_INTERFACE(IQmcxTableFunctionSource, IZorBase, 0x9c00ea39d01cfea7)
 };
 
 // The slack of every comparison between a requested time and a point's

@@ -15,16 +15,12 @@
 #include <cstdint>
 
 struct IQmcxAcTimeSeries : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x736385d50885f223;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IQmcxAcTimeSeries, IZorAcFunction, 0x736385d50885f223)
 
     // The points, x in seconds since 2000-01-01 00:00 UTC, strictly rising.
     // Mode 1 asks for the natural logarithms of the values, anything else
     // for the values as stored. out is emptied first and set only on success.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetSeries(uint32_t mode, CZorPtr<IZorLabTableFunction>& out) = 0;
-
-protected:
-    ~IQmcxAcTimeSeries() = default;
 };
 
 inline constexpr uint32_t kQmcxSeriesValues = 0;

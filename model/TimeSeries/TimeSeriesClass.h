@@ -13,14 +13,10 @@
 #include <cstdint>
 
 struct IQmcxTimeSeriesFactory : IZorBase {
-    static constexpr uint64_t kIid = 0x4df16671f66ff18d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmcxTimeSeriesFactory, IZorBase, 0x4df16671f66ff18d)
 
     // The held series with a reference added; null when none is held.
     virtual void GetTimeSeries(CZorPtr<IQmcxAcTimeSeries>& out) = 0;
-
-protected:
-    ~IQmcxTimeSeriesFactory() = default;
 };
 
 class CQmcxTimeSeriesClass final : public CZorBaseImpl<CZorObject, IZorAcClass, IQmcxTimeSeriesFactory> {

@@ -16,8 +16,7 @@
 #include <cstdint>
 
 struct IZorScHostStatisticalAddress : IZorBase {
-    static constexpr uint64_t kIid = 0xc74b9792f2a70e0f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorScHostStatisticalAddress, IZorBase, 0xc74b9792f2a70e0f)
 
     // A pair for every local address (this one, or without it those of the
     // machine's host name) and every address of the host at that port.
@@ -29,23 +28,16 @@ struct IZorScHostStatisticalAddress : IZorBase {
     virtual void AddSample(IZorScAddress* local, IZorScAddress* remote, int64_t microseconds) = 0;
     // Draws a pair; ZorScErrConnectionReset, extended code 0, without any.
     [[nodiscard]] virtual CZorPtr<IZorRc> Choose(CZorPtr<IZorScAddress>& local, CZorPtr<IZorScAddress>& remote) = 0;
-
-protected:
-    ~IZorScHostStatisticalAddress() = default;
 };
 
 struct IZorScHsaRecord : IZorBase {
-    static constexpr uint64_t kIid = 0x588e33f21b0d3993;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorScHsaRecord, IZorBase, 0x588e33f21b0d3993)
 
     virtual void AddSample(const int64_t* microseconds) = 0;
     // Connections per second of smoothed duration; 10,000,000 until measured.
     virtual double GetScore() = 0;
     // Either out may be null.
     virtual void GetAddresses(CZorPtr<IZorScAddress>* local, CZorPtr<IZorScAddress>* remote) = 0;
-
-protected:
-    ~IZorScHsaRecord() = default;
 };
 
 class CZorScHsaRecord final : public CZorBaseImpl<CZorObject, IZorScHsaRecord> {

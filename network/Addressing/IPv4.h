@@ -13,29 +13,21 @@
 #include <cstdint>
 
 struct IZorScAddress : IZorBase {
-    static constexpr uint64_t kIid = 0x74eccc86b1478de2;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorScAddress, IZorBase, 0x74eccc86b1478de2)
 
     static constexpr uint32_t kKindIPv4 = 1;
 
     // "a.b.c.d:port".
     virtual void ToText(CZorPtr<IZorString>& out) = 0;
     virtual uint32_t GetKind() = 0;
-
-protected:
-    ~IZorScAddress() = default;
 };
 
 struct IZorScIPv4Address : IZorScAddress {
-    static constexpr uint64_t kIid = 0x05b18f6639a16208;
-    using Extends = IZorScAddress;
+    ZOR_INTERFACE(IZorScIPv4Address, IZorScAddress, 0x05b18f6639a16208)
 
     // The system's 16-byte record, valid while the address lives. Addresses
     // are shared between threads once handed out: nobody writes through it.
     virtual zor::platform::Ipv4Record* GetSockAddr() = 0;
-
-protected:
-    ~IZorScIPv4Address() = default;
 };
 
 class CZorScIPv4Address final : public CZorBaseImpl<CZorObject, IZorScIPv4Address> {

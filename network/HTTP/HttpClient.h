@@ -17,8 +17,7 @@
 #include <cstdint>
 
 struct IZorNetHttpClientConnection : IZorBase {
-    static constexpr uint64_t kIid = 0x5cef6396a221dad2;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorNetHttpClientConnection, IZorBase, 0x5cef6396a221dad2)
 
     // Writes a GET for path, reads the reply head and hands out the body
     // reader. A reply of any status succeeds.
@@ -33,9 +32,6 @@ struct IZorNetHttpClientConnection : IZorBase {
     // Writes the last chunk and reads the reply head; a status line without
     // a blank fails with ZorScErrConnectionReset. The reply body is left.
     [[nodiscard]] virtual CZorPtr<IZorRc> EndPost() = 0;
-
-protected:
-    ~IZorNetHttpClientConnection() = default;
 };
 
 class CZorNetHttpClientConnection final

@@ -15,27 +15,19 @@
 
 // A reply body.
 struct IZorNetStreamI : IZorBase {
-    static constexpr uint64_t kIid = 0xa94837f7fb3bf42a;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorNetStreamI, IZorBase, 0xa94837f7fb3bf42a)
 
     // Fills all size bytes unless the body ends first: a count below size
     // means the end, and every later read gives 0 with success.
     [[nodiscard]] virtual CZorPtr<IZorRc> Read(void* destination, uint64_t size, uint64_t& count) = 0;
-
-protected:
-    ~IZorNetStreamI() = default;
 };
 
 // A request body written as chunks.
 struct IZorNetStreamO : IZorBase {
-    static constexpr uint64_t kIid = 0x90ad3e5ff3c4d511;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorNetStreamO, IZorBase, 0x90ad3e5ff3c4d511)
 
     // One chunk; nothing for 0 bytes. At most 4 GiB - 1 bytes.
     [[nodiscard]] virtual CZorPtr<IZorRc> Write(const void* data, uint64_t size) = 0;
-
-protected:
-    ~IZorNetStreamO() = default;
 };
 
 enum class ZorNetHttpBody : uint8_t {

@@ -16,8 +16,7 @@
 #include <cstdint>
 
 struct IZorScInterface : IZorBase {
-    static constexpr uint64_t kIid = 0x4a7877624f4511c1;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorScInterface, IZorBase, 0x4a7877624f4511c1)
 
     // The any-address 0.0.0.0 with the port.
     virtual void MakeAddress(uint16_t port, CZorPtr<IZorScAddress>& out) = 0;
@@ -34,9 +33,6 @@ struct IZorScInterface : IZorBase {
     // A new host-address chooser with that smoothing weight.
     [[nodiscard]] virtual CZorPtr<IZorRc> CreateHostStatistics(double weight,
                                                                CZorPtr<IZorScHostStatisticalAddress>& out) = 0;
-
-protected:
-    ~IZorScInterface() = default;
 };
 
 class CZorScIPv4Interface final : public CZorBaseImpl<CZorObject, IZorScInterface> {

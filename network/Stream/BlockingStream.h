@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IZorScBlockingStream : IZorBreakFlag {
-    static constexpr uint64_t kIid = 0x352df130df78f268;
-    using Extends = IZorBreakFlag;
+    ZOR_INTERFACE(IZorScBlockingStream, IZorBreakFlag, 0x352df130df78f268)
 
     // Reads at most maximum bytes and returns once at least minimum have
     // arrived (minimum 0: after one receive, without waiting); count is what
@@ -25,9 +24,6 @@ struct IZorScBlockingStream : IZorBreakFlag {
                                                uint64_t& count) = 0;
     // Writes all size bytes, failing as Read does.
     [[nodiscard]] virtual CZorPtr<IZorRc> Write(const void* data, uint64_t size) = 0;
-
-protected:
-    ~IZorScBlockingStream() = default;
 };
 
 class CZorScBlockingStream final : public CZorBaseImpl<CZorObject, IZorScBlockingStream> {

@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IZorScStream : IZorBase {
-    static constexpr uint64_t kIid = 0xbfd0fe3296cd8c17;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorScStream, IZorBase, 0xbfd0fe3296cd8c17)
 
     // count is set to 0 first and then to the bytes moved, possibly 0.
     // The peer's close fails with ZorScErrConnectionReset, extended code 0,
@@ -27,7 +26,4 @@ struct IZorScStream : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> GetWriteWaitable(CZorPtr<IZorWaitable>& out) = 0;
     // Ends both directions: 0, or -1 when it failed or there is no socket.
     virtual int Shutdown() = 0;
-
-protected:
-    ~IZorScStream() = default;
 };

@@ -26,16 +26,12 @@
 #include <string_view>
 
 struct IQmcxTimeSeriesDriver : IZorAcFunction {
-    static constexpr uint64_t kIid = 0xfd81a2460453ed13;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IQmcxTimeSeriesDriver, IZorAcFunction, 0xfd81a2460453ed13)
 
     // mode 1 asks for the natural logarithms of the values. out is emptied
     // first and set only on success.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetSeries(IZorObjectMap* arguments, uint32_t mode,
                                                     CZorPtr<IZorLabTableFunction>& out) = 0;
-
-protected:
-    ~IQmcxTimeSeriesDriver() = default;
 };
 
 // Both families' data caches: three hours, 505 entries.

@@ -27,8 +27,7 @@ inline constexpr char16_t ZorUiClipboardTextName[] = u"ZOR_CF_TEXT";
 inline constexpr char16_t ZorUiExplorerClipboardFormatName[] = u"ZOREXP8A667ADR745B5ZE4";
 
 struct IZorUiClipboardWrite : IZorBase {
-    static constexpr uint64_t kIid = 0x5ca850600dc35c9e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiClipboardWrite, IZorBase, 0x5ca850600dc35c9e)
 
     // Null counts as the empty text; the zero unit is always put with it.
     virtual bool SetText(const char16_t* text) = 0;
@@ -38,14 +37,10 @@ struct IZorUiClipboardWrite : IZorBase {
     // format answers IZorInteger; data addresses count bytes.
     virtual bool SetData(IZorBase* format, const void* data, uint64_t count) = 0;
     virtual void Close() = 0;
-
-protected:
-    ~IZorUiClipboardWrite() = default;
 };
 
 struct IZorUiClipboardRead : IZorBase {
-    static constexpr uint64_t kIid = 0xd7560febf57e5ffa;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiClipboardRead, IZorBase, 0xd7560febf57e5ffa)
 
     // The text up to its first zero unit; out may be null to ask only
     // whether there is text. False for no text or an empty block.
@@ -56,9 +51,6 @@ struct IZorUiClipboardRead : IZorBase {
     // is not on the clipboard or its block is empty.
     virtual bool GetData(IZorBase* format, CZorPtr<IZorBuffer>* out) = 0;
     virtual void Close() = 0;
-
-protected:
-    ~IZorUiClipboardRead() = default;
 };
 
 // Opens and empties the clipboard on creation; every operation answers false

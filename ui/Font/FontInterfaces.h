@@ -8,21 +8,13 @@
 #include <cstdint>
 
 struct IZorUiFont : IZorBase {
-    static constexpr uint64_t kIid = 0xc701467480468f4f;
-    using Extends = IZorBase;
-
-protected:
-    ~IZorUiFont() = default;
+    ZOR_INTERFACE(IZorUiFont, IZorBase, 0xc701467480468f4f)
 };
 
 struct IZorUiWinFont : IZorBase {
-    static constexpr uint64_t kIid = 0xc51dd7198edf4e48;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinFont, IZorBase, 0xc51dd7198edf4e48)
 
     virtual zor::platform::ui::HFONT GetHandle() = 0;
     // Copies the description when out is not null; answers whether it is known.
     virtual bool GetLogFont(zor::platform::ui::LOGFONTW* out) = 0;
-
-protected:
-    ~IZorUiWinFont() = default;
 };

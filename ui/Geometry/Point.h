@@ -8,14 +8,10 @@
 #include <cstdint>
 
 struct IZorUiPoint : IZorBase {
-    static constexpr uint64_t kIid = 0xa9f2435641062db7;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiPoint, IZorBase, 0xa9f2435641062db7)
 
     virtual int64_t GetX() = 0;
     virtual int64_t GetY() = 0;
-
-protected:
-    ~IZorUiPoint() = default;
 };
 
 class CZorUiPoint final : public CZorBaseImpl<CZorObject, IZorUiPoint> {

@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IZorUiRectangle : IZorBase {
-    static constexpr uint64_t kIid = 0xcddc261a5d799cdf;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiRectangle, IZorBase, 0xcddc261a5d799cdf)
 
     virtual int64_t GetLeft() = 0;
     virtual int64_t GetTop() = 0;
@@ -25,9 +24,6 @@ struct IZorUiRectangle : IZorBase {
     virtual CZorPtr<IZorUiPoint> GetBottomRight() = 0;
     // (width, height).
     virtual CZorPtr<IZorUiPoint> GetSize() = 0;
-
-protected:
-    ~IZorUiRectangle() = default;
 };
 
 class CZorUiRectangle final : public CZorBaseImpl<CZorObject, IZorUiRectangle> {

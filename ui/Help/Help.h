@@ -13,14 +13,10 @@
 #include <cstdint>
 
 struct IZorUiHelp : IZorBase {
-    static constexpr uint64_t kIid = 0x4492e30b81856735;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiHelp, IZorBase, 0x4492e30b81856735)
 
     // A file name inside the help file, or null for its default topic.
     virtual void ShowTopic(const char16_t* topic) = 0;
-
-protected:
-    ~IZorUiHelp() = default;
 };
 
 struct ZorUiHelpParams {

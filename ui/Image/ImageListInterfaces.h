@@ -10,32 +10,23 @@
 #include <cstdint>
 
 struct IZorUiImageList : IZorBase {
-    static constexpr uint64_t kIid = 0x8a29286cea394681;
-    using Extends = IZorBase;
-
-protected:
-    ~IZorUiImageList() = default;
+    ZOR_INTERFACE(IZorUiImageList, IZorBase, 0x8a29286cea394681)
 };
 
 struct IZorUiWinImageList : IZorBase {
-    static constexpr uint64_t kIid = 0x1f3c4a83ddd5fcfb;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinImageList, IZorBase, 0x1f3c4a83ddd5fcfb)
 
     virtual zor::platform::ui::HIMAGELIST GetHandle() = 0;
     // 0, with a trace, for an id that names no image.
     virtual int64_t GetImageIndex(uint64_t imageId) = 0;
     // 0, with a trace, for an id that names no overlay.
     virtual int64_t GetOverlayNumber(uint64_t overlayId) = 0;
-
-protected:
-    ~IZorUiWinImageList() = default;
 };
 
 // Bitmap strips go in one after another; each image of a strip is then
 // named, in strip order, by MapImage, or made the next overlay by AddOverlay.
 struct IZorUiImageListFactory : IZorBase {
-    static constexpr uint64_t kIid = 0x4233a9a3b50b2430;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiImageListFactory, IZorBase, 0x4233a9a3b50b2430)
 
     virtual int64_t GetImageWidth() = 0;
     virtual int64_t GetImageCount() = 0;
@@ -51,7 +42,4 @@ struct IZorUiImageListFactory : IZorBase {
     // when no strip was added.
     virtual void CreateImageList(CZorPtr<IZorUiImageList>& out) = 0;
     virtual int64_t GetImageHeight() = 0;
-
-protected:
-    ~IZorUiImageListFactory() = default;
 };

@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IZorUiWinSession : IZorBase {
-    static constexpr uint64_t kIid = 0xc584b7380f186a5c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinSession, IZorBase, 0xc584b7380f186a5c)
 
     virtual zor::platform::ui::HINSTANCE GetInstance() = 0;
     // After a failed registration: the last name tried.
@@ -26,9 +25,6 @@ struct IZorUiWinSession : IZorBase {
     // Answers the new suspended state (the negation of enable).
     virtual bool EnableAccelerators(bool enable) = 0;
     virtual bool AcceleratorsSuspended() = 0;
-
-protected:
-    ~IZorUiWinSession() = default;
 };
 
 // The framework's window class as registered: atom 0 while unregistered.

@@ -15,8 +15,7 @@ inline constexpr uint64_t QmrtMsgOptimizationProgress = 0xb6aeaedb9c17a1d0;
 inline constexpr uint64_t QmrtMsgHistoryResult = 0x6ca9dc0227501124;
 
 struct IQmrtMessageBox : IZorBase {
-    static constexpr uint64_t kIid = 0xb462e4ae7d8f731d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtMessageBox, IZorBase, 0xb462e4ae7d8f731d)
 
     // Hands a request object to the procedure.
     [[nodiscard]] virtual CZorPtr<IZorRc> PostRequest(IZorBase* request) = 0;
@@ -27,7 +26,4 @@ struct IQmrtMessageBox : IZorBase {
     virtual void FetchMessage(CZorPtr<IZorBase>& message, bool& finished) = 0;
     // Asks the procedure to stop.
     virtual void Stop() = 0;
-
-protected:
-    ~IQmrtMessageBox() = default;
 };

@@ -21,8 +21,7 @@
 // Times are seconds since 2000-01-01 00:00 UTC, values natural logarithms
 // of prices.
 struct IQmrtHgDataSharing : IZorBase {
-    static constexpr uint64_t kIid = 0x991a7a09694dab03;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtHgDataSharing, IZorBase, 0x991a7a09694dab03)
 
     // Applies to series made afterwards; any may be null.
     virtual void SetPeriod(IZorDate* preHistory, IZorDate* start, IZorDate* end) = 0;
@@ -38,22 +37,15 @@ struct IQmrtHgDataSharing : IZorBase {
     // at. Never fails.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetSeries(IZorString* symbol, uint32_t mode,
                                                     CZorPtr<IZorLabTableFunction>& out) = 0;
-
-protected:
-    ~IQmrtHgDataSharing() = default;
 };
 
 // The series the store keeps: the default walk's times, with values that
 // the generator replaces.
 struct IQmrtHgSeries : IZorLabTableFunction {
-    static constexpr uint64_t kIid = 0x3c51d0f4a8e2b977;
-    using Extends = IZorLabTableFunction;
+    ZOR_INTERFACE(IQmrtHgSeries, IZorLabTableFunction, 0x3c51d0f4a8e2b977)
 
     // Point i's value; traced beyond the end.
     virtual void SetY(uint64_t i, double y) = 0;
-
-protected:
-    ~IQmrtHgSeries() = default;
 };
 
 class CQmrtHgDataSharing final : public CZorBaseImpl<CZorObject, IQmrtHgDataSharing> {

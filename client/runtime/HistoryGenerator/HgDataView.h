@@ -16,8 +16,7 @@
 
 // The store's operations, each for the view's own symbol where it reads.
 struct IQmrtHgDataView : IZorBase {
-    static constexpr uint64_t kIid = 0x6be3d5bcb32da139;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtHgDataView, IZorBase, 0x6be3d5bcb32da139)
 
     virtual void SetPeriod(IZorDate* preHistory, IZorDate* start, IZorDate* end) = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> SetValue(IZorString* symbol, uint64_t index, double logPrice) = 0;
@@ -25,9 +24,6 @@ struct IQmrtHgDataView : IZorBase {
     // Point index of the series of the symbol the view's formula names now;
     // that formula's failure is returned.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetPoint(uint64_t index, double& x, double& y, bool& found) = 0;
-
-protected:
-    ~IQmrtHgDataView() = default;
 };
 
 class CQmrtHgDataView final : public CZorAcFunction<IQmcxAcTimeSeries, IQmrtHgDataView> {

@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IQmrtCumulativeData : IZorBase {
-    static constexpr uint64_t kIid = 0xb51c0e03be704998;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtCumulativeData, IZorBase, 0xb51c0e03be704998)
 
     // IZorString elements; position i is row and column i of the matrix.
     virtual void GetSymbols(CZorPtr<IZorArray>& out) = 0;
@@ -31,9 +30,6 @@ struct IQmrtCumulativeData : IZorBase {
     virtual uint64_t GetCycleIndex() = 0;
     // Cycle 0, with block, matrix and validity span.
     virtual bool IsDetailed() = 0;
-
-protected:
-    ~IQmrtCumulativeData() = default;
 };
 
 // The strategy's figures over one cycle's history, in their stored order.

@@ -10,8 +10,7 @@
 #include <string_view>
 
 struct IQmrtPerformanceInfo : IZorBase {
-    static constexpr uint64_t kIid = 0xf0978bc6c75e72dd;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtPerformanceInfo, IZorBase, 0xf0978bc6c75e72dd)
 
     virtual void GetName(CZorPtr<IZorString>& out) = 0;
     // A growth factor minus 1, per year.
@@ -22,9 +21,6 @@ struct IQmrtPerformanceInfo : IZorBase {
     virtual bool IsDimmed() = 0;
     // The run flag of the model results behind the row; false for a project's rows.
     virtual bool GetRunFlag() = 0;
-
-protected:
-    ~IQmrtPerformanceInfo() = default;
 };
 
 class CQmrtPerformanceInfo final : public CZorBaseImpl<CZorObject, IQmrtPerformanceInfo> {

@@ -26,8 +26,7 @@
 // The runtime's side. Cycles are handed out only while the array holds
 // exactly cycle-count entries.
 struct IQmrtProjectData : IZorBase {
-    static constexpr uint64_t kIid = 0x74bd326aa2eae33e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtProjectData, IZorBase, 0x74bd326aa2eae33e)
 
     virtual void GetFirstCycle(CZorPtr<IQmrtCumulativeData>& out) = 0;
     virtual void GetCycle(uint64_t index, CZorPtr<IQmrtCumulativeData>& out) = 0;
@@ -39,15 +38,11 @@ struct IQmrtProjectData : IZorBase {
     // A new project data with a lock of its own and a new cycles array
     // holding the same cumulative data; identity, name and error shared.
     virtual void Copy(CZorPtr<IQmrtProjectData>& out) = 0;
-
-protected:
-    ~IQmrtProjectData() = default;
 };
 
 // The desktop's side.
 struct IQmrtProjectResults : IZorBase {
-    static constexpr uint64_t kIid = 0x3aa8ca8c77971a01;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtProjectResults, IZorBase, 0x3aa8ca8c77971a01)
 
     virtual void GetIdentity(CZorPtr<IZorBlockInteger>& out) = 0;
     virtual bool GetRunFlag() = 0;
@@ -60,9 +55,6 @@ struct IQmrtProjectResults : IZorBase {
     // Cycle 0's validity span in microseconds, 0 without cycle 0.
     virtual void GetValiditySpan(int64_t& out) = 0;
     virtual void GetError(CZorPtr<IZorRc>& out) = 0;
-
-protected:
-    ~IQmrtProjectResults() = default;
 };
 
 class CQmrtProjectData final

@@ -22,20 +22,15 @@ struct IQmrtAtomicResults;
 
 // The optimization settings of one model.
 struct IQmrtAtomicConfig : IZorBase {
-    static constexpr uint64_t kIid = 0x8d7298e34c0bb0e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtAtomicConfig, IZorBase, 0x8d7298e34c0bb0e)
 
     // The discrete iterations one solution may take; 0 means no budget.
     virtual uint64_t GetMaxDiscreteIterations() = 0;
-
-protected:
-    ~IQmrtAtomicConfig() = default;
 };
 
 // One model of a strategy.
 struct IQmrtAtomicInput : IZorBase {
-    static constexpr uint64_t kIid = 0xc0817aa382e8f16;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtAtomicInput, IZorBase, 0xc0817aa382e8f16)
 
     virtual void GetModelKey(CZorPtr<IZorBlockInteger>& out) = 0;
     // The checksum of the model's sources.
@@ -46,15 +41,11 @@ struct IQmrtAtomicInput : IZorBase {
     virtual void GetPreviousResults(CZorPtr<IQmrtAtomicResults>& out) = 0;
     // The project input's run flag.
     virtual uint8_t GetRunFlag() = 0;
-
-protected:
-    ~IQmrtAtomicInput() = default;
 };
 
 // One strategy with its models.
 struct IQmrtProjectInput : IZorBase {
-    static constexpr uint64_t kIid = 0xb205e3de7a62789f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtProjectInput, IZorBase, 0xb205e3de7a62789f)
 
     virtual void GetIdentity(CZorPtr<IZorBlockInteger>& out) = 0;
     virtual void GetProjectConfig(CZorPtr<IQmrtProjectConfig>& out) = 0;
@@ -66,15 +57,11 @@ struct IQmrtProjectInput : IZorBase {
     // 0 for an ordinary optimization, 1 for a reset-and-reoptimize run and
     // for the self test; copied into the results, deciding nothing.
     virtual uint8_t GetRunFlag() = 0;
-
-protected:
-    ~IQmrtProjectInput() = default;
 };
 
 // The realtime-trading branch.
 struct IQmrtTradingInput : IZorBase {
-    static constexpr uint64_t kIid = 0xff3bb64374e60ecf;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtTradingInput, IZorBase, 0xff3bb64374e60ecf)
 
     virtual void GetProjectInput(CZorPtr<IQmrtProjectInput>& out) = 0;
     virtual void GetTradingConfig(CZorPtr<IQmrtTradingConfig>& out) = 0;
@@ -84,7 +71,4 @@ struct IQmrtTradingInput : IZorBase {
     // True when the project input's previous results are there and
     // complete; every missing link answers false.
     virtual bool HasProjectResults() = 0;
-
-protected:
-    ~IQmrtTradingInput() = default;
 };

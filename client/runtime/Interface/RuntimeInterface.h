@@ -22,8 +22,7 @@ struct IQmrtSymbolPortItem;
 // Every operation empties its out slots first and fills them only on
 // success.
 struct IQmrtInterface : IZorBase {
-    static constexpr uint64_t kIid = 0xfa3bb5f0aa4325a8;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtInterface, IZorBase, 0xfa3bb5f0aa4325a8)
 
     // The project input comes later, through PostRequest.
     [[nodiscard]] virtual CZorPtr<IZorRc> StartOptimization(CZorPtr<IQmrtMessageBox>& out) = 0;
@@ -53,9 +52,6 @@ struct IQmrtInterface : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> Reserved() = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> StartSymbolStats(IQmrtSymbolPortItem* item, IQmrtTradingInput* input,
                                                            CZorPtr<IQmrtMessageBox>& out) = 0;
-
-protected:
-    ~IQmrtInterface() = default;
 };
 
 class CQmrtInterface final : public CZorBaseImpl<CZorObject, IQmrtInterface> {

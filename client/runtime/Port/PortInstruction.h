@@ -12,8 +12,7 @@
 #include <cstdint>
 
 struct IQmrtPortInstruction : IZorBase {
-    static constexpr uint64_t kIid = 0x3ad62421e631cc9b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtPortInstruction, IZorBase, 0x3ad62421e631cc9b)
 
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
     // 1 buy, 2 sell.
@@ -23,9 +22,6 @@ struct IQmrtPortInstruction : IZorBase {
     // Negative for buying, positive for selling, net of the transaction cost.
     virtual double GetProceeds() = 0;
     virtual void GetDate(CZorPtr<IZorDate>& out) = 0;
-
-protected:
-    ~IQmrtPortInstruction() = default;
 };
 
 class CQmrtPortInstruction final : public CQmrtSymbolRecord<IQmrtPortInstruction, IZorDataStreamable> {

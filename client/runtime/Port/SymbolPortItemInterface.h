@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IQmrtSymbolPortItem : IZorBase {
-    static constexpr uint64_t kIid = 0x132c5a9b412ea81d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtSymbolPortItem, IZorBase, 0x132c5a9b412ea81d)
 
     // Null when the item was made without a string.
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
@@ -16,7 +15,4 @@ struct IQmrtSymbolPortItem : IZorBase {
     virtual double GetQuantity() = 0;
     // 1 for the cash ("$"), 2 for everything else.
     virtual int32_t GetKind() = 0;
-
-protected:
-    ~IQmrtSymbolPortItem() = default;
 };

@@ -9,8 +9,7 @@
 #include <cstdint>
 
 struct IQmquQuote : IZorBase {
-    static constexpr uint64_t kIid = 0x6e2ad0c2e443f6c6;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmquQuote, IZorBase, 0x6e2ad0c2e443f6c6)
 
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
     // What buying one share costs.
@@ -19,9 +18,6 @@ struct IQmquQuote : IZorBase {
     virtual double GetBid() = 0;
     virtual double GetMid() = 0;
     virtual double GetHalfSpread() = 0;
-
-protected:
-    ~IQmquQuote() = default;
 };
 
 class CQmquQuote final : public CQmrtSymbolRecord<IQmquQuote> {

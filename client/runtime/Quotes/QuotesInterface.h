@@ -17,15 +17,11 @@
 #include <cstdint>
 
 struct IQmquInterface : IZorBase {
-    static constexpr uint64_t kIid = 0xf961a460171a55cb;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmquInterface, IZorBase, 0xf961a460171a55cb)
 
     // The caller has made symbol the model's current symbol. out is emptied
     // first and filled on success; a failure is not cached.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetQuote(IZorString* symbol, CZorPtr<IQmquQuote>& out) = 0;
-
-protected:
-    ~IQmquInterface() = default;
 };
 
 // 25 minutes in microseconds, no count limit, stale entries dropped on read.

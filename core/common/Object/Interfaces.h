@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <type_traits>
 
+// Opens every interface below IZorBase: its id, the interface it extends
+// (whose ids it also answers), and a destructor that only the object itself
+// can run, so nothing deletes an object through one of its interfaces.
+#define ZOR_INTERFACE(Name, Base, iid)       \
+    static constexpr uint64_t kIid = (iid); \
+    using Extends = Base;                   \
+                                            \
+protected:                                  \
+    ~Name() = default;                      \
+                                            \
+public:
+
 struct IZorBase {
     // The identity id: two references denote one object exactly when their
     // answers to QueryInterface(kIid) are equal.
@@ -22,24 +34,18 @@ protected:
 };
 
 struct IZorClassId : IZorBase {
-    static constexpr uint64_t kIid = 0x807fc50c;
-    using Extends = IZorBase;
-    virtual uint64_t GetClassId() = 0;
+    ZOR_INTERFACE(IZorClassId, IZorBase, 0x807fc50c)
 
-protected:
-    ~IZorClassId() = default;
+    virtual uint64_t GetClassId() = 0;
 };
 
 struct IZorComparable : IZorClassId {
-    static constexpr uint64_t kIid = 0xfc3f91bd;
-    using Extends = IZorClassId;
+    ZOR_INTERFACE(IZorComparable, IZorClassId, 0xfc3f91bd)
+
     // Only the sign is meaningful. `other` is of this object's class when
     // reached through ZorComparable::Compare.
     virtual int64_t Compare(IZorClassId* other) = 0;
     virtual uint64_t Hash() = 0;
-
-protected:
-    ~IZorComparable() = default;
 };
 
 namespace zor_detail {

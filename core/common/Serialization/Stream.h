@@ -19,21 +19,16 @@ inline constexpr uint64_t ZorClassIdNull = 0x5e76983a;
 
 // Implemented by every storable class.
 struct IZorDataStreamable : IZorBase {
-    static constexpr uint64_t kIid = 0x5e4ed224;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDataStreamable, IZorBase, 0x5e4ed224)
 
     // Writes the body only; the class id in front of it is the writer's job.
     [[nodiscard]] virtual CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) = 0;
-
-protected:
-    ~IZorDataStreamable() = default;
 };
 
 // A stream is used for one pass: after a failure it is abandoned, since the
 // stored forms have no point to resynchronize at.
 struct IZorDataStreamO : IZorBase {
-    static constexpr uint64_t kIid = 0x813dc17b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDataStreamO, IZorBase, 0x813dc17b)
 
     [[nodiscard]] virtual CZorPtr<IZorRc> WriteInteger(int64_t value) = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> WriteUInteger(uint64_t value) = 0;
@@ -46,14 +41,10 @@ struct IZorDataStreamO : IZorBase {
     // The class id, then the object's own Serialize; null writes ZorClassIdNull.
     [[nodiscard]] virtual CZorPtr<IZorRc> WriteObject(IZorBase* object) = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> Flush() = 0;
-
-protected:
-    ~IZorDataStreamO() = default;
 };
 
 struct IZorDataStreamI : IZorBase {
-    static constexpr uint64_t kIid = 0x2868586c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDataStreamI, IZorBase, 0x2868586c)
 
     [[nodiscard]] virtual CZorPtr<IZorRc> ReadInteger(int64_t& value) = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> ReadUInteger(uint64_t& value) = 0;
@@ -75,22 +66,15 @@ struct IZorDataStreamI : IZorBase {
     // larger than the data before it allocates for it; a stream that cannot
     // tell answers UINT64_MAX.
     virtual uint64_t GetRemaining() = 0;
-
-protected:
-    ~IZorDataStreamI() = default;
 };
 
 // Creates an object of one class and reads its body; registries map class
 // ids to these.
 struct IZorClassLoader : IZorBase {
-    static constexpr uint64_t kIid = 0xb9a4ab4b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorClassLoader, IZorBase, 0xb9a4ab4b)
 
     // out is filled, with one reference, only on success.
     [[nodiscard]] virtual CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry,
                                                CZorPtr<IZorBase>& out) = 0;
     virtual uint64_t GetLoadedClassId() = 0;
-
-protected:
-    ~IZorClassLoader() = default;
 };

@@ -11,13 +11,9 @@
 
 // An order of two objects chosen by its implementer (negative, 0, positive).
 struct IZorComparator : IZorBase {
-    static constexpr uint64_t kIid = 0x4fbb1d73f13f60c1;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorComparator, IZorBase, 0x4fbb1d73f13f60c1)
 
     virtual int64_t Compare(IZorBase* a, IZorBase* b) = 0;
-
-protected:
-    ~IZorComparator() = default;
 };
 
 namespace XZorSorting_Quick {

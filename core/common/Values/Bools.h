@@ -9,13 +9,9 @@
 #include <cstdint>
 
 struct IZorBool : IZorBase {
-    static constexpr uint64_t kIid = 0x88b3a90b5a0a9531;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorBool, IZorBase, 0x88b3a90b5a0a9531)
 
     virtual bool GetValue() = 0;
-
-protected:
-    ~IZorBool() = default;
 };
 
 class CZorBool final : public CZorBaseImpl<CZorObject, IZorBool, IZorDataStreamable> {

@@ -9,23 +9,15 @@
 #include <cstdint>
 
 struct IZorInteger : IZorBase {
-    static constexpr uint64_t kIid = 0x27c78263;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorInteger, IZorBase, 0x27c78263)
 
     virtual int64_t GetValue() = 0;
-
-protected:
-    ~IZorInteger() = default;
 };
 
 struct IZorIntegerV : IZorInteger {
-    static constexpr uint64_t kIid = 0x94ec5200;
-    using Extends = IZorInteger;
+    ZOR_INTERFACE(IZorIntegerV, IZorInteger, 0x94ec5200)
 
     virtual void SetValue(int64_t value) = 0;
-
-protected:
-    ~IZorIntegerV() = default;
 };
 
 // Immutable to everyone who reaches it through interfaces; only the code that

@@ -9,23 +9,15 @@
 #include <cstdint>
 
 struct IZorReal : IZorBase {
-    static constexpr uint64_t kIid = 0x4b1e5357;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorReal, IZorBase, 0x4b1e5357)
 
     virtual double GetValue() = 0;
-
-protected:
-    ~IZorReal() = default;
 };
 
 struct IZorRealV : IZorReal {
-    static constexpr uint64_t kIid = 0x5745221e;
-    using Extends = IZorReal;
+    ZOR_INTERFACE(IZorRealV, IZorReal, 0x5745221e)
 
     virtual void SetValue(double value) = 0;
-
-protected:
-    ~IZorRealV() = default;
 };
 
 // Immutable through interfaces; only the creator, holding the class, may set it.

@@ -19,21 +19,16 @@
 #include <string_view>
 
 struct IZorString : IZorBase {
-    static constexpr uint64_t kIid = 0xe4876e73;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorString, IZorBase, 0xe4876e73)
 
     // Zero-terminated, valid while the string lives.
     virtual const char16_t* GetText() = 0;
     // Units, terminator not counted.
     virtual uint64_t GetLength() = 0;
-
-protected:
-    ~IZorString() = default;
 };
 
 struct IZorStringV : IZorString {
-    static constexpr uint64_t kIid = 0xffad1c5a;
-    using Extends = IZorString;
+    ZOR_INTERFACE(IZorStringV, IZorString, 0xffad1c5a)
 
     virtual char16_t* GetWritableText() = 0;
     // New units are zero. Returns the text, which may have moved.
@@ -42,9 +37,6 @@ struct IZorStringV : IZorString {
     // units for a null text). A range reaching past the end is traced and
     // cut to the end. Returns the text, or null when growing failed.
     virtual char16_t* Replace(uint64_t position, uint64_t count, const char16_t* text, uint64_t textLength) = 0;
-
-protected:
-    ~IZorStringV() = default;
 };
 
 // One block holds the object, its length and its text, so a string costs a

@@ -11,17 +11,13 @@
 #include <cstdint>
 
 struct IQmdlModelPerformanceControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x60cfb233d00e5034;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IQmdlModelPerformanceControl, IZorUiFrame, 0x60cfb233d00e5034)
 
     // Hands the chart its data (queried as IQmdlTotalPerformanceInfo; any
     // other object leaves it empty). Callers set it right after creation,
     // before the first paint; it does not repaint.
     virtual void SetData(IZorBase* data) = 0;
     virtual void Reserved() = 0;
-
-protected:
-    ~IQmdlModelPerformanceControl() = default;
 };
 
 class CQmdlModelPerformanceControl final : public CZorUiWinControl<IQmdlModelPerformanceControl> {

@@ -11,17 +11,13 @@
 struct IQmrtPerformanceInfo;
 
 struct IQmdlTotalPerformanceInfo : IZorBase {
-    static constexpr uint64_t kIid = 0x8af76b7979b93188;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdlTotalPerformanceInfo, IZorBase, 0x8af76b7979b93188)
 
     // Null when index is not below the count.
     virtual void GetCurve(uint64_t index, CZorPtr<IQmrtPerformanceInfo>& out) = 0;
     virtual uint64_t GetCurveCount() = 0;
     // Always true; the chart does not read it.
     virtual bool GetKindFlag() = 0;
-
-protected:
-    ~IQmdlTotalPerformanceInfo() = default;
 };
 
 class CQmdlTotalPerformanceInfo final : public CZorBaseImpl<CZorObject, IQmdlTotalPerformanceInfo> {

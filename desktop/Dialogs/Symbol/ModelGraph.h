@@ -7,14 +7,10 @@
 #include "desktop/Dialogs/TestValues/ModelUtVariables.h"
 
 struct IQmdeModelGraph : IQmdeModelUtVariables {
-    static constexpr uint64_t kIid = 0x60b89994b024f0b7;
-    using Extends = IQmdeModelUtVariables;
+    ZOR_INTERFACE(IQmdeModelGraph, IQmdeModelUtVariables, 0x60b89994b024f0b7)
 
     // Null while the tab has none.
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
     // Kept as IZorString; anything else clears the symbol.
     virtual void SetSymbol(IZorBase* text) = 0;
-
-protected:
-    ~IQmdeModelGraph() = default;
 };

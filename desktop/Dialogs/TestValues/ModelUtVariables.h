@@ -11,8 +11,7 @@
 struct IZorObjectMap;
 
 struct IQmdeModelUtVariables : IZorBase {
-    static constexpr uint64_t kIid = 0x3bd84255c8730d40;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeModelUtVariables, IZorBase, 0x3bd84255c8730d40)
 
     // The tab's current values: discrete maps a variable name (IZorString) to
     // the 0-based index of its value (IZorInteger), real a name to a value
@@ -25,7 +24,4 @@ struct IQmdeModelUtVariables : IZorBase {
     // How many values each discrete variable has (name to IZorInteger), from
     // the variables the tab compiled; null while they are unknown.
     virtual void GetDiscreteCounts(CZorPtr<IZorObjectMap>& out) = 0;
-
-protected:
-    ~IQmdeModelUtVariables() = default;
 };

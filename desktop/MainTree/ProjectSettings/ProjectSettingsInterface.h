@@ -13,8 +13,7 @@ struct IZorCompatibleParams;
 struct IZorStnKey;
 
 struct IQmdeProjectSettings : IZorBase {
-    static constexpr uint64_t kIid = 0x32942389d3cfbaa4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeProjectSettings, IZorBase, 0x32942389d3cfbaa4)
 
     // The keys of the expanded nodes, or null.
     virtual void GetOpenItems(CZorPtr<IZorArray>& out) = 0;
@@ -28,7 +27,4 @@ struct IQmdeProjectSettings : IZorBase {
     virtual void SetSelectedKey(IZorBase* key) = 0;
     virtual bool GetBackgroundExecution() = 0;
     virtual void SetBackgroundExecution(bool on) = 0;
-
-protected:
-    ~IQmdeProjectSettings() = default;
 };

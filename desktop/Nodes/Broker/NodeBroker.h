@@ -24,20 +24,15 @@ inline constexpr uint64_t kQmdeCmdCalculateInstructions = 50014;
 inline constexpr uint64_t kQmdeBrokerInterfaceManual = 0;
 
 struct IQmdeBrokerParams : IZorBase {
-    static constexpr uint64_t kIid = 0xde44cb9d14a4344e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeBrokerParams, IZorBase, 0xde44cb9d14a4344e)
 
     virtual uint64_t GetInterfaceKind() = 0;
     // A new cost object priced by these parameters.
     virtual void GetTransactionCost(CZorPtr<IQmrtTransactionCost>& out) = 0;
-
-protected:
-    ~IQmdeBrokerParams() = default;
 };
 
 struct IQmdeStdBrokerParams : IZorBase {
-    static constexpr uint64_t kIid = 0xf4671ce16ea50c3a;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeStdBrokerParams, IZorBase, 0xf4671ce16ea50c3a)
 
     // USD per transaction, whatever the number of shares.
     virtual double GetBaseCost() = 0;
@@ -46,31 +41,20 @@ struct IQmdeStdBrokerParams : IZorBase {
     // Rows of two reals, or null; nothing reads their values.
     virtual void GetFirstTable(CZorPtr<IZorArray>& out) = 0;
     virtual void GetSecondTable(CZorPtr<IZorArray>& out) = 0;
-
-protected:
-    ~IQmdeStdBrokerParams() = default;
 };
 
 struct IQmdeNodeBroker : IZorBase {
-    static constexpr uint64_t kIid = 0xa3adc801012163c8;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeBroker, IZorBase, 0xa3adc801012163c8)
 
     virtual void GetBrokerParams(CZorPtr<IQmdeBrokerParams>& out) = 0;
     // The largest acceptable ratio of trading costs to expected returns.
     virtual double GetMaximumCost() = 0;
-
-protected:
-    ~IQmdeNodeBroker() = default;
 };
 
 struct IQmdeBrokerInterface : IZorBase {
-    static constexpr uint64_t kIid = 0x86414de2a766aa2e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeBrokerInterface, IZorBase, 0x86414de2a766aa2e)
 
     virtual uint64_t GetInterfaceKind() = 0;
     // The maximum cost as typed, or the node's while nothing is shown.
     virtual double GetMaximumCost() = 0;
-
-protected:
-    ~IQmdeBrokerInterface() = default;
 };

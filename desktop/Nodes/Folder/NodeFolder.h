@@ -16,13 +16,9 @@ inline constexpr uint32_t kQmdeFolderKindSource = 0x41ae4fbd;
 inline constexpr uint32_t kQmdeFolderKindModels = 0x34b71a3e;
 
 struct IQmdeNodeFolder : IZorBase {
-    static constexpr uint64_t kIid = 0x022b5219374187fc;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeFolder, IZorBase, 0x022b5219374187fc)
 
     // The keys of the children in tree order.
     virtual void GetChildren(CZorPtr<IZorArray>& out) = 0;
     virtual uint32_t GetKind() = 0;
-
-protected:
-    ~IQmdeNodeFolder() = default;
 };

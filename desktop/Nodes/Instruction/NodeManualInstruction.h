@@ -19,11 +19,7 @@ inline constexpr uint64_t kQmdeCmdInstructionDone = 1010;
 inline constexpr uint64_t kQmdeCmdDeleteNode = 40012;
 
 struct IQmdeNodeManualInstruction : IZorBase {
-    static constexpr uint64_t kIid = 0x49a4cb29e9b430cb;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeManualInstruction, IZorBase, 0x49a4cb29e9b430cb)
 
     virtual void GetInstruction(CZorPtr<IQmrtPortInstruction>& out) = 0;
-
-protected:
-    ~IQmdeNodeManualInstruction() = default;
 };

@@ -14,12 +14,8 @@ inline constexpr uint64_t kQmdeNodeLinkClassId = kQmdeLinkNodeClassId;
 inline constexpr uint64_t kQmdeNodeLinkLoaderId = 0xcdaace5beaec2d80;
 
 struct IQmdeNodeLink : IZorBase {
-    static constexpr uint64_t kIid = 0x3318aa105010cf22;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeLink, IZorBase, 0x3318aa105010cf22)
 
     // Null when the link has no target.
     virtual void GetTarget(CZorPtr<IZorStnKey>& out) = 0;
-
-protected:
-    ~IQmdeNodeLink() = default;
 };

@@ -26,8 +26,7 @@ inline constexpr uint64_t QmdeErrSourceStructure = 0x20001;
 inline constexpr uint64_t QmdeErrProjectStructure = 0x20002;
 
 struct IQmdeNodeModel : IZorBase {
-    static constexpr uint64_t kIid = 0x569287326eb7dec0;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeModel, IZorBase, 0x569287326eb7dec0)
 
     // The node id; it keys the model's run input and results.
     virtual void GetModelKey(CZorPtr<IZorBlockInteger>& out) = 0;
@@ -58,7 +57,4 @@ struct IQmdeNodeModel : IZorBase {
     virtual void ShowModelErrors() = 0;
     virtual void SetSelectedTab(uint64_t tabId) = 0;
     virtual uint64_t GetSelectedTab() = 0;
-
-protected:
-    ~IQmdeNodeModel() = default;
 };

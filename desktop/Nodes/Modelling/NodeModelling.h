@@ -19,8 +19,7 @@ inline constexpr uint64_t kQmdeNodeModellingClassId = 0x3433bb9ea727e771;
 inline constexpr uint64_t kQmdeNodeModellingLoaderId = 0x3433bb9eedae5d61;
 
 struct IQmdeNodeModelling : IZorBase {
-    static constexpr uint64_t kIid = 0x13310b2d696f0360;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeModelling, IZorBase, 0x13310b2d696f0360)
 
     // Solutions the runtime computes for each model.
     virtual uint64_t GetOptimizationTime() = 0;
@@ -45,7 +44,4 @@ struct IQmdeNodeModelling : IZorBase {
     // Non-zero while a run of the project is active; only the overlay image
     // follows it.
     virtual void SetRunActive(uint64_t active) = 0;
-
-protected:
-    ~IQmdeNodeModelling() = default;
 };

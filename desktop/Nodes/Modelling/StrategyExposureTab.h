@@ -13,16 +13,12 @@
 struct IQmrtPortParams;
 
 struct IQmdeStrategyExposureCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x5e233f6b6123ed41;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeStrategyExposureCallback, IZorBase, 0x5e233f6b6123ed41)
 
     // New parameters from the four edits; an edit whose text does not begin
     // with a number keeps the strategy's value. Null when the key holds no
     // strategy, or when the key is gone and the tab never showed one.
     virtual void GetPortParams(CZorPtr<IQmrtPortParams>& out) = 0;
-
-protected:
-    ~IQmdeStrategyExposureCallback() = default;
 };
 
 class CQmdeStrategyExposureCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeStrategyExposureCallback> {

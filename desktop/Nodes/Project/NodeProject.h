@@ -13,23 +13,15 @@ inline constexpr uint64_t kQmdeNodeProjectClassId = 0xa13a9bc55388f437;
 inline constexpr uint64_t kQmdeNodeProjectLoaderId = 0xa13a9bc59a0f6a27;
 
 struct IQmdeNodeProject : IZorBase {
-    static constexpr uint64_t kIid = 0x227c838d57942c0e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeProject, IZorBase, 0x227c838d57942c0e)
 
     // Null when the project has no description.
     virtual void GetDescription(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IQmdeNodeProject() = default;
 };
 
 struct IQmdeProjectDescription : IZorBase {
-    static constexpr uint64_t kIid = 0x0a5cf4cb4200a56e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeProjectDescription, IZorBase, 0x0a5cf4cb4200a56e)
 
     // The text being edited, or the node's description without an editor.
     virtual void GetDescription(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IQmdeProjectDescription() = default;
 };

@@ -13,15 +13,11 @@ inline constexpr uint64_t kQmdeNodeSourceClassId = 0xf31469c88fb2b92a;
 inline constexpr uint64_t kQmdeNodeSourceLoaderId = 0xf31469c8d6392f1a;
 
 struct IQmdeNodeSource : IZorBase {
-    static constexpr uint64_t kIid = 0x589807db0558c925;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeSource, IZorBase, 0x589807db0558c925)
 
     // Null when there is no text (a tab without editor, a broken link).
     virtual void GetSourceText(CZorPtr<IZorString>& out) = 0;
     // Kept when it is a formula compile error, otherwise the held one is
     // cleared; nodes that show no errors ignore it.
     virtual void SetCompileError(IZorBase* error) = 0;
-
-protected:
-    ~IQmdeNodeSource() = default;
 };

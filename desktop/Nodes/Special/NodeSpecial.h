@@ -34,21 +34,16 @@ inline constexpr uint64_t kQmdeNodeSpecialClassId = 0x1ed01a5afae5bc61;
 inline constexpr uint64_t kQmdeNodeSpecialLoaderId = 0x1ed01a5b416c3251;
 
 struct IQmdeNodeSpecial : IZorBase {
-    static constexpr uint64_t kIid = 0x2341f72024896384;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeSpecial, IZorBase, 0x2341f72024896384)
 
     // 0 only for a node read from a record without its bag.
     virtual uint64_t GetKind() = 0;
     // Null when the node has none.
     virtual void GetSettings(CZorPtr<IZorCompatibleParams>& out) = 0;
-
-protected:
-    ~IQmdeNodeSpecial() = default;
 };
 
 struct IQmdeNodeSpecialTab : IZorBase {
-    static constexpr uint64_t kIid = 0x451d1d162182905c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeSpecialTab, IZorBase, 0x451d1d162182905c)
 
     // The kind's name: a new node's label and the tab's title.
     virtual void GetDefaultName(CZorPtr<IZorString>& out) = 0;
@@ -57,7 +52,4 @@ struct IQmdeNodeSpecialTab : IZorBase {
     virtual void GetSourceText(CZorPtr<IZorString>& out) = 0;
     // A new bag holding the current settings.
     virtual void GetSettings(CZorPtr<IZorCompatibleParams>& out) = 0;
-
-protected:
-    ~IQmdeNodeSpecialTab() = default;
 };

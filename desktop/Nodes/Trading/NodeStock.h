@@ -26,25 +26,17 @@ inline constexpr uint64_t kQmdeStockKindCash = 1;
 inline constexpr uint64_t kQmdeStockKindStock = 2;
 
 struct IQmdeNodeStock : IZorBase {
-    static constexpr uint64_t kIid = 0x1be66c300bfbc7ae;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeStock, IZorBase, 0x1be66c300bfbc7ae)
 
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
     virtual double GetShares() = 0;
     // kQmdeStockKindCash when the symbol is exactly "$", else kQmdeStockKindStock.
     virtual uint64_t GetKind() = 0;
     virtual bool GetShowImplied() = 0;
-
-protected:
-    ~IQmdeNodeStock() = default;
 };
 
 struct IQmdeNodeCash : IZorBase {
-    static constexpr uint64_t kIid = 0x31c99833fbf075bf;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeCash, IZorBase, 0x31c99833fbf075bf)
 
     virtual double GetAmount() = 0;
-
-protected:
-    ~IQmdeNodeCash() = default;
 };

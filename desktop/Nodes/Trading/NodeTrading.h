@@ -22,17 +22,9 @@ inline constexpr uint64_t kQmdeNodeTradingPropertyClassId = 0x507277ec5b728051;
 inline constexpr uint64_t kQmdeNodePortPropertyClassId = 0xdcf74a6145a161f8;
 
 struct IQmdeNodeTrading : IZorBase {
-    static constexpr uint64_t kIid = 0x18274b392286581f;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmdeNodeTrading() = default;
+    ZOR_INTERFACE(IQmdeNodeTrading, IZorBase, 0x18274b392286581f)
 };
 
 struct IQmdeNodePort : IZorBase {
-    static constexpr uint64_t kIid = 0x85da664026258659;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmdeNodePort() = default;
+    ZOR_INTERFACE(IQmdeNodePort, IZorBase, 0x85da664026258659)
 };

@@ -17,48 +17,28 @@ inline constexpr uint64_t kQmdeStockValueCallbackClassId = 0xd5e4440c1e34f0ea;
 inline constexpr uint64_t kQmdeStockVisualRatesCallbackClassId = 0xd5e4440c1e34f0ea;
 
 struct IQmdeTradingExposure : IZorBase {
-    static constexpr uint64_t kIid = 0xe08807983dafb747;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmdeTradingExposure() = default;
+    ZOR_INTERFACE(IQmdeTradingExposure, IZorBase, 0xe08807983dafb747)
 };
 
 struct IQmdePortValue : IZorBase {
-    static constexpr uint64_t kIid = 0x4a18ded5cfee020d;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmdePortValue() = default;
+    ZOR_INTERFACE(IQmdePortValue, IZorBase, 0x4a18ded5cfee020d)
 };
 
 struct IQmdePortVisualRates : IZorBase {
-    static constexpr uint64_t kIid = 0x69d2d4bcee7aaebf;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmdePortVisualRates() = default;
+    ZOR_INTERFACE(IQmdePortVisualRates, IZorBase, 0x69d2d4bcee7aaebf)
 };
 
 struct IQmdeStockValue : IZorBase {
-    static constexpr uint64_t kIid = 0x793f3ab54af691ca;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeStockValue, IZorBase, 0x793f3ab54af691ca)
 
     // The number of shares entered on the tab, or the node's when the text
     // is no number.
     virtual double GetShares() = 0;
-
-protected:
-    ~IQmdeStockValue() = default;
 };
 
 struct IQmdeStockVisualRates : IZorBase {
-    static constexpr uint64_t kIid = 0xd0ab4a0b372af110;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeStockVisualRates, IZorBase, 0xd0ab4a0b372af110)
 
     // The check box's state while the panel shows it, else the node's flag.
     virtual bool GetShowImplied() = 0;
-
-protected:
-    ~IQmdeStockVisualRates() = default;
 };

@@ -12,15 +12,11 @@
 #include <cstdint>
 
 struct IQmdeNodeId : IZorBase {
-    static constexpr uint64_t kIid = 0x3bd0e2049de93e13;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeNodeId, IZorBase, 0x3bd0e2049de93e13)
 
     virtual void GetNodeId(CZorPtr<IZorBlockInteger>& out) = 0;
     // Replaces the id with a fresh one.
     virtual void NewNodeId() = 0;
-
-protected:
-    ~IQmdeNodeId() = default;
 };
 
 // Stands in for the label in a node that has none.

@@ -21,22 +21,17 @@ struct IZorStnKey;
 struct IZorUiTreeViewItem;
 
 struct IZorUiExpTreeViewControl : IZorBase {
-    static constexpr uint64_t kIid = 0x5820807ba5067777;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpTreeViewControl, IZorBase, 0x5820807ba5067777)
 
     // Expands every ancestor, root first, then selects the row.
     virtual void SelectRow(IZorStnKey* key) = 0;
     // Text, images and expand button.
     virtual void RefreshRow(IZorStnKey* key) = 0;
     virtual void ExpandRow(IZorStnKey* key, bool expand) = 0;
-
-protected:
-    ~IZorUiExpTreeViewControl() = default;
 };
 
 struct IZorUiExpTreeViewExControl : IZorBase {
-    static constexpr uint64_t kIid = 0x6e360747c284dea5;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpTreeViewExControl, IZorBase, 0x6e360747c284dea5)
 
     // The row and its child rows.
     virtual void RemoveRow(IZorStnKey* key) = 0;
@@ -44,32 +39,21 @@ struct IZorUiExpTreeViewExControl : IZorBase {
     // expand button changes.
     virtual void InsertRow(IZorStnKey* key) = 0;
     virtual void Detach() = 0;
-
-protected:
-    ~IZorUiExpTreeViewExControl() = default;
 };
 
 // Answered by the explorer tree object beside the two interfaces above.
 struct IZorUiExpKeyRows : IZorBase {
-    static constexpr uint64_t kIid = 0x0c2fcd38779869d6;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpKeyRows, IZorBase, 0x0c2fcd38779869d6)
 
     // The row item that carries the key; null for a null key and after Detach.
     virtual void GetRow(IZorStnKey* key, CZorPtr<IZorUiTreeViewItem>& out) = 0;
-
-protected:
-    ~IZorUiExpKeyRows() = default;
 };
 
 // Answered by a row item of the explorer tree.
 struct IZorUiExpKeyRow : IZorBase {
-    static constexpr uint64_t kIid = 0x33aa1ce90fab331b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiExpKeyRow, IZorBase, 0x33aa1ce90fab331b)
 
     virtual void GetKey(CZorPtr<IZorStnKey>& out) = 0;
-
-protected:
-    ~IZorUiExpKeyRow() = default;
 };
 
 // The key that a tree item or a tree notification's param carries; null for

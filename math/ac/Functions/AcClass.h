@@ -15,28 +15,20 @@ struct IZorString;
 // ("Class.Math", "Class.VectorSet", "DateProxy"); it is declared here, with
 // GetMember, so that a caller holding the class can ask for it.
 struct IZorAcClass : IZorAcOperator {
-    static constexpr uint64_t kIid = 0x2d6658b9b1c1281d;
-    using Extends = IZorAcOperator;
+    ZOR_INTERFACE(IZorAcClass, IZorAcOperator, 0x2d6658b9b1c1281d)
 
     // The member named exactly (UTF-16 units) by name. Returns a formula
     // error code: 0 when found, 0x3002 when not; the resolver locates it.
     virtual uint32_t GetMember(IZorString* name, CZorPtr<IZorAcOperator>& out) = 0;
     virtual void GetClassText(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorAcClass() = default;
 };
 
 struct IZorAcProcedurePointer : IZorAcOperator {
-    static constexpr uint64_t kIid = 0x55fa2bfea7a75555;
-    using Extends = IZorAcOperator;
+    ZOR_INTERFACE(IZorAcProcedurePointer, IZorAcOperator, 0x55fa2bfea7a75555)
 
     // arguments maps each label (an IZorString) to its argument (an
     // IZorAcOperator); the one unlabelled argument stands under the null key.
     // The resolver passes an empty map for a call without arguments; null is
     // accepted as the same. On failure a formula return code, out null.
     [[nodiscard]] virtual CZorPtr<IZorRc> Call(IZorObjectMap* arguments, CZorPtr<IZorAcOperator>& out) = 0;
-
-protected:
-    ~IZorAcProcedurePointer() = default;
 };

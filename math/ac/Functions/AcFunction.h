@@ -28,18 +28,13 @@ inline constexpr uint64_t kSet = 0x579c118db8e2f488;
 } // namespace ZorAcValueType
 
 struct IZorAcOperator : IZorBase {
-    static constexpr uint64_t kIid = 0x9b7eb560dc69a3c8;
-    using Extends = IZorBase;
-
-protected:
-    ~IZorAcOperator() = default;
+    ZOR_INTERFACE(IZorAcOperator, IZorBase, 0x9b7eb560dc69a3c8)
 };
 
 // Every slot but Cost has a body that a class inherits when it defines none,
 // so classes spell out only what differs from a plain leaf.
 struct IZorAcFunction : IZorAcOperator {
-    static constexpr uint64_t kIid = 0x8e3bfdb5cdc6b47a;
-    using Extends = IZorAcOperator;
+    ZOR_INTERFACE(IZorAcFunction, IZorAcOperator, 0x8e3bfdb5cdc6b47a)
 
     // The same for every evaluation of the node.
     virtual double Cost() = 0;
@@ -55,9 +50,6 @@ struct IZorAcFunction : IZorAcOperator {
     virtual void Text(CZorPtr<IZorString>& out);
     // Default: ZorAcValueType::kNone.
     virtual uint64_t ValueType();
-
-protected:
-    ~IZorAcFunction() = default;
 };
 
 // The base of function-object classes, over the class's interfaces (at least

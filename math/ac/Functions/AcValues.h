@@ -19,55 +19,38 @@ struct IZorDate;
 struct IZorString;
 
 struct IZorAcrValue : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x765ca4ab1bd7da49;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcrValue, IZorAcFunction, 0x765ca4ab1bd7da49)
 
     // 0 on failure.
     virtual double Evaluate(ZorAcEvaluationContext& context) = 0;
     // A new tree, the derivative with respect to the variable; the receiver
     // is unchanged. The variable is recognized by structural comparison.
     virtual void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrValue() = default;
 };
 
 struct IZorAcbValue : IZorAcFunction {
-    static constexpr uint64_t kIid = 0xa4d367e48725186b;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcbValue, IZorAcFunction, 0xa4d367e48725186b)
 
     // false on failure.
     virtual bool Evaluate(ZorAcEvaluationContext& context) = 0;
-
-protected:
-    ~IZorAcbValue() = default;
 };
 
 struct IZorAcStringVariable : IZorAcFunction {
-    static constexpr uint64_t kIid = 0xfa0ef8ef108dd5e7;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcStringVariable, IZorAcFunction, 0xfa0ef8ef108dd5e7)
 
     // out is null on failure.
     virtual void Evaluate(ZorAcEvaluationContext& context, CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorAcStringVariable() = default;
 };
 
 struct IZorAcDateValue : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x664e56c685fe29c7;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcDateValue, IZorAcFunction, 0x664e56c685fe29c7)
 
     // out is null on failure.
     virtual void Evaluate(ZorAcEvaluationContext& context, CZorPtr<IZorDate>& out) = 0;
-
-protected:
-    ~IZorAcDateValue() = default;
 };
 
 struct IZorAcVector : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x1553615abda0d693;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcVector, IZorAcFunction, 0x1553615abda0d693)
 
     virtual uint64_t Dimension() = 0;
     // Sets every element of the caller's block: coordinate i below the
@@ -80,33 +63,22 @@ struct IZorAcVector : IZorAcFunction {
     virtual void Evaluate(IZorBlockRealM* block, ZorAcEvaluationContext& context) = 0;
     // Null for the zero vector.
     virtual void Derivative(IZorAcrValue* variable, CZorPtr<IZorAcVector>& out) = 0;
-
-protected:
-    ~IZorAcVector() = default;
 };
 
 // The vector built from real coordinates.
 struct IZorAcVectorSet : IZorAcVector {
-    static constexpr uint64_t kIid = 0x6cf24d0d2a013525;
-    using Extends = IZorAcVector;
+    ZOR_INTERFACE(IZorAcVectorSet, IZorAcVector, 0x6cf24d0d2a013525)
 
     // Null for an absent coordinate.
     virtual void Coordinate(uint64_t index, CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcVectorSet() = default;
 };
 
 // A set has no value of its own; it is iterated through Elements.
 struct IZorAcSet : IZorAcFunction {
-    static constexpr uint64_t kIid = 0x579c118db8e2f488;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcSet, IZorAcFunction, 0x579c118db8e2f488)
 
     // The same array as Operands.
     virtual void Elements(CZorPtr<IZorArray>& out) = 0;
     // A member compares 0 with the object under ZorComparable::Compare.
     virtual bool Contains(IZorBase* object) = 0;
-
-protected:
-    ~IZorAcSet() = default;
 };

@@ -17,8 +17,7 @@ struct IZorTimeZone;
 // One scope: names (compared by UTF-16 units, case matters) to the objects
 // they denote, with an optional parent scope.
 struct IZorAcResolutionMap : IZorBase {
-    static constexpr uint64_t kIid = 0xcfb26b1cf6b46acf;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAcResolutionMap, IZorBase, 0xcfb26b1cf6b46acf)
 
     // Innermost scope first. out is emptied first; a name bound to something
     // that is no IZorAcOperator (or to null) is found as null.
@@ -32,22 +31,15 @@ struct IZorAcResolutionMap : IZorBase {
     virtual bool Define(IZorString* name, IZorBase* object) = 0;
     // The same parent and a copy of this scope's entries.
     virtual void Clone(CZorPtr<IZorAcResolutionMap>& out) = 0;
-
-protected:
-    ~IZorAcResolutionMap() = default;
 };
 
 // Implemented by the client. Both operations answer true; a null out
 // pointer asks nothing and does nothing.
 struct IZorAcResolutionServer : IZorBase {
-    static constexpr uint64_t kIid = 0x71afad9abda7835a;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAcResolutionServer, IZorBase, 0x71afad9abda7835a)
 
     // The current-date function the client evaluates against.
     virtual bool GetCurrentDate(CZorPtr<IZorAcDateValue>* out) = 0;
     // The exchange time zone.
     virtual bool GetTimeZone(CZorPtr<IZorTimeZone>* out) = 0;
-
-protected:
-    ~IZorAcResolutionServer() = default;
 };

@@ -14,8 +14,7 @@
 #include <cstdint>
 
 struct IZorScServer : IZorBase {
-    static constexpr uint64_t kIid = 0xd1b41d6794984329;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorScServer, IZorBase, 0xd1b41d6794984329)
 
     // Waits up to timeout microseconds (below 1: looks once) for a
     // connection. Success with an empty out means nobody connected in time;
@@ -23,9 +22,6 @@ struct IZorScServer : IZorBase {
     // the connecting side's address.
     [[nodiscard]] virtual CZorPtr<IZorRc> Accept(int64_t timeout, IZorBreakFlag* breakFlag,
                                                  CZorPtr<IZorScStream>& out, CZorPtr<IZorScAddress>* peer) = 0;
-
-protected:
-    ~IZorScServer() = default;
 };
 
 class CZorScTcpServer final : public CZorBaseImpl<CZorObject, IZorScServer> {

@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IZorLabOnBasis : IZorBase {
-    static constexpr uint64_t kIid = 0xa229cb7c1f84474b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabOnBasis, IZorBase, 0xa229cb7c1f84474b)
 
     // Either pointer may be null.
     virtual void GetInterval(double* a, double* b) = 0;
@@ -16,7 +15,4 @@ struct IZorLabOnBasis : IZorBase {
     // Writes phi_0(x) ... phi_(count-1)(x) to values, which must hold count
     // doubles; see each class for what a count above n writes.
     virtual void Evaluate(double x, double* values, uint64_t count) = 0;
-
-protected:
-    ~IZorLabOnBasis() = default;
 };

@@ -7,14 +7,10 @@
 #include <cstdint>
 
 struct IZorLabMatrix : IZorBase {
-    static constexpr uint64_t kIid = 0xef9f708e6ac710ed;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMatrix, IZorBase, 0xef9f708e6ac710ed)
 
     // Either pointer may be null and is then skipped.
     virtual void GetSize(uint64_t* rows, uint64_t* cols) = 0;
     virtual double Get(uint64_t row, uint64_t col) = 0;
     virtual void Set(uint64_t row, uint64_t col, double value) = 0;
-
-protected:
-    ~IZorLabMatrix() = default;
 };

@@ -8,15 +8,11 @@
 #include <cstdint>
 
 struct IZorUiColor : IZorBase {
-    static constexpr uint64_t kIid = 0x8864c22ce00c72be;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiColor, IZorBase, 0x8864c22ce00c72be)
 
     virtual double GetRed() = 0;
     virtual double GetGreen() = 0;
     virtual double GetBlue() = 0;
-
-protected:
-    ~IZorUiColor() = default;
 };
 
 class CZorUiColor final : public CZorBaseImpl<CZorObject, IZorUiColor> {

@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IZorLabGraphicalFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x4c535900420088c4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabGraphicalFunction, IZorBase, 0x4c535900420088c4)
 
     // Out pointers may be null.
     virtual void GetXRange(double* xmin, double* xmax) = 0;
@@ -17,7 +16,4 @@ struct IZorLabGraphicalFunction : IZorBase {
     // The first point at least minStep beyond x, else the last point beyond
     // it; false when no point follows x. py may be null.
     virtual bool NextPoint(double x, double minStep, double* px, double* py) = 0;
-
-protected:
-    ~IZorLabGraphicalFunction() = default;
 };

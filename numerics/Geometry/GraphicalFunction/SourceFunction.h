@@ -11,16 +11,12 @@
 #include <cstdint>
 
 struct IZorUiSourceFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x91541e76e332371c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiSourceFunction, IZorBase, 0x91541e76e332371c)
 
     virtual void GetFunction(CZorPtr<IZorLabGraphicalFunction>& out) = 0;
     virtual void GetColor(CZorPtr<IZorUiColor>& out) = 0;
     // In pixels.
     virtual int64_t GetPenWidth() = 0;
-
-protected:
-    ~IZorUiSourceFunction() = default;
 };
 
 class CZorUiSourceFunction final : public CZorBaseImpl<CZorObject, IZorUiSourceFunction> {

@@ -9,8 +9,7 @@
 #include <cstdint>
 
 struct IZorLabTableFunction : IZorBase {
-    static constexpr uint64_t kIid = 0xa8fbdeee4849c4fb;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabTableFunction, IZorBase, 0xa8fbdeee4849c4fb)
 
     virtual uint64_t GetCount() = 0;
     // Either pointer may be null and is then skipped; an index beyond the
@@ -42,15 +41,11 @@ struct IZorLabTableFunction : IZorBase {
         }
         return lo;
     }
-
-protected:
-    ~IZorLabTableFunction() = default;
 };
 
 // A table that grows; the order of x is the producer's business.
 struct IZorLabTableFunctionV : IZorLabTableFunction {
-    static constexpr uint64_t kIid = 0x67e1b41571f324f4;
-    using Extends = IZorLabTableFunction;
+    ZOR_INTERFACE(IZorLabTableFunctionV, IZorLabTableFunction, 0x67e1b41571f324f4)
 
     virtual void Append(double x, double y) = 0;
     // Sets point i and always grows the table by one point, (0, 0) at the end
@@ -59,7 +54,4 @@ struct IZorLabTableFunctionV : IZorLabTableFunction {
     // Overwrites point i; beyond the end it is traced and the table grows to
     // i + 1 points, the new ones (0, 0).
     virtual void SetPoint(uint64_t i, double x, double y) = 0;
-
-protected:
-    ~IZorLabTableFunctionV() = default;
 };

@@ -10,8 +10,7 @@
 // A function of one real x with inequality constraints; implemented by the
 // minimizer's user.
 struct IZorLabMin1dFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x70fecdf0;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMin1dFunction, IZorBase, 0x70fecdf0)
 
     // A default start point and step, and the user's value offset and scale
     // (kept, not used by the minimizer).
@@ -23,9 +22,6 @@ struct IZorLabMin1dFunction : IZorBase {
     virtual uint64_t ConstraintCount(double x) = 0;
     // Asks a running evaluation to end; may come from another thread.
     virtual void Stop() = 0;
-
-protected:
-    ~IZorLabMin1dFunction() = default;
 };
 
 // Why a run ended.
@@ -58,8 +54,7 @@ struct ZorLabMin1dState {
 };
 
 struct IZorLabMin1dMinimizator : IZorBase {
-    static constexpr uint64_t kIid = 0xc7cc260b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMin1dMinimizator, IZorBase, 0xc7cc260b)
 
     // Null when the run ended normally (converged, stopped, at the limit),
     // else the first failed evaluation's code. The best point found before
@@ -70,9 +65,6 @@ struct IZorLabMin1dMinimizator : IZorBase {
     virtual void Stop() = 0;
     // Returns the constrained flag as well.
     virtual bool GetState(ZorLabMin1dState& state) = 0;
-
-protected:
-    ~IZorLabMin1dMinimizator() = default;
 };
 
 // Inputs of ZorLabCreateMin1dMinimizator.

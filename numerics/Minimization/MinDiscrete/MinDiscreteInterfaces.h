@@ -25,8 +25,7 @@ struct ZorLabMinDiscreteRange {
 
 // The function's description; implemented by the runtime.
 struct IZorLabMinDiscreteFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x5c8b7f6a1822fbbd;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinDiscreteFunction, IZorBase, 0x5c8b7f6a1822fbbd)
 
     // The number of variables; 0 leaves nothing to search.
     virtual uint64_t GetCount() = 0;
@@ -35,14 +34,10 @@ struct IZorLabMinDiscreteFunction : IZorBase {
     virtual bool IsExcluded(IZorBlockInteger* point) = 0;
     // lo <= hi and the start distribution of variable i.
     virtual void GetRange(uint64_t i, ZorLabMinDiscreteRange& range) = 0;
-
-protected:
-    ~IZorLabMinDiscreteFunction() = default;
 };
 
 struct IZorLabMinDiscreteExecute : IZorBase {
-    static constexpr uint64_t kIid = 0xcc3c296f7afd13ad;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinDiscreteExecute, IZorBase, 0xcc3c296f7afd13ad)
 
     // Advances the search until it needs a value it does not know: point
     // receives that point, or null once the search has ended (every grid
@@ -66,19 +61,12 @@ struct IZorLabMinDiscreteExecute : IZorBase {
     virtual void GetLocalMinima(CZorPtr<IZorObjectMap>& out) = 0;
     // Everything learned so far, for a later search to resume with.
     virtual void GetRestartPoint(CZorPtr<IZorDataStreamable>& out) = 0;
-
-protected:
-    ~IZorLabMinDiscreteExecute() = default;
 };
 
 struct IZorLabMinDiscreteRestartPoint : IZorBase {
-    static constexpr uint64_t kIid = 0x08161d49120e0d49;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinDiscreteRestartPoint, IZorBase, 0x08161d49120e0d49)
 
     // Visited points with a value, and those found excluded.
     virtual uint64_t GetEvaluatedCount() = 0;
     virtual uint64_t GetExcludedCount() = 0;
-
-protected:
-    ~IZorLabMinDiscreteRestartPoint() = default;
 };

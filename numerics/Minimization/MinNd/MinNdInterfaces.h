@@ -16,23 +16,18 @@
 #include <cstdint>
 
 struct IZorLabMinNdValueCallback : IZorBase {
-    static constexpr uint64_t kIid = 0xa053cf0aaf5e6e12;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdValueCallback, IZorBase, 0xa053cf0aaf5e6e12)
 
     // All in real (unscaled) units.
     virtual void SetValue(double f) = 0;
     virtual void SetGradient(double g, uint64_t i) = 0;
     // For i <= j; (j, i) is the same element.
     virtual void SetHessian(double h, uint64_t i, uint64_t j) = 0;
-
-protected:
-    ~IZorLabMinNdValueCallback() = default;
 };
 
 // The objective, implemented by the runtime's optimization.
 struct IZorLabMinNdFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x6b8de97ff8d2dd65;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdFunction, IZorBase, 0x6b8de97ff8d2dd65)
 
     // n, fixed for the object's life.
     virtual uint64_t GetDimension() = 0;
@@ -51,14 +46,10 @@ struct IZorLabMinNdFunction : IZorBase {
     // Makes a running and every later Evaluate end soon, possibly with an
     // error; called from any thread.
     virtual void Stop() = 0;
-
-protected:
-    ~IZorLabMinNdFunction() = default;
 };
 
 struct IZorLabMinNdScale : IZorBase {
-    static constexpr uint64_t kIid = 0x7f063b8237fbee4e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdScale, IZorBase, 0x7f063b8237fbee4e)
 
     // Both write n values into a block the caller provides, so that the
     // line searches convert without allocating.
@@ -68,15 +59,11 @@ struct IZorLabMinNdScale : IZorBase {
     virtual double ValueToScaled(double f) = 0;
     virtual double ScaleGradient(double g, uint64_t i) = 0;
     virtual double ScaleHessian(double h, uint64_t i, uint64_t j) = 0;
-
-protected:
-    ~IZorLabMinNdScale() = default;
 };
 
 // What one evaluation reported, kept scaled except for the value.
 struct IZorLabMinNdValueCache : IZorBase {
-    static constexpr uint64_t kIid = 0xa60ce2d466d18dc8;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdValueCache, IZorBase, 0xa60ce2d466d18dc8)
 
     // Prepares for an evaluation of the order: value 0; order 0 drops
     // gradient and Hessian, order 1 zeroes the gradient and drops the
@@ -89,15 +76,11 @@ struct IZorLabMinNdValueCache : IZorBase {
     virtual void GetGradient(CZorPtr<IZorBlockReal>& out) = 0;
     // The cache's own matrix; null below order 2.
     virtual void GetHessian(CZorPtr<IZorLabMatrix>& out) = 0;
-
-protected:
-    ~IZorLabMinNdValueCache() = default;
 };
 
 // A curve of trial displacements in scaled coordinates, parameter x >= 0.
 struct IZorLabMinNdTrajectory : IZorBase {
-    static constexpr uint64_t kIid = 0x9ee0b572a5af90c7;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdTrajectory, IZorBase, 0x9ee0b572a5af90c7)
 
     // The natural first step in x; flag receives the stop-after-first-
     // improvement request the trajectory was built with.
@@ -105,16 +88,12 @@ struct IZorLabMinNdTrajectory : IZorBase {
     // out receives the trajectory's own working vector of n values, which
     // the next call overwrites.
     virtual void At(double x, CZorPtr<IZorBlockReal>& out) = 0;
-
-protected:
-    ~IZorLabMinNdTrajectory() = default;
 };
 
 // A trajectory turned into real points, pulled back onto the constraints
 // where it leaves them.
 struct IZorLabMinNdConstrainedTrajectory : IZorBase {
-    static constexpr uint64_t kIid = 0xb37da792c64ba7db;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdConstrainedTrajectory, IZorBase, 0xb37da792c64ba7db)
 
     virtual double GetRange(bool& flag) = 0;
     // out receives the point for x in real coordinates; a feasible one is
@@ -126,9 +105,6 @@ struct IZorLabMinNdConstrainedTrajectory : IZorBase {
     // True when the constraints let a small move cover only a small part of
     // its length.
     virtual bool IsBlocked(double accuracy) = 0;
-
-protected:
-    ~IZorLabMinNdConstrainedTrajectory() = default;
 };
 
 // What a line search reports beyond its result.
@@ -140,8 +116,7 @@ struct ZorLabMinNdLineReport {
 
 // One line search of the N-dimensional minimizer along a trajectory.
 struct IZorLabMinNd1DMinimizator : IZorBase {
-    static constexpr uint64_t kIid = 0x38f42695e0d1c715;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNd1DMinimizator, IZorBase, 0x38f42695e0d1c715)
 
     // moved: a strictly lower value was found; projected comes in as the
     // previous step's and leaves as this result's.
@@ -151,9 +126,6 @@ struct IZorLabMinNd1DMinimizator : IZorBase {
     // The result point (null until a run ends) and its value in real units.
     virtual void GetResult(CZorPtr<IZorBlockReal>& point, double& value) = 0;
     virtual void GetReport(ZorLabMinNdLineReport& report) = 0;
-
-protected:
-    ~IZorLabMinNd1DMinimizator() = default;
 };
 
 // Why an N-dimensional run ended.
@@ -186,8 +158,7 @@ struct ZorLabMinNdState {
 };
 
 struct IZorLabMinNdMinimizator : IZorBase {
-    static constexpr uint64_t kIid = 0x524be27f2cf29b95;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorLabMinNdMinimizator, IZorBase, 0x524be27f2cf29b95)
 
     // Null when the run ended normally (finished, at the limit, or stopped),
     // else the objective's first error. The current point and value always
@@ -197,9 +168,6 @@ struct IZorLabMinNdMinimizator : IZorBase {
     virtual void Stop() = 0;
     // Read after Run has returned.
     virtual void GetState(ZorLabMinNdState& state) = 0;
-
-protected:
-    ~IZorLabMinNdMinimizator() = default;
 };
 
 // Inputs of ZorLabCreateMinNdMinimizator, also the record ZorLabDrawNormalPoint

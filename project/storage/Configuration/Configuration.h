@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IZorConfiguration : IZorBase {
-    static constexpr uint64_t kIid = 0xe227a0c5fb8a07e4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorConfiguration, IZorBase, 0xe227a0c5fb8a07e4)
 
     // Each lookup first clears out (0, or null) and answers true only when
     // the key, compared exactly, holds a value of the asked kind.
@@ -25,9 +24,6 @@ struct IZorConfiguration : IZorBase {
     virtual bool GetString(const char16_t* key, CZorPtr<IZorString>& out) = 0;
     // A new frozen copy of every setting whose key is a string.
     virtual void GetAll(CZorPtr<IZorObjectMap>& out) = 0;
-
-protected:
-    ~IZorConfiguration() = default;
 };
 
 class CZorDbCsvConfiguration final : public CZorBaseImpl<CZorObject, IZorConfiguration> {

@@ -18,8 +18,7 @@
 #include <string_view>
 
 struct IZorDbDatabase : IZorBase {
-    static constexpr uint64_t kIid = 0xfd58451455d79168;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDbDatabase, IZorBase, 0xfd58451455d79168)
 
     // A new, empty transaction; out may be null. Never fails.
     [[nodiscard]] virtual CZorPtr<IZorRc> BeginTransaction(CZorPtr<IZorDbTransaction>* out) = 0;
@@ -37,9 +36,6 @@ struct IZorDbDatabase : IZorBase {
     // The table file's last-write time in UTC, in whole milliseconds; with
     // a null out it only tests that the file can be opened for reading.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetTableTime(std::u16string_view table, CZorPtr<IZorTimestamp>* out) = 0;
-
-protected:
-    ~IZorDbDatabase() = default;
 };
 
 class CZorDbCsvDatabase final : public CZorBaseImpl<CZorObject, IZorDbDatabase> {

@@ -14,15 +14,11 @@
 // Not an IZorBreakFlag: code that takes one cannot be handed a task's flag
 // by mistake.
 struct IQmxxBreakFlag : IZorBase {
-    static constexpr uint64_t kIid = 0xd3e92e134796427d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmxxBreakFlag, IZorBase, 0xd3e92e134796427d)
 
     virtual bool IsSet() = 0;
     // Stops this task only.
     virtual void Set() = 0;
-
-protected:
-    ~IQmxxBreakFlag() = default;
 };
 
 class CQmxxBreakFlag final : public CZorBaseImpl<CZorObject, IQmxxBreakFlag> {

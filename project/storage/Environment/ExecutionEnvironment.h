@@ -19,8 +19,7 @@
 
 // IsSet answers whether the stop level is above 0; Set raises it to 1.
 struct IQmxxInterface : IZorBreakFlag {
-    static constexpr uint64_t kIid = 0xaa4a81e53dfcbe02;
-    using Extends = IZorBreakFlag;
+    ZOR_INTERFACE(IQmxxInterface, IZorBreakFlag, 0xaa4a81e53dfcbe02)
 
     virtual uint64_t GetStopLevel() = 0;
     // Raises the level to `level` when that is higher; a level never falls.
@@ -35,9 +34,6 @@ struct IQmxxInterface : IZorBreakFlag {
     // The UTC time in the environment's zone. The first date asked for each
     // second is kept and answered again for exactly the same time.
     virtual void GetDate(int64_t time, CZorPtr<IZorDate>& out) = 0;
-
-protected:
-    ~IQmxxInterface() = default;
 };
 
 // The offset from UTC of the environment's zone at the UTC time `utc`; 0

@@ -13,8 +13,7 @@ struct IZorStxStorage;
 // The key's operations; IZorStnKey answers the same table under the id its
 // users ask for.
 struct IZorStxKey : IZorBase {
-    static constexpr uint64_t kIid = 0xa7532cf6b46a2655;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorStxKey, IZorBase, 0xa7532cf6b46a2655)
 
     // Null when the key holds no object.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetObject(CZorPtr<IZorBase>& out) = 0;
@@ -27,31 +26,20 @@ struct IZorStxKey : IZorBase {
     virtual uint64_t GetId() = 0;
     // The store a detached key returns to; null clears it.
     virtual void SetDetachedFrom(IZorStxStorage* storage) = 0;
-
-protected:
-    ~IZorStxKey() = default;
 };
 
 struct IZorStnKey : IZorStxKey {
-    static constexpr uint64_t kIid = 0x59ec1443fd0f7823;
-    using Extends = IZorStxKey;
-
-protected:
-    ~IZorStnKey() = default;
+    ZOR_INTERFACE(IZorStnKey, IZorStxKey, 0x59ec1443fd0f7823)
 };
 
 // Holds the keys a paste creates until the paste is committed. Keys still in
 // it when it is released are detached and emptied, so an abandoned paste
 // leaves nothing behind; a caller that commits empties it first.
 struct IZorStxKeyCollector : IZorBase {
-    static constexpr uint64_t kIid = 0x16062900ab77572b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorStxKeyCollector, IZorBase, 0x16062900ab77572b)
 
     virtual void Add(IZorStnKey* key) = 0;
     virtual void Remove(IZorStnKey* key) = 0;
     // Forgets every key without touching it.
     virtual void Clear() = 0;
-
-protected:
-    ~IZorStxKeyCollector() = default;
 };

@@ -12,8 +12,7 @@
 #include <cstdint>
 
 struct IZorDbResultSet : IZorBase {
-    static constexpr uint64_t kIid = 0x8d57d9c33a9f22d3;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDbResultSet, IZorBase, 0x8d57d9c33a9f22d3)
 
     // Moves to the next row; hasRow (may be null) is false once no bytes are left.
     [[nodiscard]] virtual CZorPtr<IZorRc> NextRow(bool* hasRow) = 0;
@@ -32,7 +31,4 @@ struct IZorDbResultSet : IZorBase {
     // time part. out is replaced only when the cell is a date.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetDate(uint64_t index, bool& ok, CZorPtr<IZorDate>& out,
                                                   bool* hasTime) = 0;
-
-protected:
-    ~IZorDbResultSet() = default;
 };

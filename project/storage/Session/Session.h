@@ -35,8 +35,7 @@ struct ZorDbCsvSessionParams {
 };
 
 struct IZorDbCsvSession : IZorBase {
-    static constexpr uint64_t kIid = 0x738a5c70dc47f8d9;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDbCsvSession, IZorBase, 0x738a5c70dc47f8d9)
 
     // The folder exactly as given at opening.
     virtual void GetFolder(CZorPtr<IZorString>& out) = 0;
@@ -46,9 +45,6 @@ struct IZorDbCsvSession : IZorBase {
     virtual void GetDateOrder(int32_t* roles) = 0;
     // Null when the session has no zone.
     virtual void GetTimeZone(CZorPtr<IZorTimeZone>& out) = 0;
-
-protected:
-    ~IZorDbCsvSession() = default;
 };
 
 class CZorDbCsvSession final : public CZorBaseImpl<CZorObject, IZorDbCsvSession> {

@@ -8,14 +8,10 @@
 #include <cstdint>
 
 struct IZorDbStatement : IZorBase {
-    static constexpr uint64_t kIid = 0xa6307d87dddaabcf;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDbStatement, IZorBase, 0xa6307d87dddaabcf)
 
     // Whatever *out held is released first; with a null out the statement
     // still runs and its result is dropped. Statements that give no rows
     // leave *out null.
     [[nodiscard]] virtual CZorPtr<IZorRc> Execute(CZorPtr<IZorDbResultSet>* out) = 0;
-
-protected:
-    ~IZorDbStatement() = default;
 };

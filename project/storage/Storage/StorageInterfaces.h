@@ -27,8 +27,7 @@ inline constexpr uint64_t ZorStnErrNoFreeKey = 0xff00061d;
 // The storage's operations; IZorStnStorage answers the same table under the
 // id its users ask for. A storage and its keys belong to one thread.
 struct IZorStxStorage : IZorBase {
-    static constexpr uint64_t kIid = 0x2a95aac1072552bc;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorStxStorage, IZorBase, 0x2a95aac1072552bc)
 
     // The key with id 1; a store read without one gets a new, empty one.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetRootKey(CZorPtr<IZorStnKey>& out) = 0;
@@ -68,15 +67,8 @@ struct IZorStxStorage : IZorBase {
     virtual void ReattachKey(IZorStnKey* key) = 0;
     // Reserves the id of a key being detached.
     virtual void MarkIdDetached(uint64_t id) = 0;
-
-protected:
-    ~IZorStxStorage() = default;
 };
 
 struct IZorStnStorage : IZorStxStorage {
-    static constexpr uint64_t kIid = 0x1f541e67714ea76a;
-    using Extends = IZorStxStorage;
-
-protected:
-    ~IZorStnStorage() = default;
+    ZOR_INTERFACE(IZorStnStorage, IZorStxStorage, 0x1f541e67714ea76a)
 };

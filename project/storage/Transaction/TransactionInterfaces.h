@@ -14,8 +14,7 @@
 #include <string_view>
 
 struct IZorDbTransaction : IZorBase {
-    static constexpr uint64_t kIid = 0x2a6e5ce2a9b4dbb9;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDbTransaction, IZorBase, 0x2a6e5ce2a9b4dbb9)
 
     // "Insert" + blanks or tabs + table; one parameter per cell, read anew
     // at every execution. out is emptied first and filled only on success.
@@ -29,20 +28,13 @@ struct IZorDbTransaction : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> Rollback() = 0;
     // Bytes of the rows not yet committed.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetPendingBytes(uint64_t& count) = 0;
-
-protected:
-    ~IZorDbTransaction() = default;
 };
 
 // The insert statement's way into its transaction.
 struct IZorDbCsvTransaction : IZorBase {
-    static constexpr uint64_t kIid = 0xefaf75e181e59338;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDbCsvTransaction, IZorBase, 0xefaf75e181e59338)
 
     // Appends the bytes to the table's pending rows; zero bytes still make
     // the table part of the next commit. Never fails.
     [[nodiscard]] virtual CZorPtr<IZorRc> AppendRowBytes(IZorString* table, const void* bytes, uint64_t count) = 0;
-
-protected:
-    ~IZorDbCsvTransaction() = default;
 };

@@ -13,8 +13,7 @@ struct IZorUiFont;
 struct IZorUiWindow;
 
 struct IZorUiFrame : IZorBase {
-    static constexpr uint64_t kIid = 0xb85ed55b349dbc43;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiFrame, IZorBase, 0xb85ed55b349dbc43)
 
     virtual void GetParent(CZorPtr<IZorUiWindow>& out) = 0;
     virtual void Destroy() = 0;
@@ -34,18 +33,11 @@ struct IZorUiFrame : IZorBase {
     virtual void SetFont(IZorUiFont* font) = 0;
     virtual bool HasFocus() = 0;
     virtual void SetFocus() = 0;
-
-protected:
-    ~IZorUiFrame() = default;
 };
 
 struct IZorUiWinFrame : IZorBase {
-    static constexpr uint64_t kIid = 0xa3e636ffaf7450d3;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinFrame, IZorBase, 0xa3e636ffaf7450d3)
 
     virtual zor::platform::ui::HWND GetHwnd() = 0;
     virtual void SetHwnd(zor::platform::ui::HWND window) = 0;
-
-protected:
-    ~IZorUiWinFrame() = default;
 };

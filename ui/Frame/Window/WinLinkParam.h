@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IZorUiWinLinkParam : IZorBase {
-    static constexpr uint64_t kIid = 0x57c5d6a3d3902580;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinLinkParam, IZorBase, 0x57c5d6a3d3902580)
 
     virtual bool GetLeft() = 0;
     virtual bool GetTop() = 0;
@@ -20,9 +19,6 @@ struct IZorUiWinLinkParam : IZorBase {
     virtual int64_t GetTopDistance() = 0;
     virtual int64_t GetRightDistance() = 0;
     virtual int64_t GetBottomDistance() = 0;
-
-protected:
-    ~IZorUiWinLinkParam() = default;
 };
 
 struct ZorUiAnchorEdges {

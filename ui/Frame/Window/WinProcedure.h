@@ -26,8 +26,7 @@ struct IZorUiWinTvCallback;
 class CZorUiWinTvContext;
 
 struct IZorUiWinProcedure : IZorBase {
-    static constexpr uint64_t kIid = 0x9e64c2c7677b39fc;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinProcedure, IZorBase, 0x9e64c2c7677b39fc)
 
     virtual void Attach(zor::platform::ui::HWND window) = 0;
     virtual int Dispatch(zor::platform::ui::HWND window, zor::platform::ui::UINT message, zor::platform::ui::WPARAM wParam,
@@ -35,9 +34,6 @@ struct IZorUiWinProcedure : IZorBase {
     virtual void GetWindow(CZorPtr<IZorUiWindow>& out) = 0;
     // The property-sheet notifications (-200 to -299).
     virtual int OnOtherNotify(const zor::platform::ui::NMHDR* header, int64_t& result) = 0;
-
-protected:
-    ~IZorUiWinProcedure() = default;
 };
 
 class CZorUiWinProcedure : public CZorBaseImpl<CZorObject, IZorUiWinProcedure> {

@@ -15,8 +15,7 @@
 inline constexpr zor::platform::ui::UINT_PTR ZorUiTimerId = 0x6b207f8a;
 
 struct IZorUiWindow : IZorUiFrame {
-    static constexpr uint64_t kIid = 0xe4ff960f91bbaaec;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiWindow, IZorUiFrame, 0xe4ff960f91bbaaec)
 
     // (width, height) of the client area.
     virtual void GetClientSize(CZorPtr<IZorUiPoint>& out) = 0;
@@ -36,14 +35,10 @@ struct IZorUiWindow : IZorUiFrame {
     virtual bool PostCommand(uint64_t command, zor::platform::ui::LPARAM lParam) = 0;
     virtual void SetText(const char16_t* text) = 0;
     virtual void Invalidate() = 0;
-
-protected:
-    ~IZorUiWindow() = default;
 };
 
 struct IZorUiWinContainer : IZorBase {
-    static constexpr uint64_t kIid = 0x10df545a77e14fb9;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinContainer, IZorBase, 0x10df545a77e14fb9)
 
     virtual void AddControl(uint64_t id, IZorUiFrame* control) = 0;
     virtual void GetControl(uint64_t id, CZorPtr<IZorBase>& out) = 0;
@@ -52,9 +47,6 @@ struct IZorUiWinContainer : IZorBase {
     virtual void DetachAll() = 0;
     virtual void SetInternalCallback(uint64_t id, IZorBase* handler) = 0;
     virtual void GetAnchors(CZorPtr<IZorIntegerMap>& out) = 0;
-
-protected:
-    ~IZorUiWinContainer() = default;
 };
 
 // The system's default position or size.

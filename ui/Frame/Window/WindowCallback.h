@@ -22,8 +22,7 @@ struct ZorUiCommandState {
 };
 
 struct IZorUiWindowCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x64a9107e4675645d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWindowCallback, IZorBase, 0x64a9107e4675645d)
 
     // Before the window exists; only the maximized flag is read.
     virtual void GetCreateOptions(bool& /*maximized*/, CZorPtr<IZorBase>& /*first*/, CZorPtr<IZorBase>& /*second*/) {}
@@ -55,14 +54,10 @@ struct IZorUiWindowCallback : IZorBase {
     virtual bool TracksActivation() { return false; }
     virtual bool GetHelpTopic(IZorUiHelp* /*help*/) { return false; }
     virtual void GetPaintCallback(CZorPtr<IZorUiPaintCallback>& /*out*/) {}
-
-protected:
-    ~IZorUiWindowCallback() = default;
 };
 
 struct IZorUiDialogCallback : IZorUiWindowCallback {
-    static constexpr uint64_t kIid = 0x75afbb4f59077c34;
-    using Extends = IZorUiWindowCallback;
+    ZOR_INTERFACE(IZorUiDialogCallback, IZorUiWindowCallback, 0x75afbb4f59077c34)
 
     bool TracksActivation() override { return true; }
     virtual uint64_t GetTemplateId() = 0;
@@ -74,33 +69,22 @@ struct IZorUiDialogCallback : IZorUiWindowCallback {
     // True to close.
     virtual bool OnOk() { return true; }
     virtual bool OnCancel() { return true; }
-
-protected:
-    ~IZorUiDialogCallback() = default;
 };
 
 struct IZorUiPanelCallback : IZorUiWindowCallback {
-    static constexpr uint64_t kIid = 0x5239fd16489f1d6d;
-    using Extends = IZorUiWindowCallback;
+    ZOR_INTERFACE(IZorUiPanelCallback, IZorUiWindowCallback, 0x5239fd16489f1d6d)
 
     bool TracksActivation() override { return true; }
     virtual uint64_t GetTemplateId() = 0;
     virtual bool OnInitFocus(uint64_t /*defaultControl*/) { return false; }
     virtual void GetControl(uint64_t /*id*/, bool& wrap, CZorPtr<IZorUiFrame>& /*out*/) { wrap = true; }
-
-protected:
-    ~IZorUiPanelCallback() = default;
 };
 
 struct IZorUiPaintCallback : IZorBase {
-    static constexpr uint64_t kIid = 0xc67a23441f438e27;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiPaintCallback, IZorBase, 0xc67a23441f438e27)
 
     // The surface counts y upward from the bottom of the client area.
     virtual void Paint(IZorUiDc* /*dc*/) {}
     // Selections of the paint control; the window procedure never calls it.
     virtual void OnSelection(IZorUiRectangle* /*rectangle*/) {}
-
-protected:
-    ~IZorUiPaintCallback() = default;
 };

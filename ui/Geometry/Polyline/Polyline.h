@@ -10,17 +10,13 @@
 #include <initializer_list>
 
 struct IZorUiPolyline : IZorBase {
-    static constexpr uint64_t kIid = 0x52247a81383846f1;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiPolyline, IZorBase, 0x52247a81383846f1)
 
     // Half the block's count; an odd count is traced and its last value left out.
     virtual uint64_t GetCount() = 0;
     // Either out pointer may be null. An index past the end is traced and
     // gives (0, 0).
     virtual void GetPoint(uint64_t index, int64_t* x, int64_t* y) = 0;
-
-protected:
-    ~IZorUiPolyline() = default;
 };
 
 class CZorUiPolyline final : public CZorBaseImpl<CZorObject, IZorUiPolyline> {

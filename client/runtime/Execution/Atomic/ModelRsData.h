@@ -14,8 +14,7 @@ struct QmrtInterestRates {
 };
 
 struct IQmrtModelRsData : IZorBase {
-    static constexpr uint64_t kIid = 0x87d60422b776d199;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtModelRsData, IZorBase, 0x87d60422b776d199)
 
     // The logarithmic price change to the next point of the history.
     virtual double GetDayChange() = 0;
@@ -28,9 +27,6 @@ struct IQmrtModelRsData : IZorBase {
     virtual bool HasNoForecast() = 0;
     virtual QmrtInterestRates GetInterestRates() = 0;
     virtual double GetRiskFreeRate() = 0;
-
-protected:
-    ~IQmrtModelRsData() = default;
 };
 
 struct QmrtModelRsValues {

@@ -13,8 +13,7 @@
 #include <vector>
 
 struct IQmrtCumxCycleData : IZorBase {
-    static constexpr uint64_t kIid = 0xa0ffb21b05bd595b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtCumxCycleData, IZorBase, 0xa0ffb21b05bd595b)
 
     virtual double GetRealizedRate() = 0;
     virtual double GetDayChange() = 0;
@@ -27,9 +26,6 @@ struct IQmrtCumxCycleData : IZorBase {
     virtual double GetRiskFreeRate() = 0;
     // Sums become means over the records; once, by the accumulator.
     virtual void Normalize() = 0;
-
-protected:
-    ~IQmrtCumxCycleData() = default;
 };
 
 // What a cell holds, as a plain value: the days accumulator keeps a table

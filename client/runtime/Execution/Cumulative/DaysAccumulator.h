@@ -38,8 +38,7 @@ struct QmrtDaysPerformance {
 };
 
 struct IQmrtDaysAccumulator : IZorBase {
-    static constexpr uint64_t kIid = 0x700122c942c5bad9;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtDaysAccumulator, IZorBase, 0x700122c942c5bad9)
 
     // reply: IZorObjectMap day (IZorDate) → IZorObjectMap symbol
     // (IZorString) → IQmrtModelRsData, as a section's data evaluation gives.
@@ -65,9 +64,6 @@ struct IQmrtDaysAccumulator : IZorBase {
     // The identity of the last ComputePerformance, or null before it.
     virtual void GetCorrelation(CZorPtr<IZorLabMatrix>& out) = 0;
     virtual void GetSymbols(CZorPtr<IZorArray>& out) = 0;
-
-protected:
-    ~IQmrtDaysAccumulator() = default;
 };
 
 class CQmrtDaysAccumulator final : public CZorBaseImpl<CZorObject, IQmrtDaysAccumulator> {

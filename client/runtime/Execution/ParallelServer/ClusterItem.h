@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IQmrtClusterItem : IZorBase {
-    static constexpr uint64_t kIid = 0x91bf79d3c15c15e3;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtClusterItem, IZorBase, 0x91bf79d3c15c15e3)
 
     virtual bool IsBusy() = 0;
     // Marks the item busy; false when it was busy already.
@@ -26,9 +25,6 @@ struct IQmrtClusterItem : IZorBase {
     // drop their contexts at once instead of one after the other.
     virtual void StartClose() = 0;
     virtual void GetServer(CZorPtr<IZorRpcServer>& out) = 0;
-
-protected:
-    ~IQmrtClusterItem() = default;
 };
 
 class CQmrtClusterItem final : public CZorBaseImpl<CZorObject, IQmrtClusterItem> {

@@ -29,8 +29,7 @@ struct IQmrtProjectInput;
 // point with the largest mean); without one they answer the values of "no
 // best point", traced.
 struct IQmrtAtomicData : IZorBase {
-    static constexpr uint64_t kIid = 0x2e236a7596eaa3dc;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtAtomicData, IZorBase, 0x2e236a7596eaa3dc)
 
     virtual uint64_t GetSolutionCount() = 0;
     // Null for an index not below the count (traced).
@@ -66,15 +65,11 @@ struct IQmrtAtomicData : IZorBase {
     // As Copy, but without the error: the start of a new run, which tries
     // again what the run that stored the error could not do.
     virtual void CopyForNewRun(CZorPtr<IQmrtAtomicData>& out) = 0;
-
-protected:
-    ~IQmrtAtomicData() = default;
 };
 
 // The desktop's side.
 struct IQmrtAtomicResults : IZorBase {
-    static constexpr uint64_t kIid = 0x464dac80a9a265d1;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtAtomicResults, IZorBase, 0x464dac80a9a265d1)
 
     virtual void GetSourceIdentity(CZorPtr<IZorBlockInteger>& out) = 0;
     virtual void GetModelKey(CZorPtr<IZorBlockInteger>& out) = 0;
@@ -91,9 +86,6 @@ struct IQmrtAtomicResults : IZorBase {
     // Latches every point whose due time has passed; the number of solutions.
     virtual uint64_t CheckDue() = 0;
     virtual void GetError(CZorPtr<IZorRc>& out) = 0;
-
-protected:
-    ~IQmrtAtomicResults() = default;
 };
 
 class CQmrtAtomicData final

@@ -19,8 +19,7 @@ struct QmrtPortLimits {
 };
 
 struct IQmrtPortParams : IZorBase {
-    static constexpr uint64_t kIid = 0x2a4442225c366597;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtPortParams, IZorBase, 0x2a4442225c366597)
 
     virtual double GetMaxMargin() = 0;
     virtual double GetMaxShort() = 0;
@@ -28,9 +27,6 @@ struct IQmrtPortParams : IZorBase {
     virtual double GetMaxBorrow() = 0;
     // Eight words over borrow, margin, exposure and short.
     virtual void GetChecksum(CZorPtr<IZorBlockInteger>& out) = 0;
-
-protected:
-    ~IQmrtPortParams() = default;
 };
 
 class CQmrtPortParams final : public CZorBaseImpl<CZorObject, IQmrtPortParams, IZorDataStreamable> {

@@ -10,16 +10,12 @@
 #include <cstdint>
 
 struct IQmrtProjectConfig : IZorBase {
-    static constexpr uint64_t kIid = 0x653301a80ec281d2;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtProjectConfig, IZorBase, 0x653301a80ec281d2)
 
     virtual uint64_t GetSolutionsPerModel() = 0;
     virtual uint64_t GetSeed() = 0;
     // Null when the configuration has none.
     virtual void GetPortParams(CZorPtr<IQmrtPortParams>& out) = 0;
-
-protected:
-    ~IQmrtProjectConfig() = default;
 };
 
 class CQmrtProjectConfig final : public CZorBaseImpl<CZorObject, IQmrtProjectConfig, IZorDataStreamable> {

@@ -10,14 +10,10 @@
 #include <cstdint>
 
 struct IQmrtTradingConfig : IZorBase {
-    static constexpr uint64_t kIid = 0x8be8f9f319ef6720;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtTradingConfig, IZorBase, 0x8be8f9f319ef6720)
 
     virtual double GetMaxCost() = 0;
     virtual void GetTransactionCost(CZorPtr<IQmrtTransactionCost>& out) = 0;
-
-protected:
-    ~IQmrtTradingConfig() = default;
 };
 
 class CQmrtTradingConfig final : public CZorBaseImpl<CZorObject, IQmrtTradingConfig, IZorDataStreamable> {

@@ -9,17 +9,13 @@
 #include <cstdint>
 
 struct IQmrtTransactionCost : IZorBase {
-    static constexpr uint64_t kIid = 0x55405a7d30129358;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtTransactionCost, IZorBase, 0x55405a7d30129358)
 
     // Both arrays of IQmrtSymbolPortItem; current may be null.
     virtual double GetCost(IZorArray* current, IZorArray* target) = 0;
     // Constants kept for the slot order; nothing in the runtime reads them.
     virtual double GetFirstConstant() = 0;
     virtual double GetSecondConstant() = 0;
-
-protected:
-    ~IQmrtTransactionCost() = default;
 };
 
 class CQmrtTransactionCost final : public CZorBaseImpl<CZorObject, IQmrtTransactionCost> {

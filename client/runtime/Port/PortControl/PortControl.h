@@ -16,16 +16,12 @@
 #include <cstdint>
 
 struct IQmrtPortControl : IZorBase {
-    static constexpr uint64_t kIid = 0xff442f6a5ab9793;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtPortControl, IZorBase, 0xff442f6a5ab9793)
 
     // set: IQmrtSymbolExpectedValue or null per symbol, in the order of the
     // correlation matrix. weights and utility may be null. Never fails.
     [[nodiscard]] virtual CZorPtr<IZorRc> Compute(IZorArray* set, CZorPtr<IZorBlockReal>* weights,
                                                   double* utility) = 0;
-
-protected:
-    ~IQmrtPortControl() = default;
 };
 
 class CQmrtPortControl final : public CZorBaseImpl<CZorObject, IQmrtPortControl> {

@@ -16,15 +16,11 @@
 #include <vector>
 
 struct IQmrtXcInvertsCache : IZorBase {
-    static constexpr uint64_t kIid = 0x36b12d291e24651b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtXcInvertsCache, IZorBase, 0x36b12d291e24651b)
 
     // set: IQmrtSymbolExpectedValue or null per symbol, in matrix order.
     // out: Σ⁻¹μ, one weight per symbol; 0 for the symbols left out.
     virtual void Solve(CZorPtr<IZorBlockReal>& out, IZorArray* set) = 0;
-
-protected:
-    ~IQmrtXcInvertsCache() = default;
 };
 
 class CQmrtXcInvertsCache final : public CZorBaseImpl<CZorObject, IQmrtXcInvertsCache> {

@@ -16,8 +16,7 @@
 inline constexpr uint64_t ZorRpcQuitId = 0x31cc951261a1e4b2;
 
 struct IZorRpcServerCall : IZorBase {
-    static constexpr uint64_t kIid = 0x2caaee63c67a6c98;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRpcServerCall, IZorBase, 0x2caaee63c67a6c98)
 
     // Signalled once the call is answered.
     virtual void GetWaitable(CZorPtr<IZorWaitable>& out) = 0;
@@ -27,14 +26,10 @@ struct IZorRpcServerCall : IZorBase {
     // The answer's return code (null: the work succeeded) and result. Asked
     // before the answer, it traces and fails with ZorErrInvalidCall.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetResult(CZorPtr<IZorBase>& result) = 0;
-
-protected:
-    ~IZorRpcServerCall() = default;
 };
 
 struct IZorRpcClientCall : IZorBase {
-    static constexpr uint64_t kIid = 0x836ec4e44a019abd;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRpcClientCall, IZorBase, 0x836ec4e44a019abd)
 
     // Signalled once the call is cancelled.
     virtual void GetWaitable(CZorPtr<IZorWaitable>& out) = 0;
@@ -46,15 +41,11 @@ struct IZorRpcClientCall : IZorBase {
     // The worker answers exactly once; a second answer is traced and
     // replaces the first.
     [[nodiscard]] virtual CZorPtr<IZorRc> Answer(IZorRc* rc, IZorBase* result) = 0;
-
-protected:
-    ~IZorRpcClientCall() = default;
 };
 
 // Where callers post calls.
 struct IZorRpcServer : IZorBase {
-    static constexpr uint64_t kIid = 0xadf57b14b190d6e7;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRpcServer, IZorBase, 0xadf57b14b190d6e7)
 
     [[nodiscard]] virtual CZorPtr<IZorRc> Call(uint64_t procedureId, IZorBase* params,
                                                CZorPtr<IZorRpcServerCall>& out) = 0;
@@ -62,46 +53,31 @@ struct IZorRpcServer : IZorBase {
     // are answered with ZorErrInvalidCall at once, so no caller waits for
     // ever on a server that is gone.
     [[nodiscard]] virtual CZorPtr<IZorRc> Close() = 0;
-
-protected:
-    ~IZorRpcServer() = default;
 };
 
 // Where the server thread takes calls.
 struct IZorRpcClient : IZorBase {
-    static constexpr uint64_t kIid = 0x9e517f00f97754fb;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRpcClient, IZorBase, 0x9e517f00f97754fb)
 
     // Signalled while calls wait or once the queue is closed.
     virtual void GetWaitable(CZorPtr<IZorWaitable>& out) = 0;
     // The oldest waiting call; false when none waits or the queue is closed.
     virtual bool TakeNext(CZorPtr<IZorRpcClientCall>& out) = 0;
-
-protected:
-    ~IZorRpcClient() = default;
 };
 
 // The work a server thread does for each call it takes.
 struct IZorRpcItServer : IZorBase {
-    static constexpr uint64_t kIid = 0xba2121f231395ea5;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRpcItServer, IZorBase, 0xba2121f231395ea5)
 
     // Must answer the call exactly once (here or through a server it hands
     // the call on to) and return: the server never answers in its place,
     // and it takes no further call before Execute returns.
     virtual void Execute(IZorRpcClientCall* call) = 0;
-
-protected:
-    ~IZorRpcItServer() = default;
 };
 
 struct IZorRpcItServerProcedure : IZorBase {
-    static constexpr uint64_t kIid = 0x21d54d9d2f40e7de;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRpcItServerProcedure, IZorBase, 0x21d54d9d2f40e7de)
 
     // The server's queue; null once the server has ended.
     virtual void GetServer(CZorPtr<IZorRpcServer>& out) = 0;
-
-protected:
-    ~IZorRpcItServerProcedure() = default;
 };

@@ -9,42 +9,30 @@
 #include <cstdint>
 
 struct IZorArray : IZorBase {
-    static constexpr uint64_t kIid = 0x31b58d2e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorArray, IZorBase, 0x31b58d2e)
 
     virtual uint64_t GetCount() = 0;
     // The element with a reference for the receiver; null past the end (traced).
     virtual void Get(CZorPtr<IZorBase>& out, uint64_t index) = 0;
-
-protected:
-    ~IZorArray() = default;
 };
 
 struct IZorArrayM : IZorArray {
-    static constexpr uint64_t kIid = 0x43de99d2;
-    using Extends = IZorArray;
+    ZOR_INTERFACE(IZorArrayM, IZorArray, 0x43de99d2)
 
     virtual void Set(uint64_t index, IZorBase* element) = 0;
     // The element at `from` ends at `to`; those between shift toward `from`.
     virtual void Move(uint64_t from, uint64_t to) = 0;
     virtual void Swap(uint64_t i, uint64_t j) = 0;
-
-protected:
-    ~IZorArrayM() = default;
 };
 
 struct IZorArrayV : IZorArrayM {
-    static constexpr uint64_t kIid = 0x8cce8139;
-    using Extends = IZorArrayM;
+    ZOR_INTERFACE(IZorArrayV, IZorArrayM, 0x8cce8139)
 
     virtual void Insert(uint64_t index, IZorBase* element) = 0;
     virtual void RemoveAt(uint64_t index) = 0;
     virtual void Clear() = 0;
     virtual void Append(IZorBase* element) = 0;
     virtual void AppendAll(IZorArray* source) = 0;
-
-protected:
-    ~IZorArrayV() = default;
 };
 
 // Element i asked for interface I: null when the slot is empty, out of range

@@ -15,8 +15,7 @@
 #include <cstdint>
 
 struct IZorDataCache : IZorBase {
-    static constexpr uint64_t kIid = 0x14048340cc0193f6;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorDataCache, IZorBase, 0x14048340cc0193f6)
 
     // The value under key with a reference for the receiver, or null when
     // the key is absent, stale, or stored with null.
@@ -27,9 +26,6 @@ struct IZorDataCache : IZorBase {
     // Removes every stale entry.
     virtual void Purge() = 0;
     virtual void Clear() = 0;
-
-protected:
-    ~IZorDataCache() = default;
 };
 
 class CZorDataCache final : public CZorBaseImpl<CZorObject, IZorDataCache> {

@@ -11,44 +11,32 @@
 struct IZorObjectMapCursor;
 
 struct IZorObjectMap : IZorBase {
-    static constexpr uint64_t kIid = 0xbd1d690b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorObjectMap, IZorBase, 0xbd1d690b)
 
     // The value under key with a reference for the receiver, or null; found,
     // when given, tells an absent key from one stored with null.
     virtual void Get(CZorPtr<IZorBase>& out, IZorBase* key, bool* found) = 0;
     virtual uint64_t GetCount() = 0;
     virtual void NewCursor(CZorPtr<IZorObjectMapCursor>& out) = 0;
-
-protected:
-    ~IZorObjectMap() = default;
 };
 
 struct IZorObjectMapV : IZorObjectMap {
-    static constexpr uint64_t kIid = 0x516e9a25bc23d125;
-    using Extends = IZorObjectMap;
+    ZOR_INTERFACE(IZorObjectMapV, IZorObjectMap, 0x516e9a25bc23d125)
 
     // True when the key was new. For a present key only the value changes:
     // the key object stored first stays.
     virtual bool Set(IZorBase* key, IZorBase* value) = 0;
     virtual bool Remove(IZorBase* key) = 0;
     virtual void Clear() = 0;
-
-protected:
-    ~IZorObjectMapV() = default;
 };
 
 // Reads the live map, like the integer map's cursor; off an entry both
 // getters answer null with a trace.
 struct IZorObjectMapCursor : IZorBase {
-    static constexpr uint64_t kIid = 0x3a70afcd;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorObjectMapCursor, IZorBase, 0x3a70afcd)
 
     virtual void Reset() = 0;
     virtual bool Next() = 0;
     virtual void GetKey(CZorPtr<IZorBase>& out) = 0;
     virtual void GetValue(CZorPtr<IZorBase>& out) = 0;
-
-protected:
-    ~IZorObjectMapCursor() = default;
 };

@@ -7,15 +7,11 @@
 #include <cstdint>
 
 struct IZorBreakFlag : IZorBase {
-    static constexpr uint64_t kIid = 0x07d84fe381238340;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorBreakFlag, IZorBase, 0x07d84fe381238340)
 
     virtual bool IsSet() = 0;
     // Once set, a flag stays set.
     virtual void Set() = 0;
-
-protected:
-    ~IZorBreakFlag() = default;
 };
 
 class CZorBreakFlag1 final : public CZorBaseImpl<CZorObject, IZorBreakFlag> {

@@ -10,14 +10,10 @@
 #include <cstdint>
 
 struct IZorEvent : IZorWaitable {
-    static constexpr uint64_t kIid = 0xa560d1b1;
-    using Extends = IZorWaitable;
+    ZOR_INTERFACE(IZorEvent, IZorWaitable, 0xa560d1b1)
 
     [[nodiscard]] virtual CZorPtr<IZorRc> Set() = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> Reset() = 0;
-
-protected:
-    ~IZorEvent() = default;
 };
 
 class CZorWinEvent final : public CZorBaseImpl<CZorObject, IZorEvent, IZorWinHandle> {

@@ -15,15 +15,11 @@
 #include <utility>
 
 struct IZorMutex : IZorWaitable {
-    static constexpr uint64_t kIid = 0x56d15e40;
-    using Extends = IZorWaitable;
+    ZOR_INTERFACE(IZorMutex, IZorWaitable, 0x56d15e40)
 
     // Undoes one acquisition by the calling thread; a thread that does not own
     // the mutex gets ZorErrSystemCall with extended code 288.
     [[nodiscard]] virtual CZorPtr<IZorRc> Unlock() = 0;
-
-protected:
-    ~IZorMutex() = default;
 };
 
 class CZorWinMutex final : public CZorBaseImpl<CZorObject, IZorMutex, IZorWinHandle> {

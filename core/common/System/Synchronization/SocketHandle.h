@@ -11,28 +11,20 @@ using ZorScSocket = int;
 
 // The owner of a socket, or an object that forwards to one.
 struct IZorScHandle : IZorWaitable {
-    static constexpr uint64_t kIid = 0x0200032338710dca;
-    using Extends = IZorWaitable;
+    ZOR_INTERFACE(IZorScHandle, IZorWaitable, 0x0200032338710dca)
 
     // The object's socket (a connection answers with the socket it holds).
     virtual ZorScSocket GetSocket() = 0;
-
-protected:
-    ~IZorScHandle() = default;
 };
 
 struct IZorScWaitableHandle : IZorScHandle {
-    static constexpr uint64_t kIid = 0xbde217ff52de627c;
-    using Extends = IZorScHandle;
+    ZOR_INTERFACE(IZorScWaitableHandle, IZorScHandle, 0xbde217ff52de627c)
 
     static constexpr uint32_t kWaitReadable = 1;
     static constexpr uint32_t kWaitWritable = 2;
 
     // kWaitReadable waits until readable, any other value until writable.
     virtual uint32_t GetWaitMode() = 0;
-
-protected:
-    ~IZorScWaitableHandle() = default;
 };
 
 // The peer reset the connection; extended code = 10054.

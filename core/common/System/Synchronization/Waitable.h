@@ -9,21 +9,13 @@
 
 // Marks an object that XZorWinWaitFor::Wait accepts.
 struct IZorWaitable : IZorBase {
-    static constexpr uint64_t kIid = 0x91cc3ab9d75414a5;
-    using Extends = IZorBase;
-
-protected:
-    ~IZorWaitable() = default;
+    ZOR_INTERFACE(IZorWaitable, IZorBase, 0x91cc3ab9d75414a5)
 };
 
 // An object backed by a system wait object: a mutex, an event, a thread.
 struct IZorWinHandle : IZorBase {
-    static constexpr uint64_t kIid = 0x3f15a4f7;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorWinHandle, IZorBase, 0x3f15a4f7)
 
     // Valid while the object lives.
     virtual zor::platform::Waitable* GetHandle() = 0;
-
-protected:
-    ~IZorWinHandle() = default;
 };

@@ -8,8 +8,7 @@
 
 // The body of a thread.
 struct IZorProcedure : IZorBase {
-    static constexpr uint64_t kIid = 0x66f5f17e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorProcedure, IZorBase, 0x66f5f17e)
 
     // The thread's whole work; returns when done or when asked to stop.
     virtual void Run() = 0;
@@ -17,14 +16,10 @@ struct IZorProcedure : IZorBase {
     // ends; must never block, since the thread's owner calls it while it
     // waits for the thread.
     virtual void Stop() = 0;
-
-protected:
-    ~IZorProcedure() = default;
 };
 
 struct IZorThread : IZorBase {
-    static constexpr uint64_t kIid = 0xdf499712;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorThread, IZorBase, 0xdf499712)
 
     // Passes the request on to the runnable; returns at once, and does
     // nothing once the run has ended.
@@ -33,18 +28,11 @@ struct IZorThread : IZorBase {
     virtual bool IsRunning() = 0;
     // The thread itself, signalled when it has ended.
     virtual void GetWaitable(CZorPtr<IZorWaitable>& out) = 0;
-
-protected:
-    ~IZorThread() = default;
 };
 
 // Learns on the ending thread that its runnable ended by an exception.
 struct IZorThreadExitCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x3b1e6c0f5a7d9e24;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorThreadExitCallback, IZorBase, 0x3b1e6c0f5a7d9e24)
 
     virtual void OnExit(uint32_t exitCode) = 0;
-
-protected:
-    ~IZorThreadExitCallback() = default;
 };

@@ -13,24 +13,16 @@
 struct IZorTimeZone;
 
 struct IZorTimestamp : IZorBase {
-    static constexpr uint64_t kIid = 0x82b976895fca62d6;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorTimestamp, IZorBase, 0x82b976895fca62d6)
 
     virtual int64_t GetTime() = 0;
-
-protected:
-    ~IZorTimestamp() = default;
 };
 
 // GetTime of a date is the UTC value; local time is GetTime + GetLocalOffset.
 struct IZorDate : IZorTimestamp {
-    static constexpr uint64_t kIid = 0x3aef4d2fc9a1299f;
-    using Extends = IZorTimestamp;
+    ZOR_INTERFACE(IZorDate, IZorTimestamp, 0x3aef4d2fc9a1299f)
 
     virtual int64_t GetLocalOffset() = 0;
-
-protected:
-    ~IZorDate() = default;
 };
 
 // No order of its own: the object defaults apply.

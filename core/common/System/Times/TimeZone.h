@@ -11,17 +11,13 @@
 struct IZorString;
 
 struct IZorTimeZone : IZorBase {
-    static constexpr uint64_t kIid = 0x28e9f771;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorTimeZone, IZorBase, 0x28e9f771)
 
     virtual int64_t OffsetAtUtc(int64_t time) = 0;
     // The offset without daylight saving: the first guess when local fields
     // are turned into a moment.
     virtual int64_t GetStandardOffset() = 0;
     virtual void GetName(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorTimeZone() = default;
 };
 
 class CZorTimeZoneUtcOffset final : public CZorBaseImpl<CZorObject, IZorTimeZone> {

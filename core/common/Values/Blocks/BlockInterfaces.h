@@ -8,85 +8,58 @@
 #include <cstdint>
 
 struct IZorBlockInteger : IZorBase {
-    static constexpr uint64_t kIid = 0x21a1cf1b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorBlockInteger, IZorBase, 0x21a1cf1b)
+
     virtual uint64_t GetCount() = 0;
     virtual int64_t Get(uint64_t index) = 0;
-
-protected:
-    ~IZorBlockInteger() = default;
 };
 
 struct IZorBlockIntegerM : IZorBlockInteger {
-    static constexpr uint64_t kIid = 0x90dfbc7e;
-    using Extends = IZorBlockInteger;
-    virtual void Set(uint64_t index, int64_t value) = 0;
+    ZOR_INTERFACE(IZorBlockIntegerM, IZorBlockInteger, 0x90dfbc7e)
 
-protected:
-    ~IZorBlockIntegerM() = default;
+    virtual void Set(uint64_t index, int64_t value) = 0;
 };
 
 struct IZorBlockIntegerV : IZorBlockIntegerM {
-    static constexpr uint64_t kIid = 0x55aed414;
-    using Extends = IZorBlockIntegerM;
-    virtual void Resize(uint64_t count) = 0;
+    ZOR_INTERFACE(IZorBlockIntegerV, IZorBlockIntegerM, 0x55aed414)
 
-protected:
-    ~IZorBlockIntegerV() = default;
+    virtual void Resize(uint64_t count) = 0;
 };
 
 struct IZorBlockReal : IZorBase {
-    static constexpr uint64_t kIid = 0xc9544cf2;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorBlockReal, IZorBase, 0xc9544cf2)
+
     virtual uint64_t GetCount() = 0;
     virtual double Get(uint64_t index) = 0;
-
-protected:
-    ~IZorBlockReal() = default;
 };
 
 struct IZorBlockRealM : IZorBlockReal {
-    static constexpr uint64_t kIid = 0xfb8eac53;
-    using Extends = IZorBlockReal;
-    virtual void Set(uint64_t index, double value) = 0;
+    ZOR_INTERFACE(IZorBlockRealM, IZorBlockReal, 0xfb8eac53)
 
-protected:
-    ~IZorBlockRealM() = default;
+    virtual void Set(uint64_t index, double value) = 0;
 };
 
 struct IZorBlockRealV : IZorBlockRealM {
-    static constexpr uint64_t kIid = 0x445969c1;
-    using Extends = IZorBlockRealM;
-    virtual void Resize(uint64_t count) = 0;
+    ZOR_INTERFACE(IZorBlockRealV, IZorBlockRealM, 0x445969c1)
 
-protected:
-    ~IZorBlockRealV() = default;
+    virtual void Resize(uint64_t count) = 0;
 };
 
 struct IZorBlockBool : IZorBase {
-    static constexpr uint64_t kIid = 0xfcf51167;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorBlockBool, IZorBase, 0xfcf51167)
+
     virtual uint64_t GetCount() = 0;
     virtual bool Get(uint64_t index) = 0;
-
-protected:
-    ~IZorBlockBool() = default;
 };
 
 struct IZorBlockBoolM : IZorBlockBool {
-    static constexpr uint64_t kIid = 0xa1b439fe;
-    using Extends = IZorBlockBool;
-    virtual void Set(uint64_t index, bool value) = 0;
+    ZOR_INTERFACE(IZorBlockBoolM, IZorBlockBool, 0xa1b439fe)
 
-protected:
-    ~IZorBlockBoolM() = default;
+    virtual void Set(uint64_t index, bool value) = 0;
 };
 
 struct IZorBlockBoolV : IZorBlockBoolM {
-    static constexpr uint64_t kIid = 0xce7630fe;
-    using Extends = IZorBlockBoolM;
-    virtual void Resize(uint64_t count) = 0;
+    ZOR_INTERFACE(IZorBlockBoolV, IZorBlockBoolM, 0xce7630fe)
 
-protected:
-    ~IZorBlockBoolV() = default;
+    virtual void Resize(uint64_t count) = 0;
 };

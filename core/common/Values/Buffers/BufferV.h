@@ -10,27 +10,19 @@
 #include <cstdint>
 
 struct IZorBuffer : IZorBase {
-    static constexpr uint64_t kIid = 0x8c50d9d96393c539;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorBuffer, IZorBase, 0x8c50d9d96393c539)
 
     virtual uint64_t GetSize() = 0;
     virtual const unsigned char* GetData() = 0;
-
-protected:
-    ~IZorBuffer() = default;
 };
 
 struct IZorBufferV : IZorBuffer {
-    static constexpr uint64_t kIid = 0xdfe13da29e9fa104;
-    using Extends = IZorBuffer;
+    ZOR_INTERFACE(IZorBufferV, IZorBuffer, 0xdfe13da29e9fa104)
 
     virtual unsigned char* GetWritableData() = 0;
     // Keeps the bytes up to the smaller size; bytes beyond the old size are
     // undefined until written. Earlier data pointers are invalid afterwards.
     virtual unsigned char* Resize(uint64_t size) = 0;
-
-protected:
-    ~IZorBufferV() = default;
 };
 
 class CZorBufferV final : public CZorBaseImpl<CZorObject, IZorBufferV, IZorDataStreamable> {

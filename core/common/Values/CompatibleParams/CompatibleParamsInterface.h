@@ -13,8 +13,7 @@ struct IZorString;
 struct IZorBlockInteger;
 
 struct IZorCompatibleParams : IZorBase {
-    static constexpr uint64_t kIid = 0xac324e0a58611a20;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorCompatibleParams, IZorBase, 0xac324e0a58611a20)
 
     // Each getter answers whether the key is present and, when value is
     // given, writes the stored value, or the kind's default (false, 0, 0.0,
@@ -31,7 +30,4 @@ struct IZorCompatibleParams : IZorBase {
     virtual void GetKeys(CZorPtr<IZorBlockInteger>* bools, CZorPtr<IZorBlockInteger>* integers,
                          CZorPtr<IZorBlockInteger>* unsignedIntegers, CZorPtr<IZorBlockInteger>* reals,
                          CZorPtr<IZorBlockInteger>* strings, CZorPtr<IZorBlockInteger>* objects) = 0;
-
-protected:
-    ~IZorCompatibleParams() = default;
 };

@@ -10,16 +10,12 @@
 #include <vector>
 
 struct IZorRandomGenerator : IZorBase {
-    static constexpr uint64_t kIid = 0xcacccf7d162db601;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorRandomGenerator, IZorBase, 0xcacccf7d162db601)
 
     // Two 32-bit steps, the first one in the high half.
     virtual uint64_t Next64() = 0;
     // In [0, 1): Next64 / 2^64, drawn again when rounding gives 1.0.
     virtual double NextUniform() = 0;
-
-protected:
-    ~IZorRandomGenerator() = default;
 };
 
 class CZorRandomGenerator final : public CZorBaseImpl<CZorObject, IZorRandomGenerator> {

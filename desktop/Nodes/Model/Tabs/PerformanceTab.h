@@ -15,14 +15,10 @@
 struct IQmdeNodeModel;
 
 struct IQmdeModelPerformance : IZorBase {
-    static constexpr uint64_t kIid = 0x32bd7d1a178fd0f5;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeModelPerformance, IZorBase, 0x32bd7d1a178fd0f5)
 
     // The check box while the panel has it, else the node's stored flag.
     virtual bool GetShowIndexPerformance() = 0;
-
-protected:
-    ~IQmdeModelPerformance() = default;
 };
 
 class CQmdeModelPerformanceCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelPerformance> {

@@ -18,17 +18,13 @@
 struct IQmdeNodeModel;
 
 struct IQmdeModelTest : IQmdeModelUtVariables {
-    static constexpr uint64_t kIid = 0xb2a3f5607371ffa7;
-    using Extends = IQmdeModelUtVariables;
+    ZOR_INTERFACE(IQmdeModelTest, IQmdeModelUtVariables, 0xb2a3f5607371ffa7)
 
     // The edited volatility (0 for text that is no finite number) while the
     // panel's edit is held, else the node's stored one.
     virtual double GetVolatility() = 0;
     // Shows the daily signal-to-noise ratio of a generated history.
     virtual void SetDailySignalToNoise(double value) = 0;
-
-protected:
-    ~IQmdeModelTest() = default;
 };
 
 class CQmdeModelTestCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelTest> {

@@ -12,15 +12,11 @@
 #include <cstdint>
 
 struct IQmdeModelConfig : IZorBase {
-    static constexpr uint64_t kIid = 0x61598394d4e42872;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeModelConfig, IZorBase, 0x61598394d4e42872)
 
     // A new configuration from the edit; null while the panel is not open,
     // which keeps the stored one.
     virtual void GetConfig(CZorPtr<IQmrtAtomicConfig>& out) = 0;
-
-protected:
-    ~IQmdeModelConfig() = default;
 };
 
 class CQmdeModelConfigCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelConfig> {

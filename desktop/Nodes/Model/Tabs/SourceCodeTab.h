@@ -12,14 +12,10 @@
 #include <cstdint>
 
 struct IQmdeModelGeneral : IZorBase {
-    static constexpr uint64_t kIid = 0x29139ee581d284c4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeModelGeneral, IZorBase, 0x29139ee581d284c4)
 
     // The model node's general flag; false without a model.
     virtual bool GetGeneralFlag() = 0;
-
-protected:
-    ~IQmdeModelGeneral() = default;
 };
 
 class CQmdeModelGeneralCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelGeneral> {

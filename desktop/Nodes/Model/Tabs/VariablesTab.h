@@ -16,11 +16,7 @@
 #include <cstdint>
 
 struct IQmdeModelVariables : IZorBase {
-    static constexpr uint64_t kIid = 0xb770af1d7f378ae6;
-    using Extends = IZorBase;
-
-protected:
-    ~IQmdeModelVariables() = default;
+    ZOR_INTERFACE(IQmdeModelVariables, IZorBase, 0xb770af1d7f378ae6)
 };
 
 class CQmdeModelVariablesCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeModelVariables, IZorUiListViewCallback> {

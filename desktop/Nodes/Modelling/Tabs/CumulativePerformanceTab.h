@@ -17,14 +17,10 @@
 struct IQmdeNodeModelling;
 
 struct IQmdeCumulativePerformance : IZorBase {
-    static constexpr uint64_t kIid = 0x3dada51a9f416ddd;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeCumulativePerformance, IZorBase, 0x3dada51a9f416ddd)
 
     // The check box while the tab shows it, else the strategy's flag.
     virtual bool GetShowIndexPerformance() = 0;
-
-protected:
-    ~IQmdeCumulativePerformance() = default;
 };
 
 class CQmdeCumulativePerformanceCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeCumulativePerformance> {

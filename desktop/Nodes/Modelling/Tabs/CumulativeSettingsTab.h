@@ -14,8 +14,7 @@
 #include <optional>
 
 struct IQmdeCumulativeSettings : IZorBase {
-    static constexpr uint64_t kIid = 0x5ac099fe16662238;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmdeCumulativeSettings, IZorBase, 0x5ac099fe16662238)
 
     // Solutions per model from the edit, true when it held a number; else
     // the strategy's value and false.
@@ -23,9 +22,6 @@ struct IQmdeCumulativeSettings : IZorBase {
     // The seed from the edit (its 64 bits), true when it held a number;
     // else the strategy's and false.
     virtual bool GetSeed(uint64_t& out) = 0;
-
-protected:
-    ~IQmdeCumulativeSettings() = default;
 };
 
 class CQmdeCumulativeSettingsCallback final

@@ -12,13 +12,9 @@
 
 
 struct IZorAccLinkRc : IZorRc {
-    static constexpr uint64_t kIid = 0x555f6b0cc30a4938;
-    using Extends = IZorRc;
+    ZOR_INTERFACE(IZorAccLinkRc, IZorRc, 0x555f6b0cc30a4938)
 
     virtual void GetName(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorAccLinkRc() = default;
 };
 
 // Does not answer IZorRcEx; Compare and Hash are CZorObject's.

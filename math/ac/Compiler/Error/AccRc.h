@@ -16,8 +16,7 @@
 struct IZorAccLocation;
 
 struct IZorAccRc : IZorRc {
-    static constexpr uint64_t kIid = 0x33f1cf5bdab0e024;
-    using Extends = IZorRc;
+    ZOR_INTERFACE(IZorAccRc, IZorRc, 0x33f1cf5bdab0e024)
 
     virtual void GetSource(CZorPtr<IZorBase>& out) = 0;
     virtual uint64_t GetOffset() = 0;
@@ -32,9 +31,6 @@ struct IZorAccRc : IZorRc {
     // As ToText, but null for a code without table text.
     virtual void GetMessage(CZorPtr<IZorString>& out) = 0;
     virtual void GetName(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorAccRc() = default;
 };
 
 // Does not answer IZorRcEx; Compare and Hash are CZorObject's.

@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IZorAccElement : IZorBase {
-    static constexpr uint64_t kIid = 0x13ffafe9480f82a4;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAccElement, IZorBase, 0x13ffafe9480f82a4)
 
     // ZorAccElementKind.
     virtual uint32_t GetKind() = 0;
@@ -28,9 +27,6 @@ struct IZorAccElement : IZorBase {
     // Null for operators and brackets.
     virtual void GetText(CZorPtr<IZorString>& out) = 0;
     virtual void GetLocation(CZorPtr<IZorAccLocation>& out) = 0;
-
-protected:
-    ~IZorAccElement() = default;
 };
 
 // Immutable; Compare and Hash are CZorObject's.

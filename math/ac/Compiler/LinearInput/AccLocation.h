@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IZorAccLocation : IZorBase {
-    static constexpr uint64_t kIid = 0x490c7f2b37da351c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAccLocation, IZorBase, 0x490c7f2b37da351c)
 
     // Null when the item had no source object.
     virtual void GetSource(CZorPtr<IZorBase>& out) = 0;
@@ -19,9 +18,6 @@ struct IZorAccLocation : IZorBase {
     virtual uint64_t GetLine() = 0;
     virtual uint64_t GetColumn() = 0;
     virtual uint64_t GetReserved() = 0;
-
-protected:
-    ~IZorAccLocation() = default;
 };
 
 // Immutable; Compare and Hash are CZorObject's.

@@ -11,26 +11,18 @@
 #include <cstdint>
 
 struct IZorAcSourceCursor : IZorBase {
-    static constexpr uint64_t kIid = 0x84d1bfacb69c41e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAcSourceCursor, IZorBase, 0x84d1bfacb69c41e)
 
     // more is false after the last item, and source and text are emptied
     // then; text is null for an item without a text.
     [[nodiscard]] virtual CZorPtr<IZorRc> Next(bool& more, CZorPtr<IZorBase>& source, CZorPtr<IZorString>& text) = 0;
-
-protected:
-    ~IZorAcSourceCursor() = default;
 };
 
 struct IZorAcSourceFactory : IZorBase {
-    static constexpr uint64_t kIid = 0x5d653e0554571aab;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAcSourceFactory, IZorBase, 0x5d653e0554571aab)
 
     // A new cursor at the first item.
     virtual void GetCursor(CZorPtr<IZorAcSourceCursor>& out) = 0;
-
-protected:
-    ~IZorAcSourceFactory() = default;
 };
 
 // The word folded into the fingerprint for an item without text, so such an
@@ -38,8 +30,7 @@ protected:
 inline constexpr uint64_t kZorAcNoTextFingerprintWord = 0x7f5a07edf5b366e5;
 
 struct IZorAcStdSourceFactory : IZorAcSourceFactory {
-    static constexpr uint64_t kIid = 0x3a2ffc8d3520a1f0;
-    using Extends = IZorAcSourceFactory;
+    ZOR_INTERFACE(IZorAcStdSourceFactory, IZorAcSourceFactory, 0x3a2ffc8d3520a1f0)
 
     virtual void GetName(CZorPtr<IZorString>& out) = 0;
     // Eight words of XZorCrc over every item's text with its terminating
@@ -49,7 +40,4 @@ struct IZorAcStdSourceFactory : IZorAcSourceFactory {
     // and filled only on success, a failing cursor's code is returned.
     [[nodiscard]] virtual CZorPtr<IZorRc> GetFingerprint(CZorPtr<IZorBlockInteger>& out);
     virtual void Add(IZorBase* source, IZorString* text) = 0;
-
-protected:
-    ~IZorAcStdSourceFactory() = default;
 };

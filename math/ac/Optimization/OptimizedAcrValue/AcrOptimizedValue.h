@@ -13,14 +13,10 @@
 #include <cstdint>
 
 struct IZorAcrOptimizedValue : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x03f5d165a25fcb99;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrOptimizedValue, IZorAcrValue, 0x03f5d165a25fcb99)
 
     // The length of the register list.
     virtual uint64_t GetRegisterCount() = 0;
-
-protected:
-    ~IZorAcrOptimizedValue() = default;
 };
 
 class CZorAcrOptimizedValue final : public CZorAcFunction<IZorAcrOptimizedValue> {

@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IZorAcOptRegister : IZorAcFunction {
-    static constexpr uint64_t kIid = 0xcf28392053ee1b95;
-    using Extends = IZorAcFunction;
+    ZOR_INTERFACE(IZorAcOptRegister, IZorAcFunction, 0xcf28392053ee1b95)
 
     // The proxy the register computes into (a real or a vector proxy).
     virtual void Proxy(CZorPtr<IZorAcFunction>& out) = 0;
@@ -19,7 +18,4 @@ struct IZorAcOptRegister : IZorAcFunction {
     // evaluation context and stores the result and the slot's code (null on
     // success) in the proxy. The slot keeps the code.
     virtual void Compute(ZorAcEvaluationContext& slot) = 0;
-
-protected:
-    ~IZorAcOptRegister() = default;
 };

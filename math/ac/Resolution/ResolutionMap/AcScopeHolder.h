@@ -9,12 +9,8 @@
 #include <cstdint>
 
 struct IZorAcScopeHolder : IZorBase {
-    static constexpr uint64_t kIid = 0x53c9c28dbffb9ce2;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAcScopeHolder, IZorBase, 0x53c9c28dbffb9ce2)
 
     // Borrowed; null when the object keeps none.
     virtual IZorAcResolutionMap* HeldScope() = 0;
-
-protected:
-    ~IZorAcScopeHolder() = default;
 };

@@ -25,14 +25,10 @@
 // itself. No class of the system answers it yet; ResolveOperator keeps the
 // hook.
 struct IZorAcOperatorHandler : IZorBase {
-    static constexpr uint64_t kIid = 0x42294e3dd8f4da52;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorAcOperatorHandler, IZorBase, 0x42294e3dd8f4da52)
 
     [[nodiscard]] virtual CZorPtr<IZorRc> ResolveOperator(IZorArray* operands, IZorAcResolutionMap* map,
                                                           CZorPtr<IZorAcOperator>& out) = 0;
-
-protected:
-    ~IZorAcOperatorHandler() = default;
 };
 
 // Whether a scope still lives, for the scopes linked to it without holding it.

@@ -18,8 +18,7 @@ inline constexpr int32_t ZorUiButtonKindRadio = 2;
 inline constexpr int32_t ZorUiButtonKindPush = 3;
 
 struct IZorUiButtonControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x36bc509103f2f9a6;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiButtonControl, IZorUiFrame, 0x36bc509103f2f9a6)
 
     virtual void GetText(CZorPtr<IZorString>& out) = 0;
     virtual void SetText(const char16_t* text) = 0;
@@ -29,9 +28,6 @@ struct IZorUiButtonControl : IZorUiFrame {
     virtual void SetChecked(int32_t state) = 0;
     // A ZorUiButtonKind… from the window style.
     virtual int32_t GetButtonKind() = 0;
-
-protected:
-    ~IZorUiButtonControl() = default;
 };
 
 class CZorUiButtonControl final : public CZorUiWinControl<IZorUiButtonControl> {

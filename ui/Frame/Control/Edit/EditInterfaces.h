@@ -9,8 +9,7 @@
 #include <cstdint>
 
 struct IZorUiEditControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x6dec2214b1c2312e;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiEditControl, IZorUiFrame, 0x6dec2214b1c2312e)
 
     virtual void GetText(CZorPtr<IZorString>& out) = 0;
     virtual void SetText(const char16_t* text) = 0;
@@ -23,21 +22,14 @@ struct IZorUiEditControl : IZorUiFrame {
     virtual bool GetReal(double* value) = 0;
     virtual int GetSelectionStart() = 0;
     virtual void SetSelection(int start, int length) = 0;
-
-protected:
-    ~IZorUiEditControl() = default;
 };
 
 struct IZorUiEditCallback : IZorBase {
-    static constexpr uint64_t kIid = 0xec933e7cb42e02dc;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiEditCallback, IZorBase, 0xec933e7cb42e02dc)
 
     // The field is about to show changed text.
     virtual void OnEditUpdate(uint64_t /*controlId*/, IZorUiEditControl* /*edit*/) {}
     // The field's text changed.
     virtual void OnEditChange(uint64_t /*controlId*/, IZorUiEditControl* /*edit*/) {}
     virtual void Unused() {}
-
-protected:
-    ~IZorUiEditCallback() = default;
 };

@@ -12,8 +12,7 @@
 #include <cstdint>
 
 struct IZorUiExteditControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x4ee095e11b1e976d;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiExteditControl, IZorUiFrame, 0x4ee095e11b1e976d)
 
     virtual void GetText(CZorPtr<IZorString>& out) = 0;
     virtual void SetText(const char16_t* text) = 0;
@@ -34,9 +33,6 @@ struct IZorUiExteditControl : IZorUiFrame {
     // Replaces the selection as a user's edit would: it can be undone.
     virtual void ReplaceSelection(const char16_t* text) = 0;
     virtual void GetSelectedText(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorUiExteditControl() = default;
 };
 
 class CZorUiExteditControl final : public CZorUiEditField<IZorUiExteditControl> {

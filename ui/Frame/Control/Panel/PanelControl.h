@@ -13,11 +13,7 @@
 #include <cstdint>
 
 struct IZorUiPanelControl : IZorUiWindow {
-    static constexpr uint64_t kIid = 0xe7bbaf19ef081ed0;
-    using Extends = IZorUiWindow;
-
-protected:
-    ~IZorUiPanelControl() = default;
+    ZOR_INTERFACE(IZorUiPanelControl, IZorUiWindow, 0xe7bbaf19ef081ed0)
 };
 
 struct ZorUiPanelRecord {

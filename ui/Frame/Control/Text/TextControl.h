@@ -12,14 +12,10 @@
 #include <cstdint>
 
 struct IZorUiTextControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x5213dcafdcb8dd7d;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiTextControl, IZorUiFrame, 0x5213dcafdcb8dd7d)
 
     virtual void GetText(CZorPtr<IZorString>& out) = 0;
     virtual void SetText(const char16_t* text) = 0;
-
-protected:
-    ~IZorUiTextControl() = default;
 };
 
 // What text and edit controls are made from.

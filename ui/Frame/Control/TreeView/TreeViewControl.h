@@ -11,13 +11,9 @@
 #include <unordered_map>
 
 struct IZorUiWinTvItem : IZorBase {
-    static constexpr uint64_t kIid = 0x554b2b09f86c6abc;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinTvItem, IZorBase, 0x554b2b09f86c6abc)
 
     virtual zor::platform::ui::HTREEITEM GetHandle() = 0;
-
-protected:
-    ~IZorUiWinTvItem() = default;
 };
 
 class CZorUiWinTvItem final : public CZorBaseImpl<CZorObject, IZorUiWinTvItem> {

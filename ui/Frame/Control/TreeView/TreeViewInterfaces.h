@@ -16,8 +16,7 @@ struct IZorUiPoint;
 struct IZorUiRectangle;
 
 struct IZorUiTreeViewItem : IZorBase {
-    static constexpr uint64_t kIid = 0x3ad6e836c1f46733;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiTreeViewItem, IZorBase, 0x3ad6e836c1f46733)
 
     // stateWord: bit 0 selected, bit 1 expanded. 0: no image.
     virtual uint64_t GetImage(uint64_t stateWord) = 0;
@@ -25,14 +24,10 @@ struct IZorUiTreeViewItem : IZorBase {
     virtual bool HasChildren() = 0;
     virtual void GetText(CZorPtr<IZorString>& out) = 0;
     virtual void GetSecondText(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorUiTreeViewItem() = default;
 };
 
 struct IZorUiTreeViewControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0xc43c0e307125e852;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiTreeViewControl, IZorUiFrame, 0xc43c0e307125e852)
 
     virtual bool InsertItem(IZorUiTreeViewItem* item, IZorUiTreeViewItem* parent, IZorUiTreeViewItem* previous) = 0;
     virtual void DeleteItem(IZorUiTreeViewItem* item) = 0;
@@ -48,14 +43,10 @@ struct IZorUiTreeViewControl : IZorUiFrame {
     virtual void HitTest(IZorUiPoint* point, CZorPtr<IZorUiTreeViewItem>& out) = 0;
     virtual void GetItemRect(IZorUiTreeViewItem* item, bool fullRow, CZorPtr<IZorUiRectangle>& out) = 0;
     virtual void GetVisibleItems(CZorPtr<IZorArray>& out) = 0;
-
-protected:
-    ~IZorUiTreeViewControl() = default;
 };
 
 struct IZorUiTreeViewDragAndDrop : IZorBase {
-    static constexpr uint64_t kIid = 0xae3eddcd1a61312e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiTreeViewDragAndDrop, IZorBase, 0xae3eddcd1a61312e)
 
     // Mode: 0 none, 1 after the target, 2 before it, 4 into it; flags: 1 move,
     // 2 copy, 4 link.
@@ -63,15 +54,11 @@ struct IZorUiTreeViewDragAndDrop : IZorBase {
                           uint64_t reserved, uint64_t& mode, CZorPtr<IZorBase>& target, uint64_t& flags) = 0;
     virtual void Unused() = 0;
     virtual void Drop(IZorBase* dragged, uint64_t mode, IZorBase* target, uint64_t command) = 0;
-
-protected:
-    ~IZorUiTreeViewDragAndDrop() = default;
 };
 
 // treeId is the control id; a param is a row's item identity (null: none).
 struct IZorUiTreeViewCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x91c99d28b069221;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiTreeViewCallback, IZorBase, 0x91c99d28b069221)
 
     virtual void GetItem(uint64_t /*treeId*/, IZorBase* param, CZorPtr<IZorUiTreeViewItem>& out)
     {
@@ -97,27 +84,19 @@ struct IZorUiTreeViewCallback : IZorBase {
                            CZorPtr<IZorUiTreeViewDragAndDrop>& /*out*/)
     {
     }
-
-protected:
-    ~IZorUiTreeViewCallback() = default;
 };
 
 // Between the tree's notification handler, the control and the owning window.
 struct IZorUiWinTvControlCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x6818a54efc27cfa3;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinTvControlCallback, IZorBase, 0x6818a54efc27cfa3)
 
     virtual void ForgetItem(IZorBase* item) = 0;
     virtual void SetSelectedItem(IZorBase* item) = 0;
-
-protected:
-    ~IZorUiWinTvControlCallback() = default;
 };
 
 // The tree's internal notification handler; drag positions are screen points.
 struct IZorUiWinTvCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x3b1fe51b095f5e19;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinTvCallback, IZorBase, 0x3b1fe51b095f5e19)
 
     // Answers 1 (not handled) or 2 (handled).
     virtual int OnNotify(const zor::platform::ui::NMHDR* header, IZorUiTreeViewControl* control,
@@ -134,7 +113,4 @@ struct IZorUiWinTvCallback : IZorBase {
     virtual int OnEndLabelEdit(IZorUiTreeViewCallback* callback, uint64_t treeId, void* record, int64_t& result) = 0;
     virtual int OnKeyDown(IZorUiTreeViewCallback* callback, uint64_t treeId, void* record, int64_t& result) = 0;
     virtual int BeginDragImage(IZorUiTreeViewCallback* callback, uint64_t treeId, void* record, int64_t& result) = 0;
-
-protected:
-    ~IZorUiWinTvCallback() = default;
 };

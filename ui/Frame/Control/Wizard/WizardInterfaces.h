@@ -24,8 +24,7 @@ inline constexpr int64_t ZorUiWizardNext = 4;
 inline constexpr int64_t ZorUiWizardFinish = 8;
 
 struct IZorUiWizardControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0xf776f5085fa609ea;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiWizardControl, IZorUiFrame, 0xf776f5085fa609ea)
 
     virtual void PressNext() = 0;
     virtual void PressCancel() = 0;
@@ -41,32 +40,21 @@ struct IZorUiWizardControl : IZorUiFrame {
     virtual void SetButtonsNextCancel() = 0;
     virtual void SetButtonsBackNextCancel() = 0;
     virtual void SetButtonsFinishOnly() = 0;
-
-protected:
-    ~IZorUiWizardControl() = default;
 };
 
 struct IZorUiWizardPageCallback : IZorUiPanelCallback {
-    static constexpr uint64_t kIid = 0x45adb5353d3bdd75;
-    using Extends = IZorUiPanelCallback;
+    ZOR_INTERFACE(IZorUiWizardPageCallback, IZorUiPanelCallback, 0x45adb5353d3bdd75)
 
     // False skips the page in the direction of travel.
     virtual bool CanActivate(IZorUiWizardControl* /*control*/) { return true; }
     // False keeps the user on the page, for Next and Back alike.
     virtual bool CanLeave(IZorUiWizardControl* /*control*/) { return true; }
-
-protected:
-    ~IZorUiWizardPageCallback() = default;
 };
 
 struct IZorUiWizardPage : IZorBase {
-    static constexpr uint64_t kIid = 0x2775d834b8f33108;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWizardPage, IZorBase, 0x2775d834b8f33108)
 
     virtual void GetCallback(CZorPtr<IZorUiPanelCallback>& out) = 0;
-
-protected:
-    ~IZorUiWizardPage() = default;
 };
 
 // The application's wizard. Its pages are kept by template id in a registry
@@ -111,14 +99,10 @@ private:
 };
 
 struct IZorUiWinWizardCallback : IZorBase {
-    static constexpr uint64_t kIid = 0xd58ff4452d1b0e0b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiWinWizardCallback, IZorBase, 0xd58ff4452d1b0e0b)
 
     // A property-sheet notification of the page; answers the dispatch code
     // with the page's answer in result.
     virtual int OnNotify(const zor::platform::ui::NMHDR* header, IZorUiWizardControl* control, int64_t& result) = 0;
     virtual void Unused() = 0;
-
-protected:
-    ~IZorUiWinWizardCallback() = default;
 };

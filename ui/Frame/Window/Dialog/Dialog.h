@@ -11,16 +11,12 @@
 #include <cstdint>
 
 struct IZorUiDialog : IZorUiWindow {
-    static constexpr uint64_t kIid = 0xe9f9f3330b54df77;
-    using Extends = IZorUiWindow;
+    ZOR_INTERFACE(IZorUiDialog, IZorUiWindow, 0xe9f9f3330b54df77)
 
     // A modal dialog ends its loop with 1 for ok and 0 otherwise; a modeless
     // one is destroyed.
     virtual void EndDialog(bool ok) = 0;
     virtual void Unused() = 0;
-
-protected:
-    ~IZorUiDialog() = default;
 };
 
 struct ZorUiDialogRecord {

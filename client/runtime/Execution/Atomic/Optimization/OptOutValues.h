@@ -15,8 +15,7 @@
 #include <vector>
 
 struct IQmrtOptOutValues : IZorBase {
-    static constexpr uint64_t kIid = 0x6aee23f3d3143e27;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtOptOutValues, IZorBase, 0x6aee23f3d3143e27)
 
     // start and end in seconds since 2000-01-01 00:00 UTC; series x in the
     // same unit, y logarithmic prices. The counter and seed do not change
@@ -28,9 +27,6 @@ struct IQmrtOptOutValues : IZorBase {
     virtual bool GetDate(uint64_t index, CZorPtr<IZorDate>* out) = 0;
     // Any output may be null. False (traced, outputs 0) beyond the entries.
     virtual bool GetValues(uint64_t index, double* rate, double* change, double* duration) = 0;
-
-protected:
-    ~IQmrtOptOutValues() = default;
 };
 
 class CQmrtOptOutValues final : public CZorBaseImpl<CZorObject, IQmrtOptOutValues> {

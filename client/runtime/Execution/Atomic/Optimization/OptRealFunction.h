@@ -28,8 +28,7 @@
 #include <vector>
 
 struct IQmrtOptRealFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x41b79526e3da113b;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtOptRealFunction, IZorBase, 0x41b79526e3da113b)
 
     // Opens one section of whole days on each worker, in worker order, with
     // a day's gap between sections; fails when the period is shorter than a
@@ -44,9 +43,6 @@ struct IQmrtOptRealFunction : IZorBase {
     // Every section's data reply, in section order; the first failure is
     // returned with the replies that succeeded.
     [[nodiscard]] virtual CZorPtr<IZorRc> CollectSectionData(IZorObjectMap* values, CZorPtr<IZorArray>& out) = 0;
-
-protected:
-    ~IQmrtOptRealFunction() = default;
 };
 
 class CQmrtOptRealFunction final

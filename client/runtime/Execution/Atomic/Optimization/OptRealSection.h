@@ -20,8 +20,7 @@
 #include <cstdint>
 
 struct IQmrtOptRealSection : IZorBase {
-    static constexpr uint64_t kIid = 0xffaa1282a83b3b1f;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtOptRealSection, IZorBase, 0xffaa1282a83b3b1f)
 
     // Compiles the model; the sources and the generic assignment are let go
     // whatever the outcome.
@@ -31,9 +30,6 @@ struct IQmrtOptRealSection : IZorBase {
     // records (data). After a failed open the open's failure is returned.
     [[nodiscard]] virtual CZorPtr<IZorRc> Evaluate(IZorObjectMap* values, uint64_t order, bool fit,
                                                    CZorPtr<IZorBase>& result) = 0;
-
-protected:
-    ~IQmrtOptRealSection() = default;
 };
 
 struct QmrtOptRealSectionParams {

@@ -19,8 +19,7 @@
 #include <vector>
 
 struct IQmrtOptRsAccumulator : IZorBase {
-    static constexpr uint64_t kIid = 0x7614b217a42bb338;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtOptRsAccumulator, IZorBase, 0x7614b217a42bb338)
 
     // A formula-language failure of the model skips the point (success);
     // any other failure is returned unchanged and ends the evaluation.
@@ -29,9 +28,6 @@ struct IQmrtOptRsAccumulator : IZorBase {
     // Fit mode: a new IQmrtOptRsData. Data mode: the accumulator's own
     // IZorObjectMap date → IZorObjectMap symbol → IQmrtModelRsData.
     virtual void GetResult(CZorPtr<IZorBase>& out) = 0;
-
-protected:
-    ~IQmrtOptRsAccumulator() = default;
 };
 
 class CQmrtOptRsAccumulator final : public CZorBaseImpl<CZorObject, IQmrtOptRsAccumulator> {

@@ -21,8 +21,7 @@ constexpr uint64_t QmrtUpperIndex(uint64_t i, uint64_t j, uint64_t n) noexcept
 }
 
 struct IQmrtOptRsData : IZorBase {
-    static constexpr uint64_t kIid = 0x32ee276a52f58f0d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtOptRsData, IZorBase, 0x32ee276a52f58f0d)
 
     // W: the sum of the points' weights 1 / volatility².
     virtual double GetWeight() = 0;
@@ -34,9 +33,6 @@ struct IQmrtOptRsData : IZorBase {
     // H for the pair, in either order: 0 when absent, 0 with a trace when the
     // reply carries no second derivatives (order below 2).
     virtual double GetSecondDerivative(IZorString* a, IZorString* b) = 0;
-
-protected:
-    ~IQmrtOptRsData() = default;
 };
 
 class CQmrtOptRsData final : public CZorBaseImpl<CZorObject, IQmrtOptRsData> {

@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IQmrtAtomicSolution : IZorBase {
-    static constexpr uint64_t kIid = 0x52dbbc14e86b979;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtAtomicSolution, IZorBase, 0x52dbbc14e86b979)
 
     virtual void GetSearchState(CZorPtr<IZorDataStreamable>& out) = 0;
     // Points whose expired latch is clear.
@@ -31,9 +30,6 @@ struct IQmrtAtomicSolution : IZorBase {
     // False until completed and while a point is expired; needsWork (may
     // be null) is also set by a point that has become due.
     virtual bool IsValid(bool* needsWork) = 0;
-
-protected:
-    ~IQmrtAtomicSolution() = default;
 };
 
 class CQmrtAtomicSolution final : public CZorBaseImpl<CZorObject, IQmrtAtomicSolution, IZorDataStreamable> {

@@ -9,8 +9,7 @@
 #include <cstdint>
 
 struct IQmrtSymbolExpectedValue : IZorBase {
-    static constexpr uint64_t kIid = 0xc311e1477c16f82d;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtSymbolExpectedValue, IZorBase, 0xc311e1477c16f82d)
 
     // Null when the producer had no symbol at hand.
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
@@ -18,9 +17,6 @@ struct IQmrtSymbolExpectedValue : IZorBase {
     virtual bool HasRate() = 0;
     virtual double GetRate() = 0;
     virtual double GetVolatility() = 0;
-
-protected:
-    ~IQmrtSymbolExpectedValue() = default;
 };
 
 class CQmrtSymbolExpectedValue final : public CQmrtSymbolRecord<IQmrtSymbolExpectedValue> {

@@ -9,8 +9,7 @@
 #include <cstdint>
 
 struct IQmrtSymbolPortValue : IZorBase {
-    static constexpr uint64_t kIid = 0x9a383efc35cb29f6;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtSymbolPortValue, IZorBase, 0x9a383efc35cb29f6)
 
     // Null for the whole portfolio.
     virtual void GetSymbol(CZorPtr<IZorString>& out) = 0;
@@ -21,9 +20,6 @@ struct IQmrtSymbolPortValue : IZorBase {
     virtual double GetRate() = 0;
     virtual double GetDeviation() = 0;
     virtual double GetImpliedRate() = 0;
-
-protected:
-    ~IQmrtSymbolPortValue() = default;
 };
 
 class CQmrtSymbolPortValue final : public CQmrtSymbolRecord<IQmrtSymbolPortValue> {

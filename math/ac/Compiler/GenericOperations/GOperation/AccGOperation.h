@@ -17,8 +17,7 @@
 #include <cstdint>
 
 struct IZorAccGOperation : IZorAcOperator {
-    static constexpr uint64_t kIid = 0x6296e72b318a5355;
-    using Extends = IZorAcOperator;
+    ZOR_INTERFACE(IZorAccGOperation, IZorAcOperator, 0x6296e72b318a5355)
 
     // ZorAccOpCode.
     virtual int32_t GetCode() = 0;
@@ -28,9 +27,6 @@ struct IZorAccGOperation : IZorAcOperator {
     // over nothing).
     virtual void GetOperands(CZorPtr<IZorArray>& out) = 0;
     virtual void GetLocation(CZorPtr<IZorAccLocation>& out) = 0;
-
-protected:
-    ~IZorAccGOperation() = default;
 };
 
 class CZorAccGOperation final : public CZorBaseImpl<CZorObject, IZorAccGOperation> {

@@ -10,13 +10,9 @@
 #include <cstdint>
 
 struct IZorAcbConstant : IZorAcbValue {
-    static constexpr uint64_t kIid = 0xa8dcc70bc4cf1f5b;
-    using Extends = IZorAcbValue;
+    ZOR_INTERFACE(IZorAcbConstant, IZorAcbValue, 0xa8dcc70bc4cf1f5b)
 
     virtual bool Value() = 0;
-
-protected:
-    ~IZorAcbConstant() = default;
 };
 
 class CZorAcbConstant final : public CZorAcFunction<IZorAcbConstant> {

@@ -9,13 +9,9 @@
 #include <cstdint>
 
 struct IZorAcrConstant : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x9d02176a25ab2c37;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrConstant, IZorAcrValue, 0x9d02176a25ab2c37)
 
     virtual double Value() = 0;
-
-protected:
-    ~IZorAcrConstant() = default;
 };
 
 class CZorAcrConstant final : public CZorAcFunction<IZorAcrConstant> {

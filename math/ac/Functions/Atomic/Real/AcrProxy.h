@@ -14,16 +14,12 @@
 
 
 struct IZorAcrProxy : IZorAcrValue {
-    static constexpr uint64_t kIid = 0xd87beeacdc2ff460;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrProxy, IZorAcrValue, 0xd87beeacdc2ff460)
 
     virtual void SetValue(double value) = 0;
     // Keeps the object as an IZorRc (null when it is no return code) and
     // releases the previous one; null clears the error.
     virtual void SetError(IZorBase* rc) = 0;
-
-protected:
-    ~IZorAcrProxy() = default;
 };
 
 class CZorAcrProxy final : public CZorAcFunction<IZorAcrProxy> {

@@ -8,11 +8,7 @@
 #include <cstdint>
 
 struct IZorAcrUnknown : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x11ca2dcaa83583a3;
-    using Extends = IZorAcrValue;
-
-protected:
-    ~IZorAcrUnknown() = default;
+    ZOR_INTERFACE(IZorAcrUnknown, IZorAcrValue, 0x11ca2dcaa83583a3)
 };
 
 class CZorAcrUnknown final : public CZorAcFunction<IZorAcrUnknown> {

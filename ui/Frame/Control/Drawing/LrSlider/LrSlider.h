@@ -16,8 +16,7 @@
 inline constexpr uint32_t ZorUiSliderBandBitmapId = 29002;
 
 struct IZorUiLrSlider : IZorBase {
-    static constexpr uint64_t kIid = 0x63ac6047ec619369;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiLrSlider, IZorBase, 0x63ac6047ec619369)
 
     virtual void Attach(IZorUiWindow* window) = 0;
     virtual void Show(bool shown) = 0;
@@ -33,9 +32,6 @@ struct IZorUiLrSlider : IZorBase {
     virtual bool OnLButtonUp(IZorUiPoint* point, int64_t* x) = 0;
     // The host's background and the bar.
     virtual void Paint(IZorUiDc* dc) = 0;
-
-protected:
-    ~IZorUiLrSlider() = default;
 };
 
 class CZorUiLrSlider final : public CZorBaseImpl<CZorObject, IZorUiLrSlider> {

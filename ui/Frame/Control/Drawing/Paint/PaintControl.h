@@ -16,17 +16,13 @@ inline constexpr uint64_t ZorUiStartSelectionCommand = 0xE6DD;
 inline constexpr zor::platform::ui::LPARAM ZorUiStartSelectionParam = 0x441BE499;
 
 struct IZorUiPaintControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x6a950950f0b19be2;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiPaintControl, IZorUiFrame, 0x6a950950f0b19be2)
 
     // The whole client area; the background is never erased.
     virtual void Invalidate() = 0;
     // Lets the user drag a rectangle; the paint callback's OnSelection hears
     // how it ended.
     virtual void StartSelection() = 0;
-
-protected:
-    ~IZorUiPaintControl() = default;
 };
 
 struct ZorUiPaintControlParameters {

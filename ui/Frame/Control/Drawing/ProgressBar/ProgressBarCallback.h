@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IZorUiProgressBarCallback : IZorBase {
-    static constexpr uint64_t kIid = 0x23f7fdb88d1a1146;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiProgressBarCallback, IZorBase, 0x23f7fdb88d1a1146)
 
     // The fraction done, 0 to 1; the bar clamps other values.
     virtual double GetProgress() { return 0.0; }
@@ -18,7 +17,4 @@ struct IZorUiProgressBarCallback : IZorBase {
     virtual void GetProgressCaption(CZorPtr<IZorString>& /*out*/) {}
     // Not asked by the progress bar.
     virtual bool IsIdle() { return false; }
-
-protected:
-    ~IZorUiProgressBarCallback() = default;
 };

@@ -7,11 +7,7 @@
 #include "ui/Frame/Control/Drawing/ProgressBar/ProgressBarCallback.h"
 
 struct IZorUiProgressBarControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x46c09bd8a05171b5;
-    using Extends = IZorUiFrame;
-
-protected:
-    ~IZorUiProgressBarControl() = default;
+    ZOR_INTERFACE(IZorUiProgressBarControl, IZorUiFrame, 0x46c09bd8a05171b5)
 };
 
 struct ZorUiProgressBarParameters {

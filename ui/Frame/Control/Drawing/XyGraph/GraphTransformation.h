@@ -11,8 +11,7 @@
 #include <vector>
 
 struct IZorUiGraphTransformation : IZorBase {
-    static constexpr uint64_t kIid = 0xdf0aeb586a46dc2e;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiGraphTransformation, IZorBase, 0xdf0aeb586a46dc2e)
 
     // A null rectangle is traced and changes nothing.
     virtual void SetScreenRectangle(IZorUiRectangle* rectangle) = 0;
@@ -25,9 +24,6 @@ struct IZorUiGraphTransformation : IZorBase {
     // Either out pointer may be null.
     virtual void ScreenToWorld(int64_t x, int64_t y, double* wx, double* wy) = 0;
     virtual void WorldToScreen(double wx, double wy, int64_t* x, int64_t* y) = 0;
-
-protected:
-    ~IZorUiGraphTransformation() = default;
 };
 
 class CZorUiGraphTransformation final : public CZorBaseImpl<CZorObject, IZorUiGraphTransformation> {

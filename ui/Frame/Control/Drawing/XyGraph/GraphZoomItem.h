@@ -7,8 +7,7 @@
 #include <cstdint>
 
 struct IZorUiGraphZoomItem : IZorBase {
-    static constexpr uint64_t kIid = 0x97f8093265fd544c;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiGraphZoomItem, IZorBase, 0x97f8093265fd544c)
 
     // World units the view's origin moves by.
     virtual double GetOffsetX() = 0;
@@ -16,9 +15,6 @@ struct IZorUiGraphZoomItem : IZorBase {
     // Fractions of the range visible before the step.
     virtual double GetScaleX() = 0;
     virtual double GetScaleY() = 0;
-
-protected:
-    ~IZorUiGraphZoomItem() = default;
 };
 
 class CZorUiGraphZoomItem final : public CZorBaseImpl<CZorObject, IZorUiGraphZoomItem> {

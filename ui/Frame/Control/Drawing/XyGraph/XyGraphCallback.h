@@ -10,8 +10,7 @@
 #include <cstdint>
 
 struct IZorUiXyGraphCallback : IZorBase {
-    static constexpr uint64_t kIid = 0xca527e6b7c0db505;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiXyGraphCallback, IZorBase, 0xca527e6b7c0db505)
 
     // Never called by the graph.
     virtual void Reserved() {}
@@ -27,7 +26,4 @@ struct IZorUiXyGraphCallback : IZorBase {
     // digits (8 for 0). The graph labels its ticks with their own labels.
     virtual CZorPtr<IZorString> FormatXLabel(double value, int32_t reserved, uint64_t digits);
     virtual CZorPtr<IZorString> FormatYLabel(double value, int32_t reserved, uint64_t digits);
-
-protected:
-    ~IZorUiXyGraphCallback() = default;
 };

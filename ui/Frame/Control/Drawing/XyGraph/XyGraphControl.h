@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IZorUiXyGraphControl : IZorUiFrame {
-    static constexpr uint64_t kIid = 0x450ec4e02c3417d6;
-    using Extends = IZorUiFrame;
+    ZOR_INTERFACE(IZorUiXyGraphControl, IZorUiFrame, 0x450ec4e02c3417d6)
 
     // Does nothing and answers 0.
     virtual uint64_t Reserved() = 0;
@@ -22,9 +21,6 @@ struct IZorUiXyGraphControl : IZorUiFrame {
     virtual void StartZoom() = 0;
     // Takes back the last zoom step; repaints only when there was one.
     virtual void ZoomOut() = 0;
-
-protected:
-    ~IZorUiXyGraphControl() = default;
 };
 
 struct ZorUiXyGraphParameters {

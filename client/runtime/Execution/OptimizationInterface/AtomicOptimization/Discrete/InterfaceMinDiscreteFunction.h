@@ -24,8 +24,7 @@
 #include <vector>
 
 struct IQmrtInterfaceMinDiscreteFunction : IZorBase {
-    static constexpr uint64_t kIid = 0x79b2596bdc5ffdf;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtInterfaceMinDiscreteFunction, IZorBase, 0x79b2596bdc5ffdf)
 
     // Resolves the model without a starting assignment and reads its
     // generic variables.
@@ -35,9 +34,6 @@ struct IQmrtInterfaceMinDiscreteFunction : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> GetPoint(IZorBlockInteger* position, CZorPtr<IZorObjectMap>* assignment,
                                                    CZorPtr<IQmcxInterface>* model) = 0;
     virtual bool HasDiscreteVariables() = 0;
-
-protected:
-    ~IQmrtInterfaceMinDiscreteFunction() = default;
 };
 
 class CQmrtInterfaceMinDiscreteFunction final

@@ -24,8 +24,7 @@
 #include <cstdint>
 
 struct IQmrtSolutionOptimStatus : IZorBase {
-    static constexpr uint64_t kIid = 0x30e34bb8444509ba;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtSolutionOptimStatus, IZorBase, 0x30e34bb8444509ba)
 
     virtual bool HasCallsInFlight() = 0;
     virtual void AddCall(IZorRpcServerCall* call) = 0;
@@ -46,9 +45,6 @@ struct IQmrtSolutionOptimStatus : IZorBase {
     [[nodiscard]] virtual CZorPtr<IZorRc> StartPointServer(IQmrtProjectInput* input, IZorArray* workers) = 0;
     // Point-server starts that failed in a row; a successful start resets it.
     virtual uint64_t GetFailedStartsInARow() = 0;
-
-protected:
-    ~IQmrtSolutionOptimStatus() = default;
 };
 
 class CQmrtSolutionOptimStatus final : public CZorBaseImpl<CZorObject, IQmrtSolutionOptimStatus> {

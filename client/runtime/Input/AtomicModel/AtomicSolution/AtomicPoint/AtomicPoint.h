@@ -13,8 +13,7 @@
 #include <cstdint>
 
 struct IQmrtAtomicPoint : IZorBase {
-    static constexpr uint64_t kIid = 0xdf5b297da150756;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IQmrtAtomicPoint, IZorBase, 0xdf5b297da150756)
 
     virtual void GetModelKey(CZorPtr<IZorBlockInteger>& out) = 0;
     virtual uint64_t GetSolutionIndex() = 0;
@@ -37,9 +36,6 @@ struct IQmrtAtomicPoint : IZorBase {
     virtual bool IsExpired() = 0;
     // IsDue, latching the point as expired when it is.
     virtual bool CheckDue() = 0;
-
-protected:
-    ~IQmrtAtomicPoint() = default;
 };
 
 // The run statistics of a point, in their stored order.

@@ -11,16 +11,12 @@
 #include <cstdint>
 
 struct IZorAcbCompareReal : IZorAcbValue {
-    static constexpr uint64_t kIid = 0x51cc6acb288cc44c;
-    using Extends = IZorAcbValue;
+    ZOR_INTERFACE(IZorAcbCompareReal, IZorAcbValue, 0x51cc6acb288cc44c)
 
     virtual uint32_t OpCode() = 0;
     // Null when absent.
     virtual void Left(CZorPtr<IZorAcrValue>& out) = 0;
     virtual void Right(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcbCompareReal() = default;
 };
 
 template <uint32_t Op>

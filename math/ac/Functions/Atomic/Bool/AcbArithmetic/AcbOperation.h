@@ -11,16 +11,12 @@
 #include <cstdint>
 
 struct IZorAcbOperation : IZorAcbValue {
-    static constexpr uint64_t kIid = 0xd7634bfe382175c4;
-    using Extends = IZorAcbValue;
+    ZOR_INTERFACE(IZorAcbOperation, IZorAcbValue, 0xd7634bfe382175c4)
 
     virtual uint32_t OpCode() = 0;
     // Null when absent.
     virtual void Left(CZorPtr<IZorAcbValue>& out) = 0;
     virtual void Right(CZorPtr<IZorAcbValue>& out) = 0;
-
-protected:
-    ~IZorAcbOperation() = default;
 };
 
 // The factory of the operation Op; the named factories below are its four

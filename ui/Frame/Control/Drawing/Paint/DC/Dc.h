@@ -27,8 +27,7 @@ inline constexpr int32_t kZorUiAlignBottom = 3; // any code but 1 and 2
 
 // Null arguments and failed drawing calls are traced and change nothing.
 struct IZorUiDc : IZorBase {
-    static constexpr uint64_t kIid = 0x0fbc30d49c62d98a;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiDc, IZorBase, 0x0fbc30d49c62d98a)
 
     // Selects a new pen made from the description; the one made before is
     // deleted once the new one is in.
@@ -51,9 +50,6 @@ struct IZorUiDc : IZorBase {
     // Left/Center/Right, vertical kZorUiAlignTop (text hangs below the point),
     // Middle or Bottom (text stands above it).
     virtual void DrawText(IZorUiPoint* point, int32_t horizontal, int32_t vertical, const char16_t* text) = 0;
-
-protected:
-    ~IZorUiDc() = default;
 };
 
 class CZorUiDc final : public CZorBaseImpl<CZorObject, IZorUiDc> {

@@ -10,11 +10,7 @@
 
 // Opaque to everyone but the drawing surface.
 struct IZorUiPen : IZorBase {
-    static constexpr uint64_t kIid = 0xa1320cb0338e7bb4;
-    using Extends = IZorBase;
-
-protected:
-    ~IZorUiPen() = default;
+    ZOR_INTERFACE(IZorUiPen, IZorBase, 0xa1320cb0338e7bb4)
 };
 
 inline constexpr int32_t kZorUiPenSolid = 1;

@@ -13,17 +13,13 @@ inline constexpr uint64_t ZorUiXyTickMedium = 2;
 inline constexpr uint64_t ZorUiXyTickMajor = 3;
 
 struct IZorUiXyGraphAxisShtrih : IZorBase {
-    static constexpr uint64_t kIid = 0xd3d945c289a84c92;
-    using Extends = IZorBase;
+    ZOR_INTERFACE(IZorUiXyGraphAxisShtrih, IZorBase, 0xd3d945c289a84c92)
 
     // Axis units; seconds since 2000-01-01 00:00 UTC on a date axis.
     virtual double GetPosition() = 0;
     virtual uint64_t GetLevel() = 0;
     // Never null; may be empty.
     virtual CZorPtr<IZorString> GetLabel() = 0;
-
-protected:
-    ~IZorUiXyGraphAxisShtrih() = default;
 };
 
 class CZorUiXyGraphAxisShtrih final : public CZorBaseImpl<CZorObject, IZorUiXyGraphAxisShtrih> {

@@ -8,13 +8,9 @@
 #include <cstdint>
 
 struct IZorAcrACos : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x265e37d62f1d1356;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrACos, IZorAcrValue, 0x265e37d62f1d1356)
 
     virtual void Argument(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrACos() = default;
 };
 
 // acos u. code is set to 0, or to 0x3008 (invalid argument value) with the

@@ -8,13 +8,9 @@
 #include <cstdint>
 
 struct IZorAcrAtan : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x15127e921273e136;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrAtan, IZorAcrValue, 0x15127e921273e136)
 
     virtual void Argument(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrAtan() = default;
 };
 
 // atan u: an absent u gives the zero constant, a constant folds.

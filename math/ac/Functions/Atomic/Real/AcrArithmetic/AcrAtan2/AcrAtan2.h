@@ -11,14 +11,10 @@
 #include <cstdint>
 
 struct IZorAcrAtan2 : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x18b8346bd285c2ab;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrAtan2, IZorAcrValue, 0x18b8346bd285c2ab)
 
     virtual void Y(CZorPtr<IZorAcrValue>& out) = 0;
     virtual void X(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrAtan2() = default;
 };
 
 // atan2(y, x). An absent y gives the zero constant (traced, twice when x is

@@ -8,13 +8,9 @@
 #include <cstdint>
 
 struct IZorAcrCos : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x9c8fb0501ae76400;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrCos, IZorAcrValue, 0x9c8fb0501ae76400)
 
     virtual void Argument(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrCos() = default;
 };
 
 // cos u: an absent u gives the constant 1, a constant folds.

@@ -8,13 +8,9 @@
 #include <cstdint>
 
 struct IZorAcrExp : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x4a04718c93f661bc;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrExp, IZorAcrValue, 0x4a04718c93f661bc)
 
     virtual void Argument(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrExp() = default;
 };
 
 // exp u: an absent u gives the constant 1; a constant folds without a range

@@ -12,11 +12,7 @@
 #include <cstdint>
 
 struct IZorAcrIntegral : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x06fbe9fafd731177;
-    using Extends = IZorAcrValue;
-
-protected:
-    ~IZorAcrIntegral() = default;
+    ZOR_INTERFACE(IZorAcrIntegral, IZorAcrValue, 0x06fbe9fafd731177)
 };
 
 // Points used when a caller asks for fewer than two.

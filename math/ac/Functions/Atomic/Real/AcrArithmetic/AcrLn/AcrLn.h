@@ -8,13 +8,9 @@
 #include <cstdint>
 
 struct IZorAcrLn : IZorAcrValue {
-    static constexpr uint64_t kIid = 0xf05a753536802292;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrLn, IZorAcrValue, 0xf05a753536802292)
 
     virtual void Argument(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrLn() = default;
 };
 
 // ln u. code is set to 0, or to 0x3008 (invalid argument value) with the

@@ -11,14 +11,10 @@
 #include <cstdint>
 
 struct IZorAcrPower : IZorAcrValue {
-    static constexpr uint64_t kIid = 0xbe6e55aa4f172662;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrPower, IZorAcrValue, 0xbe6e55aa4f172662)
 
     virtual void Base(CZorPtr<IZorAcrValue>& out) = 0;
     virtual double Exponent() = 0;
-
-protected:
-    ~IZorAcrPower() = default;
 };
 
 class CZorAcrPower final : public CZorAcFunction<IZorAcrPower> {

@@ -15,8 +15,7 @@
 #include <cstdint>
 
 struct IZorAcrProduct : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x381652b577990147;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrProduct, IZorAcrValue, 0x381652b577990147)
 
     // The node's own factor array: at least two factors, in canonical order.
     virtual void Factors(CZorPtr<IZorArray>& out) = 0;
@@ -25,9 +24,6 @@ struct IZorAcrProduct : IZorAcrValue {
     // only two) and the constant's value; otherwise false and nothing is
     // written. Each out-parameter may be null when it is not wanted.
     virtual bool SplitConstant(CZorPtr<IZorAcrValue>* constant, CZorPtr<IZorAcrValue>* rest, double* value) = 0;
-
-protected:
-    ~IZorAcrProduct() = default;
 };
 
 class CZorAcrProduct final : public CZorAcrNary<IZorAcrProduct> {

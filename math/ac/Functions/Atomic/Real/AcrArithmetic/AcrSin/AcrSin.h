@@ -8,13 +8,9 @@
 #include <cstdint>
 
 struct IZorAcrSin : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x358c764512c434c;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrSin, IZorAcrValue, 0x358c764512c434c)
 
     virtual void Argument(CZorPtr<IZorAcrValue>& out) = 0;
-
-protected:
-    ~IZorAcrSin() = default;
 };
 
 // sin u: an absent u gives the zero constant, a constant folds.

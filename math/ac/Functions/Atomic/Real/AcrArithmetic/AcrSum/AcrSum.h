@@ -14,14 +14,10 @@
 #include <cstdint>
 
 struct IZorAcrSum : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x4337a42ddcc6c11b;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcrSum, IZorAcrValue, 0x4337a42ddcc6c11b)
 
     // The node's own term array: at least two terms, in canonical order.
     virtual void Terms(CZorPtr<IZorArray>& out) = 0;
-
-protected:
-    ~IZorAcrSum() = default;
 };
 
 class CZorAcrSum final : public CZorAcrNary<IZorAcrSum> {

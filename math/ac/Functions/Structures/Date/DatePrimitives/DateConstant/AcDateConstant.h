@@ -12,14 +12,10 @@
 #include <cstdint>
 
 struct IZorAcDateConstant : IZorAcDateValue {
-    static constexpr uint64_t kIid = 0xa667a061b5e5df17;
-    using Extends = IZorAcDateValue;
+    ZOR_INTERFACE(IZorAcDateConstant, IZorAcDateValue, 0xa667a061b5e5df17)
 
     // The held date (null only for a constant made over no date).
     virtual void Value(CZorPtr<IZorDate>& out) = 0;
-
-protected:
-    ~IZorAcDateConstant() = default;
 };
 
 class CZorAcDateConstant final : public CZorAcFunction<IZorAcDateConstant, IZorAcClass> {

@@ -14,17 +14,13 @@
 #include <cstdint>
 
 struct IZorAcDateProxy : IZorAcDateValue {
-    static constexpr uint64_t kIid = 0xeb89f91d39729e55;
-    using Extends = IZorAcDateValue;
+    ZOR_INTERFACE(IZorAcDateProxy, IZorAcDateValue, 0xeb89f91d39729e55)
 
     // Clears a held error, then keeps the object as an IZorDate (null
     // clears the value): a new date is always a fresh start.
     virtual void SetValue(IZorBase* date) = 0;
     // Keeps the object as an IZorRc (null clears the error); the value stays.
     virtual void SetError(IZorBase* rc) = 0;
-
-protected:
-    ~IZorAcDateProxy() = default;
 };
 
 class CZorAcDateProxy final : public CZorAcFunction<IZorAcDateProxy, IZorAcClass> {

@@ -14,14 +14,10 @@
 #include <vector>
 
 struct IZorAcStringSum : IZorAcStringVariable {
-    static constexpr uint64_t kIid = 0x3ce4c828c58f54a5;
-    using Extends = IZorAcStringVariable;
+    ZOR_INTERFACE(IZorAcStringSum, IZorAcStringVariable, 0x3ce4c828c58f54a5)
 
     // The same array as Operands.
     virtual void Terms(CZorPtr<IZorArray>& out) = 0;
-
-protected:
-    ~IZorAcStringSum() = default;
 };
 
 class CZorAcStringSum final : public CZorAcFunction<IZorAcStringSum> {

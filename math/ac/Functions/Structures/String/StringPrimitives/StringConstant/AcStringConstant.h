@@ -10,14 +10,10 @@
 #include <cstdint>
 
 struct IZorAcStringConstant : IZorAcStringVariable {
-    static constexpr uint64_t kIid = 0xf9ed4b6a5e4f92a5;
-    using Extends = IZorAcStringVariable;
+    ZOR_INTERFACE(IZorAcStringConstant, IZorAcStringVariable, 0xf9ed4b6a5e4f92a5)
 
     // The very string that Evaluate and Text hand out.
     virtual void Value(CZorPtr<IZorString>& out) = 0;
-
-protected:
-    ~IZorAcStringConstant() = default;
 };
 
 class CZorAcStringConstant final : public CZorAcFunction<IZorAcStringConstant> {

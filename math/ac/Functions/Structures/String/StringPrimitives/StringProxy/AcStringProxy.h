@@ -13,17 +13,13 @@
 #include <cstdint>
 
 struct IZorAcStringProxy : IZorAcStringVariable {
-    static constexpr uint64_t kIid = 0x331b8c8357c8de01;
-    using Extends = IZorAcStringVariable;
+    ZOR_INTERFACE(IZorAcStringProxy, IZorAcStringVariable, 0x331b8c8357c8de01)
 
     // Keeps the object as an IZorString (null clears the value). A held
     // error stays.
     virtual void SetValue(IZorBase* string) = 0;
     // Keeps the object as an IZorRc; null clears the error.
     virtual void SetError(IZorBase* rc) = 0;
-
-protected:
-    ~IZorAcStringProxy() = default;
 };
 
 class CZorAcStringProxy final : public CZorAcFunction<IZorAcStringProxy> {

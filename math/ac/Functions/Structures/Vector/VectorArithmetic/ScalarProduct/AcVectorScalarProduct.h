@@ -10,14 +10,10 @@
 #include <cstdint>
 
 struct IZorAcVectorScalarProduct : IZorAcrValue {
-    static constexpr uint64_t kIid = 0x9e975251f221d6d1;
-    using Extends = IZorAcrValue;
+    ZOR_INTERFACE(IZorAcVectorScalarProduct, IZorAcrValue, 0x9e975251f221d6d1)
 
     // Either pointer may be null when that side is not wanted.
     virtual void GetOperands(CZorPtr<IZorAcVector>* left, CZorPtr<IZorAcVector>* right) = 0;
-
-protected:
-    ~IZorAcVectorScalarProduct() = default;
 };
 
 class CZorAcVectorScalarProduct final : public CZorAcFunction<IZorAcVectorScalarProduct> {

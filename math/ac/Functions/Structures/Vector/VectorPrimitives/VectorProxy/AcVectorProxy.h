@@ -15,8 +15,7 @@
 #include <cstdint>
 
 struct IZorAcVectorProxy : IZorAcVector {
-    static constexpr uint64_t kIid = 0x32c1a8f6251decc6;
-    using Extends = IZorAcVector;
+    ZOR_INTERFACE(IZorAcVectorProxy, IZorAcVector, 0x32c1a8f6251decc6)
 
     // Value i; an index at or beyond the dimension is traced by the block
     // and ignored.
@@ -26,9 +25,6 @@ struct IZorAcVectorProxy : IZorAcVector {
     virtual void SetError(IZorBase* rc) = 0;
     // The value block itself, not a copy: a vector register writes through it.
     virtual void GetBlock(CZorPtr<IZorBlockRealM>& out) = 0;
-
-protected:
-    ~IZorAcVectorProxy() = default;
 };
 
 class CZorAcVectorProxy final : public CZorAcFunction<IZorAcVectorProxy, IZorAcClass> {

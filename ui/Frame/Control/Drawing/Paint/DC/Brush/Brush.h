@@ -11,11 +11,7 @@
 
 // Opaque to everyone but the drawing surface.
 struct IZorUiBrush : IZorBase {
-    static constexpr uint64_t kIid = 0x47608c81d79d278e;
-    using Extends = IZorBase;
-
-protected:
-    ~IZorUiBrush() = default;
+    ZOR_INTERFACE(IZorUiBrush, IZorBase, 0x47608c81d79d278e)
 };
 
 struct ZorUiBrushRecord {
