@@ -71,8 +71,5 @@ CZorPtr<IZorRc> CQmrtCumulativeData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtCumulativeData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtCumulativeData>();
-    if (auto rc = QmrtReadFields(in, registry, data->StoredFields()))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, data->StoredFields(), data.Get(), out);
 }

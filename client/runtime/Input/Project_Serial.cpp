@@ -53,8 +53,5 @@ CZorPtr<IZorRc> CQmrtProjectData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtProjectData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtProjectData>();
-    if (auto rc = QmrtReadFields(in, registry, data->StoredFields()))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, data->StoredFields(), data.Get(), out);
 }

@@ -173,3 +173,15 @@ template <class... F>
         },
         fields);
 }
+
+// Reads the fields of record, a new one, and hands it out once all are read.
+template <class... F>
+[[nodiscard]] CZorPtr<IZorRc> QmrtLoadFields(IZorDataStreamI& in, IZorIntegerMap* registry,
+                                             const std::tuple<F...>& fields, IZorDataStreamable* record,
+                                             CZorPtr<IZorBase>& out)
+{
+    if (auto rc = QmrtReadFields(in, registry, fields))
+        return rc;
+    out.Assign(record);
+    return nullptr;
+}

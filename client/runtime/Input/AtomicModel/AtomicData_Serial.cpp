@@ -73,10 +73,9 @@ CZorPtr<IZorRc> CQmrtAtomicData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtAtomicData>();
-    if (auto rc = QmrtReadFields(in, registry, data->StoredFields(data->error_)))
+    if (auto rc = QmrtLoadFields(in, registry, data->StoredFields(data->error_), data.Get(), out))
         return rc;
     if (IsCancellation(data->error_.Get()))
         data->error_.Reset();
-    out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
     return nullptr;
 }

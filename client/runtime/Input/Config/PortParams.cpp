@@ -68,8 +68,5 @@ CZorPtr<IZorRc> CQmrtPortParams::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtPortParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto params = ZorNew<CQmrtPortParams>();
-    if (auto rc = QmrtReadFields(in, registry, params->StoredFields()))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(params.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, params->StoredFields(), params.Get(), out);
 }

@@ -42,8 +42,5 @@ CZorPtr<IZorRc> CQmrtAtomicSolution::Load(IZorDataStreamI& in, IZorIntegerMap* r
     const auto solution = ZorNew<CQmrtAtomicSolution>();
     // The empty map of a new solution must not stand in for a stored null.
     solution->points_.Reset();
-    if (auto rc = QmrtReadFields(in, registry, solution->StoredFields()))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(solution.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, solution->StoredFields(), solution.Get(), out);
 }

@@ -87,8 +87,5 @@ CZorPtr<IZorRc> CQmrtAtomicPoint::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto point = ZorNew<CQmrtAtomicPoint>();
-    if (auto rc = QmrtReadFields(in, registry, point->StoredFields()))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(point.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, point->StoredFields(), point.Get(), out);
 }
