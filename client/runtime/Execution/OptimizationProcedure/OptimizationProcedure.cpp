@@ -1,6 +1,7 @@
 #include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
+#include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Execution/PauseUntilSet.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
@@ -76,14 +77,7 @@ CZorPtr<IZorRc> CQmrtOptimizationProcedure::PostRequest(IZorBase* request)
 
 void CQmrtOptimizationProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
 {
-    message.Reset();
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
-    finished = finished_.load(std::memory_order_acquire);
-    message = std::move(message_);
-    XZorSync::Leave(guard);
-    if (message && slotEvent_)
-        (void)slotEvent_->Set();
+    QmrtFetchFromSlot(mutex_.Get(), message_, finished_, slotEvent_.Get(), message, finished);
 }
 
 void CQmrtOptimizationProcedure::Stop()
