@@ -1,5 +1,6 @@
 #include "client/runtime/Input/Config/TransactionCost.h"
 
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Port/SymbolPortItemInterface.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -14,17 +15,15 @@ namespace {
 template <class Visit>
 void ForEachItem(IZorArray* items, Visit&& visit)
 {
-    const uint64_t count = items ? items->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items, i);
+    QmrtForEachAs<IQmrtSymbolPortItem>(items, [&visit](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (!item) {
             ZOR_TRACE();
-            continue;
+            return;
         }
         CZorPtr<IZorString> symbol;
         item->GetSymbol(symbol);
         visit(*item, symbol.Get());
-    }
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
 
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Input/ModelInput.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
@@ -159,16 +160,14 @@ CZorPtr<IZorArray> CQmrtSolutionOptimStatus::GetGenericVariableIds()
         model_->GetGenericVariables(variables);
     else
         ZOR_TRACE();
-    const uint64_t count = variables ? variables->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto variable = ZorArrayGetAs<IQmcxDiscreteVariable>(variables.Get(), i);
+    QmrtForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&b](const CZorPtr<IQmcxDiscreteVariable>& variable) {
         CZorPtr<IZorString> id;
         if (variable)
             variable->GetId(id);
         if (!id)
             ZOR_TRACE();
         XZorArray::Append(b, id.Get());
-    }
+    });
     CZorPtr<IZorArray> out;
     XZorArray::Freeze(b, out);
     return out;
