@@ -9,8 +9,8 @@
 
 // Calls visit with each element of array asked for I, in order: null for an
 // empty slot or one of another kind; no call for no array. A visitor that
-// answers a return code stops the walk at its first failure, which the walk
-// hands back.
+// answers (a return code, a found flag) stops the walk at its first answer
+// that tests true, which the walk hands back; else the walk answers empty.
 template <class I, class Visit>
 auto QmrtForEachAs(IZorArray* array, Visit&& visit)
 {

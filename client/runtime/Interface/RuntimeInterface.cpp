@@ -42,9 +42,7 @@ void CopyAs(IZorArray* source, CZorPtr<IZorArray>& out)
 {
     XZorArray::Builder b;
     XZorArray::New(b);
-    const uint64_t count = source ? source->GetCount() : 0;
-    for (uint64_t k = 0; k < count; ++k)
-        XZorArray::Append(b, ZorArrayGetAs<I>(source, k).Get());
+    QmrtForEachAs<I>(source, [&b](const CZorPtr<I>& element) { XZorArray::Append(b, element.Get()); });
     XZorArray::Freeze(b, out);
 }
 
