@@ -126,9 +126,7 @@ CZorPtr<IZorRc> XQmrtCumulativeSchemaExec::Run(XQmrtCumulativeSchemaExec& h)
 
 CZorPtr<IZorRc> XQmrtCumulativeSchemaExec::EvaluateModel(XQmrtCumulativeSchemaExec& h)
 {
-    CZorPtr<IZorArray> models;
-    h.input->GetAtomicInputs(models);
-    const auto model = ZorArrayGetAs<IQmrtAtomicInput>(models.Get(), h.model);
+    const auto model = QmrtModelInput(h.input.Get(), h.model);
     const auto data = QmrtPreviousAtomicData(model.Get());
     if (!data) {
         ZOR_TRACE();
