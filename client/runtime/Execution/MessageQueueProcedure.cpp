@@ -1,5 +1,6 @@
 #include "client/runtime/Execution/MessageQueueProcedure.h"
 
+#include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Execution/PauseUntilSet.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 
@@ -23,14 +24,7 @@ CQmrtMessageQueueProcedure::CQmrtMessageQueueProcedure(IQmxxInterface* environme
 
 void CQmrtMessageQueueProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
 {
-    message.Reset();
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
-    finished = finished_.load(std::memory_order_acquire);
-    message = std::move(result_);
-    XZorSync::Leave(guard);
-    if (message && slotEvent_)
-        (void)slotEvent_->Set();
+    QmrtFetchFromSlot(mutex_.Get(), result_, finished_, slotEvent_.Get(), message, finished);
 }
 
 void CQmrtMessageQueueProcedure::Stop()

@@ -3,6 +3,7 @@
 #include "client/runtime/Execution/MessageBox.h"
 #include "client/runtime/HistoryGenerator/HgDataSharing.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Comparable.h"
@@ -43,18 +44,16 @@ void FindModel(IQmrtProjectInput& project, IZorBlockInteger* key, CZorPtr<IQmrtA
     out.Reset();
     CZorPtr<IZorArray> inputs;
     project.GetAtomicInputs(inputs);
-    const uint64_t count = inputs ? inputs->GetCount() : 0;
-    for (uint64_t k = 0; k < count; ++k) {
-        const auto input = ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), k);
+    QmrtForEachAs<IQmrtAtomicInput>(inputs.Get(), [key, &out](const CZorPtr<IQmrtAtomicInput>& input) {
         if (!input)
-            continue;
+            return false;
         CZorPtr<IZorBlockInteger> inputKey;
         input->GetModelKey(inputKey);
-        if (ZorComparable::Compare(inputKey.Get(), key) == 0) {
-            out = input;
-            return;
-        }
-    }
+        if (ZorComparable::Compare(inputKey.Get(), key) != 0)
+            return false;
+        out = input;
+        return true;
+    });
 }
 
 // A symbol names the files of its tables: it must pass the same check as a

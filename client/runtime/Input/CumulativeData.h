@@ -72,6 +72,9 @@ public:
 private:
     ~CQmrtCumulativeData() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     CZorPtr<IZorArray> symbols_;
     CZorPtr<IZorBlockReal> block_;
     CZorPtr<IZorLabMatrix> matrix_;

@@ -1,11 +1,9 @@
 #include "client/runtime/Input/CumulativeData.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
-#include "client/runtime/Input/RecordFields.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/DataStream.h"
+#include "client/runtime/Input/StoredFields.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -50,48 +48,28 @@ constexpr uint64_t kWeightsKindSite = 0x260281a29094ef45;
 
 } // namespace
 
+auto CQmrtCumulativeData::StoredFields() noexcept
+{
+    // Null and another kind of symbols share one site.
+    return std::tuple{
+        QmrtObjectField{symbols_, kWriteSymbolsSite, kReadSymbolsSite, kBadSymbolsSite, kBadSymbolsSite},
+        QmrtObjectField{block_, kWriteBlockSite, kWeightsSite, kWeightsKindSite},
+        QmrtObjectField{matrix_, kWriteMatrixSite, kWeightsSite, kWeightsKindSite},
+        QmrtRealsField<QmrtCumulativeStatistics>{statistics_, kRealFields},
+        QmrtValueField{validitySpan_, kWriteValiditySpanSite, kReadValiditySpanSite},
+        QmrtValueField{cycleIndex_, kWriteCycleIndexSite, kReadCycleIndexSite},
+        QmrtValueField{detailed_, kWriteDetailedSite, kReadDetailedSite},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
+
 CZorPtr<IZorRc> CQmrtCumulativeData::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(symbols_.Get()))
-        return ZorRcStack(kWriteSymbolsSite, rc);
-    if (auto rc = out.WriteObject(block_.Get()))
-        return ZorRcStack(kWriteBlockSite, rc);
-    if (auto rc = out.WriteObject(matrix_.Get()))
-        return ZorRcStack(kWriteMatrixSite, rc);
-    if (auto rc = QmrtWriteReals<QmrtCumulativeStatistics>(out, statistics_, kRealFields))
-        return rc;
-    if (auto rc = XZorDataStream::WriteUInteger(out, static_cast<uint64_t>(validitySpan_)))
-        return ZorRcStack(kWriteValiditySpanSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, cycleIndex_))
-        return ZorRcStack(kWriteCycleIndexSite, rc);
-    if (auto rc = out.WriteBool(detailed_))
-        return ZorRcStack(kWriteDetailedSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmrtCumulativeData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtCumulativeData>();
-    // Null and another kind share one site.
-    if (auto rc =
-            QmrtReadRequiredObject(in, registry, kReadSymbolsSite, kBadSymbolsSite, kBadSymbolsSite, data->symbols_))
-        return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kWeightsSite, kWeightsKindSite, data->block_))
-        return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kWeightsSite, kWeightsKindSite, data->matrix_))
-        return rc;
-    if (auto rc = QmrtReadReals<QmrtCumulativeStatistics>(in, data->statistics_, kRealFields))
-        return rc;
-    uint64_t span = 0;
-    if (auto rc = XZorDataStream::ReadUInteger(in, span))
-        return ZorRcStack(kReadValiditySpanSite, rc);
-    data->validitySpan_ = static_cast<int64_t>(span);
-    if (auto rc = XZorDataStream::ReadUInteger(in, data->cycleIndex_))
-        return ZorRcStack(kReadCycleIndexSite, rc);
-    if (auto rc = in.ReadBool(data->detailed_))
-        return ZorRcStack(kReadDetailedSite, rc);
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, data->StoredFields(), data.Get(), out);
 }

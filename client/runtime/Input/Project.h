@@ -91,6 +91,9 @@ public:
 private:
     ~CQmrtProjectData() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     // Entry index of the cycles array, null unless it holds exactly
     // cycle-count entries. Called under the lock.
     CZorPtr<IQmrtCumulativeData> CycleLocked(uint64_t index);

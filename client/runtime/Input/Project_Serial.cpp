@@ -1,13 +1,10 @@
 #include "client/runtime/Input/Project.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
-#include "client/runtime/Input/RecordFields.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ErrorIds.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -33,40 +30,28 @@ constexpr uint64_t kReadEndSite = 0x35c93d6457e635d9;
 } // namespace
 
 // Written without the lock: a stored object is one the run no longer fills.
+auto CQmrtProjectData::StoredFields() noexcept
+{
+    return std::tuple{
+        QmrtObjectField{identity_, kWriteIdentitySite, kReadIdentitySite, kBadIdentitySite, kNoIdentitySite},
+        QmrtObjectField{name_, kWriteNameSite, kReadNameSite, kBadNameSite, kNoNameSite},
+        QmrtObjectField{cycles_, kWriteCyclesSite, kReadCyclesSite, kBadCyclesSite},
+        QmrtValueField{cycleCount_, kWriteCycleCountSite, kReadCycleCountSite},
+        QmrtValueField{runFlag_, kWriteRunFlagSite, kReadRunFlagSite},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
+
+// Written without the lock: a stored object is one the run no longer fills.
 CZorPtr<IZorRc> CQmrtProjectData::Serialize(IZorDataStreamO& out)
 {
     if (!identity_ || !name_)
         ZOR_TRACE();
-    if (auto rc = out.WriteObject(identity_.Get()))
-        return ZorRcStack(kWriteIdentitySite, rc);
-    if (auto rc = out.WriteObject(name_.Get()))
-        return ZorRcStack(kWriteNameSite, rc);
-    if (auto rc = out.WriteObject(cycles_.Get()))
-        return ZorRcStack(kWriteCyclesSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, cycleCount_))
-        return ZorRcStack(kWriteCycleCountSite, rc);
-    if (auto rc = out.WriteBool(runFlag_))
-        return ZorRcStack(kWriteRunFlagSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmrtProjectData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtProjectData>();
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadIdentitySite, kBadIdentitySite, kNoIdentitySite,
-                                         data->identity_))
-        return rc;
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadNameSite, kBadNameSite, kNoNameSite,
-                                         data->name_))
-        return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadCyclesSite, kBadCyclesSite, data->cycles_))
-        return rc;
-    if (auto rc = XZorDataStream::ReadUInteger(in, data->cycleCount_))
-        return ZorRcStack(kReadCycleCountSite, rc);
-    if (auto rc = in.ReadBool(data->runFlag_))
-        return ZorRcStack(kReadRunFlagSite, rc);
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, data->StoredFields(), data.Get(), out);
 }

@@ -5,6 +5,7 @@
 #include "client/runtime/Graph/Graph.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "client/runtime/Realtime/RealtimeUtilityProcedure.h"
 #include "client/runtime/Realtime/SymbolStatsProcedure.h"
@@ -41,9 +42,7 @@ void CopyAs(IZorArray* source, CZorPtr<IZorArray>& out)
 {
     XZorArray::Builder b;
     XZorArray::New(b);
-    const uint64_t count = source ? source->GetCount() : 0;
-    for (uint64_t k = 0; k < count; ++k)
-        XZorArray::Append(b, ZorArrayGetAs<I>(source, k).Get());
+    QmrtForEachAs<I>(source, [&b](const CZorPtr<I>& element) { XZorArray::Append(b, element.Get()); });
     XZorArray::Freeze(b, out);
 }
 
@@ -67,12 +66,10 @@ uint64_t GridSize(IQmcxInterface& model)
     CZorPtr<IZorArray> variables;
     model.GetGenericVariables(variables);
     uint64_t size = 1;
-    const uint64_t count = variables ? variables->GetCount() : 0;
-    for (uint64_t k = 0; k < count; ++k) {
-        const auto variable = ZorArrayGetAs<IQmcxDiscreteVariable>(variables.Get(), k);
+    QmrtForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&size](const CZorPtr<IQmcxDiscreteVariable>& variable) {
         if (!variable) {
             ZOR_TRACE();
-            continue;
+            return;
         }
         const uint64_t values = variable->GetCount();
         if (values != 0 && size > std::numeric_limits<uint64_t>::max() / values) {
@@ -81,7 +78,7 @@ uint64_t GridSize(IQmcxInterface& model)
         } else {
             size *= values;
         }
-    }
+    });
     if (size == 0)
         ZOR_TRACE();
     return size;

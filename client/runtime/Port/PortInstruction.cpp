@@ -1,15 +1,13 @@
 #include "client/runtime/Port/PortInstruction.h"
 
 #include "client/runtime/Input/Config/RealOrder.h"
-#include "client/runtime/Input/ReadObjectField.h"
-#include "client/runtime/Input/RecordFields.h"
 #include "client/runtime/Input/RecordOrder.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Comparable.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <bit>
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -37,6 +35,29 @@ constexpr uint64_t kReadProceedsSite = 0x47ff76b560ed4926;
 constexpr uint64_t kBadDateSite = 0x7fb3fabf9c6ee9e7;
 constexpr uint64_t kNoDateSite = 0xe3d24aff25036a3d;
 constexpr uint64_t kReadEndSite = 0x88c76c84186cfb5a;
+
+// The fields as they are stored; the members are set once, when made.
+struct StoredInstruction {
+    CZorPtr<IZorString> symbol;
+    int32_t side = 0;
+    int32_t reserved = 0;
+    uint64_t shares = 0;
+    double proceeds = 0;
+    CZorPtr<IZorDate> date;
+};
+
+auto StoredFields(StoredInstruction& stored) noexcept
+{
+    return std::tuple{
+        QmrtObjectField{stored.symbol, kWriteSymbolSite, kReadObjectSite, kBadSymbolSite, kNoSymbolSite},
+        QmrtValueField{stored.side, kWriteSideSite, kReadSideSite},
+        QmrtValueField{stored.reserved, kWriteReservedSite, kReadReservedSite},
+        QmrtValueField{stored.shares, kWriteSharesSite, kReadSharesSite},
+        QmrtValueField{stored.proceeds, kWriteProceedsSite, kReadProceedsSite},
+        QmrtObjectField{stored.date, kWriteDateSite, kReadObjectSite, kBadDateSite, kNoDateSite},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
 
 } // namespace
 
@@ -75,47 +96,17 @@ uint64_t CQmrtPortInstruction::Hash()
 
 CZorPtr<IZorRc> CQmrtPortInstruction::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(symbol_.Get()))
-        return ZorRcStack(kWriteSymbolSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, SignExtended(side_)))
-        return ZorRcStack(kWriteSideSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, SignExtended(reserved_)))
-        return ZorRcStack(kWriteReservedSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, shares_))
-        return ZorRcStack(kWriteSharesSite, rc);
-    if (auto rc = out.WriteReal(proceeds_))
-        return ZorRcStack(kWriteProceedsSite, rc);
-    if (auto rc = out.WriteObject(date_.Get()))
-        return ZorRcStack(kWriteDateSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    StoredInstruction stored{symbol_, side_, reserved_, shares_, proceeds_, date_};
+    return QmrtWriteFields(out, StoredFields(stored));
 }
 
 CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    CZorPtr<IZorString> symbol;
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadObjectSite, kBadSymbolSite, kNoSymbolSite, symbol))
+    StoredInstruction stored;
+    if (auto rc = QmrtReadFields(in, registry, StoredFields(stored)))
         return rc;
-    uint64_t side = 0;
-    uint64_t reserved = 0;
-    uint64_t shares = 0;
-    double proceeds = 0;
-    if (auto rc = XZorDataStream::ReadUInteger(in, side))
-        return ZorRcStack(kReadSideSite, rc);
-    if (auto rc = XZorDataStream::ReadUInteger(in, reserved))
-        return ZorRcStack(kReadReservedSite, rc);
-    if (auto rc = XZorDataStream::ReadUInteger(in, shares))
-        return ZorRcStack(kReadSharesSite, rc);
-    if (auto rc = in.ReadReal(proceeds))
-        return ZorRcStack(kReadProceedsSite, rc);
-    CZorPtr<IZorDate> date;
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadObjectSite, kBadDateSite, kNoDateSite, date))
-        return rc;
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    const auto instruction =
-        ZorNew<CQmrtPortInstruction>(symbol.Get(), static_cast<int32_t>(static_cast<uint32_t>(side)),
-                                     static_cast<int32_t>(static_cast<uint32_t>(reserved)), shares, proceeds,
-                                     date.Get());
+    const auto instruction = ZorNew<CQmrtPortInstruction>(stored.symbol.Get(), stored.side, stored.reserved,
+                                                          stored.shares, stored.proceeds, stored.date.Get());
     out.Assign(static_cast<IZorDataStreamable*>(instruction.Get()));
     return nullptr;
 }

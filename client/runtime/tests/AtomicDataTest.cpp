@@ -383,6 +383,25 @@ TEST_F(AtomicDataTest, RoundTripsBitForBitWithoutACancellation)
     EXPECT_EQ(Written(stopped->AsBase()), Written(clean->AsBase()));
 }
 
+// A failed write or read names the field it stopped at, in the stored order;
+// a failed read of the run flag is passed on as the stream gave it.
+TEST_F(AtomicDataTest, FailuresNameTheFieldsSites)
+{
+    const auto data = WithBestPoints({PointFigures{0.3}, std::nullopt});
+    data->SetError(ZorRcNew(0x3333, ZorErrBadData).Get());
+    const std::vector<uint64_t> writes = {
+        0x5d823d232871c1ca, 0x24b89fcf88faa7c5, 0xf07a48437ec37f03, // key, source identity, name
+        0xc1fbd5342e822747, 0x8ab139ed7b415393, 0x4a8fab729720ce00, // solutions, stored ones, cursor
+        0x773458417d076a83, 0x779f2fb37c3201e0, 0x6c1af18fae9ba69c, // run flag, error, end
+    };
+    const std::vector<uint64_t> reads = {
+        0x7c8bdc00e3c61183, 0xe43d6308218687fb, 0x3a887e17374b8971, 0x7e5d6c2812d544f7, 0x570849ad7aa09204,
+        0x686ed74e764a48da, 0,                  0xdeccc90f5b1fffc9, 0x37fe07e6a2ffb3f5,
+    };
+    EXPECT_EQ(WriteFailureSites(data.Get()), writes);
+    EXPECT_EQ(ReadFailureSites(data.Get(), &CQmrtAtomicData::Load, registry_.Get()), reads);
+}
+
 TEST_F(AtomicDataTest, ReaderChecksItsFields)
 {
     const auto key = Block(1);

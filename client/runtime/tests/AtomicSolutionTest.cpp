@@ -51,6 +51,39 @@ protected:
     }
 };
 
+// A failed write or read names the field it stopped at, in the stored order.
+TEST_F(AtomicSolutionTest, FailuresNameTheFieldsSites)
+{
+    const auto point = Point(3, 0.5, 4);
+    const std::vector<uint64_t> pointWrites = {
+        0x761e1857102db4d2, 0x2b0a0eea3358c171, 0x5b4fd0897f10b92b, // key, solution index, flag 1
+        0x24372b87ddbb9a7e, 0x76fd105f9336b2f7, 0xc24bc46634c03781, // assignment, real values, due time
+        0xc26d6b60b1d04ad7, 0xcbf80a037ef6a13d, 0xce223f322cc88a88, 0x878a33488a43df55, // statistics
+        0x5cce304098a14829, 0x8739cb4d93259be5, 0xe92c7f755e6e250c,
+        0xd58645ea84c4ff7e, 0x2ea996f501ba1190, 0x528702cf3c8ca274, // flag 2, evaluations, expired
+        0x5b4c98f58d2f9732, // end
+    };
+    const std::vector<uint64_t> pointReads = {
+        0x6144f4b879b191a,  0x60c3207f0aaec0df, 0xe4e80635218fc104, 0xa7ec4f5994f829c0,
+        0xa4de58bf7cd07659, 0xc44e9a452d20a87d, 0x58045f915f263407, 0x1641a88afc4587e,
+        0xce7cb7e90402d1eb, 0xb55661b4c07a8303, 0x88e6166bdb9c5f55, 0xbd2180c1a434c9d2,
+        0x2cb14c94361fe717, 0xb4b4ae94ee9b318c, 0x404dd051318e45d7, 0xe307b0d351280c66,
+        0x8681783f2f5cfee6,
+    };
+    EXPECT_EQ(WriteFailureSites(point.Get()), pointWrites);
+    EXPECT_EQ(ReadFailureSites(point.Get(), &CQmrtAtomicPoint::Load, registry_.Get()), pointReads);
+
+    const auto solution = ZorNew<CQmrtAtomicSolution>();
+    solution->AddPoint(point.Get(), nullptr);
+    // Points, search state, completed, end.
+    const std::vector<uint64_t> solutionWrites = {0x6b5c968e1ff4e752, 0xa49ca1e6ad5cc213, 0x59c399130bc36778,
+                                                  0xaba2f23cc493925f};
+    const std::vector<uint64_t> solutionReads = {0x525b270daa46fb5d, 0x4b884646f5407e37, 0x401653866b6df948,
+                                                 0x99842790cdf78a63};
+    EXPECT_EQ(WriteFailureSites(solution.Get()), solutionWrites);
+    EXPECT_EQ(ReadFailureSites(solution.Get(), &CQmrtAtomicSolution::Load, registry_.Get()), solutionReads);
+}
+
 TEST_F(AtomicSolutionTest, PointRoundTripsBitForBit)
 {
     for (const int64_t due : {kSolutionDue, int64_t{-1}, INT64_MIN}) {

@@ -103,6 +103,27 @@ TEST_F(CumulativeDataTest, DetailedCycleRoundTripsBitForBit)
     EXPECT_EQ(value, 0xffffffffffffffffu);
 }
 
+// A failed write or read names the field it stopped at, in the stored order.
+TEST_F(CumulativeDataTest, FailuresNameTheFieldsSites)
+{
+    const auto data = ZorNew<CQmrtCumulativeData>(Symbols().Get(), Weights().Get(), nullptr, statistics_, 86400, 0,
+                                                  true);
+    const std::vector<uint64_t> writes = {
+        0x3d221e71490cfced, 0x4db8262b8d740f27, 0x5e9ea8a529573a29, // symbols, block, matrix
+        0x2a0e3c112b46a362, 0xf714c422849ff149, 0x5e20140739c5c84b, 0x89cc0d7535f25f31, 0xc9b7b0b579b937ca,
+        0x1263f4e06c5d734e, 0x7fa93361aa0d1782, 0x94979a1adce8ad27, // span, cycle, detailed
+        0xdab88ab1afa970f3, // end
+    };
+    // Block and matrix share one read site.
+    const std::vector<uint64_t> reads = {
+        0x1d12c1f4a81ad502, 0x740816f024f59a05, 0xf644f123fa51a3ab, 0xbe192a21edd940f,  0x22ed0a2a19967655,
+        0x9085523138b47010, 0xec5f0a2173bcf25f, 0x91b568cc17567cda, 0x3815024d36dbbad6, 0xb80be71734626582,
+        0x37e5029a739eefdf,
+    };
+    EXPECT_EQ(WriteFailureSites(data.Get()), writes);
+    EXPECT_EQ(ReadFailureSites(data.Get(), &CQmrtCumulativeData::Load, registry_.Get()), reads);
+}
+
 TEST_F(CumulativeDataTest, LaterCycleReadsBackWithoutWeights)
 {
     const auto data = ZorNew<CQmrtCumulativeData>(Symbols().Get(), nullptr, nullptr, statistics_, 0, 3, false);

@@ -111,6 +111,22 @@ TEST_F(PortRecordsTest, SideAndReservedAreStoredSignExtended)
     EXPECT_EQ(instruction->GetReserved(), 7);
 }
 
+// A failed write or read names the field it stopped at, in the stored order;
+// both objects share one read site.
+TEST_F(PortRecordsTest, FailuresNameTheFieldsSites)
+{
+    const auto instruction = Instruction(-1, 3, XZorDate::New(1'700'000'000'000'000, 0).Get());
+    // Symbol, side, reserved, shares, proceeds, date, end.
+    const std::vector<uint64_t> writes = {0x439f27af3948c9fa, 0x3fa4ac6ce3a7349,  0xc1a704fd0e52321d,
+                                          0xae844765e72e5da5, 0x31b57d447efbcd33, 0xad702396d3fb0902,
+                                          0x44679a532e339b5d};
+    const std::vector<uint64_t> reads = {0x101f613f6ac9512,  0xcc202a15c9eee988, 0xe3503e351a6fc1ba,
+                                         0x598e3a1e4ca1c7e7, 0x47ff76b560ed4926, 0x101f613f6ac9512,
+                                         0x88c76c84186cfb5a};
+    EXPECT_EQ(WriteFailureSites(instruction.Get()), writes);
+    EXPECT_EQ(ReadFailureSites(instruction.Get(), &CQmrtPortInstruction::Load, registry_.Get()), reads);
+}
+
 TEST_F(PortRecordsTest, InstructionWithoutSymbolOrDateIsRefused)
 {
     const auto date = XZorDate::New(5, 0);

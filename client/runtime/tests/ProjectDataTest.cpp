@@ -222,6 +222,20 @@ TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
     EXPECT_EQ(traces.Count(), 1u);
 }
 
+// A failed write or read names the field it stopped at, in the stored order.
+TEST_F(ProjectDataTest, FailuresNameTheFieldsSites)
+{
+    const auto data = Data(2);
+    EXPECT_FALSE(data->SetCycle(nullptr, Cycle(1, 0.9).Get()));
+    // Identity, name, cycles, cycle count, run flag, end.
+    const std::vector<uint64_t> writes = {0xa8721d8f5dd4a725, 0x89388a7dbe117df2, 0xeb76850f1a985830,
+                                          0x159119d9e5601934, 0x893b67561954ab03, 0xf3559493f72ce49e};
+    const std::vector<uint64_t> reads = {0x94be23cc7a792c5e, 0xb7af83fdf7b0371b, 0x5bab8ecbd547463f,
+                                         0x74e71cc8bedc9899, 0x55130063c715767a, 0x35c93d6457e635d9};
+    EXPECT_EQ(WriteFailureSites(data.Get()), writes);
+    EXPECT_EQ(ReadFailureSites(data.Get(), &CQmrtProjectData::Load, registry_.Get()), reads);
+}
+
 TEST_F(ProjectDataTest, RoundTripsWithoutTheError)
 {
     const auto data = Data(2);

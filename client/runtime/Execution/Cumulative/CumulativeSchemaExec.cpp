@@ -2,6 +2,7 @@
 
 #include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/ModelInput.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Interface/NoValue.h"
 #include "core/common/Object/Tracer.h"
@@ -125,13 +126,8 @@ CZorPtr<IZorRc> XQmrtCumulativeSchemaExec::Run(XQmrtCumulativeSchemaExec& h)
 
 CZorPtr<IZorRc> XQmrtCumulativeSchemaExec::EvaluateModel(XQmrtCumulativeSchemaExec& h)
 {
-    CZorPtr<IZorArray> models;
-    h.input->GetAtomicInputs(models);
-    const auto model = ZorArrayGetAs<IQmrtAtomicInput>(models.Get(), h.model);
-    CZorPtr<IQmrtAtomicResults> previous;
-    if (model)
-        model->GetPreviousResults(previous);
-    const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
+    const auto model = QmrtModelInput(h.input.Get(), h.model);
+    const auto data = QmrtPreviousAtomicData(model.Get());
     if (!data) {
         ZOR_TRACE();
         return ZorRcNew(kNoModelDataSite, ZorErrInvalidCall);

@@ -1,9 +1,11 @@
 #include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
+#include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Execution/PauseUntilSet.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/ModelInput.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -75,14 +77,7 @@ CZorPtr<IZorRc> CQmrtOptimizationProcedure::PostRequest(IZorBase* request)
 
 void CQmrtOptimizationProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
 {
-    message.Reset();
-    ZorSyncGuard guard;
-    XZorSync::Enter(mutex_, guard);
-    finished = finished_.load(std::memory_order_acquire);
-    message = std::move(message_);
-    XZorSync::Leave(guard);
-    if (message && slotEvent_)
-        (void)slotEvent_->Set();
+    QmrtFetchFromSlot(mutex_.Get(), message_, finished_, slotEvent_.Get(), message, finished);
 }
 
 void CQmrtOptimizationProcedure::Stop()
@@ -211,17 +206,8 @@ void CQmrtOptimizationProcedure::BuildStatusGrid()
 void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error)
 {
     CZorPtr<IQmrtAtomicData> data;
-    CZorPtr<IZorArray> models;
-    input->GetAtomicInputs(models);
-    CZorPtr<IZorBase> element;
-    if (models && modelIndex < models->GetCount())
-        models->Get(element, modelIndex);
-    if (const auto model = CZorPtr<IQmrtAtomicInput>::Query(element)) {
-        CZorPtr<IQmrtAtomicResults> previous;
-        model->GetPreviousResults(previous);
-        if (const auto previousData = CZorPtr<IQmrtAtomicData>::Query(previous))
-            previousData->Copy(data);
-    }
+    if (const auto previousData = QmrtPreviousAtomicData(QmrtModelInput(input, modelIndex).Get()))
+        previousData->Copy(data);
     if (!data)
         data = CZorPtr<IQmrtAtomicData>(ZorNew<CQmrtAtomicData>(input, modelIndex).Get());
     data->SetError(error);

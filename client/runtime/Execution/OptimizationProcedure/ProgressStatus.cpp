@@ -1,21 +1,12 @@
 #include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
 
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/ModelInput.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/Object/Tracer.h"
 #include "numerics/Minimization/MinDiscrete/MinDiscreteInterfaces.h"
 
 namespace {
-
-CZorPtr<IQmrtAtomicInput> ModelInput(IQmrtProjectInput* input, uint64_t modelIndex)
-{
-    CZorPtr<IZorArray> models;
-    input->GetAtomicInputs(models);
-    CZorPtr<IZorBase> element;
-    if (models && modelIndex < models->GetCount())
-        models->Get(element, modelIndex);
-    return CZorPtr<IQmrtAtomicInput>::Query(element);
-}
 
 // Evaluations done in one solution that is not valid; lowers the budget by
 // the positions its restart state records without a value.
@@ -59,7 +50,7 @@ CZorPtr<IZorRc> XQmrtProgressStatus::CountModel(QmrtAnalysisCache& cache, IQmrtP
 {
     done = 0;
     total = 0;
-    const CZorPtr<IQmrtAtomicInput> model = input ? ModelInput(input, modelIndex) : nullptr;
+    const CZorPtr<IQmrtAtomicInput> model = QmrtModelInput(input, modelIndex);
     if (!model) {
         ZOR_TRACE();
         return nullptr;
@@ -95,9 +86,7 @@ CZorPtr<IZorRc> XQmrtProgressStatus::CountModel(QmrtAnalysisCache& cache, IQmrtP
     // search after that many points, before the grid's end.
     const uint64_t completePoints =
         maxDiscreteIterations != 0 && maxDiscreteIterations < grid ? maxDiscreteIterations : grid;
-    CZorPtr<IQmrtAtomicResults> previous;
-    model->GetPreviousResults(previous);
-    const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
+    const auto data = QmrtPreviousAtomicData(model.Get());
     for (uint64_t j = 0; data && j < solutions; ++j) {
         CZorPtr<IQmrtAtomicSolution> solution;
         data->GetSolution(j, solution);

@@ -138,6 +138,9 @@ public:
 private:
     ~CQmrtAtomicData() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields(CZorPtr<IZorRc>& error) noexcept;
+
     CZorPtr<CQmrtAtomicData> MakeCopy();
     // The best point of solution index, null without one.
     CZorPtr<IQmrtAtomicPoint> BestPoint(uint64_t index);

@@ -1,5 +1,6 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 
+#include "client/runtime/Input/ForEachAs.h"
 #include "core/common/Object/Tracer.h"
 
 #include <string_view>
@@ -64,25 +65,21 @@ bool CQmrtAtomicData::GetBestVariables(CZorPtr<IZorObjectMap>* genericAssignment
 
 uint64_t CQmrtAtomicData::CheckDue()
 {
-    const uint64_t count = GetSolutionCount();
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto solution = ZorArrayGetAs<IQmrtAtomicSolution>(solutions_.Get(), i);
+    QmrtForEachAs<IQmrtAtomicSolution>(solutions_.Get(), [](const CZorPtr<IQmrtAtomicSolution>& solution) {
         if (!solution) {
             ZOR_TRACE();
-            continue;
+            return;
         }
         CZorPtr<IZorArray> keys;
         solution->GetPointKeys(keys);
-        for (uint64_t k = 0; keys && k < keys->GetCount(); ++k) {
-            CZorPtr<IZorBase> key;
-            keys->Get(key, k);
+        QmrtForEachAs<IZorObjectMap>(keys.Get(), [&solution](const CZorPtr<IZorObjectMap>& key) {
             CZorPtr<IQmrtAtomicPoint> point;
-            solution->GetPoint(CZorPtr<IZorObjectMap>::Query(key).Get(), point);
+            solution->GetPoint(key.Get(), point);
             if (point)
                 point->CheckDue();
             else
                 ZOR_TRACE();
-        }
-    }
-    return count;
+        });
+    });
+    return GetSolutionCount();
 }

@@ -1,13 +1,10 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
-#include "client/runtime/Input/RecordFields.h"
-#include "core/common/Object/Tracer.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/ReturnCode/ErrorIds.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/DataStream.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -47,55 +44,38 @@ bool IsCancellation(IZorRc* error)
 
 } // namespace
 
+// The error is bound apart: a stopped run's is written as none.
+auto CQmrtAtomicData::StoredFields(CZorPtr<IZorRc>& error) noexcept
+{
+    // Null and another kind of solutions share one site; the elements are not
+    // checked. A failed read of the run flag is passed on as it is.
+    return std::tuple{
+        QmrtObjectField{modelKey_, kWriteModelKeySite, kReadModelKeySite, kBadModelKeySite, kNoModelKeySite},
+        QmrtObjectField{sourceIdentity_, kWriteSourceIdentitySite, kReadSourceIdentitySite, kBadSourceIdentitySite,
+                        kNoSourceIdentitySite},
+        QmrtObjectField{name_, kWriteNameSite, kReadNameSite, kBadNameSite, kNoNameSite},
+        QmrtObjectField{solutions_, kWriteSolutionsSite, kReadSolutionsSite, kBadSolutionsSite, kBadSolutionsSite},
+        QmrtObjectField{storedSolutions_, kWriteStoredSolutionsSite, kReadStoredSolutionsSite,
+                        kBadStoredSolutionsSite},
+        QmrtValueField{cursor_, kWriteCursorSite, kReadCursorSite},
+        QmrtValueField{runFlag_, kWriteRunFlagSite, std::nullopt},
+        QmrtObjectField{error, kWriteErrorSite, kReadErrorSite, kBadErrorSite},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
+
 CZorPtr<IZorRc> CQmrtAtomicData::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(modelKey_.Get()))
-        return ZorRcStack(kWriteModelKeySite, rc);
-    if (auto rc = out.WriteObject(sourceIdentity_.Get()))
-        return ZorRcStack(kWriteSourceIdentitySite, rc);
-    if (auto rc = out.WriteObject(name_.Get()))
-        return ZorRcStack(kWriteNameSite, rc);
-    if (auto rc = out.WriteObject(solutions_.Get()))
-        return ZorRcStack(kWriteSolutionsSite, rc);
-    if (auto rc = out.WriteObject(storedSolutions_.Get()))
-        return ZorRcStack(kWriteStoredSolutionsSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, cursor_))
-        return ZorRcStack(kWriteCursorSite, rc);
-    if (auto rc = out.WriteBool(runFlag_))
-        return ZorRcStack(kWriteRunFlagSite, rc);
-    if (auto rc = out.WriteObject(IsCancellation(error_.Get()) ? nullptr : error_.Get()))
-        return ZorRcStack(kWriteErrorSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    CZorPtr<IZorRc> error = IsCancellation(error_.Get()) ? nullptr : error_;
+    return QmrtWriteFields(out, StoredFields(error));
 }
 
 CZorPtr<IZorRc> CQmrtAtomicData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtAtomicData>();
-    if (auto rc =
-            QmrtReadRequiredObject(in, registry, kReadModelKeySite, kBadModelKeySite, kNoModelKeySite, data->modelKey_))
-        return rc;
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadSourceIdentitySite, kBadSourceIdentitySite,
-                                         kNoSourceIdentitySite, data->sourceIdentity_))
-        return rc;
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadNameSite, kBadNameSite, kNoNameSite, data->name_))
-        return rc;
-    // Null and another kind share one site; the elements are not checked.
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadSolutionsSite, kBadSolutionsSite, kBadSolutionsSite,
-                                         data->solutions_))
-        return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadStoredSolutionsSite, kBadStoredSolutionsSite,
-                                         data->storedSolutions_))
-        return rc;
-    if (auto rc = XZorDataStream::ReadUInteger(in, data->cursor_))
-        return ZorRcStack(kReadCursorSite, rc);
-    if (auto rc = in.ReadBool(data->runFlag_))
-        return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadErrorSite, kBadErrorSite, data->error_))
+    if (auto rc = QmrtLoadFields(in, registry, data->StoredFields(data->error_), data.Get(), out))
         return rc;
     if (IsCancellation(data->error_.Get()))
         data->error_.Reset();
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(data.Get()));
     return nullptr;
 }

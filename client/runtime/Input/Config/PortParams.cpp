@@ -1,11 +1,11 @@
 #include "client/runtime/Input/Config/PortParams.h"
 
-#include "client/runtime/Input/RecordFields.h"
 #include "client/runtime/Input/RecordOrder.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Values/CRC/Crc.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -52,20 +52,21 @@ uint64_t CQmrtPortParams::Hash()
     return kClassId + QmrtHashReals<QmrtPortLimits>(limits_, kRealFields);
 }
 
+auto CQmrtPortParams::StoredFields() noexcept
+{
+    return std::tuple{
+        QmrtRealsField<QmrtPortLimits>{limits_, kRealFields},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
+
 CZorPtr<IZorRc> CQmrtPortParams::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = QmrtWriteReals<QmrtPortLimits>(out, limits_, kRealFields))
-        return rc;
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmrtPortParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto params = ZorNew<CQmrtPortParams>();
-    if (auto rc = QmrtReadReals<QmrtPortLimits>(in, params->limits_, kRealFields))
-        return rc;
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(params.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, params->StoredFields(), params.Get(), out);
 }

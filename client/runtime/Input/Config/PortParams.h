@@ -65,5 +65,8 @@ public:
 private:
     ~CQmrtPortParams() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     QmrtPortLimits limits_;
 };

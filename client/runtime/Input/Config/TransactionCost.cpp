@@ -1,5 +1,6 @@
 #include "client/runtime/Input/Config/TransactionCost.h"
 
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Port/SymbolPortItemInterface.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/ObjectMap.h"
@@ -9,13 +10,20 @@
 
 namespace {
 
-// The portfolio item at index i; anything else is traced and skipped.
-CZorPtr<IQmrtSymbolPortItem> ItemAt(IZorArray* items, uint64_t i)
+// Calls visit(item, symbol) for each portfolio item of items, which may be
+// null; anything else is traced and skipped.
+template <class Visit>
+void ForEachItem(IZorArray* items, Visit&& visit)
 {
-    auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items, i);
-    if (!item)
-        ZOR_TRACE();
-    return item;
+    QmrtForEachAs<IQmrtSymbolPortItem>(items, [&visit](const CZorPtr<IQmrtSymbolPortItem>& item) {
+        if (!item) {
+            ZOR_TRACE();
+            return;
+        }
+        CZorPtr<IZorString> symbol;
+        item->GetSymbol(symbol);
+        visit(*item, symbol.Get());
+    });
 }
 
 } // namespace
@@ -33,33 +41,19 @@ double CQmrtTransactionCost::GetCost(IZorArray* current, IZorArray* target)
 {
     XZorObjectMap::Builder b;
     XZorObjectMap::New(b);
-    const uint64_t currentCount = current ? current->GetCount() : 0;
-    for (uint64_t i = 0; i < currentCount; ++i) {
-        const auto item = ItemAt(current, i);
-        if (!item)
-            continue;
-        CZorPtr<IZorString> symbol;
-        item->GetSymbol(symbol);
-        b->Set(symbol.Get(), item.Get());
-    }
+    ForEachItem(current, [&b](IQmrtSymbolPortItem& item, IZorString* symbol) { b->Set(symbol, &item); });
     CZorPtr<IZorObjectMap> bySymbol;
     XZorObjectMap::Freeze(b, bySymbol);
 
     double cost = 0;
-    const uint64_t targetCount = target ? target->GetCount() : 0;
-    for (uint64_t i = 0; i < targetCount; ++i) {
-        const auto item = ItemAt(target, i);
-        if (!item)
-            continue;
-        CZorPtr<IZorString> symbol;
-        item->GetSymbol(symbol);
+    ForEachItem(target, [&](IQmrtSymbolPortItem& item, IZorString* symbol) {
         CZorPtr<IZorBase> found;
         bool present = false;
-        bySymbol->Get(found, symbol.Get(), &present);
+        bySymbol->Get(found, symbol, &present);
         const auto held = CZorPtr<IQmrtSymbolPortItem>::Query(found);
-        const double change = std::fabs(item->GetQuantity() - (held ? held->GetQuantity() : 0.0));
+        const double change = std::fabs(item.GetQuantity() - (held ? held->GetQuantity() : 0.0));
         cost += fixedCost_ + costPerShare_ * change;
-    }
+    });
     if (cost < 0)
         ZOR_TRACE();
     return cost;

@@ -1,6 +1,7 @@
 #include "client/runtime/Port/RealtimePort/RealtimePort.h"
 
 #include "client/runtime/Input/CumulativeData.h"
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Interface/ModelEntry.h"
@@ -152,16 +153,14 @@ CZorPtr<IZorRc> XQmrtRealtimePort::CollectModelSymbols()
         return rc;
     XZorArray::Builder known;
     XZorArray::New(known);
-    const uint64_t count = symbols ? symbols->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto symbol = ZorArrayGetAs<IZorString>(symbols.Get(), i);
+    QmrtForEachAs<IZorString>(symbols.Get(), [this, &known](const CZorPtr<IZorString>& symbol) {
         bool found = false;
         CZorPtr<IZorBase> position;
         if (symbolIndex_)
             symbolIndex_->Get(position, symbol.Get(), &found);
         if (found)
             XZorArray::Append(known, symbol.Get());
-    }
+    });
     XZorArray::Freeze(known, symbolList_);
     return nullptr;
 }
@@ -184,16 +183,14 @@ CZorPtr<IZorRc> XQmrtRealtimePort::LoadExpectedValues()
 
     XZorObjectMap::Builder values;
     XZorObjectMap::New(values);
-    const uint64_t count = symbolList_ ? symbolList_->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto symbol = ZorArrayGetAs<IZorString>(symbolList_.Get(), i);
+    QmrtForEachAs<IZorString>(symbolList_.Get(), [&context, &values](const CZorPtr<IZorString>& symbol) {
         CZorPtr<IQmrtSymbolExpectedValue> value;
         // A symbol without an expected value takes no part; why is the
         // model's business.
         if (const CZorPtr<IZorRc> dropped = context.GetExpectedValue(symbol.Get(), value))
-            continue;
+            return;
         values->Set(symbol.Get(), value.Get());
-    }
+    });
     XZorObjectMap::Freeze(values, expectedValues_);
     return nullptr;
 }
@@ -211,15 +208,16 @@ CZorPtr<IZorRc> XQmrtRealtimePort::LoadQuotes(IZorArray* symbols)
 
     XZorObjectMap::Builder quotes;
     XZorObjectMap::New(quotes);
-    const uint64_t count = symbols ? symbols->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto symbol = ZorArrayGetAs<IZorString>(symbols, i);
-        model_->SetCurrentSymbol(symbol.Get());
-        CZorPtr<IQmquQuote> quote;
-        if (CZorPtr<IZorRc> rc = source->GetQuote(symbol.Get(), quote))
-            return rc;
-        quotes->Set(symbol.Get(), quote.Get());
-    }
+    if (CZorPtr<IZorRc> failed =
+            QmrtForEachAs<IZorString>(symbols, [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
+                model_->SetCurrentSymbol(symbol.Get());
+                CZorPtr<IQmquQuote> quote;
+                if (CZorPtr<IZorRc> rc = source->GetQuote(symbol.Get(), quote))
+                    return rc;
+                quotes->Set(symbol.Get(), quote.Get());
+                return nullptr;
+            }))
+        return failed;
     model_->SetCurrentSymbol(nullptr);
     XZorObjectMap::Freeze(quotes, quotes_);
     return nullptr;
@@ -273,12 +271,10 @@ CZorPtr<IZorRc> XQmrtRealtimePort::GetCurrentValue(IZorArray* items, double& tot
 {
     total = 0.0;
     expected = 0.0;
-    const uint64_t count = items ? items->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items, i);
+    QmrtForEachAs<IQmrtSymbolPortItem>(items, [&](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (!item) {
             ZOR_TRACE();
-            continue;
+            return;
         }
         const double value = ItemValue(*item, true);
         total += value;
@@ -286,7 +282,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::GetCurrentValue(IZorArray* items, double& tot
             expected += value * (1 + rate->GetRate() * horizon_);
         else
             expected += value;
-    }
+    });
     return nullptr;
 }
 
@@ -466,20 +462,18 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
     }
     // The target's cash counts every held stock outside the set as sold, so
     // the target sells it too and pays for it.
-    const uint64_t held = items_ ? items_->GetCount() : 0;
-    for (uint64_t i = 0; i < held; ++i) {
-        const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
+    QmrtForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (!item || item->GetKind() != kQmrtStockKind)
-            continue;
+            return;
         const auto symbol = SymbolOf(*item);
         bool present = false;
         CZorPtr<IZorBase> ignored;
         inTarget->Get(ignored, symbol.Get(), &present);
         if (present || !QuoteOf(symbol.Get()))
-            continue;
+            return;
         XZorArray::Append(items, ZorNew<CQmrtSymbolPortItem>(symbol.Get(), 0.0)->AsBase());
         inTarget->Set(symbol.Get(), nullptr);
-    }
+    });
     XZorArray::Freeze(items, target);
     score += cash;
 
@@ -541,12 +535,10 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
 
     XZorObjectMap::Builder heldBuilder;
     XZorObjectMap::New(heldBuilder);
-    const uint64_t itemCount = items_ ? items_->GetCount() : 0;
-    for (uint64_t i = 0; i < itemCount; ++i) {
-        const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
+    QmrtForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&heldBuilder](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (item && item->GetKind() != kQmrtCashKind)
             heldBuilder->Set(SymbolOf(*item).Get(), item.Get());
-    }
+    });
     CZorPtr<IZorObjectMap> held;
     XZorObjectMap::Freeze(heldBuilder, held);
 

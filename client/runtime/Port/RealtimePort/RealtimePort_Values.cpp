@@ -1,6 +1,7 @@
 // The port's value requests: what the portfolio and stock tabs show.
 #include "client/runtime/Port/RealtimePort/RealtimePort.h"
 
+#include "client/runtime/Input/ForEachAs.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -23,9 +24,7 @@ void XQmrtRealtimePort::ListItemSymbols()
 {
     XZorArray::Builder b;
     XZorArray::New(b);
-    const uint64_t count = items_ ? items_->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto item = ZorArrayGetAs<IQmrtSymbolPortItem>(items_.Get(), i);
+    QmrtForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&b](const CZorPtr<IQmrtSymbolPortItem>& item) {
         CZorPtr<IZorString> symbol;
         if (item)
             item->GetSymbol(symbol);
@@ -33,7 +32,7 @@ void XQmrtRealtimePort::ListItemSymbols()
             XZorArray::Append(b, symbol.Get());
         else
             ZOR_TRACE();
-    }
+    });
     XZorArray::Freeze(b, symbolList_);
 }
 

@@ -1,6 +1,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptRealSection.h"
 
 #include "client/runtime/Execution/Atomic/Optimization/OptRsAccumulator.h"
+#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -72,31 +73,32 @@ CZorPtr<IZorRc> CQmrtOptRealSection::Evaluate(IZorObjectMap* values, uint64_t or
     CZorPtr<IZorArray> symbols;
     if (CZorPtr<IZorRc> rc = model_->GetStockSymbols(symbols))
         return rc;
-    const uint64_t symbolCount = symbols ? symbols->GetCount() : 0;
-    for (uint64_t s = 0; s < symbolCount; ++s) {
-        const auto symbol = ZorArrayGetAs<IZorString>(symbols.Get(), s);
-        if (!symbol) {
-            ZOR_TRACE();
-            continue;
-        }
-        model_->SetCurrentSymbol(symbol.Get());
-        CZorPtr<IQmrtOptOutValues> outputs;
-        if (CZorPtr<IZorRc> rc = GetOutputValues(symbol.Get(), outputs))
-            return rc;
-        const uint64_t entries = outputs->GetCount();
-        for (uint64_t i = 0; i < entries; ++i) {
-            CZorPtr<IZorDate> date;
-            if (!outputs->GetDate(i, &date) || !date)
-                continue;
-            if (date->GetTime() > params_.end) {
-                ZOR_TRACE();
-                break;
-            }
-            model_->SetCurrentDate(date.Get());
-            if (CZorPtr<IZorRc> rc = accumulator->Add(symbol.Get(), date.Get(), outputs.Get(), i))
-                return rc;
-        }
-    }
+    if (CZorPtr<IZorRc> failed =
+            QmrtForEachAs<IZorString>(symbols.Get(), [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
+                if (!symbol) {
+                    ZOR_TRACE();
+                    return nullptr;
+                }
+                model_->SetCurrentSymbol(symbol.Get());
+                CZorPtr<IQmrtOptOutValues> outputs;
+                if (CZorPtr<IZorRc> rc = GetOutputValues(symbol.Get(), outputs))
+                    return rc;
+                const uint64_t entries = outputs->GetCount();
+                for (uint64_t i = 0; i < entries; ++i) {
+                    CZorPtr<IZorDate> date;
+                    if (!outputs->GetDate(i, &date) || !date)
+                        continue;
+                    if (date->GetTime() > params_.end) {
+                        ZOR_TRACE();
+                        break;
+                    }
+                    model_->SetCurrentDate(date.Get());
+                    if (CZorPtr<IZorRc> rc = accumulator->Add(symbol.Get(), date.Get(), outputs.Get(), i))
+                        return rc;
+                }
+                return nullptr;
+            }))
+        return failed;
     accumulator->GetResult(result);
     return nullptr;
 }

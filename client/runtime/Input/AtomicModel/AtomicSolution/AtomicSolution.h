@@ -61,6 +61,9 @@ public:
 private:
     ~CQmrtAtomicSolution() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     // Calls visit(point) in cursor order until it returns false.
     template <class Visit>
     void ForEachPoint(Visit visit);

@@ -1,10 +1,9 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
-#include "client/runtime/Input/RecordFields.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "client/runtime/Input/StoredFields.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -23,15 +22,19 @@ constexpr uint64_t kReadEndSite = 0x99842790cdf78a63;
 
 } // namespace
 
+auto CQmrtAtomicSolution::StoredFields() noexcept
+{
+    return std::tuple{
+        QmrtObjectField{points_, kWritePointsSite, kReadPointsSite, kBadPointsSite, kNoPointsSite},
+        QmrtObjectField{searchState_, kWriteSearchStateSite, kReadSearchStateSite, kBadSearchStateSite},
+        QmrtValueField{completed_, kWriteCompletedSite, kReadCompletedSite},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
+
 CZorPtr<IZorRc> CQmrtAtomicSolution::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(points_.Get()))
-        return ZorRcStack(kWritePointsSite, rc);
-    if (auto rc = out.WriteObject(searchState_.Get()))
-        return ZorRcStack(kWriteSearchStateSite, rc);
-    if (auto rc = out.WriteBool(completed_))
-        return ZorRcStack(kWriteCompletedSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmrtAtomicSolution::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
@@ -39,16 +42,5 @@ CZorPtr<IZorRc> CQmrtAtomicSolution::Load(IZorDataStreamI& in, IZorIntegerMap* r
     const auto solution = ZorNew<CQmrtAtomicSolution>();
     // The empty map of a new solution must not stand in for a stored null.
     solution->points_.Reset();
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadPointsSite, kBadPointsSite, kNoPointsSite,
-                                         solution->points_))
-        return rc;
-    if (auto rc =
-            QmrtReadOptionalObject(in, registry, kReadSearchStateSite, kBadSearchStateSite, solution->searchState_))
-        return rc;
-    if (auto rc = in.ReadBool(solution->completed_))
-        return ZorRcStack(kReadCompletedSite, rc);
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(solution.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, solution->StoredFields(), solution.Get(), out);
 }

@@ -2,6 +2,7 @@
 
 #include "client/runtime/Execution/Atomic/Optimization/SearchModel.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/ModelInput.h"
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 #include "client/runtime/Input/Project.h"
@@ -73,10 +74,7 @@ CZorPtr<IZorRc> XQmrtSymbolValue::OpenModel(uint64_t index, CZorPtr<IQmcxInterfa
     CZorPtr<IZorArray> inputs;
     projectInput->GetAtomicInputs(inputs);
     const auto input = ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), index);
-    CZorPtr<IQmrtAtomicResults> previous;
-    if (input)
-        input->GetPreviousResults(previous);
-    const auto data = CZorPtr<IQmrtAtomicData>::Query(previous);
+    const auto data = QmrtPreviousAtomicData(input.Get());
     if (!data) {
         ZOR_TRACE();
         return ZorRcNew(kNoModelResultsSite, ZorErrInvalidCall);

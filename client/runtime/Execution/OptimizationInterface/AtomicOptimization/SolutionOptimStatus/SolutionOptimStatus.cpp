@@ -1,5 +1,7 @@
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
 
+#include "client/runtime/Input/ForEachAs.h"
+#include "client/runtime/Input/ModelInput.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -67,12 +69,7 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::PollFinishedCalls(IQmrtProjectInput* i
 
 CZorPtr<IQmrtAtomicInput> CQmrtSolutionOptimStatus::AtomicInputOf(IQmrtProjectInput* input)
 {
-    CZorPtr<IZorArray> inputs;
-    if (input)
-        input->GetAtomicInputs(inputs);
-    if (!inputs || modelIndex_ >= inputs->GetCount())
-        return nullptr;
-    return ZorArrayGetAs<IQmrtAtomicInput>(inputs.Get(), modelIndex_);
+    return QmrtModelInput(input, modelIndex_);
 }
 
 CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectInput* input, bool traceNew)
@@ -82,13 +79,11 @@ CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectI
         ZOR_TRACE();
         return nullptr;
     }
-    CZorPtr<IQmrtAtomicResults> previous;
-    atomicInput->GetPreviousResults(previous);
     // The desktop keeps the posted results and may read or save them while
     // this thread works: every change goes to a copy. A results message with
     // an error ends its run, so an error found here is an earlier run's: its
     // cause (a missing table, say) may be gone, and this run tries again.
-    if (const auto data = CZorPtr<IQmrtAtomicData>::Query(previous)) {
+    if (const auto data = QmrtPreviousAtomicData(atomicInput.Get())) {
         CZorPtr<IQmrtAtomicData> copy;
         data->CopyForNewRun(copy);
         return copy;
@@ -165,16 +160,14 @@ CZorPtr<IZorArray> CQmrtSolutionOptimStatus::GetGenericVariableIds()
         model_->GetGenericVariables(variables);
     else
         ZOR_TRACE();
-    const uint64_t count = variables ? variables->GetCount() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const auto variable = ZorArrayGetAs<IQmcxDiscreteVariable>(variables.Get(), i);
+    QmrtForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&b](const CZorPtr<IQmcxDiscreteVariable>& variable) {
         CZorPtr<IZorString> id;
         if (variable)
             variable->GetId(id);
         if (!id)
             ZOR_TRACE();
         XZorArray::Append(b, id.Get());
-    }
+    });
     CZorPtr<IZorArray> out;
     XZorArray::Freeze(b, out);
     return out;

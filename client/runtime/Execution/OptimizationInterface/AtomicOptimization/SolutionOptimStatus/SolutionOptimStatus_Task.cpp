@@ -4,6 +4,7 @@
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/Discrete/InterfaceMinDiscreteFunction.h"
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
+#include "client/runtime/Input/ModelInput.h"
 #include "core/common/Interaction/InterThread/ItExec.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -48,12 +49,8 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
     const auto atomicInput = AtomicInputOf(input);
     CZorPtr<IQmrtAtomicSolution> solution;
     CZorPtr<IZorDataStreamable> restart;
-    if (atomicInput) {
-        CZorPtr<IQmrtAtomicResults> previous;
-        atomicInput->GetPreviousResults(previous);
-        if (const auto data = CZorPtr<IQmrtAtomicData>::Query(previous))
-            data->GetSolution(solutionIndex_, solution);
-    }
+    if (const auto data = QmrtPreviousAtomicData(atomicInput.Get()))
+        data->GetSolution(solutionIndex_, solution);
     if (solution) {
         solution->GetSearchState(restart);
         bool needsWork = false;

@@ -91,6 +91,9 @@ public:
 private:
     ~CQmrtAtomicPoint() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     QmrtPointStatistics statistics_;
     int64_t dueTime_ = 0;
     CZorPtr<IZorObjectMap> genericAssignment_;

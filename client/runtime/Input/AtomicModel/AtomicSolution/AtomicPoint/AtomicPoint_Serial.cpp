@@ -1,11 +1,9 @@
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicPoint/AtomicPoint.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
-#include "client/runtime/Input/RecordFields.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/DataStream.h"
+#include "client/runtime/Input/StoredFields.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -62,63 +60,32 @@ constexpr QmrtRealField<QmrtPointStatistics> kRealFields[] = {
 
 } // namespace
 
+auto CQmrtAtomicPoint::StoredFields() noexcept
+{
+    // Null and another kind of model key share one site.
+    return std::tuple{
+        QmrtObjectField{modelKey_, kWriteModelKeySite, kReadModelKeySite, kBadModelKeySite, kBadModelKeySite},
+        QmrtValueField{solutionIndex_, kWriteSolutionIndexSite, kReadSolutionIndexSite},
+        QmrtValueField{reservedFlag1_, kWriteReservedFlag1Site, kReadReservedFlag1Site},
+        QmrtObjectField{genericAssignment_, kWriteGenericAssignmentSite, kReadGenericAssignmentSite,
+                        kBadGenericAssignmentSite},
+        QmrtObjectField{realValues_, kWriteRealValuesSite, kReadRealValuesSite, kBadRealValuesSite},
+        QmrtValueField{dueTime_, kWriteDueTimeSite, kReadDueTimeSite},
+        QmrtRealsField<QmrtPointStatistics>{statistics_, kRealFields},
+        QmrtValueField{reservedFlag2_, kWriteReservedFlag2Site, kReadReservedFlag2Site},
+        QmrtValueField{evaluationCount_, kWriteEvaluationCountSite, kReadEvaluationCountSite},
+        QmrtValueField{expired_, kWriteExpiredSite, kReadExpiredSite},
+        QmrtRecordEndField{kWriteEndSite, kReadEndSite},
+    };
+}
+
 CZorPtr<IZorRc> CQmrtAtomicPoint::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(modelKey_.Get()))
-        return ZorRcStack(kWriteModelKeySite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, solutionIndex_))
-        return ZorRcStack(kWriteSolutionIndexSite, rc);
-    if (auto rc = out.WriteBool(reservedFlag1_))
-        return ZorRcStack(kWriteReservedFlag1Site, rc);
-    if (auto rc = out.WriteObject(genericAssignment_.Get()))
-        return ZorRcStack(kWriteGenericAssignmentSite, rc);
-    if (auto rc = out.WriteObject(realValues_.Get()))
-        return ZorRcStack(kWriteRealValuesSite, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, static_cast<uint64_t>(dueTime_)))
-        return ZorRcStack(kWriteDueTimeSite, rc);
-    if (auto rc = QmrtWriteReals<QmrtPointStatistics>(out, statistics_, kRealFields))
-        return rc;
-    if (auto rc = out.WriteBool(reservedFlag2_))
-        return ZorRcStack(kWriteReservedFlag2Site, rc);
-    if (auto rc = XZorDataStream::WriteUInteger(out, evaluationCount_))
-        return ZorRcStack(kWriteEvaluationCountSite, rc);
-    if (auto rc = out.WriteBool(IsExpired()))
-        return ZorRcStack(kWriteExpiredSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto point = ZorNew<CQmrtAtomicPoint>();
-    // Null and another kind share one site.
-    if (auto rc = QmrtReadRequiredObject(in, registry, kReadModelKeySite, kBadModelKeySite, kBadModelKeySite,
-                                         point->modelKey_))
-        return rc;
-    if (auto rc = XZorDataStream::ReadUInteger(in, point->solutionIndex_))
-        return ZorRcStack(kReadSolutionIndexSite, rc);
-    if (auto rc = in.ReadBool(point->reservedFlag1_))
-        return ZorRcStack(kReadReservedFlag1Site, rc);
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadGenericAssignmentSite, kBadGenericAssignmentSite,
-                                         point->genericAssignment_))
-        return rc;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kReadRealValuesSite, kBadRealValuesSite, point->realValues_))
-        return rc;
-    uint64_t dueTime = 0;
-    if (auto rc = XZorDataStream::ReadUInteger(in, dueTime))
-        return ZorRcStack(kReadDueTimeSite, rc);
-    point->dueTime_ = static_cast<int64_t>(dueTime);
-    if (auto rc = QmrtReadReals<QmrtPointStatistics>(in, point->statistics_, kRealFields))
-        return rc;
-    if (auto rc = in.ReadBool(point->reservedFlag2_))
-        return ZorRcStack(kReadReservedFlag2Site, rc);
-    if (auto rc = XZorDataStream::ReadUInteger(in, point->evaluationCount_))
-        return ZorRcStack(kReadEvaluationCountSite, rc);
-    bool expired = false;
-    if (auto rc = in.ReadBool(expired))
-        return ZorRcStack(kReadExpiredSite, rc);
-    point->expired_.store(expired, std::memory_order_relaxed);
-    if (auto rc = QmrtReadRecordEnd(in, registry, kReadEndSite))
-        return rc;
-    out.Assign(static_cast<IZorDataStreamable*>(point.Get()));
-    return nullptr;
+    return QmrtLoadFields(in, registry, point->StoredFields(), point.Get(), out);
 }
