@@ -29,11 +29,6 @@ CQmdeSpecialTabDatabase::CQmdeSpecialTabDatabase(IZorStnKey* key, IZorCompatible
         interpretation_ = 0;
 }
 
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabDatabase::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    return CZorPtr<IQmdeNodeSpecialTab>(ZorNew<CQmdeSpecialTabDatabase>(key, settings).Get());
-}
-
 void CQmdeSpecialTabDatabase::AddResources(zor::platform::ui::HINSTANCE instance)
 {
     QmdeAddSpecialRadioPanel(instance, kQmdeSpecialDialogDatabase, u"Interpretation of resulting records:",

@@ -21,7 +21,6 @@ class CQmdeSpecialTabDatabase final : public CQmdeSpecialTabBase {
 public:
     CQmdeSpecialTabDatabase(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kQmdeSpecialKindDatabase; }

@@ -45,12 +45,6 @@ CQmdeSpecialTabHistoricalDates::CQmdeSpecialTabHistoricalDates(IZorStnKey* key, 
         values_[kPeriodYears] = 10;
 }
 
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabHistoricalDates::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    const auto tab = ZorNew<CQmdeSpecialTabHistoricalDates>(key, settings);
-    return CZorPtr<IQmdeNodeSpecialTab>(static_cast<IQmdeNodeSpecialTab*>(tab.Get()));
-}
-
 void CQmdeSpecialTabHistoricalDates::AddResources(pui::HINSTANCE instance)
 {
     struct Group {

@@ -40,12 +40,6 @@ CQmdeSpecialTabSymbols::CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatiblePa
     XZorArray::Freeze(b, symbols_);
 }
 
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabSymbols::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    const auto tab = ZorNew<CQmdeSpecialTabSymbols>(key, settings);
-    return CZorPtr<IQmdeNodeSpecialTab>(static_cast<IQmdeNodeSpecialTab*>(tab.Get()));
-}
-
 void CQmdeSpecialTabSymbols::AddResources(pui::HINSTANCE instance)
 {
     std::vector<pui::DialogItemTemplate> items{QmdeGroupBox(u"Symbols", 7, 30, 136, 100)};

@@ -22,7 +22,6 @@ public:
     // Without an array under the key, the one symbol "^GSPC".
     CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
     uint64_t GetClassId() override { return kClassId; }
