@@ -21,14 +21,12 @@ public:
     static constexpr uint64_t kClassId = 0xb889741cb0dd5eda;
 
     explicit CQmdeNodeLinkCallback(IZorBase* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeLinkTemplate, .focusStaysInTree = true})
+        : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeLinkTemplate, .focusStaysInTree = true})
     {
     }
 
     // Template 115, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     // Fills the address and the composed text (or the error line).
     void OnCreate() override;

@@ -51,13 +51,11 @@ public:
     static constexpr uint64_t kClassId = kQmdeTradingExposureCallbackClassId;
 
     explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeTradingTemplate})
+        : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeTradingTemplate})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
 private:
     ~CQmdeTradingExposureCallback() override = default;

@@ -120,7 +120,8 @@ double QmdeDefaultRealValue(bool hasMin, double min, bool hasMax, double max)
     return 0.0;
 }
 
-CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.templateId = kTemplateId})
+CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId})
 {
     if (const auto model = Model()) {
         model->GetGraphValues(discrete_, real_);

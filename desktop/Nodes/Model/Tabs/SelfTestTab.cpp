@@ -132,7 +132,7 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
 } // namespace
 
 CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.templateId = kTemplateId,
+    : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId,
                          .focusStaysInTree = true,
                          .detachDropsPanel = true,
                          .helpTopic = u"Node.Model.Testing.htm"})

@@ -49,7 +49,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // Notes the shown volatility while the edit still exists.
     void OnDestroy() override;
     void OnDetach() override;

@@ -23,7 +23,7 @@ constexpr std::u16string_view kText = u"/***************************************
 } // namespace
 
 CQmdeSpecialTabDatabase::CQmdeSpecialTabDatabase(IZorStnKey* key, IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kQmdeSpecialDialogDatabase)
+    : CQmdeSpecialTabBase(key, kQmdeSpecialKindDatabase, kQmdeSpecialDialogDatabase)
 {
     if (settings && !settings->GetUnsigned(kQmdeSpecialDatabaseInterpretation, &interpretation_))
         interpretation_ = 0;

@@ -23,7 +23,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kQmdeSpecialKindDatabase; }
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
 

@@ -35,7 +35,7 @@ void AppendString(XZorString::Builder& b, const CZorPtr<IZorString>& text)
 } // namespace
 
 CQmdeSpecialTabHistoricalDates::CQmdeSpecialTabHistoricalDates(IZorStnKey* key, IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kQmdeSpecialDialogHistoricalDates)
+    : CQmdeSpecialTabBase(key, kClassId, kQmdeSpecialDialogHistoricalDates)
 {
     if (settings)
         for (std::size_t i = 0; i < kValueCount; ++i)

@@ -26,7 +26,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
 
     void GetDefaultName(CZorPtr<IZorString>& out) override;

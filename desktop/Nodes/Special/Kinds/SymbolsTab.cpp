@@ -25,7 +25,7 @@ CZorPtr<IZorString> StringAt(IZorArray* array, uint64_t index)
 } // namespace
 
 CQmdeSpecialTabSymbols::CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kQmdeSpecialDialogSymbols)
+    : CQmdeSpecialTabBase(key, kClassId, kQmdeSpecialDialogSymbols)
 {
     CZorPtr<IZorBase> stored;
     if (settings)

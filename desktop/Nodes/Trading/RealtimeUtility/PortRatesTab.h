@@ -18,13 +18,12 @@ public:
     static constexpr uint16_t kTemplateId = 143;
 
     explicit CQmdePortVisualRatesCallback(IQmdeNodePort* node)
-        : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
+        : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kTemplateId, .focusStaysInTree = true})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
     void OnTimer() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;

@@ -35,7 +35,10 @@ CZorPtr<IZorUiRectangle> RectangleOf(IZorUiFrame* frame)
 } // namespace
 
 CQmdeStockVisualRatesCallback::CQmdeStockVisualRatesCallback(IQmdeNodeStock* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
+    : CQmdeNodeTab(node, {.classId = kClassId,
+                          .templateId = kTemplateId,
+                          .focusStaysInTree = true,
+                          .detachDropsPanel = true})
 {
     if (held_) {
         held_->GetSymbol(symbol_);

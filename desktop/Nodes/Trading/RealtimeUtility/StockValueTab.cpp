@@ -17,7 +17,10 @@
 namespace pui = zor::platform::ui;
 
 CQmdeStockValueCallback::CQmdeStockValueCallback(IQmdeNodeStock* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
+    : CQmdeNodeTab(node, {.classId = kClassId,
+                          .templateId = kTemplateId,
+                          .focusStaysInTree = true,
+                          .detachDropsPanel = true})
 {
     if (held_) {
         held_->GetSymbol(symbol_);
