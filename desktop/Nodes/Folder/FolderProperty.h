@@ -22,8 +22,6 @@ public:
     // Over the folder's key (null when the folder's key was not found).
     static CZorPtr<IZorUiExpProperty> Create(IZorStnKey* key);
 
-    uint64_t GetClassId() override { return kClassId; }
-
     using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:

@@ -48,7 +48,6 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
     CQmdeNodeLinkProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeLinkCallback> tab);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A new link with the node's id when the tab names another target than
     // the node; as the tab answers its node's target, that never happens
     // while it is shown.

@@ -22,8 +22,8 @@
 template <class Node>
 class CQmdeTabbedProperty : public CQmdeNodeProperty {
 public:
-    CQmdeTabbedProperty(IZorStnKey* key, CZorPtr<IZorArray> tabs)
-        : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, std::move(tabs))
+    CQmdeTabbedProperty(uint64_t classId, IZorStnKey* key, CZorPtr<IZorArray> tabs)
+        : CQmdeNodeProperty(classId, CZorPtr<IZorBase>(key), nullptr, std::move(tabs))
     {
     }
 

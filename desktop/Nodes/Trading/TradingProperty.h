@@ -22,8 +22,6 @@ public:
     // One tab, "Realtime Trading".
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodeTrading* node);
 
-    uint64_t GetClassId() override { return kClassId; }
-
     using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
@@ -37,8 +35,6 @@ public:
 
     // The tabs "Value" and "Return Rates", from the installed makers.
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodePort* node);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 

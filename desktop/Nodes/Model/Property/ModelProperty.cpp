@@ -44,7 +44,7 @@ bool Differs(IZorBase* a, IZorBase* b)
 
 } // namespace
 
-CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
+CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key) : CQmdeTabbedProperty(kClassId, key, NewTabs(key))
 {
 }
 

@@ -41,7 +41,8 @@ bool ParamsDiffer(IQmrtPortParams* edited, IQmrtPortParams* held)
 
 } // namespace
 
-CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
+CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key)
+    : CQmdeTabbedProperty(kClassId, key, NewTabs(key))
 {
 }
 
