@@ -14,41 +14,63 @@
 
 #include <cstdint>
 
-// Where a bare branch's record fails, one site per step.
-struct QmdeBranchSites {
-    uint64_t writeBase;
-    uint64_t writeBag;
-    uint64_t readBase;
-    uint64_t readBag;
+// What tells the two trading branches apart: their first label, their
+// images and where their record fails, one site per step.
+struct QmdeTradingBranch {
+    const char16_t* label;
+    uint64_t image;
+    uint64_t expandedImage;
+    uint64_t writeBaseSite;
+    uint64_t writeBagSite;
+    uint64_t readBaseSite;
+    uint64_t readBagSite;
 };
 
-// What the two trading branches share. Node gives kClassId, kLabel, kImage,
-// kExpandedImage and kSites.
-template <class Node, class Interface>
+inline constexpr QmdeTradingBranch kQmdeTradingBranch{
+    u"Realtime Trading",
+    kQmdeTradingImage,
+    kQmdeTradingExpandedImage,
+    ZOR_SITE("TradingNode.cpp:Trading:WriteBase"),
+    ZOR_SITE("TradingNode.cpp:Trading:WriteBag"),
+    ZOR_SITE("TradingNode.cpp:Trading:ReadBase"),
+    ZOR_SITE("TradingNode.cpp:Trading:ReadBag"),
+};
+inline constexpr QmdeTradingBranch kQmdePortBranch{
+    u"Portfolio",
+    kQmdePortImage,
+    kQmdePortExpandedImage,
+    ZOR_SITE("TradingNode.cpp:Port:WriteBase"),
+    ZOR_SITE("TradingNode.cpp:Port:WriteBag"),
+    ZOR_SITE("TradingNode.cpp:Port:ReadBase"),
+    ZOR_SITE("TradingNode.cpp:Port:ReadBag"),
+};
+
+// What the two trading branches share; Node gives kClassId.
+template <class Node, class Interface, const QmdeTradingBranch& kBranch>
 class CQmdeTradingBranchNode : public CZorBaseImpl<CQmdeTreeViewNodeEx, Interface, IZorDataStreamable> {
     using Impl = CZorBaseImpl<CQmdeTreeViewNodeEx, Interface, IZorDataStreamable>;
 
 public:
     // A null or unusable node id makes a fresh one.
     explicit CQmdeTradingBranchNode(IZorBase* nodeId)
-        : Impl(nodeId, XZorString::Of(Node::kLabel).Get(), Node::kExpandedImage)
+        : Impl(nodeId, XZorString::Of(kBranch.label).Get(), kBranch.expandedImage)
     {
     }
-    explicit CQmdeTradingBranchNode(QmdeNodeForLoading tag) noexcept : Impl(tag, Node::kExpandedImage) {}
+    explicit CQmdeTradingBranchNode(QmdeNodeForLoading tag) noexcept : Impl(tag, kBranch.expandedImage) {}
 
     uint64_t GetClassId() override { return Node::kClassId; }
     uint64_t GetImage(uint64_t stateWord) override
     {
-        return QmdeExpandableImage(stateWord, Node::kExpandedImage, Node::kImage);
+        return QmdeExpandableImage(stateWord, kBranch.expandedImage, kBranch.image);
     }
 
     // Base record, empty bag.
     [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override
     {
         if (auto rc = this->WriteBase(out))
-            return ZorRcStack(Node::kSites.writeBase, rc);
+            return ZorRcStack(kBranch.writeBaseSite, rc);
         if (auto rc = QmdeWriteEmptyBag(out))
-            return ZorRcStack(Node::kSites.writeBag, rc);
+            return ZorRcStack(kBranch.writeBagSite, rc);
         return nullptr;
     }
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
@@ -56,9 +78,9 @@ public:
         out.Reset();
         const auto node = ZorNew<Node>(QmdeNodeForLoading{});
         if (auto rc = node->ReadBase(in, registry))
-            return ZorRcStack(Node::kSites.readBase, rc);
+            return ZorRcStack(kBranch.readBaseSite, rc);
         if (auto rc = QmdeSkipBag(in, registry))
-            return ZorRcStack(Node::kSites.readBag, rc);
+            return ZorRcStack(kBranch.readBagSite, rc);
         out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
         return nullptr;
     }
@@ -67,15 +89,10 @@ protected:
     ~CQmdeTradingBranchNode() override = default;
 };
 
-class CQmdeNodeTrading final : public CQmdeTradingBranchNode<CQmdeNodeTrading, IQmdeNodeTrading> {
+class CQmdeNodeTrading final
+    : public CQmdeTradingBranchNode<CQmdeNodeTrading, IQmdeNodeTrading, kQmdeTradingBranch> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeTradingClassId;
-    static constexpr const char16_t* kLabel = u"Realtime Trading";
-    static constexpr uint64_t kImage = kQmdeTradingImage;
-    static constexpr uint64_t kExpandedImage = kQmdeTradingExpandedImage;
-    static constexpr QmdeBranchSites kSites{
-        ZOR_SITE("TradingNode.cpp:Trading:WriteBase"), ZOR_SITE("TradingNode.cpp:Trading:WriteBag"),
-        ZOR_SITE("TradingNode.cpp:Trading:ReadBase"), ZOR_SITE("TradingNode.cpp:Trading:ReadBag")};
 
     using CQmdeTradingBranchNode::CQmdeTradingBranchNode;
 
@@ -85,15 +102,9 @@ private:
     ~CQmdeNodeTrading() override = default;
 };
 
-class CQmdeNodePort final : public CQmdeTradingBranchNode<CQmdeNodePort, IQmdeNodePort> {
+class CQmdeNodePort final : public CQmdeTradingBranchNode<CQmdeNodePort, IQmdeNodePort, kQmdePortBranch> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodePortClassId;
-    static constexpr const char16_t* kLabel = u"Portfolio";
-    static constexpr uint64_t kImage = kQmdePortImage;
-    static constexpr uint64_t kExpandedImage = kQmdePortExpandedImage;
-    static constexpr QmdeBranchSites kSites{
-        ZOR_SITE("TradingNode.cpp:Port:WriteBase"), ZOR_SITE("TradingNode.cpp:Port:WriteBag"),
-        ZOR_SITE("TradingNode.cpp:Port:ReadBase"), ZOR_SITE("TradingNode.cpp:Port:ReadBag")};
 
     using CQmdeTradingBranchNode::CQmdeTradingBranchNode;
 
