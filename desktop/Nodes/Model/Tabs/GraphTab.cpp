@@ -13,6 +13,7 @@
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
+#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/MonospaceFont.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
@@ -74,18 +75,7 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* defaults, IZorObjectMap* current
             CZorPtr<IZorBase> value;
             cursor->GetKey(name);
             cursor->GetValue(value);
-            CZorPtr<IZorBase> kept;
-            if (current)
-                current->Get(kept, name.Get(), nullptr);
-            if (kept && counts) {
-                CZorPtr<IZorBase> count;
-                counts->Get(count, name.Get(), nullptr);
-                const auto index = CZorPtr<IZorInteger>::Query(kept);
-                const auto number = CZorPtr<IZorInteger>::Query(count);
-                if (!index || !number || index->GetValue() < 0 || index->GetValue() >= number->GetValue())
-                    kept.Reset();
-            }
-            if (kept)
+            if (const auto kept = QmdeStoredTestValue(current, name.Get(), counts))
                 value = kept;
             if (!value)
                 ZOR_TRACE();

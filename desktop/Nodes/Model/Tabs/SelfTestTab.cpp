@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
+#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/Object/Tracer.h"
@@ -84,23 +85,6 @@ CZorPtr<Variable> NamedVariable(IZorArray* variables, uint64_t k, CZorPtr<IZorSt
     return variable;
 }
 
-// The value stored for the name in the map, or null.
-CZorPtr<IZorBase> StoredValue(IZorObjectMap* stored, IZorBase* name)
-{
-    CZorPtr<IZorBase> value;
-    if (stored)
-        stored->Get(value, name, nullptr);
-    return value;
-}
-
-// Whether a stored discrete value is an index the variable has.
-bool IsIndexOf(IZorBase* value, IZorBase* name, IZorObjectMap* counts)
-{
-    const auto index = CZorPtr<IZorInteger>::Query(value);
-    const auto count = CZorPtr<IZorInteger>::Query(StoredValue(counts, name));
-    return index && count && index->GetValue() >= 0 && index->GetValue() < count->GetValue();
-}
-
 // For every drawn entry, in the drawn map's order, the stored value when the
 // node holds a usable one, else the drawn one; names the model no longer has
 // are thereby dropped. Null when nothing was drawn.
@@ -119,8 +103,7 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
         cursor->GetValue(value);
         if (!value)
             ZOR_TRACE();
-        CZorPtr<IZorBase> kept = StoredValue(stored, name.Get());
-        if (kept && (!counts || IsIndexOf(kept.Get(), name.Get(), counts)))
+        if (const auto kept = QmdeStoredTestValue(stored, name.Get(), counts))
             value = kept;
         b->Set(name.Get(), value.Get());
     }
