@@ -13,7 +13,6 @@
 #include "desktop/Dialogs/TestValues/UtVariablesDialog.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
-#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 #include "desktop/Nodes/Tabs/CompileErrorText.h"
 #include "desktop/Nodes/Tabs/MonospaceFont.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
@@ -114,7 +113,7 @@ CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key)
     : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId})
 {
     if (const auto model = Model()) {
-        model->GetGraphValues(discrete_, real_);
+        model->GetGraphValues(values_.discrete, values_.real);
         model->GetGraphSymbol(symbol_);
     }
 }
@@ -217,7 +216,7 @@ CZorPtr<IZorRc> CQmdeModelGraphCallback::BuildGraphs(CZorPtr<IZorArray>& series)
         return nullptr;
     if (!symbol_)
         symbol_ = XZorString::Of(kDefaultSymbol);
-    return runtime->BuildModelGraph(sources.Get(), symbol_.Get(), discrete_.Get(), real_.Get(), series);
+    return runtime->BuildModelGraph(sources.Get(), symbol_.Get(), values_.discrete.Get(), values_.real.Get(), series);
 }
 
 void CQmdeModelGraphCallback::ShowGraph(IZorUiRectangle* area, IZorArray* series)
@@ -270,8 +269,8 @@ void CQmdeModelGraphCallback::UpdateTestValues()
     variablesError_ = ReadModelVariables(discrete, real, counts);
     if (variablesError_)
         return;
-    discrete_ = Reconcile(discrete.Get(), discrete_.Get(), counts.Get());
-    real_ = Reconcile(real.Get(), real_.Get(), nullptr);
+    values_.discrete = Reconcile(discrete.Get(), values_.discrete.Get(), counts.Get());
+    values_.real = Reconcile(real.Get(), values_.real.Get(), nullptr);
     counts_ = counts;
 }
 
@@ -342,15 +341,13 @@ CZorPtr<IZorArray> CQmdeModelGraphCallback::GetXTicks(double min, double max, ui
 
 CZorPtr<IZorRc> CQmdeModelGraphCallback::GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real)
 {
-    discrete = discrete_;
-    real = real_;
+    values_.Get(discrete, real);
     return variablesError_;
 }
 
 void CQmdeModelGraphCallback::SetTestValues(IZorBase* discrete, IZorBase* real)
 {
-    discrete_ = CZorPtr<IZorObjectMap>::Query(discrete);
-    real_ = CZorPtr<IZorObjectMap>::Query(real);
+    values_.Set(discrete, real);
 }
 
 void CQmdeModelGraphCallback::OpenSymbolDialog()

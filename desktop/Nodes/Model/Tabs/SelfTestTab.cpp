@@ -1,6 +1,5 @@
 #include "desktop/Nodes/Model/Tabs/SelfTestTab.h"
 #include "desktop/Nodes/Model/Tabs/ModelVariablesReader.h"
-#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/Object/Tracer.h"
@@ -121,7 +120,7 @@ CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key)
                          .helpTopic = u"Node.Model.Testing.htm"})
 {
     if (const auto model = Model())
-        model->GetSelfTestValues(discrete_, real_);
+        model->GetSelfTestValues(values_.discrete, values_.real);
 }
 
 void CQmdeModelTestCallback::AddResources(pui::HINSTANCE instance)
@@ -250,8 +249,8 @@ void CQmdeModelTestCallback::OnCreate()
     CZorPtr<IZorObjectMap> storedReal;
     model->GetSelfTestValues(storedDiscrete, storedReal);
     // A stored index outside the variable's values counts as absent.
-    discrete_ = Reconcile(discrete.Get(), storedDiscrete.Get(), counts ? counts.Get() : nullptr);
-    real_ = Reconcile(real.Get(), storedReal.Get(), nullptr);
+    values_.discrete = Reconcile(discrete.Get(), storedDiscrete.Get(), counts ? counts.Get() : nullptr);
+    values_.real = Reconcile(real.Get(), storedReal.Get(), nullptr);
     counts_ = counts;
 
     volatilityEdit_ = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kVolatilityEdit);
@@ -309,15 +308,13 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::GetTestValues(CZorPtr<IZorObjectMap>& di
 {
     if (detached_)
         ZOR_TRACE();
-    discrete = discrete_;
-    real = real_;
+    values_.Get(discrete, real);
     return compileError_;
 }
 
 void CQmdeModelTestCallback::SetTestValues(IZorBase* discrete, IZorBase* real)
 {
-    discrete_ = CZorPtr<IZorObjectMap>::Query(discrete);
-    real_ = CZorPtr<IZorObjectMap>::Query(real);
+    values_.Set(discrete, real);
 }
 
 double CQmdeModelTestCallback::GetVolatility()

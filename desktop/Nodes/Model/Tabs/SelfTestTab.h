@@ -8,6 +8,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/TestValues/ModelUtVariables.h"
+#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 #include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
@@ -77,8 +78,7 @@ private:
     CZorPtr<IQmdeNodeModel> Model();
 
     CZorPtr<IZorUiEditControl> volatilityEdit_;
-    CZorPtr<IZorObjectMap> discrete_;
-    CZorPtr<IZorObjectMap> real_;
+    QmdeTestValueMaps values_;
     CZorPtr<IZorRc> compileError_;
     CZorPtr<IZorObjectMap> counts_;
     // What GetVolatility answers once the panel is gone.
