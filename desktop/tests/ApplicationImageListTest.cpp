@@ -1,6 +1,7 @@
 #include "desktop/Application/Application.h"
 #include "desktop/Application/ApplicationBitmaps.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/ShownWindow.h"
 
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
@@ -27,32 +28,19 @@ namespace {
 constexpr int kSmallImages = 8 + 32 + 32;
 constexpr int kLargeImages = 8 + 17 + 32;
 
-class CPlainWindow final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {};
-
 // A UI session, as the image list loads its strips from the session's
 // module, and a shown window to draw on.
-class ApplicationImageListTest : public ZorLeakChecked<SeriesLockMade> {
+class ApplicationImageListTest : public ZorLeakChecked<SeriesLockMade>, protected ShownWindow {
 protected:
-    ApplicationImageListTest()
+    ApplicationImageListTest() : ShownWindow(ZorUiDefaultPosition, ZorUiDefaultPosition, 200, 120)
     {
-        ZorUiWindowRecord record;
-        record.callback = ZorNew<CPlainWindow>();
-        record.width = 200;
-        record.height = 120;
-        ZorUiCreateWindow(record, window_);
-        if (window_)
-            window_->Hide(false);
         uitest::RunUntilIdle();
     }
     ~ApplicationImageListTest() override
     {
         app_.Reset();
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
+        CloseWindow();
         uitest::RunUntilIdle();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
     }
 
     pui::HWND WindowHandle() const
@@ -68,8 +56,6 @@ protected:
         return CZorPtr<IZorUiWinImageList>::Query(list);
     }
 
-    CZorPtr<IZorUiWinSession> session_ = ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr));
-    CZorPtr<IZorUiWindow> window_;
     CZorPtr<IZorUiExpApplication> app_ = [] {
         CZorPtr<IZorUiExpApplication> application;
         CQmdeApplication::Create(application);

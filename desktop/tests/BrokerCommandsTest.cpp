@@ -10,6 +10,7 @@
 #include "desktop/tests/TradingNodes.h"
 
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "explorer/Commands/Commands.h"
 #include "explorer/MainWindow/CommandIds.h"

@@ -1,6 +1,7 @@
 #include "client/runtime/Input/Config/TransactionCost.h"
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Comparable.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/TradingNodes.h"
 
@@ -70,8 +71,8 @@ ByteVector BaseRecord(std::u16string_view label)
 TEST_F(BrokerInstructionRecordsTest, DefaultParametersStoreTheirCostsKindAndDefaultTables)
 {
     const auto params = StdParams(4, 0.001);
-    const auto firstDefault = Rows({{0.0, 0.1}, {100000.0, 0.9}});
-    const auto secondDefault = Rows({{0.0, 0.01}, {100000.0, 0.03}});
+    const auto firstDefault = CQmdeStdBrokerParams::Table({{0.0, 0.1}, {100000.0, 0.9}});
+    const auto secondDefault = CQmdeStdBrokerParams::Table({{0.0, 0.01}, {100000.0, 0.03}});
     const ByteVector expected = Elements()
                                     .Unsigned(CQmdeStdBrokerParams::kClassId)
                                     .Real(4.0)
@@ -109,7 +110,7 @@ TEST_F(BrokerInstructionRecordsTest, TransactionCostIsPricedByTheTwoCostsAlone)
                              ZorNew<CQmrtSymbolPortItem>(XZorString::Of(u"IBM").Get(), 1000.0).Get()));
     CZorPtr<IZorArray> target;
     XZorArray::Freeze(b, target);
-    const auto odd = Rows({{1.0, 2.0}});
+    const auto odd = CQmdeStdBrokerParams::Table({{1.0, 2.0}});
     for (const auto& params : {StdParams(4, 0.001), StdParams(4, 0.001, odd.Get(), odd.Get())}) {
         CZorPtr<IQmrtTransactionCost> cost;
         params->GetTransactionCost(cost);
@@ -199,7 +200,7 @@ TEST_F(BrokerInstructionRecordsTest, StoredRecordsAreChecked)
 
 TEST_F(BrokerInstructionRecordsTest, NodesRoundTripWithIdLabelAndFields)
 {
-    const auto odd = Rows({{7.0, 8.0}});
+    const auto odd = CQmdeStdBrokerParams::Table({{7.0, 8.0}});
     const auto broker = ZorNew<CQmdeNodeBroker>(nullptr, 0.05, StdParams(9.5, 0.02, odd.Get(), nullptr).Get());
     const auto instruction = Instruction(u"XOM", 2, 250, 3456.78);
     const auto node = InstructionNode(instruction);

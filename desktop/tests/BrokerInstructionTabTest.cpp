@@ -195,7 +195,7 @@ TEST_F(BrokerInstructionTabTest, EditedMaximumCostCommitsAReplacementBroker)
 TEST_F(BrokerInstructionTabTest, EditedCostsCommitNewParametersWithTheNodesTablesOrTheDefaults)
 {
     ASSERT_TRUE(window_);
-    const auto odd = Rows({{5.0, 6.0}});
+    const auto odd = CQmdeStdBrokerParams::Table({{5.0, 6.0}});
     struct Row {
         const char* what;
         CZorPtr<IQmdeBrokerParams> params;

@@ -1,4 +1,5 @@
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/tests/ShownWindow.h"
 #include "desktop/tests/TestNodes.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 
@@ -38,7 +39,6 @@ constexpr pui::COLORREF kLeafColour = pui::RGB(0, 160, 0);
 constexpr pui::COLORREF kExColour = pui::RGB(0, 0, 200);
 constexpr int kImageSize = 16;
 
-class CPlainWindowCallback final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {};
 
 // A row of the tree: it carries a storage key and shows nothing itself; the
 // tree learns text, image and button only from the node under the key.
@@ -111,20 +111,12 @@ private:
 
 // A window with a tree view over the tree images of the two test kinds, and
 // a storage holding Folder (Ex: Alpha, Beta) and Leaf at the top level.
-class NodeTreeViewTest : public ZorLeakChecked<UiLockMade> {
+class NodeTreeViewTest : public ZorLeakChecked<UiLockMade>, protected ShownWindow {
 protected:
-    NodeTreeViewTest() : session_(ZorNew<CZorUiWinSession>(pui::GetModuleHandleW(nullptr)))
+    NodeTreeViewTest() : ShownWindow(40, 40, 320, 260)
     {
-        ZorUiWindowRecord record;
-        record.callback = ZorNew<CPlainWindowCallback>();
-        record.x = 40;
-        record.y = 40;
-        record.width = 320;
-        record.height = 260;
-        ZorUiCreateWindow(record, window_);
         if (!window_)
             return;
-        window_->Hide(false);
         ZorUiTreeViewParams params;
         params.parent = window_;
         params.rectangle = CZorUiRectangle::New(0, 0, 300, 200);
@@ -148,16 +140,12 @@ protected:
     ~NodeTreeViewTest() override
     {
         tree_.Reset();
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
+        CloseWindow();
         callback_->Forget();
         callback_.Reset();
         if (storage_)
             storage_->Clear();
         storage_.Reset();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
     }
 
     CZorPtr<IZorStnKey> Store(IZorUiExpTreeNode* node)
@@ -224,8 +212,6 @@ protected:
         return labels;
     }
 
-    CZorPtr<IZorUiWinSession> session_;
-    CZorPtr<IZorUiWindow> window_;
     CZorPtr<IZorUiTreeViewControl> tree_;
     CZorPtr<CKeyTreeCallback> callback_ = ZorNew<CKeyTreeCallback>();
     CZorPtr<IZorStnStorage> storage_;

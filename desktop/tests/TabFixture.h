@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/WindowPlacement.h"
+#include "desktop/tests/ShownWindow.h"
 #include "testing/Strings.h"
 #include "testing/LeakCheck.h"
 #include "testing/ui/UiLockMade.h"
@@ -30,7 +31,6 @@
 
 namespace qmde_test {
 
-class CPlainWindowCallback final : public CZorBaseImpl<CZorObject, IZorUiWindowCallback> {};
 
 // Records the topics it is asked to show.
 class CHelpRecorder final : public CZorBaseImpl<CZorObject, IZorUiHelp> {
@@ -65,33 +65,14 @@ inline std::ostream& operator<<(std::ostream& out, const Insets& insets)
     return out << "{" << insets.left << ", " << insets.top << ", " << insets.right << ", " << insets.bottom << "}";
 }
 
-class TabTest : public ZorLeakChecked<UiLockMade> {
+class TabTest : public ZorLeakChecked<UiLockMade>, protected ShownWindow {
 protected:
     static constexpr uint64_t kPanelId = 100;
     // Pixels from a control's left edge to the point ClickControl clicks.
     static constexpr int kClickInset = 5;
 
-    TabTest() : session_(ZorNew<CZorUiWinSession>(zor::platform::ui::GetModuleHandleW(nullptr)))
-    {
-        ZorUiWindowRecord record;
-        record.callback = ZorNew<CPlainWindowCallback>();
-        record.x = 40;
-        record.y = 40;
-        record.width = 480;
-        record.height = 400;
-        ZorUiCreateWindow(record, window_);
-        if (window_)
-            window_->Hide(false);
-    }
-    ~TabTest() override
-    {
-        ClosePanel();
-        if (window_)
-            window_->Destroy();
-        window_.Reset();
-        session_.Reset();
-        ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
-    }
+    TabTest() : ShownWindow(40, 40, 480, 400) {}
+    ~TabTest() override { ClosePanel(); }
 
     // Shows the tab as the pane's only panel, at the window's top left.
     CZorPtr<IZorUiPanelControl> OpenPanel(IZorUiPanelCallback* tab)
@@ -220,8 +201,6 @@ protected:
         return frame ? frame->GetHwnd() : nullptr;
     }
 
-    CZorPtr<IZorUiWinSession> session_;
-    CZorPtr<IZorUiWindow> window_;
     CZorPtr<IZorUiPanelControl> panel_;
 };
 

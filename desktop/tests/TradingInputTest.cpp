@@ -8,6 +8,7 @@
 #include "desktop/tests/TradingNodes.h"
 
 #include "client/runtime/Port/SymbolPortItem.h"
+#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "testing/FakeDataStream.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"

@@ -1,13 +1,11 @@
 // What the broker and instruction tests share: instructions, standard
-// parameters and brokers made as the application makes them, tables of
-// rows built value by value, and what a portfolio or broker node holds.
+// parameters and brokers made as the application makes them, and what a
+// portfolio or broker node holds.
 #pragma once
 
 #include "client/runtime/Port/PortInstruction.h"
 #include "core/common/Object/Comparable.h"
-#include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
-#include "core/common/Values/Reals.h"
 #include "desktop/Nodes/Broker/BrokerNode.h"
 #include "desktop/Nodes/Broker/StdBrokerParams.h"
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
@@ -17,10 +15,8 @@
 #include "testing/Strings.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace qmde_test {
@@ -50,24 +46,6 @@ inline CZorPtr<IQmdeBrokerParams> StdParams(double baseCost = 4.0, double perSha
 inline CZorPtr<CQmdeNodeBroker> Broker(double maximumCost = 0.1, CZorPtr<IQmdeBrokerParams> params = StdParams())
 {
     return ZorNew<CQmdeNodeBroker>(nullptr, maximumCost, params.Get());
-}
-
-inline CZorPtr<IZorArray> Rows(std::initializer_list<std::pair<double, double>> rows)
-{
-    XZorArray::Builder table;
-    XZorArray::New(table);
-    for (const auto& [a, b] : rows) {
-        XZorArray::Builder row;
-        XZorArray::New(row);
-        XZorArray::Append(row, static_cast<IZorRealV*>(ZorNew<CZorReal>(a).Get()));
-        XZorArray::Append(row, static_cast<IZorRealV*>(ZorNew<CZorReal>(b).Get()));
-        CZorPtr<IZorArray> frozen;
-        XZorArray::Freeze(row, frozen);
-        XZorArray::Append(table, frozen.Get());
-    }
-    CZorPtr<IZorArray> out;
-    XZorArray::Freeze(table, out);
-    return out;
 }
 
 inline std::u16string LabelOf(IZorUiExpTreeNode* node)

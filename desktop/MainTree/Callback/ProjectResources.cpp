@@ -9,6 +9,8 @@
 #include "platform/ui/Resource.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace pui = zor::platform::ui;
 
@@ -20,20 +22,8 @@ std::shared_ptr<pui::MenuResource> ProjectMenu()
 {
     auto menu = std::make_shared<pui::MenuResource>();
     menu->items = {
-        {u"&File",
-         0,
-         0,
-         {QmdeMenuItem(u"&Examples ...", kQmdeCmdExamples),
-          {u"New",
-           0,
-           0,
-           {QmdeMenuItem(u"&New Project           Ctrl+N", kQmdeCmdNewProject),
-            QmdeMenuItem(u"New Empty Project", ZorUiExpCmdNew)}},
-          QmdeMenuItem(u"&Open     Ctrl+O", ZorUiExpCmdOpen),
-          QmdeMenuItem(u"&Save     Ctrl+S", ZorUiExpCmdSave),
-          QmdeMenuItem(u"Save &As", ZorUiExpCmdSaveAs),
-          kSeparator,
-          QmdeMenuItem(u"E&xit", ZorUiExpCmdExit)}},
+        QmdeFileMenu(u"&New Project           Ctrl+N",
+                     {QmdeMenuItem(u"&Save     Ctrl+S", ZorUiExpCmdSave), QmdeMenuItem(u"Save &As", ZorUiExpCmdSaveAs)}),
         {u"&Edit",
          0,
          0,
@@ -59,6 +49,25 @@ std::shared_ptr<pui::MenuResource> ProjectMenu()
 pui::MenuTemplateItem QmdeMenuItem(const char16_t* text, uint64_t id)
 {
     return {text, static_cast<pui::UINT>(id), 0, {}};
+}
+
+pui::MenuTemplateItem QmdeFileMenu(const char16_t* newProjectText, std::vector<pui::MenuTemplateItem> afterOpen)
+{
+    pui::MenuTemplateItem file{u"&File",
+                               0,
+                               0,
+                               {QmdeMenuItem(u"&Examples ...", kQmdeCmdExamples),
+                                {u"New",
+                                 0,
+                                 0,
+                                 {QmdeMenuItem(newProjectText, kQmdeCmdNewProject),
+                                  QmdeMenuItem(u"New Empty Project", ZorUiExpCmdNew)}},
+                                QmdeMenuItem(u"&Open     Ctrl+O", ZorUiExpCmdOpen)}};
+    for (auto& item : afterOpen)
+        file.items.push_back(std::move(item));
+    file.items.push_back(kSeparator);
+    file.items.push_back(QmdeMenuItem(u"E&xit", ZorUiExpCmdExit));
+    return file;
 }
 
 pui::MenuTemplateItem QmdeHelpMenu()

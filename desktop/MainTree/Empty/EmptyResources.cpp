@@ -14,21 +14,9 @@ namespace {
 
 std::shared_ptr<pui::MenuResource> EmptyMenu()
 {
-    const pui::MenuTemplateItem separator{};
     auto menu = std::make_shared<pui::MenuResource>();
     menu->items = {
-        {u"&File",
-         0,
-         0,
-         {QmdeMenuItem(u"&Examples ...", kQmdeCmdExamples),
-          {u"New",
-           0,
-           0,
-           {QmdeMenuItem(u"&New Project      Ctrl+N", kQmdeCmdNewProject),
-            QmdeMenuItem(u"New Empty Project", ZorUiExpCmdNew)}},
-          QmdeMenuItem(u"&Open     Ctrl+O", ZorUiExpCmdOpen),
-          separator,
-          QmdeMenuItem(u"E&xit", ZorUiExpCmdExit)}},
+        QmdeFileMenu(u"&New Project      Ctrl+N", {}),
         QmdeHelpMenu(),
     };
     return menu;

@@ -41,7 +41,7 @@ void CQmdeNodeBroker::AddResources(pui::HINSTANCE instance)
 
 uint64_t CQmdeNodeBroker::GetImage(uint64_t stateWord)
 {
-    return (stateWord & 2) != 0 ? kExpandedImage : kImage;
+    return QmdeExpandableImage(stateWord, kExpandedImage, kImage);
 }
 
 void CQmdeNodeBroker::CreateProperty(CZorPtr<IZorUiExpProperty>& out)

@@ -39,7 +39,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeBrokerProperty::Create(IZorUiExpTreeNode* no
 CQmdeNodeBrokerProperty::CQmdeNodeBrokerProperty(IZorUiExpTreeNode* node,
                                                  CZorPtr<CQmdeBrokerInterfaceCallback> interfaceTab,
                                                  CZorPtr<CQmdeStdBrokerParamsCallback> costsTab)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(node), nullptr,
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(node), nullptr,
                         NewTabs(static_cast<IZorUiPanelCallback*>(interfaceTab.Get()),
                                 static_cast<IZorUiPanelCallback*>(costsTab.Get()))),
       interfaceTab_(std::move(interfaceTab)), costsTab_(std::move(costsTab))

@@ -18,7 +18,6 @@ public:
     CQmdeNodeBrokerProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeBrokerInterfaceCallback> interfaceTab,
                             CZorPtr<CQmdeStdBrokerParamsCallback> costsTab);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A new broker with the node's id, the edited maximum cost and new
     // parameters of the edited costs and the node's tables, when the maximum
     // cost, a cost or a table differs (a NaN always does).

@@ -19,14 +19,12 @@ public:
     static constexpr uint64_t kClassId = 0x1d968dd6f31fec03;
 
     explicit CQmdeStdBrokerParamsCallback(IZorBase* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeBrokerCostsTemplate, .focusStaysInTree = true})
+        : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeBrokerCostsTemplate, .focusStaysInTree = true})
     {
     }
 
     // Template 152, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     // Shows the node's two costs.
     void OnCreate() override;

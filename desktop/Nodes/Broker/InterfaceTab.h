@@ -17,14 +17,14 @@ public:
     static constexpr uint64_t kClassId = 0x026c6e861c92d880;
 
     explicit CQmdeBrokerInterfaceCallback(IZorBase* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeBrokerInterfaceTemplate, .focusStaysInTree = true})
+        : CQmdeNodeTab(node, {.classId = kClassId,
+                              .templateId = kQmdeBrokerInterfaceTemplate,
+                              .focusStaysInTree = true})
     {
     }
 
     // Template 151, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     // Checks manual entry and shows the node's maximum cost.
     void OnCreate() override;

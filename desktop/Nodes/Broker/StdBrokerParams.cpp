@@ -13,9 +13,7 @@
 
 static_assert(CZorClassLoader<CQmdeStdBrokerParams>::kClassId == kQmdeStdBrokerParamsLoaderId);
 
-namespace {
-
-CZorPtr<IZorArray> Table(std::initializer_list<std::pair<double, double>> rows)
+CZorPtr<IZorArray> CQmdeStdBrokerParams::Table(std::initializer_list<std::pair<double, double>> rows)
 {
     XZorArray::Builder table;
     XZorArray::New(table);
@@ -32,8 +30,6 @@ CZorPtr<IZorArray> Table(std::initializer_list<std::pair<double, double>> rows)
     XZorArray::Freeze(table, out);
     return out;
 }
-
-} // namespace
 
 CZorPtr<IZorArray> CQmdeStdBrokerParams::DefaultFirstTable()
 {

@@ -9,6 +9,8 @@
 #include "desktop/Nodes/Broker/NodeBroker.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class CQmdeStdBrokerParams final
     : public CZorBaseImpl<CZorObject, IQmdeStdBrokerParams, IQmdeBrokerParams, IZorDataStreamable> {
@@ -35,6 +37,8 @@ public:
     // Tables are kept as stored: one that is no array stays null.
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
 
+    // A table of two-column rows, each row an array of two reals.
+    static CZorPtr<IZorArray> Table(std::initializer_list<std::pair<double, double>> rows);
     // The tables the constructor makes when none is given.
     static CZorPtr<IZorArray> DefaultFirstTable();
     static CZorPtr<IZorArray> DefaultSecondTable();

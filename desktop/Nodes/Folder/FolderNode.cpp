@@ -7,13 +7,6 @@
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 
-namespace {
-
-// The state word's bit for an expanded row.
-constexpr uint64_t kExpandedState = 2;
-
-} // namespace
-
 CQmdeNodeFolder::CQmdeNodeFolder(IZorString* label, uint32_t kind)
     : CZorBaseImpl(nullptr, nullptr, kQmdeSourceFolderExpandedImage), kind_(kind)
 {
@@ -27,7 +20,7 @@ CQmdeNodeFolder::CQmdeNodeFolder(QmdeNodeForLoading tag) noexcept
 
 uint64_t CQmdeNodeFolder::GetImage(uint64_t stateWord)
 {
-    const bool expanded = (stateWord & kExpandedState) != 0;
+    const bool expanded = (stateWord & kQmdeExpandedState) != 0;
     if (kind_ == kQmdeFolderKindModels)
         return expanded ? kQmdeModelsFolderExpandedImage : kQmdeModelsFolderImage;
     return expanded ? kQmdeSourceFolderExpandedImage : kQmdeSourceFolderImage;

@@ -31,7 +31,7 @@ void CQmdeNodeFolderCallback::AddResources(zor::platform::ui::HINSTANCE instance
 CZorPtr<IZorUiExpProperty> CQmdeNodeFolderProperty::Create(IZorStnKey* key)
 {
     const auto tab = ZorNew<CQmdeNodeFolderCallback>(key);
-    const auto property = ZorNew<CQmdeNodeFolderProperty>(CZorPtr<IZorBase>(key),
+    const auto property = ZorNew<CQmdeNodeFolderProperty>(kClassId, CZorPtr<IZorBase>(key),
                                                           CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr);
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }

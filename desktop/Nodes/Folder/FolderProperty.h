@@ -22,8 +22,6 @@ public:
     // Over the folder's key (null when the folder's key was not found).
     static CZorPtr<IZorUiExpProperty> Create(IZorStnKey* key);
 
-    uint64_t GetClassId() override { return kClassId; }
-
     using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
@@ -34,12 +32,13 @@ class CQmdeNodeFolderCallback final : public CQmdeNodeTab<IZorStnKey, IQmdeNodeF
 public:
     static constexpr uint64_t kClassId = 0xcfb931013142b95c;
 
-    explicit CQmdeNodeFolderCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.focusStaysInTree = true}) {}
+    explicit CQmdeNodeFolderCallback(IZorStnKey* key)
+        : CQmdeNodeTab(key, {.classId = kClassId, .focusStaysInTree = true})
+    {
+    }
 
     // The templates of both kinds, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     // 114 for a source folder, 29028 for a models folder; any other kind is
     // traced and shows the source folder's text.

@@ -13,7 +13,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeManualInstructionProperty::Create(IZorUiExpT
 
 CQmdeNodeManualInstructionProperty::CQmdeNodeManualInstructionProperty(
     IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeManualInstructionCallback> tab)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(node), CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr),
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(node), CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr),
       tab_(std::move(tab))
 {
 }

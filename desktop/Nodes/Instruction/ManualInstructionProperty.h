@@ -15,7 +15,6 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
     CQmdeNodeManualInstructionProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeManualInstructionCallback> tab);
 
-    uint64_t GetClassId() override { return kClassId; }
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
 private:

@@ -21,14 +21,14 @@ public:
     static constexpr uint64_t kClassId = 0x655917a62fa4a59a;
 
     explicit CQmdeNodeManualInstructionCallback(IZorBase* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeManualInstructionTemplate, .focusStaysInTree = true})
+        : CQmdeNodeTab(node, {.classId = kClassId,
+                              .templateId = kQmdeManualInstructionTemplate,
+                              .focusStaysInTree = true})
     {
     }
 
     // Template 161, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     void OnCreate() override;
     // "Done ..." goes to the window the panel stands in, as the context

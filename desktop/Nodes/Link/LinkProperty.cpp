@@ -109,7 +109,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeLinkProperty::Create(IZorUiExpTreeNode* node
 }
 
 CQmdeNodeLinkProperty::CQmdeNodeLinkProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeLinkCallback> tab)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(node), CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr),
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(node), CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr),
       tab_(std::move(tab))
 {
 }

@@ -21,14 +21,12 @@ public:
     static constexpr uint64_t kClassId = 0xb889741cb0dd5eda;
 
     explicit CQmdeNodeLinkCallback(IZorBase* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeLinkTemplate, .focusStaysInTree = true})
+        : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeLinkTemplate, .focusStaysInTree = true})
     {
     }
 
     // Template 115, added to the module's resources once.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     // Fills the address and the composed text (or the error line).
     void OnCreate() override;
@@ -50,7 +48,6 @@ public:
     static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
     CQmdeNodeLinkProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeLinkCallback> tab);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A new link with the node's id when the tab names another target than
     // the node; as the tab answers its node's target, that never happens
     // while it is shown.

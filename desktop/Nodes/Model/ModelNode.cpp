@@ -73,7 +73,7 @@ void CQmdeNodeModel::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
 
 uint64_t CQmdeNodeModel::GetImage(uint64_t stateWord)
 {
-    return (stateWord & 2) != 0 ? kExpandedImage : kCollapsedImage;
+    return QmdeExpandableImage(stateWord, kExpandedImage, kCollapsedImage);
 }
 
 void CQmdeNodeModel::SwapResults(IZorBase* results, CZorPtr<IQmrtAtomicResults>* previous)

@@ -56,7 +56,7 @@ CZorPtr<IQmrtPortParams> CQmdeNodeModelling::NewDefaultPortParams()
 
 uint64_t CQmdeNodeModelling::GetImage(uint64_t stateWord)
 {
-    return (stateWord & 2) != 0 ? kExpandedImage : kImage;
+    return QmdeExpandableImage(stateWord, kExpandedImage, kImage);
 }
 
 uint64_t CQmdeNodeModelling::GetOverlayImage(uint64_t)

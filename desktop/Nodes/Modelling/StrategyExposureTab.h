@@ -32,13 +32,12 @@ public:
 
     // The strategy node is looked up through its key whenever it is needed.
     explicit CQmdeStrategyExposureCallback(IZorStnKey* key)
-        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+        : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId, .detachDropsPanel = true})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // Six decimals, trailing zeros cut.
     void OnCreate() override;
 

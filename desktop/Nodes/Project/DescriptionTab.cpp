@@ -23,7 +23,7 @@ CZorPtr<IZorUiEditControl> EditOf(IZorUiWindow* panel)
 } // namespace
 
 CQmdeProjectDescriptionCallback::CQmdeProjectDescriptionCallback(CQmdeNodeProject* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
+    : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kTemplateId, .focusStaysInTree = true})
 {
 }
 

@@ -22,7 +22,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
 
     // The edit field's text; without the field, the node's description, and

@@ -15,7 +15,7 @@ CQmdeNodeProject::CQmdeNodeProject(IZorBase* nodeId, IZorString* label, IZorStri
 
 uint64_t CQmdeNodeProject::GetImage(uint64_t stateWord)
 {
-    return (stateWord & 2) != 0 ? kExpandedImage : kCollapsedImage;
+    return QmdeExpandableImage(stateWord, kExpandedImage, kCollapsedImage);
 }
 
 void CQmdeNodeProject::CreateProperty(CZorPtr<IZorUiExpProperty>& out)

@@ -17,7 +17,7 @@ CZorPtr<IZorArray> NewTabs(CQmdeNodeProject* node)
 } // namespace
 
 CQmdeNodeProjectProperty::CQmdeNodeProjectProperty(CQmdeNodeProject* node)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(static_cast<IQmdeNodeProject*>(node)), {}, NewTabs(node))
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(static_cast<IQmdeNodeProject*>(node)), {}, NewTabs(node))
 {
 }
 

@@ -14,7 +14,6 @@ public:
 
     explicit CQmdeNodeProjectProperty(CQmdeNodeProject* node);
 
-    uint64_t GetClassId() override { return kClassId; }
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 
 private:

@@ -16,7 +16,7 @@ CZorPtr<IZorUiPanelCallback> NewTab(CQmdeNodeSource* node)
 } // namespace
 
 CQmdeNodeSourceProperty::CQmdeNodeSourceProperty(CQmdeNodeSource* node)
-    : CQmdeNodeProperty(CZorPtr<IZorBase>(static_cast<IQmdeNodeSource*>(node)), NewTab(node), {})
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(static_cast<IQmdeNodeSource*>(node)), NewTab(node), {})
 {
 }
 

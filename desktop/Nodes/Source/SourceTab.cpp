@@ -12,7 +12,10 @@
 namespace pui = zor::platform::ui;
 
 CQmdeNodeSourceCallback::CQmdeNodeSourceCallback(CQmdeNodeSource* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .helpTopic = u"Syntax.Overview.htm"})
+    : CQmdeNodeTab(node, {.classId = kClassId,
+                          .templateId = kTemplateId,
+                          .focusStaysInTree = true,
+                          .helpTopic = u"Syntax.Overview.htm"})
 {
 }
 

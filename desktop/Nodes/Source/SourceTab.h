@@ -30,7 +30,6 @@ public:
     // The tab's template, an empty panel; the editor is made in code.
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnDetach() override;
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;

@@ -20,13 +20,12 @@ public:
     static constexpr uint64_t kEditId = 65000;
 
     explicit CQmdeSpecialSourceCallback(IZorStnKey* key)
-        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+        : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId, .detachDropsPanel = true})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // The edit fills the panel and grows with it.
     void OnCreate() override;
 

@@ -21,6 +21,14 @@ namespace {
 using MakeTab = CZorPtr<IQmdeNodeSpecialTab> (*)(IZorStnKey* key, IZorCompatibleParams* settings);
 using AddResources = void (*)(zor::platform::ui::HINSTANCE instance);
 
+// Every kind but the interest rate's, which reads no settings, is made the
+// same way.
+template <class Kind>
+CZorPtr<IQmdeNodeSpecialTab> MakeKind(IZorStnKey* key, IZorCompatibleParams* settings)
+{
+    return CZorPtr<IQmdeNodeSpecialTab>(static_cast<IQmdeNodeSpecialTab*>(ZorNew<Kind>(key, settings).Get()));
+}
+
 struct SpecialKind {
     uint64_t kind;
     MakeTab make;
@@ -29,14 +37,14 @@ struct SpecialKind {
 
 // One row per kind; a kind whose tab is not in the program yet has none.
 const std::array<SpecialKind, 6> kKinds{{
-    {kQmdeSpecialKindSymbols, &CQmdeSpecialTabSymbols::Create, &CQmdeSpecialTabSymbols::AddResources},
-    {kQmdeSpecialKindHistoricalDates, &CQmdeSpecialTabHistoricalDates::Create,
+    {kQmdeSpecialKindSymbols, &MakeKind<CQmdeSpecialTabSymbols>, &CQmdeSpecialTabSymbols::AddResources},
+    {kQmdeSpecialKindHistoricalDates, &MakeKind<CQmdeSpecialTabHistoricalDates>,
      &CQmdeSpecialTabHistoricalDates::AddResources},
     {kQmdeSpecialKindInterestRate, &CQmdeSpecialTabInterestRate::Create, &CQmdeSpecialTabInterestRate::AddResources},
-    {kQmdeSpecialKindPriceTimeSeries, &CQmdeSpecialTabPriceTimeSeries::Create,
+    {kQmdeSpecialKindPriceTimeSeries, &MakeKind<CQmdeSpecialTabPriceTimeSeries>,
      &CQmdeSpecialTabPriceTimeSeries::AddResources},
-    {kQmdeSpecialKindDatabase, &CQmdeSpecialTabDatabase::Create, &CQmdeSpecialTabDatabase::AddResources},
-    {kQmdeSpecialKindVolatility, &CQmdeSpecialTabVolatility::Create, &CQmdeSpecialTabVolatility::AddResources},
+    {kQmdeSpecialKindDatabase, &MakeKind<CQmdeSpecialTabDatabase>, &CQmdeSpecialTabDatabase::AddResources},
+    {kQmdeSpecialKindVolatility, &MakeKind<CQmdeSpecialTabVolatility>, &CQmdeSpecialTabVolatility::AddResources},
 }};
 
 } // namespace

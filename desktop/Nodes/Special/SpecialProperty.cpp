@@ -59,7 +59,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeSpecialProperty::Create(IZorStnKey* key)
     AppendTab(tabs, static_cast<IZorUiPanelCallback*>(source.Get()), title.Get(), kSourceCodeImage);
     CZorPtr<IZorArray> array;
     XZorArray::Freeze(tabs, array);
-    const auto property = ZorNew<CQmdeNodeSpecialProperty>(CZorPtr<IZorBase>(key), nullptr, std::move(array));
+    const auto property = ZorNew<CQmdeNodeSpecialProperty>(kClassId, CZorPtr<IZorBase>(key), nullptr, std::move(array));
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 

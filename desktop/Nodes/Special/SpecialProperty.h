@@ -16,7 +16,6 @@ public:
     // Without a special node behind the key only "Source Code" is shown.
     static CZorPtr<IZorUiExpProperty> Create(IZorStnKey* key);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A node with the same id, label and kind and the tab's settings, when
     // they differ from the node's.
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;

@@ -17,8 +17,8 @@ struct IZorUiButtonControl;
 class CQmdeSpecialTabBase : public CQmdeNodeTab<IZorStnKey, IQmdeNodeSpecialTab> {
 public:
     // Once the panel's window is gone, reads use the values last read.
-    CQmdeSpecialTabBase(IZorStnKey* key, uint64_t dialogId)
-        : CQmdeNodeTab(key, {.templateId = dialogId, .detachDropsPanel = true})
+    CQmdeSpecialTabBase(IZorStnKey* key, uint64_t kind, uint64_t dialogId)
+        : CQmdeNodeTab(key, {.classId = kind, .templateId = dialogId, .detachDropsPanel = true})
     {
     }
 

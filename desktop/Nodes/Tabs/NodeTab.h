@@ -13,6 +13,8 @@
 #include <cstdint>
 
 struct QmdeTabTraits {
+    // The id the tab answers as its class.
+    uint64_t classId = 0;
     // The template the panel is made from; a tab whose template depends on
     // what it shows answers GetTemplateId itself.
     uint64_t templateId = 0;
@@ -31,6 +33,7 @@ struct QmdeTabTraits {
 template <class Held, class... Interfaces>
 class CQmdeNodeTab : public CZorBaseImpl<CZorObject, IZorUiPanelCallback, Interfaces...> {
 public:
+    uint64_t GetClassId() override { return traits_.classId; }
     uint64_t GetTemplateId() override { return traits_.templateId; }
     void OnAttach(IZorUiWindow* window) override { panel_.QueryFrom(window); }
     // The node (or key) goes with the panel's window.

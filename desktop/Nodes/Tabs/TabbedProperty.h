@@ -6,7 +6,11 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
+#include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Tabs/TabArray.h"
+#include "desktop/Nodes/TreeViewNode/NodeId.h"
+#include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "desktop/Nodes/TreeViewNode/NodeProperty.h"
 #include "project/storage/Key/KeyInterfaces.h"
 
@@ -18,8 +22,8 @@
 template <class Node>
 class CQmdeTabbedProperty : public CQmdeNodeProperty {
 public:
-    CQmdeTabbedProperty(IZorStnKey* key, CZorPtr<IZorArray> tabs)
-        : CQmdeNodeProperty(CZorPtr<IZorBase>(key), nullptr, std::move(tabs))
+    CQmdeTabbedProperty(uint64_t classId, IZorStnKey* key, CZorPtr<IZorArray> tabs)
+        : CQmdeNodeProperty(classId, CZorPtr<IZorBase>(key), nullptr, std::move(tabs))
     {
     }
 
@@ -52,4 +56,21 @@ public:
 
 protected:
     ~CQmdeTabbedProperty() override = default;
+
+    // The node under the key with what a node replacing it keeps: its id and
+    // label. False (traced) when the key holds no such node, or one that is
+    // no tree node with an id.
+    bool GetIdentity(CZorPtr<Node>& node, CZorPtr<IZorBlockInteger>& nodeId, CZorPtr<IZorString>& label)
+    {
+        node = GetNode();
+        const auto treeNode = CZorPtr<IZorUiExpTreeNode>::Query(node);
+        const auto id = CZorPtr<IQmdeNodeId>::Query(node);
+        if (!node || !treeNode || !id) {
+            ZOR_TRACE();
+            return false;
+        }
+        id->GetNodeId(nodeId);
+        treeNode->GetText(label);
+        return true;
+    }
 };

@@ -16,7 +16,7 @@ constexpr int32_t kCashDecimals = 2;
 
 // Once the panel is gone, reads answer the last amount known.
 CQmdeNodeCashCallback::CQmdeNodeCashCallback(IQmdeNodeCash* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .detachDropsPanel = true}),
+    : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kTemplateId, .detachDropsPanel = true}),
       known_(node ? node->GetAmount() : 0.0)
 {
 }

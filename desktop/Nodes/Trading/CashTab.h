@@ -20,7 +20,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
 
     // The amount in the edit, rounded half up to 2 decimals; false, with

@@ -25,7 +25,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeStockProperty::Create(CQmdeNodeStock* node)
     const auto tabs =
         QmdeTabRow({{makers.stockValue(stock), u"Value"}, {makers.stockRates(stock), u"Rates"}});
     const auto property = ZorNew<CQmdeNodeStockProperty>(
-        CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)), nullptr, tabs);
+        kClassId, CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)), nullptr, tabs);
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 
@@ -59,8 +59,9 @@ bool CQmdeNodeStockProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 CZorPtr<IZorUiExpProperty> CQmdeNodeCashProperty::Create(CQmdeNodeCash* node)
 {
     const auto tab = ZorNew<CQmdeNodeCashCallback>(static_cast<IQmdeNodeCash*>(node));
-    const auto property = ZorNew<CQmdeNodeCashProperty>(CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)),
-                                                        CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr);
+    const auto property =
+        ZorNew<CQmdeNodeCashProperty>(kClassId, CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)),
+                                      CZorPtr<IZorUiPanelCallback>(tab.Get()), nullptr);
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 

@@ -19,7 +19,6 @@ public:
     // The tabs "Value" and "Rates", from the installed makers.
     static CZorPtr<IZorUiExpProperty> Create(CQmdeNodeStock* node);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A replacement when the entered shares or the rates tab's check box
     // differ from the node's.
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;
@@ -37,7 +36,6 @@ public:
     // One panel, the cash amount.
     static CZorPtr<IZorUiExpProperty> Create(CQmdeNodeCash* node);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A replacement when the entered amount differs from the node's.
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;
 

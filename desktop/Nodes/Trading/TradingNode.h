@@ -5,45 +5,110 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
+#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Stream.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 
 #include <cstdint>
 
-class CQmdeNodeTrading final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeTrading, IZorDataStreamable> {
+// What tells the two trading branches apart: their first label, their
+// images and where their record fails, one site per step.
+struct QmdeTradingBranch {
+    const char16_t* label;
+    uint64_t image;
+    uint64_t expandedImage;
+    uint64_t writeBaseSite;
+    uint64_t writeBagSite;
+    uint64_t readBaseSite;
+    uint64_t readBagSite;
+};
+
+inline constexpr QmdeTradingBranch kQmdeTradingBranch{
+    u"Realtime Trading",
+    kQmdeTradingImage,
+    kQmdeTradingExpandedImage,
+    ZOR_SITE("TradingNode.cpp:Trading:WriteBase"),
+    ZOR_SITE("TradingNode.cpp:Trading:WriteBag"),
+    ZOR_SITE("TradingNode.cpp:Trading:ReadBase"),
+    ZOR_SITE("TradingNode.cpp:Trading:ReadBag"),
+};
+inline constexpr QmdeTradingBranch kQmdePortBranch{
+    u"Portfolio",
+    kQmdePortImage,
+    kQmdePortExpandedImage,
+    ZOR_SITE("TradingNode.cpp:Port:WriteBase"),
+    ZOR_SITE("TradingNode.cpp:Port:WriteBag"),
+    ZOR_SITE("TradingNode.cpp:Port:ReadBase"),
+    ZOR_SITE("TradingNode.cpp:Port:ReadBag"),
+};
+
+// What the two trading branches share; Node gives kClassId.
+template <class Node, class Interface, const QmdeTradingBranch& kBranch>
+class CQmdeTradingBranchNode : public CZorBaseImpl<CQmdeTreeViewNodeEx, Interface, IZorDataStreamable> {
+    using Impl = CZorBaseImpl<CQmdeTreeViewNodeEx, Interface, IZorDataStreamable>;
+
+public:
+    // A null or unusable node id makes a fresh one.
+    explicit CQmdeTradingBranchNode(IZorBase* nodeId)
+        : Impl(nodeId, XZorString::Of(kBranch.label).Get(), kBranch.expandedImage)
+    {
+    }
+    explicit CQmdeTradingBranchNode(QmdeNodeForLoading tag) noexcept : Impl(tag, kBranch.expandedImage) {}
+
+    uint64_t GetClassId() override { return Node::kClassId; }
+    uint64_t GetImage(uint64_t stateWord) override
+    {
+        return QmdeExpandableImage(stateWord, kBranch.expandedImage, kBranch.image);
+    }
+
+    // Base record, empty bag.
+    [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override
+    {
+        if (auto rc = this->WriteBase(out))
+            return ZorRcStack(kBranch.writeBaseSite, rc);
+        if (auto rc = QmdeWriteEmptyBag(out))
+            return ZorRcStack(kBranch.writeBagSite, rc);
+        return nullptr;
+    }
+    [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
+    {
+        out.Reset();
+        const auto node = ZorNew<Node>(QmdeNodeForLoading{});
+        if (auto rc = node->ReadBase(in, registry))
+            return ZorRcStack(kBranch.readBaseSite, rc);
+        if (auto rc = QmdeSkipBag(in, registry))
+            return ZorRcStack(kBranch.readBagSite, rc);
+        out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
+        return nullptr;
+    }
+
+protected:
+    ~CQmdeTradingBranchNode() override = default;
+};
+
+class CQmdeNodeTrading final
+    : public CQmdeTradingBranchNode<CQmdeNodeTrading, IQmdeNodeTrading, kQmdeTradingBranch> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeTradingClassId;
 
-    // A null or unusable node id makes a fresh one.
-    explicit CQmdeNodeTrading(IZorBase* nodeId);
-    explicit CQmdeNodeTrading(QmdeNodeForLoading tag) noexcept : CZorBaseImpl(tag, kQmdeTradingExpandedImage) {}
+    using CQmdeTradingBranchNode::CQmdeTradingBranchNode;
 
-    uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetImage(uint64_t stateWord) override;
     void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override;
-
-    // Base record, empty bag.
-    [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override;
-    [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
 
 private:
     ~CQmdeNodeTrading() override = default;
 };
 
-class CQmdeNodePort final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodePort, IZorDataStreamable> {
+class CQmdeNodePort final : public CQmdeTradingBranchNode<CQmdeNodePort, IQmdeNodePort, kQmdePortBranch> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodePortClassId;
 
-    explicit CQmdeNodePort(IZorBase* nodeId);
-    explicit CQmdeNodePort(QmdeNodeForLoading tag) noexcept : CZorBaseImpl(tag, kQmdePortExpandedImage) {}
+    using CQmdeTradingBranchNode::CQmdeTradingBranchNode;
 
-    uint64_t GetClassId() override { return kClassId; }
-    uint64_t GetImage(uint64_t stateWord) override;
     void CreateProperty(CZorPtr<IZorUiExpProperty>& out) override;
-
-    [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override;
-    [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
 
 private:
     ~CQmdeNodePort() override = default;

@@ -27,7 +27,7 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeTradingProperty::Create(IQmdeNodeTrading* no
 {
     const auto tab = ZorNew<CQmdeTradingExposureCallback>(node);
     const auto tabs = QmdeTabRow({{CZorPtr<IZorUiPanelCallback>(tab.Get()), u"Realtime Trading"}});
-    const auto property = ZorNew<CQmdeNodeTradingProperty>(AsTreeNode(node), nullptr, tabs);
+    const auto property = ZorNew<CQmdeNodeTradingProperty>(kClassId, AsTreeNode(node), nullptr, tabs);
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }
 
@@ -36,6 +36,6 @@ CZorPtr<IZorUiExpProperty> CQmdeNodePortProperty::Create(IQmdeNodePort* node)
     const QmdeTradingTabMakers& makers = QmdeTradingTabs();
     const auto tabs = QmdeTabRow({{makers.portValue(node), u"Value"},
                                   {makers.portRates(node), u"Return Rates"}});
-    const auto property = ZorNew<CQmdeNodePortProperty>(AsTreeNode(node), nullptr, tabs);
+    const auto property = ZorNew<CQmdeNodePortProperty>(kClassId, AsTreeNode(node), nullptr, tabs);
     return CZorPtr<IZorUiExpProperty>(property.Get());
 }

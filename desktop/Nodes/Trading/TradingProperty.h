@@ -22,8 +22,6 @@ public:
     // One tab, "Realtime Trading".
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodeTrading* node);
 
-    uint64_t GetClassId() override { return kClassId; }
-
     using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
@@ -38,8 +36,6 @@ public:
     // The tabs "Value" and "Return Rates", from the installed makers.
     static CZorPtr<IZorUiExpProperty> Create(IQmdeNodePort* node);
 
-    uint64_t GetClassId() override { return kClassId; }
-
     using CQmdeReadOnlyProperty::CQmdeReadOnlyProperty;
 
 private:
@@ -51,13 +47,11 @@ public:
     static constexpr uint64_t kClassId = kQmdeTradingExposureCallbackClassId;
 
     explicit CQmdeTradingExposureCallback(IQmdeNodeTrading* node)
-        : CQmdeNodeTab(node, {.templateId = kQmdeTradingTemplate})
+        : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeTradingTemplate})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
 private:
     ~CQmdeTradingExposureCallback() override = default;

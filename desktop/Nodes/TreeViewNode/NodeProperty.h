@@ -15,12 +15,15 @@
 
 class CQmdeNodeProperty : public CZorBaseImpl<CZorObject, IZorUiExpProperty> {
 public:
-    // One of panel and tabs is given; node may be the node or its key.
-    CQmdeNodeProperty(CZorPtr<IZorBase> node, CZorPtr<IZorUiPanelCallback> panel, CZorPtr<IZorArray> tabs) noexcept
-        : node_(std::move(node)), panel_(std::move(panel)), tabs_(std::move(tabs))
+    // classId is what the property answers as its class. One of panel and
+    // tabs is given; node may be the node or its key.
+    CQmdeNodeProperty(uint64_t classId, CZorPtr<IZorBase> node, CZorPtr<IZorUiPanelCallback> panel,
+                      CZorPtr<IZorArray> tabs) noexcept
+        : node_(std::move(node)), panel_(std::move(panel)), tabs_(std::move(tabs)), classId_(classId)
     {
     }
 
+    uint64_t GetClassId() override { return classId_; }
     void GetPanel(CZorPtr<IZorUiPanelCallback>& out) override { out = panel_; }
     void GetTabs(CZorPtr<IZorArray>& out) override { out = tabs_; }
     uint64_t GetSelectedTab() override { return 0; }
@@ -35,4 +38,5 @@ protected:
 private:
     CZorPtr<IZorUiPanelCallback> panel_;
     CZorPtr<IZorArray> tabs_;
+    uint64_t classId_;
 };

@@ -21,6 +21,15 @@
 // The link node shows its target's label and stores none of its own.
 inline constexpr uint64_t kQmdeLinkNodeClassId = 0xcdaace5ba465b790;
 
+// The bit of a row's state word that says the row is expanded.
+inline constexpr uint64_t kQmdeExpandedState = 2;
+
+// The image of a kind that shows one image expanded and another collapsed.
+constexpr uint64_t QmdeExpandableImage(uint64_t stateWord, uint64_t expanded, uint64_t collapsed) noexcept
+{
+    return (stateWord & kQmdeExpandedState) != 0 ? expanded : collapsed;
+}
+
 // Chooses the constructor a loader uses: no id is made, the record gives it.
 struct QmdeNodeForLoading {};
 

@@ -44,20 +44,18 @@ bool Differs(IZorBase* a, IZorBase* b)
 
 } // namespace
 
-CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
+CQmdeNodeModelProperty::CQmdeNodeModelProperty(IZorStnKey* key) : CQmdeTabbedProperty(kClassId, key, NewTabs(key))
 {
 }
 
 bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto model = GetModel();
-    const auto node = CZorPtr<IZorUiExpTreeNode>::Query(model);
-    const auto id = CZorPtr<IQmdeNodeId>::Query(model);
-    if (!model || !node || !id) {
-        ZOR_TRACE();
+    CZorPtr<IQmdeNodeModel> model;
+    CZorPtr<IZorBlockInteger> nodeId;
+    CZorPtr<IZorString> label;
+    if (!GetIdentity(model, nodeId, label))
         return false;
-    }
     CZorPtr<IZorArray> tabs;
     GetTabs(tabs);
     bool changed = false;
@@ -135,10 +133,6 @@ bool CQmdeNodeModelProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     if (!changed)
         return true;
 
-    CZorPtr<IZorBlockInteger> nodeId;
-    id->GetNodeId(nodeId);
-    CZorPtr<IZorString> label;
-    node->GetText(label);
     CZorPtr<IQmrtAtomicResults> results;
     // Reading the node's held results never fails.
     (void)model->GetResults(results);

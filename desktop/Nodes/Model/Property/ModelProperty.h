@@ -19,7 +19,6 @@ public:
 
     explicit CQmdeNodeModelProperty(IZorStnKey* key);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A model node with the old node's id, label, results object and
     // selected tab and the tabs' values when any of them differs; nothing
     // when none does. False (traced) when the key holds no model node.

@@ -74,18 +74,7 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* defaults, IZorObjectMap* current
             CZorPtr<IZorBase> value;
             cursor->GetKey(name);
             cursor->GetValue(value);
-            CZorPtr<IZorBase> kept;
-            if (current)
-                current->Get(kept, name.Get(), nullptr);
-            if (kept && counts) {
-                CZorPtr<IZorBase> count;
-                counts->Get(count, name.Get(), nullptr);
-                const auto index = CZorPtr<IZorInteger>::Query(kept);
-                const auto number = CZorPtr<IZorInteger>::Query(count);
-                if (!index || !number || index->GetValue() < 0 || index->GetValue() >= number->GetValue())
-                    kept.Reset();
-            }
-            if (kept)
+            if (const auto kept = QmdeStoredTestValue(current, name.Get(), counts))
                 value = kept;
             if (!value)
                 ZOR_TRACE();
@@ -120,10 +109,11 @@ double QmdeDefaultRealValue(bool hasMin, double min, bool hasMax, double max)
     return 0.0;
 }
 
-CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.templateId = kTemplateId})
+CQmdeModelGraphCallback::CQmdeModelGraphCallback(IZorStnKey* key)
+    : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId})
 {
     if (const auto model = Model()) {
-        model->GetGraphValues(discrete_, real_);
+        model->GetGraphValues(values_.discrete, values_.real);
         model->GetGraphSymbol(symbol_);
     }
 }
@@ -226,7 +216,7 @@ CZorPtr<IZorRc> CQmdeModelGraphCallback::BuildGraphs(CZorPtr<IZorArray>& series)
         return nullptr;
     if (!symbol_)
         symbol_ = XZorString::Of(kDefaultSymbol);
-    return runtime->BuildModelGraph(sources.Get(), symbol_.Get(), discrete_.Get(), real_.Get(), series);
+    return runtime->BuildModelGraph(sources.Get(), symbol_.Get(), values_.discrete.Get(), values_.real.Get(), series);
 }
 
 void CQmdeModelGraphCallback::ShowGraph(IZorUiRectangle* area, IZorArray* series)
@@ -279,8 +269,8 @@ void CQmdeModelGraphCallback::UpdateTestValues()
     variablesError_ = ReadModelVariables(discrete, real, counts);
     if (variablesError_)
         return;
-    discrete_ = Reconcile(discrete.Get(), discrete_.Get(), counts.Get());
-    real_ = Reconcile(real.Get(), real_.Get(), nullptr);
+    values_.discrete = Reconcile(discrete.Get(), values_.discrete.Get(), counts.Get());
+    values_.real = Reconcile(real.Get(), values_.real.Get(), nullptr);
     counts_ = counts;
 }
 
@@ -351,15 +341,13 @@ CZorPtr<IZorArray> CQmdeModelGraphCallback::GetXTicks(double min, double max, ui
 
 CZorPtr<IZorRc> CQmdeModelGraphCallback::GetTestValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real)
 {
-    discrete = discrete_;
-    real = real_;
+    values_.Get(discrete, real);
     return variablesError_;
 }
 
 void CQmdeModelGraphCallback::SetTestValues(IZorBase* discrete, IZorBase* real)
 {
-    discrete_ = CZorPtr<IZorObjectMap>::Query(discrete);
-    real_ = CZorPtr<IZorObjectMap>::Query(real);
+    values_.Set(discrete, real);
 }
 
 void CQmdeModelGraphCallback::OpenSymbolDialog()

@@ -9,6 +9,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/Symbol/ModelGraph.h"
+#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 #include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
@@ -38,7 +39,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
 
@@ -82,8 +82,7 @@ private:
 
     CZorPtr<IZorUiXyGraphControl> graph_;
     CZorPtr<IZorUiEditControl> message_;
-    CZorPtr<IZorObjectMap> discrete_;
-    CZorPtr<IZorObjectMap> real_;
+    QmdeTestValueMaps values_;
     CZorPtr<IZorObjectMap> counts_;
     CZorPtr<IZorRc> variablesError_;
     CZorPtr<IZorString> symbol_;

@@ -55,7 +55,7 @@ CZorPtr<IZorString> ErrorText(IZorRc* error)
 } // namespace
 
 CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.detachDropsPanel = true, .helpTopic = u"Node.Model.htm"})
+    : CQmdeNodeTab(key, {.classId = kClassId, .detachDropsPanel = true, .helpTopic = u"Node.Model.htm"})
 {
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;

@@ -39,7 +39,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     uint64_t GetTemplateId() override { return notCompleted_ ? kNotCompletedTemplateId : kChartTemplateId; }
     // Notes the check box while it still exists.
     void OnDestroy() override;

@@ -84,23 +84,6 @@ CZorPtr<Variable> NamedVariable(IZorArray* variables, uint64_t k, CZorPtr<IZorSt
     return variable;
 }
 
-// The value stored for the name in the map, or null.
-CZorPtr<IZorBase> StoredValue(IZorObjectMap* stored, IZorBase* name)
-{
-    CZorPtr<IZorBase> value;
-    if (stored)
-        stored->Get(value, name, nullptr);
-    return value;
-}
-
-// Whether a stored discrete value is an index the variable has.
-bool IsIndexOf(IZorBase* value, IZorBase* name, IZorObjectMap* counts)
-{
-    const auto index = CZorPtr<IZorInteger>::Query(value);
-    const auto count = CZorPtr<IZorInteger>::Query(StoredValue(counts, name));
-    return index && count && index->GetValue() >= 0 && index->GetValue() < count->GetValue();
-}
-
 // For every drawn entry, in the drawn map's order, the stored value when the
 // node holds a usable one, else the drawn one; names the model no longer has
 // are thereby dropped. Null when nothing was drawn.
@@ -119,8 +102,7 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
         cursor->GetValue(value);
         if (!value)
             ZOR_TRACE();
-        CZorPtr<IZorBase> kept = StoredValue(stored, name.Get());
-        if (kept && (!counts || IsIndexOf(kept.Get(), name.Get(), counts)))
+        if (const auto kept = QmdeStoredTestValue(stored, name.Get(), counts))
             value = kept;
         b->Set(name.Get(), value.Get());
     }
@@ -132,13 +114,13 @@ CZorPtr<IZorObjectMap> Reconcile(IZorObjectMap* drawn, IZorObjectMap* stored, IZ
 } // namespace
 
 CQmdeModelTestCallback::CQmdeModelTestCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.templateId = kTemplateId,
+    : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId,
                          .focusStaysInTree = true,
                          .detachDropsPanel = true,
                          .helpTopic = u"Node.Model.Testing.htm"})
 {
     if (const auto model = Model())
-        model->GetSelfTestValues(discrete_, real_);
+        model->GetSelfTestValues(values_.discrete, values_.real);
 }
 
 void CQmdeModelTestCallback::AddResources(pui::HINSTANCE instance)
@@ -267,8 +249,8 @@ void CQmdeModelTestCallback::OnCreate()
     CZorPtr<IZorObjectMap> storedReal;
     model->GetSelfTestValues(storedDiscrete, storedReal);
     // A stored index outside the variable's values counts as absent.
-    discrete_ = Reconcile(discrete.Get(), storedDiscrete.Get(), counts ? counts.Get() : nullptr);
-    real_ = Reconcile(real.Get(), storedReal.Get(), nullptr);
+    values_.discrete = Reconcile(discrete.Get(), storedDiscrete.Get(), counts ? counts.Get() : nullptr);
+    values_.real = Reconcile(real.Get(), storedReal.Get(), nullptr);
     counts_ = counts;
 
     volatilityEdit_ = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kVolatilityEdit);
@@ -326,15 +308,13 @@ CZorPtr<IZorRc> CQmdeModelTestCallback::GetTestValues(CZorPtr<IZorObjectMap>& di
 {
     if (detached_)
         ZOR_TRACE();
-    discrete = discrete_;
-    real = real_;
+    values_.Get(discrete, real);
     return compileError_;
 }
 
 void CQmdeModelTestCallback::SetTestValues(IZorBase* discrete, IZorBase* real)
 {
-    discrete_ = CZorPtr<IZorObjectMap>::Query(discrete);
-    real_ = CZorPtr<IZorObjectMap>::Query(real);
+    values_.Set(discrete, real);
 }
 
 double CQmdeModelTestCallback::GetVolatility()

@@ -8,6 +8,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "desktop/Dialogs/TestValues/ModelUtVariables.h"
+#include "desktop/Nodes/Model/Tabs/StoredTestValue.h"
 #include "desktop/Nodes/Tabs/NodeTab.h"
 #include "platform/ui/Types.h"
 #include "project/storage/Key/KeyInterfaces.h"
@@ -45,7 +46,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // Notes the shown volatility while the edit still exists.
     void OnDestroy() override;
     void OnDetach() override;
@@ -74,8 +74,7 @@ private:
     CZorPtr<IQmdeNodeModel> Model();
 
     CZorPtr<IZorUiEditControl> volatilityEdit_;
-    CZorPtr<IZorObjectMap> discrete_;
-    CZorPtr<IZorObjectMap> real_;
+    QmdeTestValueMaps values_;
     CZorPtr<IZorRc> compileError_;
     CZorPtr<IZorObjectMap> counts_;
     // What GetVolatility answers once the panel is gone.

@@ -26,13 +26,12 @@ public:
     static constexpr uint64_t kIterationsEdit = 1047;
 
     explicit CQmdeModelConfigCallback(IZorStnKey* key)
-        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+        : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId, .detachDropsPanel = true})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // Shows the stored count; an empty edit for none.
     void OnCreate() override;
 

@@ -28,13 +28,12 @@ public:
     static constexpr int64_t kInset = 2;
 
     explicit CQmdeModelGeneralCallback(IZorStnKey* key)
-        : CQmdeNodeTab(key, {.templateId = kTemplateId, .detachDropsPanel = true})
+        : CQmdeNodeTab(key, {.classId = kClassId, .templateId = kTemplateId, .detachDropsPanel = true})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
 
     bool GetGeneralFlag() override;

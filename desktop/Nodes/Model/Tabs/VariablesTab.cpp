@@ -138,7 +138,7 @@ CZorPtr<IZorRc> RowsWithValues(IQmdeNodeModel* model, CZorPtr<IZorArray>& rows)
 } // namespace
 
 CQmdeModelVariablesCallback::CQmdeModelVariablesCallback(IZorStnKey* key)
-    : CQmdeNodeTab(key, {.focusStaysInTree = true, .helpTopic = u"Node.Model.Variables.htm"})
+    : CQmdeNodeTab(key, {.classId = kClassId, .focusStaysInTree = true, .helpTopic = u"Node.Model.Variables.htm"})
 {
     const auto model = QmdeNodeUnderKey<IQmdeNodeModel>(held_.Get());
     CZorPtr<IZorArray> namesOnly;

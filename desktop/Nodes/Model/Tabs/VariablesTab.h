@@ -33,7 +33,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     uint64_t GetTemplateId() override { return compileError_ ? kErrorTemplateId : kTemplateId; }
     void OnCreate() override;
     bool TracksActivation() override { return true; }

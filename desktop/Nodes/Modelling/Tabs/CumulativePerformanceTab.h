@@ -37,11 +37,10 @@ public:
     static constexpr uint64_t kChartId = 1039;
 
     // The strategy node is looked up through its key whenever it is needed.
-    explicit CQmdeCumulativePerformanceCallback(IZorStnKey* key) : CQmdeNodeTab(key, {}) {}
+    explicit CQmdeCumulativePerformanceCallback(IZorStnKey* key) : CQmdeNodeTab(key, {.classId = kClassId}) {}
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // 124 while the strategy has results to show, else 125; asked anew
     // each time.
     uint64_t GetTemplateId() override;

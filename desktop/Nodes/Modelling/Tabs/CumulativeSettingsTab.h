@@ -37,13 +37,14 @@ public:
     static constexpr double kLargestTime = 1000.0;
 
     explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key)
-        : CQmdeNodeTab(key, {.templateId = kTemplateId, .helpTopic = u"Node.Modelling.Settings.htm"})
+        : CQmdeNodeTab(key, {.classId = kClassId,
+                             .templateId = kTemplateId,
+                             .helpTopic = u"Node.Modelling.Settings.htm"})
     {
     }
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     // Notes the two values the edits hold.
     void OnDestroy() override;
     // Lets the key go.

@@ -41,20 +41,19 @@ bool ParamsDiffer(IQmrtPortParams* edited, IQmrtPortParams* held)
 
 } // namespace
 
-CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key) : CQmdeTabbedProperty(key, NewTabs(key))
+CQmdeNodeModellingProperty::CQmdeNodeModellingProperty(IZorStnKey* key)
+    : CQmdeTabbedProperty(kClassId, key, NewTabs(key))
 {
 }
 
 bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const CZorPtr<IQmdeNodeModelling> strategy = GetNode();
-    const auto node = CZorPtr<IZorUiExpTreeNode>::Query(strategy);
-    const auto id = CZorPtr<IQmdeNodeId>::Query(strategy);
-    if (!strategy || !node || !id) {
-        ZOR_TRACE();
+    CZorPtr<IQmdeNodeModelling> strategy;
+    CZorPtr<IZorBlockInteger> nodeId;
+    CZorPtr<IZorString> label;
+    if (!GetIdentity(strategy, nodeId, label))
         return true;
-    }
     CZorPtr<IZorArray> tabs;
     GetTabs(tabs);
     const auto performance = QmdeTabPanel<IQmdeCumulativePerformance>(tabs.Get(), kPerformanceTab);
@@ -81,10 +80,6 @@ bool CQmdeNodeModellingProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     if (!changed)
         return true;
 
-    CZorPtr<IZorBlockInteger> nodeId;
-    id->GetNodeId(nodeId);
-    CZorPtr<IZorString> label;
-    node->GetText(label);
     CZorPtr<IQmrtProjectResults> results;
     strategy->GetProjectResults(results);
     const auto replacement =

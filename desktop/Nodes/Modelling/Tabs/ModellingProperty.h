@@ -19,7 +19,6 @@ public:
 
     explicit CQmdeNodeModellingProperty(IZorStnKey* key);
 
-    uint64_t GetClassId() override { return kClassId; }
     // A strategy with the node's id, label, selected tab and results and the
     // tabs' values when any of them differs (a NaN always does); nothing
     // otherwise. Always true.

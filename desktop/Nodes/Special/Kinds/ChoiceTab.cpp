@@ -15,7 +15,7 @@ constexpr std::u16string_view kTail = u"};\r\n\r\n";
 
 CQmdeSpecialChoiceTab::CQmdeSpecialChoiceTab(const QmdeSpecialChoiceKind& kind, IZorStnKey* key,
                                              IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kind.dialog), kind_(kind), choice_(0)
+    : CQmdeSpecialTabBase(key, kind.kind, kind.dialog), kind_(kind), choice_(0)
 {
     if (settings && !settings->GetUnsigned(kind_.settingsKey, &choice_))
         choice_ = 0;

@@ -29,7 +29,6 @@ class CQmdeSpecialChoiceTab : public CQmdeSpecialTabBase {
 public:
     CQmdeSpecialChoiceTab(const QmdeSpecialChoiceKind& kind, IZorStnKey* key, IZorCompatibleParams* settings);
 
-    uint64_t GetClassId() override { return kind_.kind; }
     void OnCreate() override;
     // Every command counts as handled, the buttons' ones select their choice.
     bool OnCommand(uint64_t command) override;

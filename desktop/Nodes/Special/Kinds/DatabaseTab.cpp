@@ -9,6 +9,12 @@
 
 namespace {
 
+// The run of buttons 300 to 302 on the panel.
+ZorUiRadioGroup RadiosOn(IZorUiPanelControl* panel)
+{
+    return {kQmdeSpecialFirstRadio, kQmdeSpecialRadioCount, CZorPtr<IZorUiWindow>(panel)};
+}
+
 // A name that began with a digit would not compile, so the definition's
 // name stands alone.
 constexpr std::u16string_view kText = u"/**********************************************************************\r\n"
@@ -23,15 +29,10 @@ constexpr std::u16string_view kText = u"/***************************************
 } // namespace
 
 CQmdeSpecialTabDatabase::CQmdeSpecialTabDatabase(IZorStnKey* key, IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kQmdeSpecialDialogDatabase)
+    : CQmdeSpecialTabBase(key, kQmdeSpecialKindDatabase, kQmdeSpecialDialogDatabase)
 {
     if (settings && !settings->GetUnsigned(kQmdeSpecialDatabaseInterpretation, &interpretation_))
         interpretation_ = 0;
-}
-
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabDatabase::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    return CZorPtr<IQmdeNodeSpecialTab>(ZorNew<CQmdeSpecialTabDatabase>(key, settings).Get());
 }
 
 void CQmdeSpecialTabDatabase::AddResources(zor::platform::ui::HINSTANCE instance)
@@ -42,7 +43,7 @@ void CQmdeSpecialTabDatabase::AddResources(zor::platform::ui::HINSTANCE instance
 
 void CQmdeSpecialTabDatabase::OnCreate()
 {
-    const ZorUiRadioGroup run{kQmdeSpecialFirstRadio, kQmdeSpecialRadioCount, CZorPtr<IZorUiWindow>(Panel())};
+    const ZorUiRadioGroup run = RadiosOn(Panel());
     if (!XZorUiAutoRadioGroup::SetChecked(run, kQmdeSpecialFirstRadio + interpretation_))
         ZOR_TRACE();
     ReadInterpretation();
@@ -52,7 +53,7 @@ bool CQmdeSpecialTabDatabase::OnCommand(uint64_t command)
 {
     if (command < kQmdeSpecialFirstRadio || command >= kQmdeSpecialFirstRadio + kQmdeSpecialRadioCount)
         return false;
-    const ZorUiRadioGroup run{kQmdeSpecialFirstRadio, kQmdeSpecialRadioCount, CZorPtr<IZorUiWindow>(Panel())};
+    const ZorUiRadioGroup run = RadiosOn(Panel());
     XZorUiAutoRadioGroup::SetChecked(run, command);
     ReadInterpretation();
     return true;
@@ -62,7 +63,7 @@ uint64_t CQmdeSpecialTabDatabase::ReadInterpretation()
 {
     if (!HasPanel())
         return interpretation_;
-    const ZorUiRadioGroup run{kQmdeSpecialFirstRadio, kQmdeSpecialRadioCount, CZorPtr<IZorUiWindow>(Panel())};
+    const ZorUiRadioGroup run = RadiosOn(Panel());
     const uint64_t checked = XZorUiAutoRadioGroup::GetChecked(run);
     if (checked == 0)
         return interpretation_;

@@ -21,10 +21,8 @@ class CQmdeSpecialTabDatabase final : public CQmdeSpecialTabBase {
 public:
     CQmdeSpecialTabDatabase(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kQmdeSpecialKindDatabase; }
     void OnCreate() override;
     bool OnCommand(uint64_t command) override;
 

@@ -26,16 +26,26 @@ constexpr const char16_t* kStartBanner =
 constexpr const char16_t* kEndBanner =
     u"/**********************************************************************\r\n *\r\n *\tOptional specification of the ending \r\n *\tof the historical period for optimization and performance calculations.\r\n *\tIf this variable is not specified by HistoricalPeriod and HistoricalStartDate,\r\n *\tthe current date will be used.\r\n *\r\n **********************************************************************/\r\n";
 
-void AppendString(XZorString::Builder& b, const CZorPtr<IZorString>& text)
+// "name = value;" under its banner, a blank line before it unless it is
+// the first definition.
+void AppendDefinition(XZorString::Builder& b, bool& written, const char16_t* banner, const char16_t* name,
+                      const CZorPtr<IZorString>& value)
 {
-    const auto view = XZorString::View(text);
+    if (written)
+        XZorString::Append(b, u"\r\n");
+    XZorString::Append(b, banner);
+    XZorString::Append(b, name);
+    XZorString::Append(b, u" = ");
+    const auto view = XZorString::View(value);
     XZorString::AppendLength(b, view.data(), view.size());
+    XZorString::Append(b, u";\r\n");
+    written = true;
 }
 
 } // namespace
 
 CQmdeSpecialTabHistoricalDates::CQmdeSpecialTabHistoricalDates(IZorStnKey* key, IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kQmdeSpecialDialogHistoricalDates)
+    : CQmdeSpecialTabBase(key, kClassId, kQmdeSpecialDialogHistoricalDates)
 {
     if (settings)
         for (std::size_t i = 0; i < kValueCount; ++i)
@@ -43,12 +53,6 @@ CQmdeSpecialTabHistoricalDates::CQmdeSpecialTabHistoricalDates(IZorStnKey* key, 
     if (values_[kPeriodYears] == 0 && values_[kPeriodMonths] == 0 && values_[kPeriodDays] == 0 &&
         values_[kStartYear] == 0)
         values_[kPeriodYears] = 10;
-}
-
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabHistoricalDates::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    const auto tab = ZorNew<CQmdeSpecialTabHistoricalDates>(key, settings);
-    return CZorPtr<IQmdeNodeSpecialTab>(static_cast<IQmdeNodeSpecialTab*>(tab.Get()));
 }
 
 void CQmdeSpecialTabHistoricalDates::AddResources(pui::HINSTANCE instance)
@@ -134,32 +138,16 @@ void CQmdeSpecialTabHistoricalDates::GetSourceText(CZorPtr<IZorString>& out)
     XZorString::Builder b;
     XZorString::New(b);
     bool written = false;
-    if (v[kPeriodYears] != 0 || v[kPeriodMonths] != 0 || v[kPeriodDays] != 0) {
-        XZorString::Append(b, kPeriodBanner);
-        XZorString::Append(b, u"HistoricalPeriod = ");
-        AppendString(b, QmdeFormatTimeIntervalText(v[kPeriodYears], v[kPeriodMonths], v[kPeriodDays]));
-        XZorString::Append(b, u";\r\n");
-        written = true;
-    }
+    if (v[kPeriodYears] != 0 || v[kPeriodMonths] != 0 || v[kPeriodDays] != 0)
+        AppendDefinition(b, written, kPeriodBanner, u"HistoricalPeriod",
+                         QmdeFormatTimeIntervalText(v[kPeriodYears], v[kPeriodMonths], v[kPeriodDays]));
     // A month and day mean nothing without their year.
-    if (v[kStartYear] != 0) {
-        if (written)
-            XZorString::Append(b, u"\r\n");
-        XZorString::Append(b, kStartBanner);
-        XZorString::Append(b, u"HistoricalStartDate = ");
-        AppendString(b, QmdeFormatDateText(v[kStartYear], v[kStartMonth], v[kStartDay]));
-        XZorString::Append(b, u";\r\n");
-        written = true;
-    }
-    if (v[kEndYear] != 0) {
-        if (written)
-            XZorString::Append(b, u"\r\n");
-        XZorString::Append(b, kEndBanner);
-        XZorString::Append(b, u"HistoricalEndDate = ");
-        AppendString(b, QmdeFormatDateText(v[kEndYear], v[kEndMonth], v[kEndDay]));
-        XZorString::Append(b, u";\r\n");
-        written = true;
-    }
+    if (v[kStartYear] != 0)
+        AppendDefinition(b, written, kStartBanner, u"HistoricalStartDate",
+                         QmdeFormatDateText(v[kStartYear], v[kStartMonth], v[kStartDay]));
+    if (v[kEndYear] != 0)
+        AppendDefinition(b, written, kEndBanner, u"HistoricalEndDate",
+                         QmdeFormatDateText(v[kEndYear], v[kEndMonth], v[kEndDay]));
     if (written)
         XZorString::Append(b, u"\r\n");
     XZorString::Freeze(b, out);

@@ -24,10 +24,8 @@ public:
     // Without a period and a start year the period is 10 years.
     CQmdeSpecialTabHistoricalDates(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
 
     void GetDefaultName(CZorPtr<IZorString>& out) override;

@@ -13,13 +13,14 @@ class CQmdeSpecialTabInterestRate final : public CQmdeSpecialTabBase {
 public:
     static constexpr uint64_t kClassId = kQmdeSpecialKindInterestRate;
 
-    explicit CQmdeSpecialTabInterestRate(IZorStnKey* key) : CQmdeSpecialTabBase(key, kQmdeSpecialDialogInterestRate) {}
+    explicit CQmdeSpecialTabInterestRate(IZorStnKey* key)
+        : CQmdeSpecialTabBase(key, kClassId, kQmdeSpecialDialogInterestRate)
+    {
+    }
 
     // The settings are not looked at: there are none.
     static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
-
-    uint64_t GetClassId() override { return kClassId; }
 
     void GetDefaultName(CZorPtr<IZorString>& out) override;
     void GetSourceText(CZorPtr<IZorString>& out) override;

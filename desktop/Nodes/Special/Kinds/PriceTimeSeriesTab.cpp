@@ -74,11 +74,6 @@ CQmdeSpecialTabPriceTimeSeries::CQmdeSpecialTabPriceTimeSeries(IZorStnKey* key, 
 {
 }
 
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabPriceTimeSeries::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    return CZorPtr<IQmdeNodeSpecialTab>(ZorNew<CQmdeSpecialTabPriceTimeSeries>(key, settings).Get());
-}
-
 void CQmdeSpecialTabPriceTimeSeries::AddResources(zor::platform::ui::HINSTANCE instance)
 {
     CQmdeSpecialChoiceTab::AddTemplate(instance, kKind);

@@ -19,7 +19,6 @@ class CQmdeSpecialTabPriceTimeSeries final : public CQmdeSpecialChoiceTab {
 public:
     CQmdeSpecialTabPriceTimeSeries(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
 private:

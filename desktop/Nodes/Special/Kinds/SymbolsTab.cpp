@@ -25,7 +25,7 @@ CZorPtr<IZorString> StringAt(IZorArray* array, uint64_t index)
 } // namespace
 
 CQmdeSpecialTabSymbols::CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatibleParams* settings)
-    : CQmdeSpecialTabBase(key, kQmdeSpecialDialogSymbols)
+    : CQmdeSpecialTabBase(key, kClassId, kQmdeSpecialDialogSymbols)
 {
     CZorPtr<IZorBase> stored;
     if (settings)
@@ -38,12 +38,6 @@ CQmdeSpecialTabSymbols::CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatiblePa
     XZorArray::New(b);
     XZorArray::Append(b, symbol.Get());
     XZorArray::Freeze(b, symbols_);
-}
-
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabSymbols::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    const auto tab = ZorNew<CQmdeSpecialTabSymbols>(key, settings);
-    return CZorPtr<IQmdeNodeSpecialTab>(static_cast<IQmdeNodeSpecialTab*>(tab.Get()));
 }
 
 void CQmdeSpecialTabSymbols::AddResources(pui::HINSTANCE instance)

@@ -22,10 +22,8 @@ public:
     // Without an array under the key, the one symbol "^GSPC".
     CQmdeSpecialTabSymbols(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
 
     void GetDefaultName(CZorPtr<IZorString>& out) override;

@@ -73,11 +73,6 @@ CQmdeSpecialTabVolatility::CQmdeSpecialTabVolatility(IZorStnKey* key, IZorCompat
 {
 }
 
-CZorPtr<IQmdeNodeSpecialTab> CQmdeSpecialTabVolatility::Create(IZorStnKey* key, IZorCompatibleParams* settings)
-{
-    return CZorPtr<IQmdeNodeSpecialTab>(ZorNew<CQmdeSpecialTabVolatility>(key, settings).Get());
-}
-
 void CQmdeSpecialTabVolatility::AddResources(zor::platform::ui::HINSTANCE instance)
 {
     CQmdeSpecialChoiceTab::AddTemplate(instance, kKind);

@@ -19,7 +19,6 @@ class CQmdeSpecialTabVolatility final : public CQmdeSpecialChoiceTab {
 public:
     CQmdeSpecialTabVolatility(IZorStnKey* key, IZorCompatibleParams* settings);
 
-    static CZorPtr<IQmdeNodeSpecialTab> Create(IZorStnKey* key, IZorCompatibleParams* settings);
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
 private:

@@ -27,14 +27,12 @@ void CQmdePortVisualRatesCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<I
 
 void CQmdePortVisualRatesCallback::OnCreate()
 {
-    utility_.statusControlId = kQmdeRatesStatusId;
-    // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, held_.Get(), nullptr);
+    StartRequest(kQmdeRatesStatusId);
 }
 
 void CQmdePortVisualRatesCallback::OnTimer()
 {
-    if (const auto value = QmdeFetchPortValue(utility_, panel_.Get()))
+    if (const auto value = PollValue())
         QmdeDrawRates(panel_.Get(), value->GetRate(), value->GetDeviation(), value->GetImpliedRate(),
                       value->GetDeviation());
 }

@@ -4,33 +4,26 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
-#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/PortTab.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
 
 #include <cstdint>
 
-class CQmdePortVisualRatesCallback final : public CQmdeNodeTab<IQmdeNodePort, IQmdePortVisualRates> {
+class CQmdePortVisualRatesCallback final : public CQmdePortTab<IQmdePortVisualRates> {
 public:
     static constexpr uint64_t kClassId = kQmdePortVisualRatesCallbackClassId;
     static constexpr uint16_t kTemplateId = 143;
 
-    explicit CQmdePortVisualRatesCallback(IQmdeNodePort* node)
-        : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
-    {
-    }
+    explicit CQmdePortVisualRatesCallback(IQmdeNodePort* node) : CQmdePortTab(node, kClassId, kTemplateId) {}
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
     void OnTimer() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
 
 private:
     ~CQmdePortVisualRatesCallback() override = default;
-
-    XQmdeRealtimeUtility utility_;
 };

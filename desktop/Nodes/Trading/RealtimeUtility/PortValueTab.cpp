@@ -36,14 +36,12 @@ void CQmdePortValueCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiF
 
 void CQmdePortValueCallback::OnCreate()
 {
-    utility_.statusControlId = kQmdeHoldPeriodUnitId;
-    // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)utility_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePortValue, held_.Get(), nullptr);
+    StartRequest(kQmdeHoldPeriodUnitId);
 }
 
 void CQmdePortValueCallback::OnTimer()
 {
-    if (const auto value = QmdeFetchPortValue(utility_, panel_.Get()))
+    if (const auto value = PollValue())
         Show(value.Get());
 }
 

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "core/common/Object/Ptr.h"
-#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
-#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/PortTab.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
 
@@ -13,20 +12,16 @@
 
 struct IQmrtSymbolPortValue;
 
-class CQmdePortValueCallback final : public CQmdeNodeTab<IQmdeNodePort, IQmdePortValue> {
+class CQmdePortValueCallback final : public CQmdePortTab<IQmdePortValue> {
 public:
     static constexpr uint64_t kClassId = kQmdePortValueCallbackClassId;
     static constexpr uint16_t kTemplateId = 165;
     static constexpr uint64_t kValueEditId = 1001;
 
-    explicit CQmdePortValueCallback(IQmdeNodePort* node)
-        : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true})
-    {
-    }
+    explicit CQmdePortValueCallback(IQmdeNodePort* node) : CQmdePortTab(node, kClassId, kTemplateId) {}
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
     void OnTimer() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
@@ -35,6 +30,4 @@ private:
     ~CQmdePortValueCallback() override = default;
 
     void Show(IQmrtSymbolPortValue* value);
-
-    XQmdeRealtimeUtility utility_;
 };

@@ -35,13 +35,10 @@ CZorPtr<IZorUiRectangle> RectangleOf(IZorUiFrame* frame)
 } // namespace
 
 CQmdeStockVisualRatesCallback::CQmdeStockVisualRatesCallback(IQmdeNodeStock* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
+    : CQmdeStockTab(node, kClassId, kTemplateId)
 {
-    if (held_) {
-        held_->GetSymbol(symbol_);
-        shares_ = held_->GetShares();
+    if (held_)
         showImplied_ = held_->GetShowImplied();
-    }
 }
 
 void CQmdeStockVisualRatesCallback::AddResources(pui::HINSTANCE instance)
@@ -76,24 +73,16 @@ void CQmdeStockVisualRatesCallback::OnCreate()
         return;
     }
     checkBox->SetChecked(showImplied_ ? ZorUiCheckChecked : ZorUiCheckUnchecked);
-    const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
-    position_.statusControlId = kQmdeRatesStatusId;
-    // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, held_.Get(), item.Get());
-    (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, held_.Get(), nullptr);
+    StartRequests(kQmdeRatesStatusId);
 }
 
 void CQmdeStockVisualRatesCallback::OnTimer()
 {
-    CZorPtr<IZorBase> answer;
-    const QmdePositionPoll poll = QmdeFetchPosition(total_, totalValue_, position_, answer);
-    if (answer) {
+    if (const auto answer = PollPosition()) {
         // Another kind of answer ended the request: nothing to draw.
         answer_ = CZorPtr<IQmrtSymbolPortValue>::Query(answer);
         Draw();
     }
-    if (poll != QmdePositionPoll::Waiting && panel_)
-        panel_->StopTimer();
 }
 
 void CQmdeStockVisualRatesCallback::Draw()

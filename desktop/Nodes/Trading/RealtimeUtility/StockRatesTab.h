@@ -7,9 +7,8 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
-#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
-#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/StockTab.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
 
@@ -17,7 +16,7 @@
 
 struct IQmrtSymbolPortValue;
 
-class CQmdeStockVisualRatesCallback final : public CQmdeNodeTab<IQmdeNodeStock, IQmdeStockVisualRates> {
+class CQmdeStockVisualRatesCallback final : public CQmdeStockTab<IQmdeStockVisualRates> {
 public:
     static constexpr uint64_t kClassId = kQmdeStockVisualRatesCallbackClassId;
     static constexpr uint16_t kTemplateId = 142;
@@ -30,7 +29,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
     void OnTimer() override;
     void OnSize() override;
@@ -45,11 +43,6 @@ private:
 
     void Draw();
 
-    CZorPtr<IZorString> symbol_;
-    double shares_ = 0.0;
     bool showImplied_ = false;
-    XQmdeRealtimeUtility position_;
-    XQmdeRealtimeUtility total_;
-    CZorPtr<IZorReal> totalValue_;
     CZorPtr<IQmrtSymbolPortValue> answer_;
 };

@@ -17,12 +17,8 @@
 namespace pui = zor::platform::ui;
 
 CQmdeStockValueCallback::CQmdeStockValueCallback(IQmdeNodeStock* node)
-    : CQmdeNodeTab(node, {.templateId = kTemplateId, .focusStaysInTree = true, .detachDropsPanel = true})
+    : CQmdeStockTab(node, kClassId, kTemplateId)
 {
-    if (held_) {
-        held_->GetSymbol(symbol_);
-        shares_ = held_->GetShares();
-    }
 }
 
 void CQmdeStockValueCallback::AddResources(pui::HINSTANCE instance)
@@ -70,19 +66,12 @@ void CQmdeStockValueCallback::OnCreate()
     QmdeShowEditReal(panel_.Get(), kSharesEditId, shares_, 3, false);
     if (const auto symbol = QmdePanelControl<IZorUiEditControl>(panel_.Get(), kSymbolEditId))
         symbol->SetText(symbol_ ? symbol_->GetText() : u"");
-    const auto item = ZorNew<CQmrtSymbolPortItem>(symbol_.Get(), shares_);
-    position_.statusControlId = kQmdeHoldPeriodUnitId;
-    // A refusal is traced, or means no results yet; the tab then shows no figures.
-    (void)position_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimePositionValue, held_.Get(), item.Get());
-    (void)total_.RunRealtimeUtility(panel_.Get(), kQmdeRealtimeTotalValue, held_.Get(), nullptr);
+    StartRequests(kQmdeHoldPeriodUnitId);
 }
 
 void CQmdeStockValueCallback::OnTimer()
 {
-    CZorPtr<IZorBase> answer;
-    if (QmdeFetchPosition(total_, totalValue_, position_, answer) != QmdePositionPoll::Waiting && panel_)
-        panel_->StopTimer();
-    if (const auto position = CZorPtr<IQmrtSymbolPortValue>::Query(answer))
+    if (const auto position = CZorPtr<IQmrtSymbolPortValue>::Query(PollPosition()))
         Show(position.Get());
 }
 

@@ -6,9 +6,8 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
-#include "desktop/Nodes/Tabs/NodeTab.h"
 #include "desktop/Nodes/Trading/NodeStock.h"
-#include "desktop/Nodes/Trading/RealtimeUtility/RealtimeUtility.h"
+#include "desktop/Nodes/Trading/RealtimeUtility/StockTab.h"
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "platform/ui/Types.h"
 
@@ -16,7 +15,7 @@
 
 struct IQmrtSymbolPortValue;
 
-class CQmdeStockValueCallback final : public CQmdeNodeTab<IQmdeNodeStock, IQmdeStockValue> {
+class CQmdeStockValueCallback final : public CQmdeStockTab<IQmdeStockValue> {
 public:
     static constexpr uint64_t kClassId = kQmdeStockValueCallbackClassId;
     static constexpr uint16_t kTemplateId = 141;
@@ -31,7 +30,6 @@ public:
 
     static void AddResources(zor::platform::ui::HINSTANCE instance);
 
-    uint64_t GetClassId() override { return kClassId; }
     void OnCreate() override;
     void OnTimer() override;
     void GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out) override;
@@ -46,10 +44,4 @@ private:
     ~CQmdeStockValueCallback() override = default;
 
     void Show(IQmrtSymbolPortValue* position);
-
-    CZorPtr<IZorString> symbol_;
-    double shares_ = 0.0;
-    XQmdeRealtimeUtility total_;
-    XQmdeRealtimeUtility position_;
-    CZorPtr<IZorReal> totalValue_;
 };
