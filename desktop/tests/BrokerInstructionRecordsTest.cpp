@@ -2,6 +2,7 @@
 #include "client/runtime/Port/SymbolPortItem.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Values/Reals.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/TradingNodes.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qmde_test;
@@ -66,6 +68,23 @@ ByteVector BaseRecord(std::u16string_view label)
         .Bytes();
 }
 
+// A table's rows as plain pairs, read element by element, so the expected
+// tables do not rest on the builder that made them; NaN stands for a cell
+// that is no real.
+std::vector<std::pair<double, double>> RowsOf(IZorArray* table)
+{
+    const auto cell = [](IZorArray* row, uint64_t index) {
+        const auto real = ZorArrayGetAs<IZorReal>(row, index);
+        return real ? real->GetValue() : std::nan("");
+    };
+    std::vector<std::pair<double, double>> rows;
+    for (uint64_t i = 0; table && i < table->GetCount(); ++i) {
+        const auto row = ZorArrayGetAs<IZorArray>(table, i);
+        rows.emplace_back(cell(row.Get(), 0), cell(row.Get(), 1));
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST_F(BrokerInstructionRecordsTest, DefaultParametersStoreTheirCostsKindAndDefaultTables)
@@ -73,6 +92,9 @@ TEST_F(BrokerInstructionRecordsTest, DefaultParametersStoreTheirCostsKindAndDefa
     const auto params = StdParams(4, 0.001);
     const auto firstDefault = CQmdeStdBrokerParams::Table({{0.0, 0.1}, {100000.0, 0.9}});
     const auto secondDefault = CQmdeStdBrokerParams::Table({{0.0, 0.01}, {100000.0, 0.03}});
+    using Rows = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(RowsOf(firstDefault.Get()), (Rows{{0.0, 0.1}, {100000.0, 0.9}}));
+    EXPECT_EQ(RowsOf(secondDefault.Get()), (Rows{{0.0, 0.01}, {100000.0, 0.03}}));
     const ByteVector expected = Elements()
                                     .Unsigned(CQmdeStdBrokerParams::kClassId)
                                     .Real(4.0)
