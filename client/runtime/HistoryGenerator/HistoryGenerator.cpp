@@ -3,7 +3,6 @@
 #include "client/runtime/Execution/MessageBox.h"
 #include "client/runtime/HistoryGenerator/HgDataSharing.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
-#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Comparable.h"
@@ -12,6 +11,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Random/NormalRand.h"
@@ -44,7 +44,7 @@ void FindModel(IQmrtProjectInput& project, IZorBlockInteger* key, CZorPtr<IQmrtA
     out.Reset();
     CZorPtr<IZorArray> inputs;
     project.GetAtomicInputs(inputs);
-    QmrtForEachAs<IQmrtAtomicInput>(inputs.Get(), [key, &out](const CZorPtr<IQmrtAtomicInput>& input) {
+    ZorArrayForEachAs<IQmrtAtomicInput>(inputs.Get(), [key, &out](const CZorPtr<IQmrtAtomicInput>& input) {
         if (!input)
             return false;
         CZorPtr<IZorBlockInteger> inputKey;

@@ -5,7 +5,6 @@
 #include "client/runtime/Graph/Graph.h"
 #include "client/runtime/HistoryGenerator/HgDataView.h"
 #include "client/runtime/HistoryGenerator/UnitTestProcedure.h"
-#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "client/runtime/Realtime/RealtimeUtilityProcedure.h"
 #include "client/runtime/Realtime/SymbolStatsProcedure.h"
@@ -15,6 +14,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "model/Optimization/DiscreteVariable.h"
 #include "model/Optimization/RealVariable.h"
 
@@ -42,7 +42,7 @@ void CopyAs(IZorArray* source, CZorPtr<IZorArray>& out)
 {
     XZorArray::Builder b;
     XZorArray::New(b);
-    QmrtForEachAs<I>(source, [&b](const CZorPtr<I>& element) { XZorArray::Append(b, element.Get()); });
+    ZorArrayForEachAs<I>(source, [&b](const CZorPtr<I>& element) { XZorArray::Append(b, element.Get()); });
     XZorArray::Freeze(b, out);
 }
 
@@ -66,7 +66,7 @@ uint64_t GridSize(IQmcxInterface& model)
     CZorPtr<IZorArray> variables;
     model.GetGenericVariables(variables);
     uint64_t size = 1;
-    QmrtForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&size](const CZorPtr<IQmcxDiscreteVariable>& variable) {
+    ZorArrayForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&size](const CZorPtr<IQmcxDiscreteVariable>& variable) {
         if (!variable) {
             ZOR_TRACE();
             return;

@@ -1,7 +1,7 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 
-#include "client/runtime/Input/ForEachAs.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 
 #include <string_view>
 
@@ -65,14 +65,14 @@ bool CQmrtAtomicData::GetBestVariables(CZorPtr<IZorObjectMap>* genericAssignment
 
 uint64_t CQmrtAtomicData::CheckDue()
 {
-    QmrtForEachAs<IQmrtAtomicSolution>(solutions_.Get(), [](const CZorPtr<IQmrtAtomicSolution>& solution) {
+    ZorArrayForEachAs<IQmrtAtomicSolution>(solutions_.Get(), [](const CZorPtr<IQmrtAtomicSolution>& solution) {
         if (!solution) {
             ZOR_TRACE();
             return;
         }
         CZorPtr<IZorArray> keys;
         solution->GetPointKeys(keys);
-        QmrtForEachAs<IZorObjectMap>(keys.Get(), [&solution](const CZorPtr<IZorObjectMap>& key) {
+        ZorArrayForEachAs<IZorObjectMap>(keys.Get(), [&solution](const CZorPtr<IZorObjectMap>& key) {
             CZorPtr<IQmrtAtomicPoint> point;
             solution->GetPoint(key.Get(), point);
             if (point)

@@ -1,8 +1,8 @@
 #include "client/runtime/Input/Config/TransactionCost.h"
 
-#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Port/SymbolPortItemInterface.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 template <class Visit>
 void ForEachItem(IZorArray* items, Visit&& visit)
 {
-    QmrtForEachAs<IQmrtSymbolPortItem>(items, [&visit](const CZorPtr<IQmrtSymbolPortItem>& item) {
+    ZorArrayForEachAs<IQmrtSymbolPortItem>(items, [&visit](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (!item) {
             ZOR_TRACE();
             return;

@@ -1,7 +1,6 @@
 #include "client/runtime/Port/RealtimePort/RealtimePort.h"
 
 #include "client/runtime/Input/CumulativeData.h"
-#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Interface/ModelEntry.h"
@@ -16,6 +15,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Sets/Sorting.h"
 #include "core/common/System/Times/Date.h"
@@ -153,7 +153,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::CollectModelSymbols()
         return rc;
     XZorArray::Builder known;
     XZorArray::New(known);
-    QmrtForEachAs<IZorString>(symbols.Get(), [this, &known](const CZorPtr<IZorString>& symbol) {
+    ZorArrayForEachAs<IZorString>(symbols.Get(), [this, &known](const CZorPtr<IZorString>& symbol) {
         bool found = false;
         CZorPtr<IZorBase> position;
         if (symbolIndex_)
@@ -183,7 +183,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::LoadExpectedValues()
 
     XZorObjectMap::Builder values;
     XZorObjectMap::New(values);
-    QmrtForEachAs<IZorString>(symbolList_.Get(), [&context, &values](const CZorPtr<IZorString>& symbol) {
+    ZorArrayForEachAs<IZorString>(symbolList_.Get(), [&context, &values](const CZorPtr<IZorString>& symbol) {
         CZorPtr<IQmrtSymbolExpectedValue> value;
         // A symbol without an expected value takes no part; why is the
         // model's business.
@@ -209,7 +209,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::LoadQuotes(IZorArray* symbols)
     XZorObjectMap::Builder quotes;
     XZorObjectMap::New(quotes);
     if (CZorPtr<IZorRc> failed =
-            QmrtForEachAs<IZorString>(symbols, [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
+            ZorArrayForEachAs<IZorString>(symbols, [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
                 model_->SetCurrentSymbol(symbol.Get());
                 CZorPtr<IQmquQuote> quote;
                 if (CZorPtr<IZorRc> rc = source->GetQuote(symbol.Get(), quote))
@@ -271,7 +271,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::GetCurrentValue(IZorArray* items, double& tot
 {
     total = 0.0;
     expected = 0.0;
-    QmrtForEachAs<IQmrtSymbolPortItem>(items, [&](const CZorPtr<IQmrtSymbolPortItem>& item) {
+    ZorArrayForEachAs<IQmrtSymbolPortItem>(items, [&](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (!item) {
             ZOR_TRACE();
             return;
@@ -462,7 +462,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildTargetItems(IZorArray* set, IZorBlockRea
     }
     // The target's cash counts every held stock outside the set as sold, so
     // the target sells it too and pays for it.
-    QmrtForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&](const CZorPtr<IQmrtSymbolPortItem>& item) {
+    ZorArrayForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (!item || item->GetKind() != kQmrtStockKind)
             return;
         const auto symbol = SymbolOf(*item);
@@ -535,7 +535,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
 
     XZorObjectMap::Builder heldBuilder;
     XZorObjectMap::New(heldBuilder);
-    QmrtForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&heldBuilder](const CZorPtr<IQmrtSymbolPortItem>& item) {
+    ZorArrayForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&heldBuilder](const CZorPtr<IQmrtSymbolPortItem>& item) {
         if (item && item->GetKind() != kQmrtCashKind)
             heldBuilder->Set(SymbolOf(*item).Get(), item.Get());
     });

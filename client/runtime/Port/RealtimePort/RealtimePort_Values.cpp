@@ -1,12 +1,12 @@
 // The port's value requests: what the portfolio and stock tabs show.
 #include "client/runtime/Port/RealtimePort/RealtimePort.h"
 
-#include "client/runtime/Input/ForEachAs.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,7 +24,7 @@ void XQmrtRealtimePort::ListItemSymbols()
 {
     XZorArray::Builder b;
     XZorArray::New(b);
-    QmrtForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&b](const CZorPtr<IQmrtSymbolPortItem>& item) {
+    ZorArrayForEachAs<IQmrtSymbolPortItem>(items_.Get(), [&b](const CZorPtr<IQmrtSymbolPortItem>& item) {
         CZorPtr<IZorString> symbol;
         if (item)
             item->GetSymbol(symbol);

@@ -7,6 +7,7 @@
 #include "core/common/Object/Ptr.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct IZorArray : IZorBase {
     ZOR_INTERFACE(IZorArray, IZorBase, 0x31b58d2e)
@@ -44,4 +45,24 @@ CZorPtr<I> ZorArrayGetAs(IZorArray* array, uint64_t index)
     if (array)
         array->Get(element, index);
     return CZorPtr<I>::Query(element);
+}
+
+// Calls visit with each element of array asked for I, in order: null for an
+// empty slot or one of another kind; no call for no array. A visitor that
+// answers (a return code, a found flag) stops the walk at its first answer
+// that tests true, which the walk hands back; else the walk answers empty.
+template <class I, class Visit>
+auto ZorArrayForEachAs(IZorArray* array, Visit&& visit)
+{
+    using Answer = std::invoke_result_t<Visit&, const CZorPtr<I>&>;
+    const uint64_t count = array ? array->GetCount() : 0;
+    if constexpr (std::is_void_v<Answer>) {
+        for (uint64_t i = 0; i < count; ++i)
+            visit(ZorArrayGetAs<I>(array, i));
+    } else {
+        for (uint64_t i = 0; i < count; ++i)
+            if (Answer answer = visit(ZorArrayGetAs<I>(array, i)))
+                return answer;
+        return Answer{};
+    }
 }

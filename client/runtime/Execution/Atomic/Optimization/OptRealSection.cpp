@@ -1,11 +1,11 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptRealSection.h"
 
 #include "client/runtime/Execution/Atomic/Optimization/OptRsAccumulator.h"
-#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Interface/ModelEntry.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "math/ac/Functions/EvaluationContext.h"
 #include "model/Interface/ModelEntry.h"
 #include "model/Session/Session.h"
@@ -74,7 +74,7 @@ CZorPtr<IZorRc> CQmrtOptRealSection::Evaluate(IZorObjectMap* values, uint64_t or
     if (CZorPtr<IZorRc> rc = model_->GetStockSymbols(symbols))
         return rc;
     if (CZorPtr<IZorRc> failed =
-            QmrtForEachAs<IZorString>(symbols.Get(), [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
+            ZorArrayForEachAs<IZorString>(symbols.Get(), [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
                 if (!symbol) {
                     ZOR_TRACE();
                     return nullptr;

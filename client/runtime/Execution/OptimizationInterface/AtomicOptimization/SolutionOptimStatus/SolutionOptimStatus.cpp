@@ -1,12 +1,12 @@
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
 
-#include "client/runtime/Input/ForEachAs.h"
 #include "client/runtime/Input/ModelInput.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Arrays/ArrayV.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "core/common/Values/Blocks/BlockBuilders.h"
@@ -160,7 +160,7 @@ CZorPtr<IZorArray> CQmrtSolutionOptimStatus::GetGenericVariableIds()
         model_->GetGenericVariables(variables);
     else
         ZOR_TRACE();
-    QmrtForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&b](const CZorPtr<IQmcxDiscreteVariable>& variable) {
+    ZorArrayForEachAs<IQmcxDiscreteVariable>(variables.Get(), [&b](const CZorPtr<IQmcxDiscreteVariable>& variable) {
         CZorPtr<IZorString> id;
         if (variable)
             variable->GetId(id);

@@ -1,4 +1,4 @@
-#include "client/runtime/Input/ForEachAs.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class ForEachAsTest : public ZorLeakCheckTest {
+class ArrayForEachAsTest : public ZorLeakCheckTest {
 protected:
     // "A", an empty slot, an element of another kind, "B".
     CZorPtr<IZorArray> mixed_ = XZorArray::Of(
@@ -28,24 +28,24 @@ protected:
 };
 
 // Every slot is visited in order, as the interface or as null.
-TEST_F(ForEachAsTest, VisitsEverySlotInOrder)
+TEST_F(ArrayForEachAsTest, VisitsEverySlotInOrder)
 {
     std::u16string seen;
-    QmrtForEachAs<IZorString>(mixed_.Get(), [&seen](const CZorPtr<IZorString>& text) { seen += TextOf(text); });
+    ZorArrayForEachAs<IZorString>(mixed_.Get(), [&seen](const CZorPtr<IZorString>& text) { seen += TextOf(text); });
     EXPECT_EQ(seen, u"A--B");
 
     bool called = false;
-    QmrtForEachAs<IZorString>(nullptr, [&called](const CZorPtr<IZorString>&) { called = true; });
+    ZorArrayForEachAs<IZorString>(nullptr, [&called](const CZorPtr<IZorString>&) { called = true; });
     EXPECT_FALSE(called);
 }
 
 // An answer that tests true ends the walk and is handed back; none that does
 // lets the walk answer empty.
-TEST_F(ForEachAsTest, StopsAtTheFirstAnswerThatTestsTrue)
+TEST_F(ArrayForEachAsTest, StopsAtTheFirstAnswerThatTestsTrue)
 {
     constexpr uint64_t kSite = 0x5151;
     std::u16string seen;
-    const auto failed = QmrtForEachAs<IZorString>(
+    const auto failed = ZorArrayForEachAs<IZorString>(
         mixed_.Get(), [&seen](const CZorPtr<IZorString>& text) -> CZorPtr<IZorRc> {
             seen += TextOf(text);
             return seen.size() == 3 ? ZorRcNew(kSite, ZorErrBadData) : nullptr;
@@ -53,10 +53,10 @@ TEST_F(ForEachAsTest, StopsAtTheFirstAnswerThatTestsTrue)
     EXPECT_TRUE(FailedWith(failed, kSite, ZorErrBadData, 0));
     EXPECT_EQ(seen, u"A--");
 
-    EXPECT_TRUE(QmrtForEachAs<IZorString>(mixed_.Get(), [](const CZorPtr<IZorString>& text) { return !text; }));
-    EXPECT_FALSE(QmrtForEachAs<IZorInteger>(mixed_.Get(),
+    EXPECT_TRUE(ZorArrayForEachAs<IZorString>(mixed_.Get(), [](const CZorPtr<IZorString>& text) { return !text; }));
+    EXPECT_FALSE(ZorArrayForEachAs<IZorInteger>(mixed_.Get(),
                                             [](const CZorPtr<IZorInteger>& n) { return n && n->GetValue() != 7; }));
-    EXPECT_FALSE(QmrtForEachAs<IZorString>(nullptr, [](const CZorPtr<IZorString>&) { return CZorPtr<IZorRc>(); }));
+    EXPECT_FALSE(ZorArrayForEachAs<IZorString>(nullptr, [](const CZorPtr<IZorString>&) { return CZorPtr<IZorRc>(); }));
 }
 
 } // namespace
