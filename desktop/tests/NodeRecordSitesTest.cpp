@@ -15,6 +15,7 @@
 #include "desktop/Nodes/Project/ProjectNode.h"
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/Trading/StockNode.h"
+#include "desktop/Nodes/Trading/TradingNode.h"
 #include "desktop/tests/NodeRecords.h"
 #include "desktop/tests/TradingNodes.h"
 #include "testing/RecordFailureSites.h"
@@ -50,7 +51,7 @@ TEST(NodeRecordSites, EachFieldFailsAtItsOwnSiteInStoredOrder)
     const auto registry =
         qmde_test::NodeRegistry<CQmdeNodeStock, CQmdeNodeCash, CQmdeNodeFolder, CQmdeNodeSource, CQmdeNodeProject,
                                 CQmdeNodeManualInstruction, CQmrtPortInstruction, CZorDate, CQmdeNodeBroker,
-                                CQmdeStdBrokerParams>();
+                                CQmdeStdBrokerParams, CQmdeNodeTrading, CQmdeNodePort>();
     const std::vector<RecordSites> rows{
         {"stock",
          [] { return Streamable(ZorNew<CQmdeNodeStock>(nullptr, XZorString::Of(u"ABC").Get(), 12.5, true)); },
@@ -120,6 +121,16 @@ TEST(NodeRecordSites, EachFieldFailsAtItsOwnSiteInStoredOrder)
           ZOR_SITE("BrokerNode.cpp:WriteMaximumCost"), ZOR_SITE("BrokerNode.cpp:WriteBag")},
          {ZOR_SITE("BrokerNode.cpp:ReadBase"), ZOR_SITE("BrokerNode.cpp:ReadParams"),
           ZOR_SITE("BrokerNode.cpp:ReadMaximumCost"), ZOR_SITE("BrokerNode.cpp:ReadBag")}},
+        {"trading",
+         [] { return Streamable(ZorNew<CQmdeNodeTrading>(nullptr)); },
+         &CQmdeNodeTrading::Load,
+         {ZOR_SITE("TradingNode.cpp:Trading:WriteBase"), ZOR_SITE("TradingNode.cpp:Trading:WriteBag")},
+         {ZOR_SITE("TradingNode.cpp:Trading:ReadBase"), ZOR_SITE("TradingNode.cpp:Trading:ReadBag")}},
+        {"portfolio",
+         [] { return Streamable(ZorNew<CQmdeNodePort>(nullptr)); },
+         &CQmdeNodePort::Load,
+         {ZOR_SITE("TradingNode.cpp:Port:WriteBase"), ZOR_SITE("TradingNode.cpp:Port:WriteBag")},
+         {ZOR_SITE("TradingNode.cpp:Port:ReadBase"), ZOR_SITE("TradingNode.cpp:Port:ReadBag")}},
     };
     for (const RecordSites& row : rows) {
         SCOPED_TRACE(row.name);
