@@ -71,6 +71,13 @@ template <std::integral T>
     return nullptr;
 }
 
+[[nodiscard]] inline CZorPtr<IZorRc> WriteObject(IZorDataStreamO& out, IZorBase* object, uint64_t site)
+{
+    if (auto rc = out.WriteObject(object))
+        return ZorRcStack(site, rc);
+    return nullptr;
+}
+
 } // namespace qmrt_stored
 
 // A number or a flag.
@@ -110,9 +117,7 @@ struct QmrtObjectField {
 
     [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const
     {
-        if (auto rc = out.WriteObject(object.Get()))
-            return ZorRcStack(writeSite, rc);
-        return nullptr;
+        return qmrt_stored::WriteObject(out, object.Get(), writeSite);
     }
 
     [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap* registry) const
@@ -120,6 +125,29 @@ struct QmrtObjectField {
         if (nullSite)
             return QmrtReadRequiredObject(in, registry, readSite, badSite, *nullSite, object);
         return QmrtReadOptionalObject(in, registry, readSite, badSite, object);
+    }
+};
+
+// An object kept only if it answers I: a stored null or an object of another
+// kind is read and leaves it null, which is no failure.
+template <class I>
+struct QmrtLenientObjectField {
+    CZorPtr<I>& object;
+    uint64_t writeSite;
+    uint64_t readSite;
+
+    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const
+    {
+        return qmrt_stored::WriteObject(out, object.Get(), writeSite);
+    }
+
+    [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap* registry) const
+    {
+        CZorPtr<IZorBase> read;
+        if (auto rc = in.ReadObject(registry, read))
+            return ZorRcStack(readSite, rc);
+        object.QueryFrom(read);
+        return nullptr;
     }
 };
 

@@ -9,7 +9,7 @@
 #include "core/common/Values/CompatibleParams/CompatibleParams.h"
 #include "numerics/Registry.h"
 #include "testing/BinStdTestSupport.h"
-#include "testing/FakeDataStream.h"
+#include "testing/RecordFailureSites.h"
 #include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
 
@@ -95,49 +95,6 @@ inline ::testing::AssertionResult RefusedAt(const ByteVector& bytes, IZorInteger
     if (read)
         return ::testing::AssertionFailure() << "an object was read";
     return ::testing::AssertionSuccess();
-}
-
-// The sites that a record's write failures name, one entry per stored field
-// in the order written: the write fails at each stored value in turn, and a
-// site that stands for several values (an object's inner ones) counts once.
-inline std::vector<uint64_t> WriteFailureSites(IZorDataStreamable* record)
-{
-    std::vector<uint64_t> sites;
-    for (size_t failing = 0;; ++failing) {
-        const auto out = ZorNew<CZorFakeDataStream>();
-        out->FailWritesFrom(failing);
-        const auto rc = record->Serialize(*out);
-        if (!rc)
-            return sites;
-        EXPECT_EQ(rc->GetErrorId(), ZorErrFileIo) << failing;
-        if (const uint64_t site = ZorRcOuterSite(rc); sites.empty() || sites.back() != site)
-            sites.push_back(site);
-    }
-}
-
-using RecordLoad = CZorPtr<IZorRc> (*)(IZorDataStreamI&, IZorIntegerMap*, CZorPtr<IZorBase>&);
-
-// The same for reads: the record's stored bytes cut short after each byte in
-// turn; 0 stands for a failure passed on without a site of the record's own.
-inline std::vector<uint64_t> ReadFailureSites(IZorDataStreamable* record, RecordLoad load,
-                                              IZorIntegerMap* registry)
-{
-    Writer w;
-    EXPECT_FALSE(record->Serialize(w.Out()));
-    const ByteVector bytes = w.Bytes();
-    // A stream cut short traces where it runs dry.
-    const ZorTraceCapture traces;
-    std::vector<uint64_t> sites;
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        CZorPtr<IZorBase> read;
-        const auto rc = load(*ReaderOver(ByteVector(bytes.begin(), bytes.begin() + length)), registry, read);
-        EXPECT_TRUE(rc) << length;
-        if (const uint64_t site = ZorRcOuterSite(rc); sites.empty() || sites.back() != site)
-            sites.push_back(site);
-    }
-    CZorPtr<IZorBase> read;
-    EXPECT_FALSE(load(*ReaderOver(bytes), registry, read));
-    return sites;
 }
 
 } // namespace qmrt_record_test

@@ -1,14 +1,15 @@
 #include "desktop/Nodes/Broker/StdBrokerParams.h"
 
 #include "client/runtime/Input/Config/TransactionCost.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Reals.h"
-#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 static_assert(CZorClassLoader<CQmdeStdBrokerParams>::kClassId == kQmdeStdBrokerParamsLoaderId);
@@ -58,41 +59,31 @@ void CQmdeStdBrokerParams::GetTransactionCost(CZorPtr<IQmrtTransactionCost>& out
     out.Assign(static_cast<IQmrtTransactionCost*>(ZorNew<CQmrtTransactionCost>(baseCost_, perShareCost_).Get()));
 }
 
+auto CQmdeStdBrokerParams::StoredFields() noexcept
+{
+    return std::tuple{
+        QmrtValueField{baseCost_, ZOR_SITE("StdBrokerParams.cpp:WriteBaseCost"),
+                       ZOR_SITE("StdBrokerParams.cpp:ReadBaseCost")},
+        QmrtValueField{perShareCost_, ZOR_SITE("StdBrokerParams.cpp:WritePerShareCost"),
+                       ZOR_SITE("StdBrokerParams.cpp:ReadPerShareCost")},
+        QmrtValueField{interfaceKind_, ZOR_SITE("StdBrokerParams.cpp:WriteKind"),
+                       ZOR_SITE("StdBrokerParams.cpp:ReadKind")},
+        // A table that is no array stays null.
+        QmrtLenientObjectField{firstTable_, ZOR_SITE("StdBrokerParams.cpp:WriteFirstTable"),
+                               ZOR_SITE("StdBrokerParams.cpp:ReadFirstTable")},
+        QmrtLenientObjectField{secondTable_, ZOR_SITE("StdBrokerParams.cpp:WriteSecondTable"),
+                               ZOR_SITE("StdBrokerParams.cpp:ReadSecondTable")},
+        QmdeEmptyBagField{ZOR_SITE("StdBrokerParams.cpp:WriteBag"), ZOR_SITE("StdBrokerParams.cpp:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeStdBrokerParams::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteReal(baseCost_))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:WriteBaseCost"), rc);
-    if (auto rc = out.WriteReal(perShareCost_))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:WritePerShareCost"), rc);
-    if (auto rc = out.WriteUInteger(interfaceKind_))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:WriteKind"), rc);
-    if (auto rc = out.WriteObject(firstTable_.Get()))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:WriteFirstTable"), rc);
-    if (auto rc = out.WriteObject(secondTable_.Get()))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:WriteSecondTable"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeStdBrokerParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    const auto params = ZorNew<CQmdeStdBrokerParams>(ForLoading{});
-    if (auto rc = in.ReadReal(params->baseCost_))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:ReadBaseCost"), rc);
-    if (auto rc = in.ReadReal(params->perShareCost_))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:ReadPerShareCost"), rc);
-    if (auto rc = in.ReadUInteger(params->interfaceKind_))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:ReadKind"), rc);
-    CZorPtr<IZorBase> table;
-    if (auto rc = in.ReadObject(registry, table))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:ReadFirstTable"), rc);
-    params->firstTable_.QueryFrom(table);
-    if (auto rc = in.ReadObject(registry, table))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:ReadSecondTable"), rc);
-    params->secondTable_.QueryFrom(table);
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("StdBrokerParams.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IQmdeBrokerParams*>(params.Get()));
-    return nullptr;
+    const auto record = ZorNew<CQmdeStdBrokerParams>(ForLoading{});
+    return QmdeLoadFields(in, registry, record->StoredFields(), static_cast<IQmdeBrokerParams*>(record.Get()), out);
 }

@@ -50,6 +50,9 @@ public:
 private:
     ~CQmdeStdBrokerParams() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     double baseCost_ = 0.0;
     double perShareCost_ = 0.0;
     CZorPtr<IZorArray> firstTable_;

@@ -1,11 +1,14 @@
 #include "desktop/Nodes/Folder/FolderNode.h"
 
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "desktop/Nodes/Folder/FolderProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
+
+#include <tuple>
 
 CQmdeNodeFolder::CQmdeNodeFolder(IZorString* label, uint32_t kind)
     : CZorBaseImpl(nullptr, nullptr, kQmdeSourceFolderExpandedImage), kind_(kind)
@@ -48,28 +51,22 @@ void CQmdeNodeFolder::GetChildren(CZorPtr<IZorArray>& out)
     children.Freeze(out);
 }
 
+auto CQmdeNodeFolder::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZOR_SITE("FolderNode.cpp:WriteBase"), ZOR_SITE("FolderNode.cpp:ReadBase")},
+        QmrtValueField{kind_, ZOR_SITE("FolderNode.cpp:WriteKind"), ZOR_SITE("FolderNode.cpp:ReadKind")},
+        QmdeEmptyBagField{ZOR_SITE("FolderNode.cpp:WriteBag"), ZOR_SITE("FolderNode.cpp:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeFolder::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("FolderNode.cpp:WriteBase"), rc);
-    if (auto rc = out.WriteUInteger(kind_))
-        return ZorRcStack(ZOR_SITE("FolderNode.cpp:WriteKind"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("FolderNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeFolder::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeFolder>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("FolderNode.cpp:ReadBase"), rc);
-    uint64_t kind = 0;
-    if (auto rc = in.ReadUInteger(kind))
-        return ZorRcStack(ZOR_SITE("FolderNode.cpp:ReadKind"), rc);
-    node->kind_ = static_cast<uint32_t>(kind);
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("FolderNode.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
+    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
 }

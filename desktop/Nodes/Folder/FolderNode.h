@@ -41,5 +41,8 @@ public:
 private:
     ~CQmdeNodeFolder() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     uint32_t kind_ = 0;
 };

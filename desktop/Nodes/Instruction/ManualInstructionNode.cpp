@@ -1,16 +1,17 @@
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "desktop/Nodes/Instruction/ManualInstructionProperty.h"
 #include "desktop/Nodes/Tabs/FormattedText.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resource.h"
 
 #include <memory>
+#include <tuple>
 
 namespace pui = zor::platform::ui;
 
@@ -76,29 +77,29 @@ void CQmdeNodeManualInstruction::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     out = CQmdeNodeManualInstructionProperty::Create(this);
 }
 
+auto CQmdeNodeManualInstruction::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZOR_SITE("ManualInstructionNode.cpp:WriteBase"),
+                          ZOR_SITE("ManualInstructionNode.cpp:ReadBase")},
+        QmrtObjectField{instruction_, ZOR_SITE("ManualInstructionNode.cpp:WriteInstruction"),
+                        ZOR_SITE("ManualInstructionNode.cpp:ReadInstruction"),
+                        ZOR_SITE("ManualInstructionNode.cpp:NoInstruction"),
+                        ZOR_SITE("ManualInstructionNode.cpp:NoInstruction")},
+        QmdeEmptyBagField{ZOR_SITE("ManualInstructionNode.cpp:WriteBag"),
+                          ZOR_SITE("ManualInstructionNode.cpp:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeManualInstruction::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:WriteBase"), rc);
-    if (auto rc = out.WriteObject(instruction_.Get()))
-        return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:WriteInstruction"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeManualInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry,
                                                  CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeManualInstruction>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:ReadBase"), rc);
-    constexpr uint64_t kNoInstructionSite = ZOR_SITE("ManualInstructionNode.cpp:NoInstruction");
-    if (auto rc = QmrtReadRequiredObject(in, registry, ZOR_SITE("ManualInstructionNode.cpp:ReadInstruction"),
-                                         kNoInstructionSite, kNoInstructionSite, node->instruction_))
-        return rc;
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("ManualInstructionNode.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IQmdeNodeManualInstruction*>(node.Get()));
-    return nullptr;
+    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeManualInstruction*>(node.Get()),
+                          out);
 }

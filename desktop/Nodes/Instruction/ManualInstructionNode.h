@@ -39,5 +39,8 @@ public:
 private:
     ~CQmdeNodeManualInstruction() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     CZorPtr<IQmrtPortInstruction> instruction_;
 };

@@ -1,9 +1,12 @@
 #include "desktop/Nodes/Project/ProjectNode.h"
 
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "desktop/Nodes/Project/ProjectProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
+
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeNodeProject>::kClassId == kQmdeNodeProjectLoaderId);
 
@@ -24,33 +27,26 @@ void CQmdeNodeProject::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     out.Assign(static_cast<IZorUiExpProperty*>(property.Get()));
 }
 
+auto CQmdeNodeProject::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZOR_SITE("ProjectNode.cpp:WriteBase"), ZOR_SITE("ProjectNode.cpp:ReadBase")},
+        QmrtValueField{reservedWord_, ZOR_SITE("ProjectNode.cpp:WriteReserved"),
+                       ZOR_SITE("ProjectNode.cpp:ReadReserved")},
+        // Anything but a string leaves the project without a description.
+        QmrtLenientObjectField{description_, ZOR_SITE("ProjectNode.cpp:WriteDescription"),
+                               ZOR_SITE("ProjectNode.cpp:ReadDescription")},
+        QmdeEmptyBagField{ZOR_SITE("ProjectNode.cpp:WriteBag"), ZOR_SITE("ProjectNode.cpp:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeProject::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:WriteBase"), rc);
-    if (auto rc = out.WriteUInteger(reservedWord_))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:WriteReserved"), rc);
-    if (auto rc = out.WriteObject(description_.Get()))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:WriteDescription"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeProject::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeProject>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:ReadBase"), rc);
-    if (auto rc = in.ReadUInteger(node->reservedWord_))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:ReadReserved"), rc);
-    CZorPtr<IZorBase> description;
-    if (auto rc = in.ReadObject(registry, description))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:ReadDescription"), rc);
-    // Anything but a string leaves the project without a description.
-    node->description_.QueryFrom(description);
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("ProjectNode.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IQmdeNodeProject*>(node.Get()));
-    return nullptr;
+    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeProject*>(node.Get()), out);
 }

@@ -32,6 +32,9 @@ public:
 private:
     ~CQmdeNodeProject() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     // Nothing reads it: a stored value is kept and written back as it was,
     // until an edit builds a new node.
     uint64_t reservedWord_ = 0;

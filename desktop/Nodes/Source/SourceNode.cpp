@@ -1,12 +1,14 @@
 #include "desktop/Nodes/Source/SourceNode.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "desktop/Nodes/Source/SourceProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "math/ac/Compiler/Error/AccRc.h"
+
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeNodeSource>::kClassId == kQmdeNodeSourceLoaderId);
 
@@ -40,29 +42,24 @@ void CQmdeNodeSource::TakeCompileError(CZorPtr<IZorAccRc>& out)
     compileError_.Reset();
 }
 
+auto CQmdeNodeSource::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZOR_SITE("SourceNode.cpp:WriteBase"), ZOR_SITE("SourceNode.cpp:ReadBase")},
+        // A source always has its text; without it the record is damaged.
+        QmrtObjectField{text_, ZOR_SITE("SourceNode.cpp:WriteText"), ZOR_SITE("SourceNode.cpp:ReadText"),
+                        ZOR_SITE("SourceNode.cpp:BadText"), ZOR_SITE("SourceNode.cpp:BadText")},
+        QmdeEmptyBagField{ZOR_SITE("SourceNode.cpp:WriteBag"), ZOR_SITE("SourceNode.cpp:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeSource::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("SourceNode.cpp:WriteBase"), rc);
-    if (auto rc = out.WriteObject(text_.Get()))
-        return ZorRcStack(ZOR_SITE("SourceNode.cpp:WriteText"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("SourceNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeSource::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeSource>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("SourceNode.cpp:ReadBase"), rc);
-    // A source always has its text; without it the record is damaged.
-    constexpr uint64_t kBadTextSite = ZOR_SITE("SourceNode.cpp:BadText");
-    if (auto rc = QmrtReadRequiredObject(in, registry, ZOR_SITE("SourceNode.cpp:ReadText"), kBadTextSite, kBadTextSite,
-                                         node->text_))
-        return rc;
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("SourceNode.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IQmdeNodeSource*>(node.Get()));
-    return nullptr;
+    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeSource*>(node.Get()), out);
 }

@@ -35,6 +35,9 @@ public:
 private:
     ~CQmdeNodeSource() override;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     CZorPtr<IZorString> text_;
     CZorPtr<IZorAccRc> compileError_;
 };

@@ -1,15 +1,17 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 
+#include "client/runtime/Input/StoredFields.h"
 #include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/StockProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 
 #include <cmath>
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeNodeStock>::kClassId == kQmdeNodeStockLoaderId);
 static_assert(CZorClassLoader<CQmdeNodeCash>::kClassId == kQmdeNodeCashLoaderId);
@@ -44,37 +46,29 @@ void CQmdeNodeStock::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     out = CQmdeNodeStockProperty::Create(this);
 }
 
+auto CQmdeNodeStock::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZOR_SITE("StockNode.cpp:Stock:WriteBase"), ZOR_SITE("StockNode.cpp:Stock:ReadBase")},
+        QmrtValueField{shares_, ZOR_SITE("StockNode.cpp:Stock:WriteShares"),
+                       ZOR_SITE("StockNode.cpp:Stock:ReadShares")},
+        QmrtValueField{showImplied_, ZOR_SITE("StockNode.cpp:Stock:WriteShowImplied"),
+                       ZOR_SITE("StockNode.cpp:Stock:ReadShowImplied")},
+        QmrtValueField{flags_, ZOR_SITE("StockNode.cpp:Stock:WriteFlags"), ZOR_SITE("StockNode.cpp:Stock:ReadFlags")},
+        QmdeEmptyBagField{ZOR_SITE("StockNode.cpp:Stock:WriteBag"), ZOR_SITE("StockNode.cpp:Stock:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeStock::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:WriteBase"), rc);
-    if (auto rc = out.WriteReal(shares_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:WriteShares"), rc);
-    if (auto rc = out.WriteBool(showImplied_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:WriteShowImplied"), rc);
-    if (auto rc = out.WriteUInteger(flags_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:WriteFlags"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeStock::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeStock>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:ReadBase"), rc);
-    if (auto rc = in.ReadReal(node->shares_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:ReadShares"), rc);
-    if (auto rc = in.ReadBool(node->showImplied_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:ReadShowImplied"), rc);
-    if (auto rc = in.ReadUInteger(node->flags_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:ReadFlags"), rc);
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Stock:ReadBag"), rc);
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
+    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
 }
 
 CQmdeNodeCash::CQmdeNodeCash(IZorBase* nodeId, double amount)
@@ -90,31 +84,25 @@ void CQmdeNodeCash::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     out = CQmdeNodeCashProperty::Create(this);
 }
 
+auto CQmdeNodeCash::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZOR_SITE("StockNode.cpp:Cash:WriteBase"), ZOR_SITE("StockNode.cpp:Cash:ReadBase")},
+        QmrtValueField{amount_, ZOR_SITE("StockNode.cpp:Cash:WriteAmount"), ZOR_SITE("StockNode.cpp:Cash:ReadAmount")},
+        QmrtValueField{reserved_, ZOR_SITE("StockNode.cpp:Cash:WriteReserved"),
+                       ZOR_SITE("StockNode.cpp:Cash:ReadReserved")},
+        QmdeEmptyBagField{ZOR_SITE("StockNode.cpp:Cash:WriteBag"), ZOR_SITE("StockNode.cpp:Cash:ReadBag")},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeCash::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:WriteBase"), rc);
-    if (auto rc = out.WriteReal(amount_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:WriteAmount"), rc);
-    if (auto rc = out.WriteUInteger(reserved_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:WriteReserved"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:WriteBag"), rc);
-    return nullptr;
+    return QmrtWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeCash::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeCash>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:ReadBase"), rc);
-    if (auto rc = in.ReadReal(node->amount_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:ReadAmount"), rc);
-    if (auto rc = in.ReadUInteger(node->reserved_))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:ReadReserved"), rc);
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("StockNode.cpp:Cash:ReadBag"), rc);
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
+    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
 }

@@ -42,6 +42,9 @@ public:
 private:
     ~CQmdeNodeStock() override = default;
 
+    // What Serialize writes and Load reads, in the stored order.
+    auto StoredFields() noexcept;
+
     double shares_ = 0.0;
     bool showImplied_ = false;
     // Stored and read back; nothing reads it.
@@ -68,6 +71,8 @@ public:
 
 private:
     ~CQmdeNodeCash() override = default;
+
+    auto StoredFields() noexcept;
 
     double amount_ = 0.0;
     // Stored and read back; nothing reads it.

@@ -4,15 +4,17 @@
 // "Portfolio" and may be changed by the user like any other.
 #pragma once
 
+#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Ptr.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 
 #include <cstdint>
+#include <tuple>
 
 // What tells the two trading branches apart: their first label, their
 // images and where their record fails, one site per step.
@@ -67,26 +69,26 @@ public:
     // Base record, empty bag.
     [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override
     {
-        if (auto rc = this->WriteBase(out))
-            return ZorRcStack(kBranch.writeBaseSite, rc);
-        if (auto rc = QmdeWriteEmptyBag(out))
-            return ZorRcStack(kBranch.writeBagSite, rc);
-        return nullptr;
+        return QmrtWriteFields(out, StoredFields());
     }
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
     {
         out.Reset();
         const auto node = ZorNew<Node>(QmdeNodeForLoading{});
-        if (auto rc = node->ReadBase(in, registry))
-            return ZorRcStack(kBranch.readBaseSite, rc);
-        if (auto rc = QmdeSkipBag(in, registry))
-            return ZorRcStack(kBranch.readBagSite, rc);
-        out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-        return nullptr;
+        return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
     }
 
 protected:
     ~CQmdeTradingBranchNode() override = default;
+
+private:
+    auto StoredFields() noexcept
+    {
+        return std::tuple{
+            QmdeNodeBaseField{*this, kBranch.writeBaseSite, kBranch.readBaseSite},
+            QmdeEmptyBagField{kBranch.writeBagSite, kBranch.readBagSite},
+        };
+    }
 };
 
 class CQmdeNodeTrading final
