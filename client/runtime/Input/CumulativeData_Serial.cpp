@@ -71,5 +71,6 @@ CZorPtr<IZorRc> CQmrtCumulativeData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtCumulativeData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtCumulativeData>();
-    return QmrtLoadFields(in, registry, data->StoredFields(), data.Get(), out);
+    return QmrtLoadFields(in, registry, data->StoredFields(),
+                          static_cast<IZorDataStreamable*>(data.Get()), out);
 }

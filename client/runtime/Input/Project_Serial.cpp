@@ -53,5 +53,6 @@ CZorPtr<IZorRc> CQmrtProjectData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtProjectData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtProjectData>();
-    return QmrtLoadFields(in, registry, data->StoredFields(), data.Get(), out);
+    return QmrtLoadFields(in, registry, data->StoredFields(),
+                          static_cast<IZorDataStreamable*>(data.Get()), out);
 }

@@ -202,11 +202,12 @@ template <class... F>
         fields);
 }
 
-// Reads the fields of record, a new one, and hands it out once all are read.
-template <class... F>
+// Reads the fields of record, a new one, and hands it out once all are read,
+// through the interface the record's loader answers with: an object with
+// several bases answers a different address through each.
+template <class I, class... F>
 [[nodiscard]] CZorPtr<IZorRc> QmrtLoadFields(IZorDataStreamI& in, IZorIntegerMap* registry,
-                                             const std::tuple<F...>& fields, IZorDataStreamable* record,
-                                             CZorPtr<IZorBase>& out)
+                                             const std::tuple<F...>& fields, I* record, CZorPtr<IZorBase>& out)
 {
     if (auto rc = QmrtReadFields(in, registry, fields))
         return rc;

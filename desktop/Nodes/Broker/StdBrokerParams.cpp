@@ -85,5 +85,5 @@ CZorPtr<IZorRc> CQmdeStdBrokerParams::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmdeStdBrokerParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto record = ZorNew<CQmdeStdBrokerParams>(ForLoading{});
-    return QmdeLoadFields(in, registry, record->StoredFields(), static_cast<IQmdeBrokerParams*>(record.Get()), out);
+    return QmrtLoadFields(in, registry, record->StoredFields(), static_cast<IQmdeBrokerParams*>(record.Get()), out);
 }

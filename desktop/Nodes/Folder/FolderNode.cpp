@@ -68,5 +68,5 @@ CZorPtr<IZorRc> CQmdeNodeFolder::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmdeNodeFolder::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeFolder>(QmdeNodeForLoading{});
-    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
 }

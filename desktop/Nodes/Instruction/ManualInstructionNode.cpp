@@ -100,6 +100,6 @@ CZorPtr<IZorRc> CQmdeNodeManualInstruction::Load(IZorDataStreamI& in, IZorIntege
                                                  CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeManualInstruction>(QmdeNodeForLoading{});
-    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeManualInstruction*>(node.Get()),
+    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeManualInstruction*>(node.Get()),
                           out);
 }

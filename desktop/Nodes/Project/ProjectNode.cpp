@@ -48,5 +48,5 @@ CZorPtr<IZorRc> CQmdeNodeProject::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmdeNodeProject::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeProject>(QmdeNodeForLoading{});
-    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeProject*>(node.Get()), out);
+    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeProject*>(node.Get()), out);
 }

@@ -61,5 +61,5 @@ CZorPtr<IZorRc> CQmdeNodeSource::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmdeNodeSource::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeSource>(QmdeNodeForLoading{});
-    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeSource*>(node.Get()), out);
+    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeSource*>(node.Get()), out);
 }

@@ -68,7 +68,7 @@ CZorPtr<IZorRc> CQmdeNodeStock::Load(IZorDataStreamI& in, IZorIntegerMap* regist
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeStock>(QmdeNodeForLoading{});
-    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
 }
 
 CQmdeNodeCash::CQmdeNodeCash(IZorBase* nodeId, double amount)
@@ -104,5 +104,5 @@ CZorPtr<IZorRc> CQmdeNodeCash::Load(IZorDataStreamI& in, IZorIntegerMap* registr
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeCash>(QmdeNodeForLoading{});
-    return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
 }

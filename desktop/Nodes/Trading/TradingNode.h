@@ -75,7 +75,7 @@ public:
     {
         out.Reset();
         const auto node = ZorNew<Node>(QmdeNodeForLoading{});
-        return QmdeLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+        return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
     }
 
 protected:

@@ -11,7 +11,6 @@
 #include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
 
 #include <cstdint>
-#include <tuple>
 
 struct QmdeNodeBaseField {
     CQmdeTreeViewNode& node;
@@ -51,15 +50,3 @@ struct QmdeEmptyBagField {
         return nullptr;
     }
 };
-
-// Reads the fields of a record made for loading and hands it out as I once
-// all are read.
-template <class I, class... F>
-[[nodiscard]] CZorPtr<IZorRc> QmdeLoadFields(IZorDataStreamI& in, IZorIntegerMap* registry,
-                                             const std::tuple<F...>& fields, I* record, CZorPtr<IZorBase>& out)
-{
-    if (auto rc = QmrtReadFields(in, registry, fields))
-        return rc;
-    out.Assign(record);
-    return nullptr;
-}

@@ -73,7 +73,8 @@ CZorPtr<IZorRc> CQmrtAtomicData::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicData::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto data = ZorNew<CQmrtAtomicData>();
-    if (auto rc = QmrtLoadFields(in, registry, data->StoredFields(data->error_), data.Get(), out))
+    if (auto rc = QmrtLoadFields(in, registry, data->StoredFields(data->error_),
+                                 static_cast<IZorDataStreamable*>(data.Get()), out))
         return rc;
     if (IsCancellation(data->error_.Get()))
         data->error_.Reset();

@@ -68,5 +68,6 @@ CZorPtr<IZorRc> CQmrtPortParams::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtPortParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto params = ZorNew<CQmrtPortParams>();
-    return QmrtLoadFields(in, registry, params->StoredFields(), params.Get(), out);
+    return QmrtLoadFields(in, registry, params->StoredFields(),
+                          static_cast<IZorDataStreamable*>(params.Get()), out);
 }

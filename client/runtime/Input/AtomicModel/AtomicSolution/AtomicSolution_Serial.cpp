@@ -42,5 +42,6 @@ CZorPtr<IZorRc> CQmrtAtomicSolution::Load(IZorDataStreamI& in, IZorIntegerMap* r
     const auto solution = ZorNew<CQmrtAtomicSolution>();
     // The empty map of a new solution must not stand in for a stored null.
     solution->points_.Reset();
-    return QmrtLoadFields(in, registry, solution->StoredFields(), solution.Get(), out);
+    return QmrtLoadFields(in, registry, solution->StoredFields(),
+                          static_cast<IZorDataStreamable*>(solution.Get()), out);
 }

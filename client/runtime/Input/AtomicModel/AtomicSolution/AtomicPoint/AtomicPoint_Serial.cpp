@@ -87,5 +87,6 @@ CZorPtr<IZorRc> CQmrtAtomicPoint::Serialize(IZorDataStreamO& out)
 CZorPtr<IZorRc> CQmrtAtomicPoint::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto point = ZorNew<CQmrtAtomicPoint>();
-    return QmrtLoadFields(in, registry, point->StoredFields(), point.Get(), out);
+    return QmrtLoadFields(in, registry, point->StoredFields(),
+                          static_cast<IZorDataStreamable*>(point.Get()), out);
 }
