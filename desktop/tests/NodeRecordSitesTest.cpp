@@ -1,8 +1,8 @@
 // Where each node record reports a failed write and a read cut short, field
 // by field in stored order: the sites name the field, never the stream.
 
-#include "core/common/Object/Object.h"
 #include "client/runtime/Port/PortInstruction.h"
+#include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Stream.h"
