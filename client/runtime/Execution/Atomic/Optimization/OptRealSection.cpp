@@ -74,32 +74,37 @@ CZorPtr<IZorRc> CQmrtOptRealSection::Evaluate(IZorObjectMap* values, uint64_t or
     if (CZorPtr<IZorRc> rc = model_->GetStockSymbols(symbols))
         return rc;
     if (CZorPtr<IZorRc> failed =
-            ZorArrayForEachAs<IZorString>(symbols.Get(), [&](const CZorPtr<IZorString>& symbol) -> CZorPtr<IZorRc> {
-                if (!symbol) {
-                    ZOR_TRACE();
-                    return nullptr;
-                }
-                model_->SetCurrentSymbol(symbol.Get());
-                CZorPtr<IQmrtOptOutValues> outputs;
-                if (CZorPtr<IZorRc> rc = GetOutputValues(symbol.Get(), outputs))
-                    return rc;
-                const uint64_t entries = outputs->GetCount();
-                for (uint64_t i = 0; i < entries; ++i) {
-                    CZorPtr<IZorDate> date;
-                    if (!outputs->GetDate(i, &date) || !date)
-                        continue;
-                    if (date->GetTime() > params_.end) {
-                        ZOR_TRACE();
-                        break;
-                    }
-                    model_->SetCurrentDate(date.Get());
-                    if (CZorPtr<IZorRc> rc = accumulator->Add(symbol.Get(), date.Get(), outputs.Get(), i))
-                        return rc;
-                }
-                return nullptr;
+            ZorArrayForEachAs<IZorString>(symbols.Get(), [this, &accumulator](const CZorPtr<IZorString>& symbol) {
+                return AccumulateSymbol(symbol.Get(), *accumulator);
             }))
         return failed;
     accumulator->GetResult(result);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> CQmrtOptRealSection::AccumulateSymbol(IZorString* symbol, CQmrtOptRsAccumulator& accumulator)
+{
+    if (!symbol) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    model_->SetCurrentSymbol(symbol);
+    CZorPtr<IQmrtOptOutValues> outputs;
+    if (CZorPtr<IZorRc> rc = GetOutputValues(symbol, outputs))
+        return rc;
+    const uint64_t entries = outputs->GetCount();
+    for (uint64_t i = 0; i < entries; ++i) {
+        CZorPtr<IZorDate> date;
+        if (!outputs->GetDate(i, &date) || !date)
+            continue;
+        if (date->GetTime() > params_.end) {
+            ZOR_TRACE();
+            break;
+        }
+        model_->SetCurrentDate(date.Get());
+        if (CZorPtr<IZorRc> rc = accumulator.Add(symbol, date.Get(), outputs.Get(), i))
+            return rc;
+    }
     return nullptr;
 }
 

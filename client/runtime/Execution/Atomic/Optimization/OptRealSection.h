@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+class CQmrtOptRsAccumulator;
+
 struct IQmrtOptRealSection : IZorBase {
     ZOR_INTERFACE(IQmrtOptRealSection, IZorBase, 0xffaa1282a83b3b1f)
 
@@ -67,6 +69,10 @@ public:
 private:
     // The model first.
     ~CQmrtOptRealSection() override;
+
+    // Adds the symbol's output values, up to the section's end, to the
+    // evaluation's accumulator; a missing symbol is traced and skipped.
+    [[nodiscard]] CZorPtr<IZorRc> AccumulateSymbol(IZorString* symbol, CQmrtOptRsAccumulator& accumulator);
 
     QmrtOptRealSectionParams params_;
     CZorPtr<IQmcxInterface> model_;
