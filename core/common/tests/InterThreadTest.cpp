@@ -152,6 +152,34 @@ private:
     const std::shared_ptr<HandlerLog> log_;
 };
 
+// A manual-reset event whose Set fails while failing is true.
+class CFailingSetEvent final : public CZorBaseImpl<CZorObject, IZorEvent, IZorWinHandle> {
+public:
+    static constexpr uint64_t kClassId = 0x7e57e7e1;
+
+    std::atomic<bool> failing{true};
+
+    CZorPtr<IZorRc> Set() override
+    {
+        if (failing)
+            return ZorRcNew(0x5e7f, ZorErrBadData);
+        event_.Set();
+        return nullptr;
+    }
+    CZorPtr<IZorRc> Reset() override
+    {
+        event_.Reset();
+        return nullptr;
+    }
+    zor::platform::Waitable* GetHandle() override { return &event_; }
+    uint64_t GetClassId() override { return kClassId; }
+
+private:
+    ~CFailingSetEvent() override = default;
+
+    Event event_{false};
+};
+
 class InterThreadTest : public ZorLeakCheckTest {
 protected:
     CZorPtr<IZorBase> Handler() { return CZorPtr<IZorBase>(ZorNew<CTestHandler>(log_)->AsBase()); }
@@ -458,6 +486,34 @@ TEST_F(InterThreadTest, QueueIsFirstInFirstOutAndSignalledWhileCallsWait)
         side.QueryFrom(call);
         EXPECT_FALSE(side->Answer(nullptr, nullptr));
     }
+}
+
+TEST_F(InterThreadTest, PostWhoseSignalFailsIsRefusedAndNotQueued)
+{
+    const auto event = ZorNew<CFailingSetEvent>();
+    CZorPtr<CZorRpcInterThreadQueue> queue;
+    ASSERT_FALSE(CZorRpcInterThreadQueue::Create(event.Get(), queue));
+    CZorPtr<IZorRpcServerCall> call;
+    {
+        ZorTraceCapture trace;
+        const CZorPtr<IZorRc> rc = queue->Call(11, IntegerObject(1).Get(), call);
+        ASSERT_TRUE(rc);
+        EXPECT_EQ(rc->GetErrorId(), ZorErrBadData);
+        EXPECT_GT(trace.Count(), 0u);
+    }
+    EXPECT_FALSE(call);
+    CZorPtr<IZorRpcClientCall> taken;
+    EXPECT_FALSE(queue->TakeNext(taken));
+
+    // Once the event works again the queue takes calls as before.
+    event->failing = false;
+    call = Post(queue.Get(), 12, 2);
+    CZorPtr<IZorWaitable> waitable;
+    queue->GetWaitable(waitable);
+    EXPECT_TRUE(IsSignalled(waitable.Get()));
+    ASSERT_TRUE(queue->TakeNext(taken));
+    EXPECT_EQ(taken->GetProcedureId(), 12u);
+    EXPECT_FALSE(taken->Answer(nullptr, nullptr));
 }
 
 TEST_F(InterThreadTest, ClosedQueueStaysClosedAndWakesItsTaker)

@@ -10,11 +10,19 @@
 CZorPtr<IZorRc> CZorRpcInterThreadQueue::Create(CZorPtr<CZorRpcInterThreadQueue>& out)
 {
     out = nullptr;
+    CZorPtr<IZorEvent> event;
+    if (CZorPtr<IZorRc> rc = ZorWinCreateEvent(false, event))
+        return rc;
+    return Create(event.Get(), out);
+}
+
+CZorPtr<IZorRc> CZorRpcInterThreadQueue::Create(IZorEvent* event, CZorPtr<CZorRpcInterThreadQueue>& out)
+{
+    out = nullptr;
     auto queue = ZorNew<CZorRpcInterThreadQueue>();
     if (CZorPtr<IZorRc> rc = ZorWinCreateMutex(queue->mutex_))
         return rc;
-    if (CZorPtr<IZorRc> rc = ZorWinCreateEvent(false, queue->event_))
-        return rc;
+    queue->event_.Assign(event);
     out = std::move(queue);
     return nullptr;
 }
@@ -41,23 +49,28 @@ CZorPtr<IZorRc> CZorRpcInterThreadQueue::Call(uint64_t procedureId, IZorBase* pa
     }
 
     bool refused = false;
+    CZorPtr<IZorRc> notSignalled;
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);
     if (closed_.load(std::memory_order_relaxed)) {
         refused = true;
+    } else if ((notSignalled = event_->Set())) {
+        // A call the server might never wake for is not queued: its poster
+        // learns so now instead of waiting for an answer that may not come.
+        ZOR_TRACE();
     } else {
         pending_.push_back(call);
         waiting_.store(pending_.size(), std::memory_order_release);
     }
     XZorSync::Leave(guard);
 
-    // Nobody will ever take it; its caller learns so at once.
-    if (refused) {
-        call->AnswerDropped(ZOR_SITE("InterThreadQueue.cpp:PostedAfterClose"));
-    } else if (const CZorPtr<IZorRc> rc = event_->Set()) {
-        // Queued all the same: the server finds it at its next look.
-        ZOR_TRACE();
+    if (notSignalled) {
+        call->AnswerDropped(ZOR_SITE("InterThreadQueue.cpp:NotSignalled"));
+        return notSignalled;
     }
+    // Nobody will ever take it; its caller learns so at once.
+    if (refused)
+        call->AnswerDropped(ZOR_SITE("InterThreadQueue.cpp:PostedAfterClose"));
     out.Assign(call->AsServerCall());
     return nullptr;
 }

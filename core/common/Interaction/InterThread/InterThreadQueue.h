@@ -18,6 +18,9 @@ public:
 
     // An open, empty queue.
     [[nodiscard]] static CZorPtr<IZorRc> Create(CZorPtr<CZorRpcInterThreadQueue>& out);
+    // The same over the caller's manual-reset event, not signalled, which
+    // the queue then owns: the way to try a queue whose event fails.
+    [[nodiscard]] static CZorPtr<IZorRc> Create(IZorEvent* event, CZorPtr<CZorRpcInterThreadQueue>& out);
 
     uint64_t GetClassId() override { return kClassId; }
 
@@ -51,8 +54,8 @@ private:
     CZorPtr<IZorMutex> mutex_;
     // Manual-reset, so a post is never missed: only the taker resets it,
     // under the mutex, when it leaves an open queue empty; a poster sets it
-    // after the push, outside the mutex, so that the server it wakes does
-    // not find the mutex still held.
+    // under the mutex before the push, so that no call waits in a queue
+    // whose server was not woken for it.
     CZorPtr<IZorEvent> event_;
     Calls pending_;
     // pending_'s size, written under the mutex.
