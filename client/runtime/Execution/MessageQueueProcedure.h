@@ -4,15 +4,14 @@
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Execution/MessageSlot.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/System/Synchronization/BreakFlag.h"
-#include "core/common/System/Synchronization/Event.h"
 #include "core/common/System/Synchronization/Mutex.h"
 #include "core/common/System/Threads/ThreadInterfaces.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
-#include <atomic>
 #include <cstdint>
 
 class CQmrtMessageQueueProcedure : public CZorBaseImpl<CZorObject, IQmrtMessageBox, IZorProcedure> {
@@ -37,9 +36,9 @@ protected:
     // The subclass's work, on the procedure's thread.
     [[nodiscard]] virtual CZorPtr<IZorRc> Process() = 0;
 
-    // On the procedure's thread: waits in 10 ms sleeps until the slot is
-    // empty, then leaves the result there for the caller. Dropped once the
-    // stop flag is set, also while waiting.
+    // On the procedure's thread: waits until the slot is empty, then leaves
+    // the result there for the caller. Dropped once the stop flag is set,
+    // also while waiting.
     void PostResult(IZorBase* result);
 
     bool IsStopped() { return stop_->IsSet(); }
@@ -49,12 +48,6 @@ private:
     const CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorBreakFlag> stop_;
     CZorPtr<IZorMutex> mutex_;
-    // Set when the caller empties the result slot.
-    CZorPtr<IZorEvent> slotEvent_;
-    // Guarded by mutex_.
-    CZorPtr<IZorBase> result_;
-    // Stored with release once the last result is in the slot and read with
-    // acquire inside the fetch's section, so that the last message and
-    // finished can arrive in the same fetch.
-    std::atomic<bool> finished_{false};
+    // Guarded by mutex_; a fetch wakes a waiting post.
+    CQmrtMessageSlot slot_{true};
 };

@@ -1,17 +1,28 @@
 #include "client/runtime/Execution/MessageSlot.h"
 
-#include "core/common/System/Synchronization/SynchronizedSection.h"
+#include <utility>
 
-void QmrtFetchFromSlot(IZorMutex* mutex, CZorPtr<IZorBase>& slot, const std::atomic<bool>& finishedFlag,
-                       IZorEvent* slotEvent, CZorPtr<IZorBase>& message, bool& finished)
+CQmrtMessageSlot::CQmrtMessageSlot(bool wakesPoster)
+{
+    // Without its event a full slot is looked at every retry interval.
+    if (wakesPoster) {
+        const CZorPtr<IZorRc> ignored = ZorWinCreateEvent(true, emptied_);
+    }
+}
+
+void CQmrtMessageSlot::Fetch(IZorMutex* mutex, CZorPtr<IZorBase>& message, bool& finished)
 {
     message.Reset();
     ZorSyncGuard guard;
     XZorSync::Enter(mutex, guard);
-    finished = finishedFlag.load(std::memory_order_acquire);
-    message = std::move(slot);
-    XZorSync::Leave(guard);
+    finished = IsFinished();
+    Take(message);
+}
+
+void CQmrtMessageSlot::Take(CZorPtr<IZorBase>& message)
+{
+    message = std::move(message_);
     // An event's Set never fails.
-    if (message && slotEvent)
-        (void)slotEvent->Set();
+    if (message && emptied_)
+        (void)emptied_->Set();
 }

@@ -3,15 +3,6 @@
 #include "client/runtime/Port/RealtimePort/RealtimePort.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
-#include "core/common/System/System.h"
-
-#include <utility>
-
-namespace {
-
-constexpr int64_t kFullSlotRetry = 10000;
-
-} // namespace
 
 CQmrtTradingInstructionsProcedure::CQmrtTradingInstructionsProcedure(IQmxxInterface* environment,
                                                                      IQmrtTradingInput* tradingInput)
@@ -33,10 +24,10 @@ CZorPtr<IZorRc> CQmrtTradingInstructionsProcedure::PostRequest(IZorBase* request
 void CQmrtTradingInstructionsProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
 {
     message.Reset();
-    finished = finished_.load(std::memory_order_acquire);
+    finished = slot_.IsFinished();
     ZorSyncGuard guard;
     XZorSync::Enter(mutex_, guard);
-    message = std::move(message_);
+    slot_.Take(message);
 }
 
 void CQmrtTradingInstructionsProcedure::Stop()
@@ -71,23 +62,11 @@ void CQmrtTradingInstructionsProcedure::Run()
     } else {
         ZOR_TRACE();
     }
-    finished_.store(true, std::memory_order_release);
+    slot_.Finish();
 }
 
 void CQmrtTradingInstructionsProcedure::PostMessage(IZorBase* message)
 {
-    if (Stopped())
-        return;
-    for (;;) {
-        ZorSyncGuard guard;
-        XZorSync::Enter(mutex_, guard);
-        if (!message_) {
-            message_.Assign(message);
-            return;
-        }
-        XZorSync::Leave(guard);
-        XZorSystem::SleepMicroseconds(kFullSlotRetry);
-        if (Stopped())
-            return;
-    }
+    ZorSyncGuard guard;
+    slot_.Post(mutex_.Get(), guard, message, [this] { return Stopped(); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
@@ -11,7 +12,6 @@
 #include "core/common/System/Threads/ThreadInterfaces.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 
-#include <atomic>
 #include <cstdint>
 
 class CQmrtTradingInstructionsProcedure final
@@ -36,15 +36,14 @@ public:
 private:
     ~CQmrtTradingInstructionsProcedure() override = default;
 
-    // Waits in 10 ms steps for an empty slot; dropped once a stop is asked.
+    // Waits in whole 10 ms sleeps for an empty slot; dropped once a stop is
+    // asked.
     void PostMessage(IZorBase* message);
     bool Stopped();
 
     const CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorMutex> mutex_;
-    // Both guarded by mutex_.
-    CZorPtr<IZorBase> message_;
+    // Both guarded by mutex_. No fetch wakes a waiting post.
+    CQmrtMessageSlot slot_{false};
     CZorPtr<IQmrtTradingInput> tradingInput_;
-    // Stored with release after the message is in the slot.
-    std::atomic<bool> finished_{false};
 };

@@ -1,7 +1,6 @@
 #include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
 
 #include "client/runtime/Execution/OptimizationInterface/AtomicOptimization/SolutionOptimStatus/SolutionOptimStatus.h"
-#include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Execution/PauseUntilSet.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr int64_t kInputWait = 10000;
-constexpr int64_t kFullSlotRetry = 10000;
 constexpr int64_t kPollSlice = 1000000;
 constexpr int64_t kPollPause = 10000;
 
@@ -50,7 +48,6 @@ CQmrtOptimizationProcedure::CQmrtOptimizationProcedure(IQmxxInterface* environme
     if (inputEvent_)
         (void)inputEvent_->Reset();
     // Auto-reset: a set that nobody waits for costs one extra look later.
-    ignored = ZorWinCreateEvent(true, slotEvent_);
     ignored = ZorWinCreateEvent(true, statusEvent_);
     clusterError_ = XQmrtCluster::CreateCluster(environment_.Get(), cluster_);
 }
@@ -77,7 +74,7 @@ CZorPtr<IZorRc> CQmrtOptimizationProcedure::PostRequest(IZorBase* request)
 
 void CQmrtOptimizationProcedure::FetchMessage(CZorPtr<IZorBase>& message, bool& finished)
 {
-    QmrtFetchFromSlot(mutex_.Get(), message_, finished_, slotEvent_.Get(), message, finished);
+    slot_.Fetch(mutex_.Get(), message, finished);
 }
 
 void CQmrtOptimizationProcedure::Stop()
@@ -119,22 +116,13 @@ void CQmrtOptimizationProcedure::WaitForInput()
 
 void CQmrtOptimizationProcedure::PostMessage(IZorBase* message)
 {
-    if (IsStopped())
-        return;
     {
         ZorSyncGuard guard;
-        XZorSync::Enter(mutex_, guard);
         // The caller empties the slot until it has seen "no message,
         // finished", which it cannot see before the run posts its last
         // message; a caller that gives up earlier stops the run.
-        while (message_) {
-            XZorSync::Leave(guard);
-            QmrtPauseUntilSet(slotEvent_.Get(), kFullSlotRetry);
-            if (IsStopped())
-                return;
-            XZorSync::Enter(mutex_, guard);
-        }
-        message_.Assign(message);
+        if (!slot_.Post(mutex_.Get(), guard, message, [this] { return IsStopped(); }))
+            return;
         if (CarriesError(message))
             ending_.store(true, std::memory_order_release);
         else if (!ending_.load(std::memory_order_acquire))
@@ -164,7 +152,7 @@ void CQmrtOptimizationProcedure::Run()
     // workers go with the cluster, here on the procedure's own thread.
     grid_.clear();
     cluster_.Reset();
-    finished_.store(true, std::memory_order_release);
+    slot_.Finish();
 }
 
 void CQmrtOptimizationProcedure::RunAtomic()

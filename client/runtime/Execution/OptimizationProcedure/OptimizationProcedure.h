@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/runtime/Execution/MessageBox.h"
+#include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
 #include "client/runtime/Execution/OptimizationProcedure/WorkerHandOut.h"
 #include "client/runtime/Input/RuntimeInputs.h"
@@ -75,18 +76,15 @@ private:
     const CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorMutex> mutex_;
     CZorPtr<IZorEvent> inputEvent_;
-    // Set when the caller empties the message slot.
-    CZorPtr<IZorEvent> slotEvent_;
     // Set by the point servers as they answer, handed to every status.
     CZorPtr<IZorEvent> statusEvent_;
-    // Guarded by mutex_.
-    CZorPtr<IZorBase> message_;
+    // Guarded by mutex_; a fetch wakes a waiting post. Finished only once
+    // the run posts nothing more, so a caller that fetches until "no
+    // message, finished" gets every message and the run never waits on a
+    // slot that nobody empties.
+    CQmrtMessageSlot slot_{true};
     CZorPtr<IQmrtProjectInput> input_;
     bool awaitingInput_ = true;
-    // What the caller fetches: set only once the run posts nothing more, so
-    // a caller that fetches until "no message, finished" gets every message
-    // and the run never waits on a slot that nobody empties.
-    std::atomic<bool> finished_{false};
     // Set as a results message that carries an error is stored: from then
     // on no task starts and no results message waits for a re-post; the
     // messages still due are delivered before finished is set.
