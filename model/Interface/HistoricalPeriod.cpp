@@ -21,7 +21,7 @@ int64_t QmcxSecondsToMicroseconds(double seconds) noexcept
 {
     if (seconds != seconds)
         return 0;
-    const double microseconds = seconds * 1e6;
+    const double microseconds = seconds * ZorMicrosecondsPerSecond;
     if (microseconds >= kTwoTo63)
         return kMax;
     if (microseconds <= -kTwoTo63)

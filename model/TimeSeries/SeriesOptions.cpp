@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
@@ -142,6 +143,6 @@ bool QmcxCurrentDateSeconds(IQmcxSession* session, ZorAcEvaluationContext& conte
         context.SetError(ZorAcUnknownValueRc());
         return false;
     }
-    date = static_cast<double>(value->GetTime()) / 1e6;
+    date = static_cast<double>(value->GetTime()) / ZorMicrosecondsPerSecond;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/common/Sets/Sorting.h"
 #include "core/common/System/Synchronization/SocketHandle.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "core/common/System/Times/TimeValue.h"
 
 #include <bit>
 #include <utility>
@@ -26,7 +27,7 @@ void CZorScHsaRecord::AddSample(const int64_t* microseconds)
     }
     const double keep = weight_ / (weight_ + 1);
     count_ = keep * count_ + 1;
-    seconds_ = keep * seconds_ + static_cast<double>(*microseconds) / 1000000.0;
+    seconds_ = keep * seconds_ + static_cast<double>(*microseconds) / ZorMicrosecondsPerSecond;
 }
 
 double CZorScHsaRecord::GetScore()

@@ -6,6 +6,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "network/TimeSeries/CsvStorage.h"
 #include "network/TimeSeries/DownloadTiming.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kAttempts = 5;
 constexpr int kUnknownSymbolAttempts = 3;
 constexpr int64_t kPause = 3'000'000;
-constexpr int64_t kYear = 31'557'600'000'000;  // 365.25 days
 constexpr int64_t kNineHours = 32'400'000'000;
 constexpr uint64_t kColumns = 7;
 
@@ -66,7 +66,7 @@ std::u16string QmyhRequestPath(std::u16string_view symbol, int64_t now, int64_t 
     XZorDateFields end;
     XZorDateFields start;
     XZorDateFields::FromTime(end, now, offset);
-    XZorDateFields::FromTime(start, now - (span + kYear), offset);
+    XZorDateFields::FromTime(start, now - (span + ZorMicrosecondsPerYear), offset);
     char query[160];
     std::snprintf(query, sizeof query, "&d=%u&e=%u&f=%u&g=%c&a=%u&b=%u&c=%u&ignore=.csv",
                   static_cast<unsigned>(end.month - 1), static_cast<unsigned>(end.day),

@@ -2,6 +2,7 @@
 
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr double kMicrosecondsPerSecond = 1'000'000.0;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kTradingDaysPerYear = 252.33;
 constexpr double kVolatilityFloor = 0.01;
 constexpr double kShortestSeedInterval = 3600.0;
@@ -114,7 +113,7 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::SelectPrepared(const QmxxSeriesSelectPa
         int64_t time = date->GetTime();
         if (!hasTime)
             time += params.dateOnlyOffset;
-        const double x = static_cast<double>(time) / kMicrosecondsPerSecond;
+        const double x = static_cast<double>(time) / ZorMicrosecondsPerSecond;
         if (x < previousX)
             return RowFault(kFallingTimeSite, QmxxErrSeriesNotRising, row, statement);
         if (x == previousX)
@@ -173,7 +172,7 @@ CZorPtr<IZorRc> XQmxxTimeSeriesDbSelect::Volatility(IZorLabTableFunction* input,
         const double w = std::exp(-dx / decay);
         weightedTime = w * weightedTime + dx;
         weightedSquares = w * weightedSquares + dy * dy;
-        double v = std::sqrt(weightedSquares / weightedTime * kSecondsPerDay * kTradingDaysPerYear);
+        double v = std::sqrt(weightedSquares / weightedTime * ZorSecondsPerDay * kTradingDaysPerYear);
         if (v < kVolatilityFloor)
             v = kVolatilityFloor;
         points.Append(x, v);

@@ -4,6 +4,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Functions/AcProcedureArguments.h"
@@ -59,7 +60,7 @@ bool QmfeIsSeriesStale(IZorLabTableFunction* series, IZorTimestamp* tableTime, i
         return true;
     double lastX = 0;
     series->GetPoint(count - 1, &lastX, nullptr);
-    return static_cast<double>(now) / 1'000'000.0 - lastX >= kFreshLastPoint;
+    return static_cast<double>(now) / ZorMicrosecondsPerSecond - lastX >= kFreshLastPoint;
 }
 
 bool QmxxIsSeriesSymbol(std::u16string_view symbol)

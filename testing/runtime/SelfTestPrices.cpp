@@ -3,6 +3,7 @@
 #include "client/runtime/HistoryGenerator/HgDataSharing.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Integers.h"
 #include "network/TimeSeries/CsvStorage.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int64_t kDay = 86'400'000'000;
-constexpr double kYear = 31'557'600'000'000.0;
 constexpr char16_t kVolumeText[] = u"1000";
 
 struct TradingTime {
@@ -68,7 +67,7 @@ double QmrtSelfTestDriftLine(IQmxxInterface& environment, const QmrtSelfTestPric
     int64_t start = 0;
     int64_t offset = 0;
     XZorDateFields::ToTimeInZone(fields, zone.Get(), start, offset);
-    return std::log(prices.firstPrice) + prices.drift * static_cast<double>(time - start) / kYear;
+    return std::log(prices.firstPrice) + prices.drift * static_cast<double>(time - start) / ZorMicrosecondsPerYear;
 }
 
 QmrtSelfTestRows QmrtMakeSelfTestRows(IQmxxInterface& environment, const QmrtSelfTestPrices& prices,
@@ -80,8 +79,8 @@ QmrtSelfTestRows QmrtMakeSelfTestRows(IQmxxInterface& environment, const QmrtSel
     Noise noise(symbolIndex);
     QmxxSeriesRows priceRows;
     QmxxSeriesRows volumeRows;
-    const int64_t last = Noon(prices.last, zone.Get()) + kDay / 4;
-    for (int64_t cursor = Noon(prices.first, zone.Get()); cursor <= last; cursor += kDay) {
+    const int64_t last = Noon(prices.last, zone.Get()) + ZorMicrosecondsPerDay / 4;
+    for (int64_t cursor = Noon(prices.first, zone.Get()); cursor <= last; cursor += ZorMicrosecondsPerDay) {
         XZorDateFields day;
         XZorDateFields::FromTime(day, cursor, zone->OffsetAtUtc(cursor));
         if (day.weekday == 6 || day.weekday == 7)

@@ -5,6 +5,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/String.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 #include "project/storage/Settings/ProgramSettings.h"
@@ -46,7 +47,7 @@ inline CZorPtr<IZorDate> QmrtTestDate(IQmxxInterface& environment, int64_t time)
 // The local calendar fields of a point's time (seconds).
 inline XZorDateFields QmrtTestLocalFields(IQmxxInterface& environment, double seconds)
 {
-    const auto time = static_cast<int64_t>(seconds * 1'000'000.0);
+    const auto time = static_cast<int64_t>(seconds * ZorMicrosecondsPerSecond);
     CZorPtr<IZorTimeZone> zone;
     environment.GetTimeZone(zone);
     XZorDateFields fields;

@@ -5,6 +5,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "math/ac/Compiler/Error/AccLinkRc.h"
 #include "model/Graph/GraphLine.h"
 #include "numerics/Geometry/GraphicalFunction/GraphicalTable.h"
@@ -36,7 +37,7 @@ CZorPtr<IZorUiColor> ColorOfLine(uint64_t k)
 
 double Seconds(IZorDate& date)
 {
-    return static_cast<double>(date.GetTime()) / 1'000'000.0;
+    return static_cast<double>(date.GetTime()) / ZorMicrosecondsPerSecond;
 }
 
 // The mean realised rate of the entries from i on whose dates lie within

@@ -3,6 +3,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptOutValues.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Random/NormalRand.h"
 #include "network/TimeSeries/CsvStorage.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int64_t kMinute = 60'000'000;
-constexpr int64_t kDay = 86'400'000'000;
 constexpr int kPriceDecimals = 16;
 // Room for the largest price a self test keeps (e^175, 77 digits) with its
 // 16 decimals, so that no digit before the point is ever cut.
@@ -109,7 +109,7 @@ void CQmrtHgDataSharing::CreateDefaultSeries(CZorPtr<IQmrtHgSeries>& out)
     const int64_t end = end_->GetTime();
     const int64_t stop = end > std::numeric_limits<int64_t>::max() - kMinute ? end : end + kMinute;
     // Two points a day for the twenty years before the start and the model's own span.
-    points.reserve(static_cast<std::size_t>(std::max<int64_t>(0, (end - preHistory_->GetTime()) / kDay) * 4 + 4));
+    points.reserve(static_cast<std::size_t>(std::max<int64_t>(0, (end - preHistory_->GetTime()) / ZorMicrosecondsPerDay) * 4 + 4));
     double level = kFirstLogPrice;
     int64_t cursor = preHistory_->GetTime();
     int64_t previous = std::numeric_limits<int64_t>::min();
@@ -139,11 +139,11 @@ void CQmrtHgDataSharing::CreateDefaultSeries(CZorPtr<IQmrtHgSeries>& out)
             XZorDateFields::FromTime(fields, cursor, offset);
             if (!IsTradingDay(fields))
                 continue;
-            points.push_back(static_cast<double>(cursor) / 1'000'000.0);
+            points.push_back(static_cast<double>(cursor) / ZorMicrosecondsPerSecond);
             points.push_back(level);
             level += kStepDeviation * noise.Next();
         }
-        cursor += kDay;
+        cursor += ZorMicrosecondsPerDay;
     }
 }
 

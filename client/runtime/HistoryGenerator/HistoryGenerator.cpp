@@ -13,6 +13,7 @@
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Random/NormalRand.h"
 #include "core/common/Values/Reals.h"
@@ -33,7 +34,7 @@ constexpr uint64_t kBadRequestSite = 0x7c2a2012ad6ae145;
 constexpr uint64_t kUnknownModelSite = 0xce08fe56a0b70fbb;
 
 constexpr double kLogPriceLimit = 175.0;
-constexpr double kYearOfSteps = 86400.0 * 365.0;
+constexpr double kYearOfSteps = ZorSecondsPerDay * 365.0;
 constexpr double kDaysPerYear = 365.25;
 // Shown when the model gives a signal but the noise is nothing.
 constexpr double kNoiselessRatio = 1000.0;
@@ -136,7 +137,7 @@ CZorPtr<IZorRc> WalkSymbol(QmrtHistoryGeneratorContext& context, const QmrtHisto
             continue;
         }
         const double dt = (t - tp) / kYearOfSteps;
-        const int64_t time = static_cast<int64_t>(tp * 1'000'000.0);
+        const int64_t time = static_cast<int64_t>(tp * ZorMicrosecondsPerSecond);
         if (time > end)
             ZOR_TRACE();
         model.SetCurrentDate(CZorDate::FromUtcValue(time, zone).Get());
@@ -224,7 +225,7 @@ CZorPtr<IZorRc> GenerateHistory(QmrtHistoryGeneratorContext& context, const Qmrt
         return ZorRcNew(ZOR_SITE("HistoryGenerator.cpp:NoPeriod"), ZorErrBadData);
     }
     const int64_t startTime = startDate->GetTime();
-    const double start = static_cast<double>(startTime) / 1'000'000.0;
+    const double start = static_cast<double>(startTime) / ZorMicrosecondsPerSecond;
     const int64_t lowest = std::numeric_limits<int64_t>::min() + 1;
     const int64_t preHistoryTime =
         startTime < lowest + CQmrtHgDataSharing::kPreHistory ? lowest : startTime - CQmrtHgDataSharing::kPreHistory;

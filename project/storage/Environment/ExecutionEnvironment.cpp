@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "platform/System/ProcessorCount.h"
 #include "project/storage/Settings/ProgramSettings.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t kMicrosecondsPerSecond = 1000000;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void CQmxxInterface::GetDate(int64_t time, CZorPtr<IZorDate>& out)
 {
     // Truncated toward zero, so times just before and after 2000-01-01
     // share second 0.
-    const auto second = static_cast<uint64_t>(time / kMicrosecondsPerSecond);
+    const auto second = static_cast<uint64_t>(time / ZorMicrosecondsPerSecond);
     CZorPtr<IZorBase> cached;
     bool found = false;
     const auto kept = [&] {

@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/IntegerMap.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
@@ -174,7 +175,7 @@ void CZorUiWindow::SetMenu(uint64_t menuId)
 pui::UINT CZorUiWindow::TimerMilliseconds(int64_t microseconds)
 {
     // Truncated towards zero in double precision, as the interval always was.
-    const double exact = static_cast<double>(microseconds) / 1000000.0 * 1000.0;
+    const double exact = static_cast<double>(microseconds) / ZorMicrosecondsPerSecond * 1000.0;
     int64_t m = 0;
     if (exact >= 9.2233720368547758e18)
         m = std::numeric_limits<int64_t>::max();

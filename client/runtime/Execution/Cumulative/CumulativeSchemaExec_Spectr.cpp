@@ -5,6 +5,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Algebra/Functions/Spectr.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kMicroseconds = 1e6;
 
 } // namespace
 
@@ -37,7 +37,7 @@ void XQmrtCumulativeSchemaExec::ComputePeriod(XQmrtCumulativeSchemaExec& h)
             const auto day = ZorArrayGetAs<IZorTimestamp>(days.Get(), i);
             double deviation = 0.0;
             const double forecast = ForecastOfDay(h, i, j, nullptr, &deviation);
-            points->Set(2 * i, day ? static_cast<double>(day->GetTime()) / kMicroseconds : 0.0);
+            points->Set(2 * i, day ? static_cast<double>(day->GetTime()) / ZorMicrosecondsPerSecond : 0.0);
             points->Set(2 * i + 1, deviation > 0.0 ? forecast : 0.0);
         }
         CZorPtr<IZorLabTableFunction> series;
@@ -52,7 +52,7 @@ void XQmrtCumulativeSchemaExec::ComputePeriod(XQmrtCumulativeSchemaExec& h)
         return;
     const double mean = sum / static_cast<double>(counted);
     if (mean != 0.0)
-        h.validitySpan = static_cast<int64_t>(1.0 / mean * kMicroseconds);
+        h.validitySpan = static_cast<int64_t>(1.0 / mean * ZorMicrosecondsPerSecond);
 }
 
 double XQmrtCumulativeSchemaExec::DominantFrequency(XQmrtCumulativeSchemaExec&, IZorLabTableFunction* series)

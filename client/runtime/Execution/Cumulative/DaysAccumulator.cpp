@@ -8,6 +8,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "math/ac/Compiler/Error/AccErrors.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr double kYearSeconds = 31557600.0;
-constexpr double kYearMicroseconds = 31557600000000.0;
 constexpr uint64_t kNotEnoughDataSite = 0x356e322ef7ffca63;
 
 // The places of the keys in ascending ZorComparable order.
@@ -366,8 +365,8 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
                 continue;
             if (j == 0) {
                 rates = cell->GetInterestRates();
-                const double seconds = static_cast<double>(t) / 1000000.0;
-                interval = previousSeconds ? (seconds - *previousSeconds) / kYearSeconds : 0.0;
+                const double seconds = static_cast<double>(t) / ZorMicrosecondsPerSecond;
+                interval = previousSeconds ? (seconds - *previousSeconds) / ZorSecondsPerYear : 0.0;
                 previousSeconds = seconds;
             }
             const double g = std::exp(cell->GetDayChange()) - 1.0;
@@ -407,7 +406,7 @@ CZorPtr<IZorRc> CQmrtDaysAccumulator::ComputePerformance(IZorBase* params, IZorB
         result.forecastRatio = sff / syy;
         result.errorRatio = see / syy;
     }
-    const double years = tMin ? static_cast<double>(*tMax - *tMin) / kYearMicroseconds : 0.0;
+    const double years = tMin ? static_cast<double>(*tMax - *tMin) / ZorMicrosecondsPerYear : 0.0;
     if (years <= 0.0) {
         if (years < 0.0)
             ZOR_TRACE();

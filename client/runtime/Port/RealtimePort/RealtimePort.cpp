@@ -19,6 +19,7 @@
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/Sets/Sorting.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/Values/Integers.h"
 #include "numerics/Algebra/LinearAlgebra/SymmetricMatrix.h"
@@ -33,9 +34,8 @@ constexpr uint64_t kNoProjectInputSite = 0x4c64a4de842bd846;
 // A symbol of the target without a quote.
 constexpr uint64_t kNoQuoteSite = 0x772346ea9dd4323f;
 
-constexpr int64_t kDay = 86'400'000'000;
 // The portfolio calculation's year: 252.33 trading days.
-constexpr double kYear = 86'400'000'000.0 * 252.33;
+constexpr double kYear = ZorMicrosecondsPerDay * 252.33;
 // Share counts and changes within this of a whole number count as it.
 constexpr double kShareTolerance = 0.00001;
 constexpr double kSmallestMaxCost = 0.00001;
@@ -531,7 +531,7 @@ CZorPtr<IZorRc> XQmrtRealtimePort::BuildInstructions(IZorArray* target, CZorPtr<
         return nullptr;
     int64_t now = 0;
     ZorWinNowUtc(now);
-    const CZorPtr<IZorDate> date = XZorDate::New(now + kDay, QmxxLocalOffsetAt(environment_.Get(), now));
+    const CZorPtr<IZorDate> date = XZorDate::New(now + ZorMicrosecondsPerDay, QmxxLocalOffsetAt(environment_.Get(), now));
 
     XZorObjectMap::Builder heldBuilder;
     XZorObjectMap::New(heldBuilder);

@@ -14,6 +14,12 @@ inline constexpr int64_t ZorMicrosecondsPerSecond = 1000000;
 inline constexpr int64_t ZorMicrosecondsPerMinute = 60000000;
 inline constexpr int64_t ZorMicrosecondsPerHour = 3600000000;
 inline constexpr int64_t ZorMicrosecondsPerDay = 86400000000;
+inline constexpr int64_t ZorSecondsPerDay = 86400;
+// The year of 365.25 days over which spans are counted and rates annualised.
+inline constexpr int64_t ZorSecondsPerYear = 31557600;
+inline constexpr int64_t ZorMicrosecondsPerYear = 31557600000000;
+// A twelfth of that year: 30.4375 days.
+inline constexpr int64_t ZorMicrosecondsPerMonth = 2629800000000;
 
 // File times count 100-nanosecond ticks from 1601-01-01 UTC. Stored logs and
 // file stamps still use them; the arithmetic wraps as the unsigned values do.

@@ -5,6 +5,7 @@
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Map/ObjectMap.h"
 #include "core/common/System/Times/Date.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/Times/TimeZone.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
@@ -50,7 +51,7 @@ pui::DialogItemTemplate Button(uint64_t id, const char16_t* text, int x, int y, 
 // Seconds to whole microseconds, held to what 64 bits carry.
 int64_t Microseconds(double seconds)
 {
-    const double us = seconds * 1e6;
+    const double us = seconds * ZorMicrosecondsPerSecond;
     if (!(us == us))
         return 0;
     if (us >= 9.2e18)

@@ -3,6 +3,7 @@
 #include "client/runtime/Input/PerformanceInfo.h"
 #include "client/runtime/Input/Project.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/String.h"
 #include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
@@ -20,7 +21,6 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
-constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
 
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
@@ -154,7 +154,7 @@ void CQmdeCumulativePerformanceCallback::Refresh()
     int64_t span = 0;
     results->GetValiditySpan(span);
     char16_t text[64];
-    if (XZorString::FormatToBuffer(text, std::size(text), u"%u days", span / kMicrosecondsPerDay) < 0)
+    if (XZorString::FormatToBuffer(text, std::size(text), u"%u days", span / ZorMicrosecondsPerDay) < 0)
         text[0] = u'\0';
     spanEdit_->SetText(text);
 }

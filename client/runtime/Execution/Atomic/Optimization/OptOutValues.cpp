@@ -1,6 +1,7 @@
 #include "client/runtime/Execution/Atomic/Optimization/OptOutValues.h"
 
 #include "core/common/Object/Tracer.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "numerics/Geometry/GraphicalFunction/TableFunction.h"
 
@@ -15,7 +16,6 @@ constexpr double kForwardGuard = 0.01;
 constexpr double kEndTolerance = 0.02;
 // The window of an entry whose forward point is not after it: a tenth of a day.
 constexpr double kFallbackWindow = 8640.0;
-constexpr double kMicrosecondsPerSecond = 1e6;
 // 2^63: the first double beyond the signed 64-bit range.
 constexpr double kInt64Limit = 9223372036854775808.0;
 
@@ -30,7 +30,7 @@ CQmrtOptOutValues::CQmrtOptOutValues(IZorBase* environment)
 
 bool CQmrtOptOutValues::ToMicroseconds(double x, int64_t& out) noexcept
 {
-    const double micro = std::trunc(x * kMicrosecondsPerSecond);
+    const double micro = std::trunc(x * ZorMicrosecondsPerSecond);
     // Also false for NaN and the infinities.
     if (!(micro > -kInt64Limit && micro < kInt64Limit))
         return false;
@@ -126,7 +126,7 @@ bool CQmrtOptOutValues::Compute(double a, double b, IZorLabTableFunction* series
             ZOR_TRACE();
             w = kFallbackWindow;
         }
-        w /= kYear;
+        w /= ZorSecondsPerYear;
         durations[e] = w;
         rates[e] = w > 0.0 ? (yf - y) / w : 0.0;
 

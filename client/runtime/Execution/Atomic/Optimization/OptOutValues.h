@@ -37,7 +37,6 @@ public:
     static constexpr double kWeek = 604800.0;
     // Entries start at this point of the series at the earliest.
     static constexpr uint64_t kFirstIndex = 30;
-    static constexpr double kYear = 31557600.0;
 
     // environment gives the entries' dates; kept as IQmxxInterface.
     explicit CQmrtOptOutValues(IZorBase* environment);

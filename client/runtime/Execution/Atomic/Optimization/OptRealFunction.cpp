@@ -9,6 +9,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Sets/Map/ObjectMap.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/Blocks/BlockReal.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
@@ -22,7 +23,6 @@ namespace {
 // An objective asked for without the model's sources.
 constexpr uint64_t kNoSourcesSite = 0xe40174fa0e86dc33;
 
-constexpr int64_t kDay = 86400000000;
 // Replies that came within this after the posts were worth looking for
 // before sleeping.
 constexpr int64_t kSpinWorthwhileMicroseconds = 2 * QmrtAnswerSpinMicroseconds;
@@ -155,15 +155,15 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::OpenSections(IQmrtProjectConfig* config, I
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("OptRealFunction.cpp:NoWorkers"), ZorErrInvalidCall);
     }
-    if (span < kDay) {
+    if (span < ZorMicrosecondsPerDay) {
         ZOR_TRACE();
         return ZorRcNew(kShortPeriodSite, kShortPeriodError);
     }
 
     // Whole days, the integer part of each worker's share, at least one.
-    const int64_t share = std::max<int64_t>(span / static_cast<int64_t>(workers), kDay);
-    const int64_t days = std::max<int64_t>(static_cast<int64_t>(static_cast<double>(share) / kDay), 1);
-    const int64_t width = days * kDay;
+    const int64_t share = std::max<int64_t>(span / static_cast<int64_t>(workers), ZorMicrosecondsPerDay);
+    const int64_t days = std::max<int64_t>(static_cast<int64_t>(static_cast<double>(share) / ZorMicrosecondsPerDay), 1);
+    const int64_t width = days * ZorMicrosecondsPerDay;
 
     XZorArray::Builder opened;
     XZorArray::New(opened);
@@ -186,7 +186,7 @@ CZorPtr<IZorRc> CQmrtOptRealFunction::OpenSections(IQmrtProjectConfig* config, I
         }
         calls.push_back(call);
         servers.push_back(server);
-        u = e + kDay;
+        u = e + ZorMicrosecondsPerDay;
     }
     XZorArray::Freeze(opened, opened_);
     servers_ = std::move(servers);

@@ -6,6 +6,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "math/ac/Functions/EvaluationContext.h"
 #include "model/Interface/ModelEntry.h"
 #include "model/Session/Session.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kMicrosecondsPerSecond = 1e6;
 
 } // namespace
 
@@ -148,8 +148,8 @@ CZorPtr<IZorRc> CQmrtOptRealSection::GetOutputValues(IZorString* symbol, CZorPtr
 
     const auto values = ZorNew<CQmrtOptOutValues>(params_.environment.Get());
     const uint64_t seed = params_.projectConfig ? params_.projectConfig->GetSeed() : 0;
-    if (!values->Compute(static_cast<double>(params_.start) / kMicrosecondsPerSecond,
-                         static_cast<double>(params_.end) / kMicrosecondsPerSecond, prices.Get(),
+    if (!values->Compute(static_cast<double>(params_.start) / ZorMicrosecondsPerSecond,
+                         static_cast<double>(params_.end) / ZorMicrosecondsPerSecond, prices.Get(),
                          params_.cacheCounter, seed)) {
         rc = ZorAcUnknownValueRc();
         cache->StoreError(rc.Get());

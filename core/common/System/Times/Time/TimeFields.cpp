@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int64_t kYear = 31557600000000;  // 365.25 days
-constexpr int64_t kMonth = 2629800000000;  // 30.4375 days
-
 int64_t Take(int64_t& rest, int64_t unit) noexcept
 {
     const int64_t whole = rest / unit;
@@ -27,8 +24,8 @@ void CheckRange(int64_t part, int64_t limit) noexcept
 
 void XZorTimeFields::Split(XZorTimeFields& parts, int64_t& interval) noexcept
 {
-    parts.years = Take(interval, kYear);
-    parts.months = Take(interval, kMonth);
+    parts.years = Take(interval, ZorMicrosecondsPerYear);
+    parts.months = Take(interval, ZorMicrosecondsPerMonth);
     parts.days = Take(interval, ZorMicrosecondsPerDay);
     parts.hours = Take(interval, ZorMicrosecondsPerHour);
     parts.minutes = Take(interval, ZorMicrosecondsPerMinute);

@@ -23,18 +23,13 @@ constexpr uint64_t kUnlabelledSite = 0x7165c8d2c8f78d4c;
 constexpr uint64_t kNotRealSite = 0xcdb652115d3b5b0c;
 constexpr uint64_t kUnknownLabelSite = 0xacea1203399e852a;
 
-// The lengths the core splits intervals by: 365.25-day years and
-// 30.4375-day months.
-constexpr int64_t kMicrosecondsPerYear = ZorMicrosecondsPerDay * 1461 / 4;
-constexpr int64_t kMicrosecondsPerMonth = ZorMicrosecondsPerDay * 487 / 16;
-
 // 0 for an unknown label.
 int64_t UnitOf(std::u16string_view label)
 {
     if (label == u"Years")
-        return kMicrosecondsPerYear;
+        return ZorMicrosecondsPerYear;
     if (label == u"Months")
-        return kMicrosecondsPerMonth;
+        return ZorMicrosecondsPerMonth;
     if (label == u"Days")
         return ZorMicrosecondsPerDay;
     if (label == u"Hours")
@@ -73,7 +68,7 @@ CZorPtr<IZorRc> CZorAcTimeSpaceProcedure::Call(IZorObjectMap* arguments, CZorPtr
             if (unit == 0)
                 return ZorAccRcNew(kUnknownLabelSite, ZorAccErrorCode::kUnknownArgumentLabel, label->GetText());
             CZorPtr<IZorAcrValue> term;
-            MakeProduct(ZorAcMakeRealConstant(static_cast<double>(unit) / 1000000.0).Get(), real.Get(), term);
+            MakeProduct(ZorAcMakeRealConstant(static_cast<double>(unit) / ZorMicrosecondsPerSecond).Get(), real.Get(), term);
             XZorArray::Append(terms, term.Get());
             return nullptr;
         }))

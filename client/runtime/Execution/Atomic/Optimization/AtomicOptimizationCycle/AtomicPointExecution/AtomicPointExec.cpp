@@ -7,6 +7,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/System/Times/Date.h"
 #include "core/common/System/Times/Date/DateFields.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "numerics/Algebra/Functions/NormalPoint.h"
 #include "numerics/Minimization/MinNd/MinNdMinimizator.h"
 
@@ -21,8 +22,7 @@ constexpr uint64_t kResolveModelSite = 0xea85a30c143b2fa7;
 
 constexpr double kDefaultAccuracy = 0.001;
 constexpr uint64_t kLinearSteps = 3;
-constexpr int64_t kDay = 86400000000;
-constexpr double kDefaultPeriod = static_cast<double>(kDay / 1000000) * 5.0;
+constexpr double kDefaultPeriod = static_cast<double>(ZorSecondsPerDay) * 5.0;
 
 } // namespace
 
@@ -69,8 +69,8 @@ int64_t QmrtPointDueTime(IQmxxInterface* environment, int64_t now, double period
     if (environment)
         environment->GetTimeZone(zone);
     const int64_t offset = zone ? zone->OffsetAtUtc(now) : 0;
-    const int64_t due = now + static_cast<int64_t>(1000000.0 * periodSeconds);
-    if (periodSeconds < 86400.0)
+    const int64_t due = now + static_cast<int64_t>(ZorMicrosecondsPerSecond * periodSeconds);
+    if (periodSeconds < ZorSecondsPerDay)
         return due;
     XZorDateFields fields;
     XZorDateFields::FromTime(fields, due, offset);

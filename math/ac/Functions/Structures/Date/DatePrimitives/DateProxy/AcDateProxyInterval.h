@@ -5,6 +5,7 @@
 
 #include "core/common/Object/Ptr.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/String.h"
 #include "math/ac/Functions/AcFunction.h"
 #include "math/ac/Functions/AcValues.h"
@@ -55,5 +56,5 @@ private:
 // mark is converted like any other value.
 inline double ZorAcSecondsOfTime(int64_t time) noexcept
 {
-    return static_cast<double>(time) / 1000000.0;
+    return static_cast<double>(time) / ZorMicrosecondsPerSecond;
 }
