@@ -6,21 +6,9 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
+#include "project/storage/Key/KeyPointer.h"
 
 #include <utility>
-
-namespace {
-
-template <class I>
-CZorPtr<I> NodeOf(IZorStnKey* key)
-{
-    CZorPtr<IZorBase> object;
-    if (!key || key->GetObject(object) || !object)
-        return nullptr;
-    return CZorPtr<I>::Query(object);
-}
-
-} // namespace
 
 CQmdeCmdModifyAtomicResults::CQmdeCmdModifyAtomicResults(IZorBase* control, IZorBase* storage, IZorBase* modelKey,
                                                          IZorBase* results)
@@ -33,7 +21,7 @@ CQmdeCmdModifyAtomicResults::CQmdeCmdModifyAtomicResults(IZorBase* control, IZor
 
 bool CQmdeCmdModifyAtomicResults::Exchange(CZorPtr<IQmrtAtomicResults>& put, CZorPtr<IQmrtAtomicResults>& taken)
 {
-    const auto model = NodeOf<IQmdeNodeModel>(key_.Get());
+    const auto model = CZorStxKeyPointer<IQmdeNodeModel>::Get(key_.Get(), ZorKeyTrace::kNone);
     if (!model) {
         ZOR_TRACE();
         return false;
@@ -61,7 +49,7 @@ bool CQmdeCmdModifyProjectResults::Exchange(CZorPtr<IQmrtProjectResults>& put, C
     const CZorPtr<IZorStnKey> strategyKey = XQmdeTreeNodeControl::FindModellingKey(key_.Get());
     if (!strategyKey)
         return false;
-    const auto strategy = NodeOf<IQmdeNodeModelling>(strategyKey.Get());
+    const auto strategy = CZorStxKeyPointer<IQmdeNodeModelling>::Get(strategyKey.Get(), ZorKeyTrace::kNone);
     if (!strategy) {
         ZOR_TRACE();
         return false;

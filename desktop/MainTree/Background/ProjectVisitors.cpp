@@ -4,6 +4,7 @@
 #include "core/common/Values/Blocks/BlockInterfaces.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "project/storage/Key/KeyInterfaces.h"
+#include "project/storage/Key/KeyPointer.h"
 
 XQmdeTestProjectCounter::XQmdeTestProjectCounter()
 {
@@ -13,12 +14,8 @@ XQmdeTestProjectCounter::XQmdeTestProjectCounter()
 bool XQmdeTestProjectCounter::Visit(IZorStnKey* key)
 {
     ++count_;
-    CZorPtr<IZorBase> object;
-    if (!key || key->GetObject(object) || !object) {
-        ZOR_TRACE();
-        return true;
-    }
-    const auto node = CZorPtr<IQmdeNodeId>::Query(object);
+    // One trace for a missing node and for one without an id.
+    const auto node = CZorStxKeyPointer<IQmdeNodeId>::Get(key, ZorKeyTrace::kNone);
     if (!node) {
         ZOR_TRACE();
         return true;

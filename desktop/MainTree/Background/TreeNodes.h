@@ -9,16 +9,14 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "project/storage/Key/KeyInterfaces.h"
+#include "project/storage/Key/KeyPointer.h"
 
 // Null, untraced, without a key, when the key holds nothing or when its
 // object does not answer I.
 template <class I>
 CZorPtr<I> QmdeNodeOf(IZorStnKey* key)
 {
-    CZorPtr<IZorBase> object;
-    if (!key || key->GetObject(object) || !object)
-        return nullptr;
-    return CZorPtr<I>::Query(object);
+    return CZorStxKeyPointer<I>::Get(key, ZorKeyTrace::kNone);
 }
 
 // The keys of every model node below top, in tree order.

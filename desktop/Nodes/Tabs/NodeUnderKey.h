@@ -11,5 +11,5 @@
 template <class Node>
 CZorPtr<Node> QmdeNodeUnderKey(IZorStnKey* key)
 {
-    return key ? CZorStxKeyPointer<Node>::Get(key) : nullptr;
+    return CZorStxKeyPointer<Node>::Get(key, ZorKeyTrace::kEmptyKey);
 }

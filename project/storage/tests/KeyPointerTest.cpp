@@ -49,3 +49,40 @@ TEST_F(KeyPointerTest, GivesTheKeysObjectOnlyAsTheKindAskedFor)
     EXPECT_EQ(traces.Count(), 3u);
     storage->Clear();
 }
+
+// Each choice traces exactly the lookups it names: an absent key, an empty
+// key, and never a key that holds an object of another kind.
+TEST_F(KeyPointerTest, TraceChoiceNamesWhichMissingObjectsAreTraced)
+{
+    CZorPtr<IZorStnStorage> storage;
+    ZorStnCreateStorage(storage);
+    CZorPtr<IZorStnKey> empty;
+    ASSERT_FALSE(storage->NewKey(empty));
+    CZorPtr<IZorStnKey> other;
+    ASSERT_FALSE(storage->NewKey(other));
+    ASSERT_FALSE(other->SetObject(XZorString::Of(u"held").Get()));
+
+    struct Case {
+        ZorKeyTrace trace;
+        size_t absent;
+        size_t emptyKey;
+    };
+    const Case cases[] = {
+        {ZorKeyTrace::kMissing, 1, 1},
+        {ZorKeyTrace::kEmptyKey, 0, 1},
+        {ZorKeyTrace::kNone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.trace));
+        ZorTraceCapture traces;
+        EXPECT_FALSE(CZorStxKeyPointer<IZorInteger>::Get(nullptr, c.trace));
+        EXPECT_EQ(traces.Count(), c.absent);
+        traces.Clear();
+        EXPECT_FALSE(CZorStxKeyPointer<IZorInteger>::Get(empty.Get(), c.trace));
+        EXPECT_EQ(traces.Count(), c.emptyKey);
+        traces.Clear();
+        EXPECT_FALSE(CZorStxKeyPointer<IZorInteger>::Get(other.Get(), c.trace));
+        EXPECT_EQ(traces.Count(), 0u);
+    }
+    storage->Clear();
+}
