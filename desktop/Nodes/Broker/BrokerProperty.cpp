@@ -20,12 +20,6 @@ CZorPtr<IZorArray> NewTabs(IZorUiPanelCallback* interfaceTab, IZorUiPanelCallbac
     return tabs;
 }
 
-// Any comparison with a NaN counts as a change.
-bool Differs(double a, double b)
-{
-    return !(a == b);
-}
-
 } // namespace
 
 CZorPtr<IZorUiExpProperty> CQmdeNodeBrokerProperty::Create(IZorUiExpTreeNode* node)
@@ -49,15 +43,16 @@ CQmdeNodeBrokerProperty::CQmdeNodeBrokerProperty(IZorUiExpTreeNode* node,
 bool CQmdeNodeBrokerProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto broker = CZorPtr<IQmdeNodeBroker>::Query(node_);
-    const auto id = CZorPtr<IQmdeNodeId>::Query(node_);
+    const auto broker = EditedNode<IQmdeNodeBroker>();
+    if (!broker)
+        return true;
     // Tabs that have let their node go show nothing of it: no edit.
-    if (!broker || !id || !interfaceTab_->HoldsNode() || !costsTab_->HoldsNode()) {
+    if (!interfaceTab_->HoldsNode() || !costsTab_->HoldsNode()) {
         ZOR_TRACE();
         return true;
     }
     const double maximumCost = interfaceTab_->GetMaximumCost();
-    bool changed = Differs(maximumCost, broker->GetMaximumCost());
+    bool changed = QmdeRealDiffers(maximumCost, broker->GetMaximumCost());
 
     CZorPtr<IQmdeBrokerParams> params;
     broker->GetBrokerParams(params);
@@ -71,8 +66,8 @@ bool CQmdeNodeBrokerProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         held->GetFirstTable(heldFirst);
         held->GetSecondTable(heldSecond);
     }
-    changed = changed || Differs(baseCost, held ? held->GetBaseCost() : 0.0) ||
-              Differs(perShareCost, held ? held->GetPerShareCost() : 0.0) ||
+    changed = changed || QmdeRealDiffers(baseCost, held ? held->GetBaseCost() : 0.0) ||
+              QmdeRealDiffers(perShareCost, held ? held->GetPerShareCost() : 0.0) ||
               ZorComparable::Compare(first.Get(), heldFirst.Get()) != 0 ||
               ZorComparable::Compare(second.Get(), heldSecond.Get()) != 0;
     if (!changed)
@@ -80,11 +75,6 @@ bool CQmdeNodeBrokerProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 
     const auto newParams = ZorNew<CQmdeStdBrokerParams>(baseCost, perShareCost, first.Get(), second.Get(),
                                                         kQmdeBrokerInterfaceManual);
-    CZorPtr<IZorBlockInteger> nodeId;
-    id->GetNodeId(nodeId);
-    const auto replacement = ZorNew<CQmdeNodeBroker>(nodeId.Get(), maximumCost,
-                                                     static_cast<IQmdeBrokerParams*>(newParams.Get()));
-    node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
-    outReplacement = node_;
+    AdoptReplacement<CQmdeNodeBroker>(outReplacement, maximumCost, static_cast<IQmdeBrokerParams*>(newParams.Get()));
     return true;
 }

@@ -21,22 +21,18 @@ CQmdeNodeManualInstructionProperty::CQmdeNodeManualInstructionProperty(
 bool CQmdeNodeManualInstructionProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto node = CZorPtr<IQmdeNodeManualInstruction>::Query(node_);
-    const auto id = CZorPtr<IQmdeNodeId>::Query(node_);
+    const auto node = EditedNode<IQmdeNodeManualInstruction>();
+    if (!node)
+        return true;
     // A tab that has let its node go shows nothing of it: no edit.
-    if (!node || !id || !tab_->HoldsNode()) {
+    if (!tab_->HoldsNode()) {
         ZOR_TRACE();
         return true;
     }
     CZorPtr<IQmrtPortInstruction> edited, held;
     tab_->GetInstruction(edited);
     node->GetInstruction(held);
-    if (ZorComparable::Compare(edited.Get(), held.Get()) == 0)
-        return true;
-    CZorPtr<IZorBlockInteger> nodeId;
-    id->GetNodeId(nodeId);
-    const auto replacement = ZorNew<CQmdeNodeManualInstruction>(nodeId.Get(), edited.Get());
-    node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
-    outReplacement = node_;
+    if (ZorComparable::Compare(edited.Get(), held.Get()) != 0)
+        AdoptReplacement<CQmdeNodeManualInstruction>(outReplacement, edited.Get());
     return true;
 }

@@ -120,21 +120,13 @@ bool CQmdeNodeLinkProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     // A tab that has let its node go shows no target; that is no edit.
     if (!tab_->HoldsNode())
         return true;
-    auto link = CZorPtr<IQmdeNodeLink>::Query(node_);
-    auto id = CZorPtr<IQmdeNodeId>::Query(node_);
-    if (!link || !id) {
-        ZOR_TRACE();
+    const auto link = EditedNode<IQmdeNodeLink>();
+    if (!link)
         return true;
-    }
     CZorPtr<IZorStnKey> shown, held;
     tab_->GetTarget(shown);
     link->GetTarget(held);
-    if (ZorComparable::Compare(shown.Get(), held.Get()) == 0)
-        return true;
-    CZorPtr<IZorBlockInteger> nodeId;
-    id->GetNodeId(nodeId);
-    auto replacement = ZorNew<CQmdeNodeLink>(nodeId.Get(), shown.Get());
-    node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
-    outReplacement = node_;
+    if (ZorComparable::Compare(shown.Get(), held.Get()) != 0)
+        AdoptReplacement<CQmdeNodeLink>(outReplacement, shown.Get());
     return true;
 }

@@ -17,7 +17,7 @@ CZorPtr<IZorArray> NewTabs(CQmdeNodeProject* node)
 } // namespace
 
 CQmdeNodeProjectProperty::CQmdeNodeProjectProperty(CQmdeNodeProject* node)
-    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(static_cast<IQmdeNodeProject*>(node)), {}, NewTabs(node))
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)), {}, NewTabs(node))
 {
 }
 
@@ -34,14 +34,18 @@ bool CQmdeNodeProjectProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         ZOR_TRACE();
         return true;
     }
+    const auto project = EditedNode<IQmdeNodeProject>();
+    if (!project)
+        return true;
+    const auto treeNode = EditedNode<IZorUiExpTreeNode>();
+    if (!treeNode)
+        return true;
     CZorPtr<IZorString> description;
-    CZorPtr<IQmdeNodeProject>::Query(node_)->GetDescription(description);
+    project->GetDescription(description);
     if (XZorString::View(edited) == XZorString::View(description))
         return true;
     CZorPtr<IZorString> label;
-    CZorPtr<IZorUiExpTreeNode>::Query(node_)->GetText(label);
-    auto replacement = ZorNew<CQmdeNodeProject>(QmdeNodeIdOf(node_.Get()).Get(), label.Get(), edited.Get());
-    node_.Assign(static_cast<IQmdeNodeProject*>(replacement.Get()));
-    outReplacement = node_;
+    treeNode->GetText(label);
+    AdoptReplacement<CQmdeNodeProject>(outReplacement, label.Get(), edited.Get());
     return true;
 }

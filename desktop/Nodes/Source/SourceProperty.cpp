@@ -16,7 +16,7 @@ CZorPtr<IZorUiPanelCallback> NewTab(CQmdeNodeSource* node)
 } // namespace
 
 CQmdeNodeSourceProperty::CQmdeNodeSourceProperty(CQmdeNodeSource* node)
-    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(static_cast<IQmdeNodeSource*>(node)), NewTab(node), {})
+    : CQmdeNodeProperty(kClassId, CZorPtr<IZorBase>(static_cast<IZorUiExpTreeNode*>(node)), NewTab(node), {})
 {
 }
 
@@ -32,17 +32,19 @@ bool CQmdeNodeSourceProperty::Apply(CZorPtr<IZorBase>& outReplacement)
         ZOR_TRACE();
         return true;
     }
-    const auto node = CZorPtr<IQmdeNodeSource>::Query(node_);
+    const auto node = EditedNode<IQmdeNodeSource>();
+    if (!node)
+        return true;
+    const auto treeNode = EditedNode<IZorUiExpTreeNode>();
+    if (!treeNode)
+        return true;
     CZorPtr<IZorString> text;
     node->GetSourceText(text);
     // Exact comparison: a changed line break is a change the user made.
     if (XZorString::View(edited) == XZorString::View(text))
         return true;
-    const auto treeNode = CZorPtr<IZorUiExpTreeNode>::Query(node_);
     CZorPtr<IZorString> label;
     treeNode->GetText(label);
-    auto replacement = ZorNew<CQmdeNodeSource>(QmdeNodeIdOf(node_.Get()).Get(), label.Get(), edited.Get());
-    node_.Assign(static_cast<IQmdeNodeSource*>(replacement.Get()));
-    outReplacement = node_;
+    AdoptReplacement<CQmdeNodeSource>(outReplacement, label.Get(), edited.Get());
     return true;
 }

@@ -8,16 +8,6 @@
 #include "desktop/Nodes/Trading/TradingTabs.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 
-namespace {
-
-// Any comparison with a not-a-number counts as a difference.
-bool Differs(double a, double b)
-{
-    return !(a == b);
-}
-
-} // namespace
-
 CZorPtr<IZorUiExpProperty> CQmdeNodeStockProperty::Create(CQmdeNodeStock* node)
 {
     const QmdeTradingTabMakers& makers = QmdeTradingTabs();
@@ -32,11 +22,9 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeStockProperty::Create(CQmdeNodeStock* node)
 bool CQmdeNodeStockProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto stock = CZorPtr<IQmdeNodeStock>::Query(node_);
-    if (!stock) {
-        ZOR_TRACE();
+    const auto stock = EditedNode<IQmdeNodeStock>();
+    if (!stock)
         return true;
-    }
     CZorPtr<IZorArray> tabs;
     GetTabs(tabs);
     double shares = stock->GetShares();
@@ -45,14 +33,11 @@ bool CQmdeNodeStockProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     bool showImplied = stock->GetShowImplied();
     if (const auto rates = QmdeTabOf<IQmdeStockVisualRates>(tabs.Get(), u"Rates"))
         showImplied = rates->GetShowImplied();
-    if (!Differs(shares, stock->GetShares()) && showImplied == stock->GetShowImplied())
+    if (!QmdeRealDiffers(shares, stock->GetShares()) && showImplied == stock->GetShowImplied())
         return true;
     CZorPtr<IZorString> symbol;
     stock->GetSymbol(symbol);
-    const auto replacement =
-        ZorNew<CQmdeNodeStock>(QmdeNodeIdOf(node_.Get()).Get(), symbol.Get(), shares, showImplied);
-    node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
-    outReplacement = node_;
+    AdoptReplacement<CQmdeNodeStock>(outReplacement, symbol.Get(), shares, showImplied);
     return true;
 }
 
@@ -68,19 +53,18 @@ CZorPtr<IZorUiExpProperty> CQmdeNodeCashProperty::Create(CQmdeNodeCash* node)
 bool CQmdeNodeCashProperty::Apply(CZorPtr<IZorBase>& outReplacement)
 {
     outReplacement.Reset();
-    const auto cash = CZorPtr<IQmdeNodeCash>::Query(node_);
+    const auto cash = EditedNode<IQmdeNodeCash>();
     CZorPtr<IZorUiPanelCallback> panel;
     GetPanel(panel);
     const auto tab = CZorPtr<IQmdeNodeCash>::Query(panel);
-    if (!cash || !tab) {
+    if (!cash)
+        return true;
+    if (!tab) {
         ZOR_TRACE();
         return true;
     }
     const double entered = tab->GetAmount();
-    if (!Differs(entered, cash->GetAmount()))
-        return true;
-    const auto replacement = ZorNew<CQmdeNodeCash>(QmdeNodeIdOf(node_.Get()).Get(), entered);
-    node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
-    outReplacement = node_;
+    if (QmdeRealDiffers(entered, cash->GetAmount()))
+        AdoptReplacement<CQmdeNodeCash>(outReplacement, entered);
     return true;
 }

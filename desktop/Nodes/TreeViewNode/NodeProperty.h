@@ -6,12 +6,21 @@
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "ui/Frame/Window/WindowCallback.h"
 
 #include <cstdint>
 #include <utility>
+
+// Whether an edited real is a change: any comparison with a NaN counts as
+// one, so a field that cannot be read never passes for unchanged.
+inline bool QmdeRealDiffers(double edited, double held) noexcept
+{
+    return !(edited == held);
+}
 
 class CQmdeNodeProperty : public CZorBaseImpl<CZorObject, IZorUiExpProperty> {
 public:
@@ -32,7 +41,31 @@ public:
 protected:
     ~CQmdeNodeProperty() override = default;
 
-    // The node being edited; Apply makes a replacement the new one.
+    // The node being edited as I; null, traced, when it is no I or carries
+    // no node id, so that Apply leaves it as it is.
+    template <class I>
+    CZorPtr<I> EditedNode()
+    {
+        auto node = CZorPtr<I>::Query(node_);
+        if (!node || !QmdeNodeIdOf(node_.Get())) {
+            ZOR_TRACE();
+            return nullptr;
+        }
+        return node;
+    }
+
+    // A new Node under the edited node's id, made from the values the pane
+    // shows, becomes the node being edited and the replacement handed out.
+    template <class Node, class... Values>
+    void AdoptReplacement(CZorPtr<IZorBase>& outReplacement, Values&&... values)
+    {
+        const auto replacement = ZorNew<Node>(QmdeNodeIdOf(node_.Get()).Get(), std::forward<Values>(values)...);
+        node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
+        outReplacement = node_;
+    }
+
+    // The node being edited (as its tree node) or its key; Apply makes a
+    // replacement the new one.
     CZorPtr<IZorBase> node_;
 
 private:

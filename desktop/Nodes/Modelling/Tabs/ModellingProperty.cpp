@@ -21,22 +21,16 @@ CZorPtr<IZorArray> NewTabs(IZorStnKey* key)
                         {ZorNew<CQmdeCumulativeSettingsCallback>(key).Get(), u"Settings", 0}});
 }
 
-// Any comparison with a NaN counts as a change.
-bool Differs(double a, double b)
-{
-    return !(a == b);
-}
-
 // A strategy loaded without parameters has none to compare with: any set
 // the tab hands counts as a change, none as none.
 bool ParamsDiffer(IQmrtPortParams* edited, IQmrtPortParams* held)
 {
     if (!edited || !held)
         return edited != held;
-    return Differs(edited->GetExposure(), held->GetExposure()) ||
-           Differs(edited->GetMaxMargin(), held->GetMaxMargin()) ||
-           Differs(edited->GetMaxShort(), held->GetMaxShort()) ||
-           Differs(edited->GetMaxBorrow(), held->GetMaxBorrow());
+    return QmdeRealDiffers(edited->GetExposure(), held->GetExposure()) ||
+           QmdeRealDiffers(edited->GetMaxMargin(), held->GetMaxMargin()) ||
+           QmdeRealDiffers(edited->GetMaxShort(), held->GetMaxShort()) ||
+           QmdeRealDiffers(edited->GetMaxBorrow(), held->GetMaxBorrow());
 }
 
 } // namespace
