@@ -1,15 +1,11 @@
 #include "desktop/Nodes/Project/DescriptionTab.h"
 
-#include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
-#include "desktop/Nodes/Tabs/MonospaceFont.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
-#include "ui/Geometry/Point.h"
-#include "ui/Geometry/Rectangle.h"
 
 namespace pui = zor::platform::ui;
 
@@ -46,17 +42,11 @@ void CQmdeProjectDescriptionCallback::AddResources(pui::HINSTANCE instance)
 
 void CQmdeProjectDescriptionCallback::OnCreate()
 {
-    const auto edit = EditOf(panel_.Get());
-    if (!edit) {
-        ZOR_TRACE();
+    constexpr int64_t kInset = 2;
+    const auto edit = FillPanelWithMonospaceEdit(
+        kEditId, {.left = kInset, .top = kInset, .rightInset = kInset, .bottomInset = kInset});
+    if (!edit)
         return;
-    }
-    font_ = QmdeSetMonospaceFont(edit.Get());
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    auto rectangle = CZorUiRectangle::New(2, 2, size->GetX() - 2, size->GetY() - 2);
-    edit->Move(rectangle.Get());
-    panel_->SetAnchor(kEditId, false, false, true, true);
     CZorPtr<IZorString> description;
     if (held_)
         held_->GetDescription(description);

@@ -30,6 +30,4 @@ public:
 
 private:
     ~CQmdeProjectDescriptionCallback() override;
-
-    CZorPtr<IZorUiFont> font_;
 };

@@ -2,15 +2,12 @@
 
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Special/NodeSpecial.h"
-#include "desktop/Nodes/Tabs/MonospaceFont.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
-#include "ui/Geometry/Point.h"
-#include "ui/Geometry/Rectangle.h"
 
 namespace pui = zor::platform::ui;
 
@@ -36,21 +33,7 @@ void CQmdeSpecialSourceCallback::AddResources(pui::HINSTANCE instance)
 
 void CQmdeSpecialSourceCallback::OnCreate()
 {
-    const auto edit = EditOf(panel_.Get());
-    if (!edit) {
-        ZOR_TRACE();
-        return;
-    }
-    font_ = QmdeSetMonospaceFont(edit.Get());
-    CZorPtr<IZorUiRectangle> own;
-    edit->GetRectangle(own);
-    CZorPtr<IZorUiPoint> size;
-    panel_->GetClientSize(size);
-    if (own && size) {
-        const auto rectangle = CZorUiRectangle::New(own->GetLeft(), own->GetTop(), size->GetX(), size->GetY());
-        edit->Move(rectangle.Get());
-    }
-    panel_->SetAnchor(kEditId, false, false, true, true);
+    FillPanelWithMonospaceEdit(kEditId, {});
 }
 
 void CQmdeSpecialSourceCallback::OnActivate(IZorUiTabControl* control, uint64_t)

@@ -35,6 +35,4 @@ public:
 
 private:
     ~CQmdeSpecialSourceCallback() override = default;
-
-    CZorPtr<IZorUiFont> font_;
 };

@@ -1,11 +1,15 @@
 // CQmdeNodeTab: what every node's tab shares: the panel it is shown on, what
 // it reads the node through (the node itself, or its storage key for tabs
 // that look the node up whenever they need it), its template, where the
-// keyboard focus goes as the panel opens and what it lets go of on detach.
+// keyboard focus goes as the panel opens, what it lets go of on detach, and
+// the monospace edit that fills the panel of a tab that shows text.
 #pragma once
 
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
+#include "desktop/Nodes/Tabs/MonospaceFont.h"
+#include "ui/Font/FontInterfaces.h"
+#include "ui/Frame/Control/Edit/EditInterfaces.h"
 #include "ui/Frame/Control/Panel/PanelControl.h"
 #include "ui/Frame/Window/WindowCallback.h"
 #include "ui/Help/Help.h"
@@ -62,9 +66,18 @@ protected:
     CQmdeNodeTab(IZorBase* object, QmdeTabTraits traits) : traits_(traits) { held_.QueryFrom(object); }
     ~CQmdeNodeTab() override = default;
 
+    // The panel's edit of that id in the monospace font, filling the panel as
+    // placed; null, traced, without the panel or the edit.
+    CZorPtr<IZorUiEditControl> FillPanelWithMonospaceEdit(uint64_t editId, const QmdeFillingEdit& placement)
+    {
+        return QmdeFillPanelWithMonospaceEdit(panel_.Get(), editId, placement, editFont_);
+    }
+
     CZorPtr<IZorUiPanelControl> panel_;
     CZorPtr<Held> held_;
 
 private:
     QmdeTabTraits traits_;
+    // Kept while the edit shows it.
+    CZorPtr<IZorUiFont> editFont_;
 };

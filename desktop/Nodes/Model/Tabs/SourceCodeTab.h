@@ -40,6 +40,4 @@ public:
 
 private:
     ~CQmdeModelGeneralCallback() override = default;
-
-    CZorPtr<IZorUiFont> font_;
 };
