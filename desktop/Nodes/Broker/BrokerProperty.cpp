@@ -22,12 +22,13 @@ CZorPtr<IZorArray> NewTabs(IZorUiPanelCallback* interfaceTab, IZorUiPanelCallbac
 
 } // namespace
 
-CZorPtr<IZorUiExpProperty> CQmdeNodeBrokerProperty::Create(IZorUiExpTreeNode* node)
+CZorPtr<IZorUiExpProperty> CQmdeNodeBrokerProperty::Create(CQmdeNodeBroker* node)
 {
     auto interfaceTab = ZorNew<CQmdeBrokerInterfaceCallback>(node);
     auto costsTab = ZorNew<CQmdeStdBrokerParamsCallback>(node);
-    return CZorPtr<IZorUiExpProperty>(
-        ZorNew<CQmdeNodeBrokerProperty>(node, std::move(interfaceTab), std::move(costsTab)).Get());
+    return CZorPtr<IZorUiExpProperty>(ZorNew<CQmdeNodeBrokerProperty>(static_cast<IZorUiExpTreeNode*>(node),
+                                                                      std::move(interfaceTab), std::move(costsTab))
+                                          .Get());
 }
 
 CQmdeNodeBrokerProperty::CQmdeNodeBrokerProperty(IZorUiExpTreeNode* node,

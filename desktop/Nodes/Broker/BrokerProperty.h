@@ -10,11 +10,13 @@
 
 #include <cstdint>
 
+class CQmdeNodeBroker;
+
 class CQmdeNodeBrokerProperty final : public CQmdeNodeProperty {
 public:
     static constexpr uint64_t kClassId = 0x304e370fab50cec6;
 
-    static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
+    static CZorPtr<IZorUiExpProperty> Create(CQmdeNodeBroker* node);
     CQmdeNodeBrokerProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeBrokerInterfaceCallback> interfaceTab,
                             CZorPtr<CQmdeStdBrokerParamsCallback> costsTab);
 

@@ -18,7 +18,7 @@ class CQmdeStdBrokerParamsCallback final : public CQmdeNodeTab<IQmdeNodeBroker, 
 public:
     static constexpr uint64_t kClassId = 0x1d968dd6f31fec03;
 
-    explicit CQmdeStdBrokerParamsCallback(IZorBase* node)
+    explicit CQmdeStdBrokerParamsCallback(IQmdeNodeBroker* node)
         : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeBrokerCostsTemplate, .focusStaysInTree = true})
     {
     }

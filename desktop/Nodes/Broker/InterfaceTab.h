@@ -16,7 +16,7 @@ class CQmdeBrokerInterfaceCallback final : public CQmdeNodeTab<IQmdeNodeBroker, 
 public:
     static constexpr uint64_t kClassId = 0x026c6e861c92d880;
 
-    explicit CQmdeBrokerInterfaceCallback(IZorBase* node)
+    explicit CQmdeBrokerInterfaceCallback(IQmdeNodeBroker* node)
         : CQmdeNodeTab(node, {.classId = kClassId,
                               .templateId = kQmdeBrokerInterfaceTemplate,
                               .focusStaysInTree = true})

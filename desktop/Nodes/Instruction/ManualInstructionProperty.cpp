@@ -5,10 +5,11 @@
 #include "core/common/Object/Tracer.h"
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 
-CZorPtr<IZorUiExpProperty> CQmdeNodeManualInstructionProperty::Create(IZorUiExpTreeNode* node)
+CZorPtr<IZorUiExpProperty> CQmdeNodeManualInstructionProperty::Create(CQmdeNodeManualInstruction* node)
 {
     auto tab = ZorNew<CQmdeNodeManualInstructionCallback>(node);
-    return CZorPtr<IZorUiExpProperty>(ZorNew<CQmdeNodeManualInstructionProperty>(node, std::move(tab)).Get());
+    return CZorPtr<IZorUiExpProperty>(
+        ZorNew<CQmdeNodeManualInstructionProperty>(static_cast<IZorUiExpTreeNode*>(node), std::move(tab)).Get());
 }
 
 CQmdeNodeManualInstructionProperty::CQmdeNodeManualInstructionProperty(

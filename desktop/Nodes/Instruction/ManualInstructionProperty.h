@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+class CQmdeNodeManualInstruction;
+
 class CQmdeNodeManualInstructionProperty final : public CQmdeNodeProperty {
 public:
     static constexpr uint64_t kClassId = 0x77b23b6dbf91d467;
 
-    static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
+    static CZorPtr<IZorUiExpProperty> Create(CQmdeNodeManualInstruction* node);
     CQmdeNodeManualInstructionProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeManualInstructionCallback> tab);
 
     bool Apply(CZorPtr<IZorBase>& outReplacement) override;

@@ -20,7 +20,7 @@ class CQmdeNodeManualInstructionCallback final
 public:
     static constexpr uint64_t kClassId = 0x655917a62fa4a59a;
 
-    explicit CQmdeNodeManualInstructionCallback(IZorBase* node)
+    explicit CQmdeNodeManualInstructionCallback(IQmdeNodeManualInstruction* node)
         : CQmdeNodeTab(node, {.classId = kClassId,
                               .templateId = kQmdeManualInstructionTemplate,
                               .focusStaysInTree = true})

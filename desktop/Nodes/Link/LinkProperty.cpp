@@ -102,10 +102,11 @@ void CQmdeNodeLinkCallback::OnCreate()
     address->SetText(where ? where->GetText() : u"");
 }
 
-CZorPtr<IZorUiExpProperty> CQmdeNodeLinkProperty::Create(IZorUiExpTreeNode* node)
+CZorPtr<IZorUiExpProperty> CQmdeNodeLinkProperty::Create(CQmdeNodeLink* node)
 {
     auto tab = ZorNew<CQmdeNodeLinkCallback>(node);
-    return CZorPtr<IZorUiExpProperty>(ZorNew<CQmdeNodeLinkProperty>(node, std::move(tab)).Get());
+    return CZorPtr<IZorUiExpProperty>(
+        ZorNew<CQmdeNodeLinkProperty>(static_cast<IZorUiExpTreeNode*>(node), std::move(tab)).Get());
 }
 
 CQmdeNodeLinkProperty::CQmdeNodeLinkProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeLinkCallback> tab)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CQmdeNodeLink;
+
 inline constexpr uint64_t kQmdeLinkTemplate = 115;
 inline constexpr uint64_t kQmdeLinkAddressEdit = 1002;
 inline constexpr uint64_t kQmdeLinkTextEdit = 1003;
@@ -20,7 +22,7 @@ class CQmdeNodeLinkCallback final : public CQmdeNodeTab<IQmdeNodeLink, IQmdeNode
 public:
     static constexpr uint64_t kClassId = 0xb889741cb0dd5eda;
 
-    explicit CQmdeNodeLinkCallback(IZorBase* node)
+    explicit CQmdeNodeLinkCallback(IQmdeNodeLink* node)
         : CQmdeNodeTab(node, {.classId = kClassId, .templateId = kQmdeLinkTemplate, .focusStaysInTree = true})
     {
     }
@@ -45,7 +47,7 @@ class CQmdeNodeLinkProperty final : public CQmdeNodeProperty {
 public:
     static constexpr uint64_t kClassId = 0xb0c29a1a3d36e310;
 
-    static CZorPtr<IZorUiExpProperty> Create(IZorUiExpTreeNode* node);
+    static CZorPtr<IZorUiExpProperty> Create(CQmdeNodeLink* node);
     CQmdeNodeLinkProperty(IZorUiExpTreeNode* node, CZorPtr<CQmdeNodeLinkCallback> tab);
 
     // A new link with the node's id when the tab names another target than

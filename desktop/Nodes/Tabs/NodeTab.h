@@ -62,8 +62,6 @@ public:
 
 protected:
     CQmdeNodeTab(Held* held, QmdeTabTraits traits) : held_(held), traits_(traits) {}
-    // Holds nothing when the object is no Held.
-    CQmdeNodeTab(IZorBase* object, QmdeTabTraits traits) : traits_(traits) { held_.QueryFrom(object); }
     ~CQmdeNodeTab() override = default;
 
     // The panel's edit of that id in the monospace font, filling the panel as
