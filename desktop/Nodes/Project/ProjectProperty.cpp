@@ -37,15 +37,8 @@ bool CQmdeNodeProjectProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     const auto project = EditedNode<IQmdeNodeProject>();
     if (!project)
         return true;
-    const auto treeNode = EditedNode<IZorUiExpTreeNode>();
-    if (!treeNode)
-        return true;
     CZorPtr<IZorString> description;
     project->GetDescription(description);
-    if (XZorString::View(edited) == XZorString::View(description))
-        return true;
-    CZorPtr<IZorString> label;
-    treeNode->GetText(label);
-    AdoptReplacement<CQmdeNodeProject>(outReplacement, label.Get(), edited.Get());
+    AdoptIfTextEdited<CQmdeNodeProject>(outReplacement, edited.Get(), description.Get());
     return true;
 }

@@ -35,16 +35,8 @@ bool CQmdeNodeSourceProperty::Apply(CZorPtr<IZorBase>& outReplacement)
     const auto node = EditedNode<IQmdeNodeSource>();
     if (!node)
         return true;
-    const auto treeNode = EditedNode<IZorUiExpTreeNode>();
-    if (!treeNode)
-        return true;
     CZorPtr<IZorString> text;
     node->GetSourceText(text);
-    // Exact comparison: a changed line break is a change the user made.
-    if (XZorString::View(edited) == XZorString::View(text))
-        return true;
-    CZorPtr<IZorString> label;
-    treeNode->GetText(label);
-    AdoptReplacement<CQmdeNodeSource>(outReplacement, label.Get(), edited.Get());
+    AdoptIfTextEdited<CQmdeNodeSource>(outReplacement, edited.Get(), text.Get());
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/common/Object/Ptr.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "explorer/TreeView/TreeNodeInterfaces.h"
 #include "ui/Frame/Window/WindowCallback.h"
@@ -62,6 +63,22 @@ protected:
         const auto replacement = ZorNew<Node>(QmdeNodeIdOf(node_.Get()).Get(), std::forward<Values>(values)...);
         node_.Assign(static_cast<IZorUiExpTreeNode*>(replacement.Get()));
         outReplacement = node_;
+    }
+
+    // For a node of a label and a text: a new Node with the node's label and
+    // the edited text, when that differs from the held text in any unit (a
+    // changed line break is a change the user made).
+    template <class Node>
+    void AdoptIfTextEdited(CZorPtr<IZorBase>& outReplacement, IZorString* edited, IZorString* held)
+    {
+        if (XZorString::View(edited) == XZorString::View(held))
+            return;
+        const auto treeNode = EditedNode<IZorUiExpTreeNode>();
+        if (!treeNode)
+            return;
+        CZorPtr<IZorString> label;
+        treeNode->GetText(label);
+        AdoptReplacement<Node>(outReplacement, label.Get(), edited);
     }
 
     // The node being edited (as its tree node) or its key; Apply makes a
