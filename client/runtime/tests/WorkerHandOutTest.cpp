@@ -40,7 +40,7 @@ private:
 // server does while it runs; or refuses every start, giving the workers back.
 class CWantingStatus final : public CZorBaseImpl<CZorObject, IQmrtSolutionOptimStatus> {
 public:
-    CWantingStatus(uint64_t wanted, bool refuse) : wanted_(wanted), refuse_(refuse) {}
+    CWantingStatus(uint64_t n, bool refuse) : wanted(n), refuse_(refuse) {}
 
     bool HasCallsInFlight() override { return false; }
     void AddCall(IZorRpcServerCall*) override {}
@@ -52,7 +52,7 @@ public:
     CZorPtr<IZorRc> Start(IQmrtProjectInput*) override { return nullptr; }
     void FinalMessage(CZorPtr<IQmrtAtomicResults>& message, IQmrtProjectInput*) override { message.Reset(); }
     bool IsFinished() override { return false; }
-    uint64_t WorkersWanted() override { return wanted_; }
+    uint64_t WorkersWanted() override { return wanted; }
     CZorPtr<IZorRc> StartPointServer(IQmrtProjectInput*, IZorArray* workers) override
     {
         if (refuse_) {
@@ -67,10 +67,10 @@ public:
     uint64_t GetFailedStartsInARow() override { return failedStarts_; }
 
     std::vector<uint64_t> batches;
+    uint64_t wanted;
 
 private:
     ~CWantingStatus() override = default;
-    uint64_t wanted_;
     bool refuse_;
     uint64_t failedStarts_ = 0;
 };
@@ -124,6 +124,66 @@ TEST_F(WorkerHandOutTest, IdleWorkersAreSpreadEvenlyEarlierStatusesFirst)
             EXPECT_EQ(statuses[k]->batches, c.batches[k]) << "status " << k;
         EXPECT_EQ(XQmrtCluster::CountIdleWorkers(cluster.Get()), c.idleAfter);
         EXPECT_EQ(failedModel, 99u);
+    }
+}
+
+// The hand-out the optimization procedure runs, with its plan: the first
+// hand-out spreads the idle workers as above and fixes each status's batch;
+// every later one gives a status that batch, whatever is idle then, and a
+// status whose batch is not idle in full waits while the statuses after it
+// are served.
+TEST_F(WorkerHandOutTest, PlannedBatchesAreThoseOfTheFirstHandOut)
+{
+    struct Step {
+        uint64_t idle;
+        // Hand-overs each status wants now, in scan order.
+        std::vector<uint64_t> wanted;
+        std::vector<std::vector<uint64_t>> batches;
+        uint64_t idleAfter;
+    };
+    struct PlanCase {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<PlanCase> cases = {
+        {"8 idle, one status wanting three", {{8, {3}, {{2, 2, 2}}, 2}}},
+        {"8 idle, three statuses wanting one each", {{8, {1, 1, 1}, {{2}, {3}, {3}}, 0}}},
+        {"2 idle, three hand-overs: the batch is 1", {{2, {3}, {{1, 1}}, 0}}},
+        {"a later hand-out keeps the first batch",
+         {{8, {1, 1, 1}, {{2}, {3}, {3}}, 0}, {8, {0, 0, 1}, {{}, {}, {3}}, 5}}},
+        {"a batch not idle in full waits, the statuses after it are served",
+         {{8, {1, 1, 0}, {{4}, {4}, {}}, 0}, {2, {0, 1, 1}, {{}, {}, {2}}, 0}}},
+        {"a status the first idle workers do not reach keeps the batch planned for it",
+         {{2, {1, 1, 1}, {{1}, {1}, {}}, 0}, {4, {0, 0, 1}, {{}, {}, {1}}, 3}}},
+    };
+    // A status that wants nothing at a step is traced as it is passed over.
+    const ZorTraceCapture traces;
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmrtStatusGrid grid(1);
+        std::vector<CZorPtr<CWantingStatus>> statuses;
+        for (size_t k = 0; k < c.steps.front().wanted.size(); ++k) {
+            statuses.push_back(ZorNew<CWantingStatus>(0, false));
+            grid[0].push_back(CZorPtr<IQmrtSolutionOptimStatus>(statuses.back().Get()));
+        }
+        QmrtBatchPlan plan;
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            SCOPED_TRACE(step);
+            const Step& s = c.steps[step];
+            const CZorPtr<IZorArray> cluster = Cluster(s.idle);
+            uint64_t total = 0;
+            for (size_t k = 0; k < statuses.size(); ++k) {
+                statuses[k]->wanted = s.wanted[k];
+                statuses[k]->batches.clear();
+                total += s.wanted[k];
+            }
+            uint64_t failedModel = 99;
+            EXPECT_FALSE(
+                XQmrtWorkerHandOut::HandOutWorkers(grid, cluster.Get(), nullptr, total, failedModel, &plan));
+            for (size_t k = 0; k < statuses.size(); ++k)
+                EXPECT_EQ(statuses[k]->batches, s.batches[k]) << "status " << k;
+            EXPECT_EQ(XQmrtCluster::CountIdleWorkers(cluster.Get()), s.idleAfter);
+        }
     }
 }
 
