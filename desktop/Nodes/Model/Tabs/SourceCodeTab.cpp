@@ -8,6 +8,8 @@
 #include "project/storage/Key/KeyPointer.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
 
+#include <optional>
+
 namespace pui = zor::platform::ui;
 
 static_assert(CQmdeModelGeneralCallback::kTemplateId == CQmdeSpecialSourceCallback::kTemplateId);
@@ -20,8 +22,9 @@ void CQmdeModelGeneralCallback::AddResources(pui::HINSTANCE instance)
 
 void CQmdeModelGeneralCallback::OnCreate()
 {
-    const auto edit =
-        FillPanelWithMonospaceEdit(kEditId, {.left = kInset, .rightInset = kInset, .bottomInset = kInset});
+    // The template's top, the panel's width and height less the inset.
+    const auto edit = FillPanelWithMonospaceEdit(
+        kEditId, {.left = kInset, .top = std::nullopt, .rightInset = kInset, .bottomInset = kInset});
     if (!edit)
         return;
 
