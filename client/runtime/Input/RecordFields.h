@@ -68,18 +68,14 @@ uint64_t QmrtHashReals(const S& record, std::span<const QmrtRealField<S>> fields
 [[nodiscard]] inline CZorPtr<IZorRc> QmrtWriteRecordEnd(IZorDataStreamO& out, const ZorWriteSite& site)
 {
     XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return site.Wrap(rc);
-    return nullptr;
+    return site.Wrap(params.Write(out));
 }
 
 [[nodiscard]] inline CZorPtr<IZorRc> QmrtReadRecordEnd(IZorDataStreamI& in, IZorIntegerMap* registry,
                                                        const ZorReadSite& site)
 {
     CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return site.Wrap(rc);
-    return nullptr;
+    return site.Wrap(in.ReadObject(registry, bag));
 }
 
 // A run of real fields through their table.

@@ -149,16 +149,14 @@ struct ZorBagField {
     {
         XZorCompatibleParams bag;
         std::apply([&bag](const E&... entry) { (entry.Put(bag), ...); }, entries);
-        if (auto rc = bag.Write(out))
-            return write.Wrap(rc);
-        return nullptr;
+        return write.Wrap(bag.Write(out));
     }
 
     [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap* registry) const
     {
         CZorPtr<IZorBase> stored;
-        if (auto rc = in.ReadObject(registry, stored))
-            return read.Wrap(rc);
+        if (auto rc = read.Wrap(in.ReadObject(registry, stored)))
+            return rc;
         if (!stored)
             return nullptr;
         const auto bag = CZorPtr<IZorCompatibleParams>::Query(stored);

@@ -11,13 +11,16 @@
 #include <cstdint>
 
 // A site that wraps a failure passed on from the stream; Role only tells
-// the roles apart.
+// the roles apart. Wrap passes success (null) on as it is.
 template <class Role>
 class ZorWrappingSite {
 public:
     explicit constexpr ZorWrappingSite(uint64_t id) noexcept : id_(id) {}
     constexpr uint64_t Id() const noexcept { return id_; }
-    [[nodiscard]] CZorPtr<IZorRc> Wrap(const CZorPtr<IZorRc>& rc) const { return ZorRcStack(id_, rc); }
+    [[nodiscard]] CZorPtr<IZorRc> Wrap(const CZorPtr<IZorRc>& rc) const
+    {
+        return rc ? ZorRcStack(id_, rc) : nullptr;
+    }
 
 private:
     uint64_t id_;

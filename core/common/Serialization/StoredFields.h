@@ -81,18 +81,10 @@ struct ZorValueField {
     ZorWriteSite write;
     R read{};
 
-    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const
-    {
-        if (auto rc = ZorWriteValue(out, value))
-            return write.Wrap(rc);
-        return nullptr;
-    }
-
+    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const { return write.Wrap(ZorWriteValue(out, value)); }
     [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap*) const
     {
-        if (auto rc = ZorReadValue(in, value))
-            return read.Wrap(rc);
-        return nullptr;
+        return read.Wrap(ZorReadValue(in, value));
     }
 };
 
@@ -155,16 +147,13 @@ struct ZorObjectField {
 
     [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const
     {
-        if (auto rc = out.WriteObject(object.Get()))
-            return write.Wrap(rc);
-        return nullptr;
+        return write.Wrap(out.WriteObject(object.Get()));
     }
-
     [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap* registry) const
     {
         CZorPtr<IZorBase> stored;
-        if (auto rc = in.ReadObject(registry, stored))
-            return read.Wrap(rc);
+        if (auto rc = read.Wrap(in.ReadObject(registry, stored)))
+            return rc;
         return ZorTakeObject(stored.Get(), object, check);
     }
 };

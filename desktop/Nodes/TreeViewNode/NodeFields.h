@@ -13,17 +13,9 @@ struct QmdeNodeBaseField {
     ZorWriteSite write;
     ZorReadSite read;
 
-    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const
-    {
-        if (auto rc = node.WriteBase(out))
-            return write.Wrap(rc);
-        return nullptr;
-    }
-
+    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const { return write.Wrap(node.WriteBase(out)); }
     [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap* registry) const
     {
-        if (auto rc = node.ReadBase(in, registry))
-            return read.Wrap(rc);
-        return nullptr;
+        return read.Wrap(node.ReadBase(in, registry));
     }
 };
