@@ -44,6 +44,8 @@ struct QmrtCumulativeStatistics {
 class CQmrtCumulativeData final : public CZorBaseImpl<CZorObject, IQmrtCumulativeData, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x36b526c267d1a0ee;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
 
     CQmrtCumulativeData() noexcept = default;
     // Objects of the wrong kind are taken as none; no symbols is traced and

@@ -61,6 +61,8 @@ class CQmrtProjectData final
     : public CZorBaseImpl<CZorObject, IQmrtProjectData, IQmrtProjectResults, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x40517b690456e142;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
 
     // Empty, for the reader: no objects, cycle count 0, run flag false.
     CQmrtProjectData();

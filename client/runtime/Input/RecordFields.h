@@ -1,12 +1,14 @@
-// The pieces every stored input record shares: a run of real fields written,
-// read, compared and hashed through one table, and the bag of compatible parameters that
-// closes each record (written empty unless the record sets keys; read and
-// dropped, so a newer writer's keys are skipped over).
+// The field kinds of the stored walk (core/common/Serialization) that only
+// the runtime's records have: a run of real fields written, read, compared
+// and hashed through one table, and the bag of compatible parameters that
+// closes each record (written empty; read and dropped, so a newer writer's
+// keys are skipped over).
 #pragma once
 
 #include "client/runtime/Input/Config/RealOrder.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/FieldSites.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 
@@ -19,8 +21,8 @@
 template <class S>
 struct QmrtRealField {
     double S::*field;
-    uint64_t writeSite;
-    uint64_t readSite;
+    ZorWriteSite writeSite;
+    ZorReadSite readSite;
 };
 
 template <class S>
@@ -29,7 +31,7 @@ template <class S>
 {
     for (const QmrtRealField<S>& field : fields)
         if (auto rc = out.WriteReal(record.*field.field))
-            return ZorRcStack(field.writeSite, rc);
+            return field.writeSite.Wrap(rc);
     return nullptr;
 }
 
@@ -39,7 +41,7 @@ template <class S>
 {
     for (const QmrtRealField<S>& field : fields)
         if (auto rc = in.ReadReal(record.*field.field))
-            return ZorRcStack(field.readSite, rc);
+            return field.readSite.Wrap(rc);
     return nullptr;
 }
 
@@ -63,18 +65,42 @@ uint64_t QmrtHashReals(const S& record, std::span<const QmrtRealField<S>> fields
     return hash;
 }
 
-[[nodiscard]] inline CZorPtr<IZorRc> QmrtWriteRecordEnd(IZorDataStreamO& out, uint64_t site)
+[[nodiscard]] inline CZorPtr<IZorRc> QmrtWriteRecordEnd(IZorDataStreamO& out, const ZorWriteSite& site)
 {
     XZorCompatibleParams params;
-    if (auto rc = params.Write(out))
-        return ZorRcStack(site, rc);
-    return nullptr;
+    return site.Wrap(params.Write(out));
 }
 
-[[nodiscard]] inline CZorPtr<IZorRc> QmrtReadRecordEnd(IZorDataStreamI& in, IZorIntegerMap* registry, uint64_t site)
+[[nodiscard]] inline CZorPtr<IZorRc> QmrtReadRecordEnd(IZorDataStreamI& in, IZorIntegerMap* registry,
+                                                       const ZorReadSite& site)
 {
     CZorPtr<IZorBase> bag;
-    if (auto rc = in.ReadObject(registry, bag))
-        return ZorRcStack(site, rc);
-    return nullptr;
+    return site.Wrap(in.ReadObject(registry, bag));
 }
+
+// A run of real fields through their table.
+template <class S>
+struct QmrtRealsField {
+    S& record;
+    std::span<const QmrtRealField<S>> fields;
+
+    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const { return QmrtWriteReals(out, record, fields); }
+    [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap*) const
+    {
+        return QmrtReadReals(in, record, fields);
+    }
+};
+
+// The bag of compatible parameters that closes a record; R is its read
+// site, or ZorNotRead for a record written only.
+template <class R = ZorNotRead>
+struct QmrtRecordEndField {
+    ZorWriteSite write;
+    R read{};
+
+    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const { return QmrtWriteRecordEnd(out, write); }
+    [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap* registry) const
+    {
+        return QmrtReadRecordEnd(in, registry, read);
+    }
+};

@@ -1,9 +1,10 @@
 #include "client/runtime/Port/PortInstruction.h"
 
 #include "client/runtime/Input/Config/RealOrder.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "client/runtime/Input/RecordOrder.h"
-#include "client/runtime/Input/StoredFields.h"
 #include "core/common/Object/Comparable.h"
+#include "core/common/Serialization/StoredFields.h"
 
 #include <bit>
 #include <cstdint>
@@ -18,23 +19,23 @@ uint64_t SignExtended(int32_t value) noexcept
 
 // Where a failure to write or read each field is reported; the read side of
 // both object fields shares one site.
-constexpr uint64_t kWriteSymbolSite = 0x439f27af3948c9fa;
-constexpr uint64_t kWriteSideSite = 0x3fa4ac6ce3a7349;
-constexpr uint64_t kWriteReservedSite = 0xc1a704fd0e52321d;
-constexpr uint64_t kWriteSharesSite = 0xae844765e72e5da5;
-constexpr uint64_t kWriteProceedsSite = 0x31b57d447efbcd33;
-constexpr uint64_t kWriteDateSite = 0xad702396d3fb0902;
-constexpr uint64_t kWriteEndSite = 0x44679a532e339b5d;
-constexpr uint64_t kReadObjectSite = 0x101f613f6ac9512;
-constexpr uint64_t kBadSymbolSite = 0x7806332c6465d5a5;
-constexpr uint64_t kNoSymbolSite = 0x13a66f91ed162755;
-constexpr uint64_t kReadSideSite = 0xcc202a15c9eee988;
-constexpr uint64_t kReadReservedSite = 0xe3503e351a6fc1ba;
-constexpr uint64_t kReadSharesSite = 0x598e3a1e4ca1c7e7;
-constexpr uint64_t kReadProceedsSite = 0x47ff76b560ed4926;
-constexpr uint64_t kBadDateSite = 0x7fb3fabf9c6ee9e7;
-constexpr uint64_t kNoDateSite = 0xe3d24aff25036a3d;
-constexpr uint64_t kReadEndSite = 0x88c76c84186cfb5a;
+constexpr ZorWriteSite kWriteSymbolSite{0x439f27af3948c9fa};
+constexpr ZorWriteSite kWriteSideSite{0x3fa4ac6ce3a7349};
+constexpr ZorWriteSite kWriteReservedSite{0xc1a704fd0e52321d};
+constexpr ZorWriteSite kWriteSharesSite{0xae844765e72e5da5};
+constexpr ZorWriteSite kWriteProceedsSite{0x31b57d447efbcd33};
+constexpr ZorWriteSite kWriteDateSite{0xad702396d3fb0902};
+constexpr ZorWriteSite kWriteEndSite{0x44679a532e339b5d};
+constexpr ZorReadSite kReadObjectSite{0x101f613f6ac9512};
+constexpr ZorKindSite kBadSymbolSite{0x7806332c6465d5a5};
+constexpr ZorNullSite kNoSymbolSite{0x13a66f91ed162755};
+constexpr ZorReadSite kReadSideSite{0xcc202a15c9eee988};
+constexpr ZorReadSite kReadReservedSite{0xe3503e351a6fc1ba};
+constexpr ZorReadSite kReadSharesSite{0x598e3a1e4ca1c7e7};
+constexpr ZorReadSite kReadProceedsSite{0x47ff76b560ed4926};
+constexpr ZorKindSite kBadDateSite{0x7fb3fabf9c6ee9e7};
+constexpr ZorNullSite kNoDateSite{0xe3d24aff25036a3d};
+constexpr ZorReadSite kReadEndSite{0x88c76c84186cfb5a};
 
 // The fields as they are stored; the members are set once, when made.
 struct StoredInstruction {
@@ -49,12 +50,12 @@ struct StoredInstruction {
 auto StoredFields(StoredInstruction& stored) noexcept
 {
     return std::tuple{
-        QmrtObjectField{stored.symbol, kWriteSymbolSite, kReadObjectSite, kBadSymbolSite, kNoSymbolSite},
-        QmrtValueField{stored.side, kWriteSideSite, kReadSideSite},
-        QmrtValueField{stored.reserved, kWriteReservedSite, kReadReservedSite},
-        QmrtValueField{stored.shares, kWriteSharesSite, kReadSharesSite},
-        QmrtValueField{stored.proceeds, kWriteProceedsSite, kReadProceedsSite},
-        QmrtObjectField{stored.date, kWriteDateSite, kReadObjectSite, kBadDateSite, kNoDateSite},
+        ZorObjectField{stored.symbol, kWriteSymbolSite, kReadObjectSite, ZorRequired{kBadSymbolSite, kNoSymbolSite}},
+        ZorValueField{stored.side, kWriteSideSite, kReadSideSite},
+        ZorValueField{stored.reserved, kWriteReservedSite, kReadReservedSite},
+        ZorValueField{stored.shares, kWriteSharesSite, kReadSharesSite},
+        ZorValueField{stored.proceeds, kWriteProceedsSite, kReadProceedsSite},
+        ZorObjectField{stored.date, kWriteDateSite, kReadObjectSite, ZorRequired{kBadDateSite, kNoDateSite}},
         QmrtRecordEndField{kWriteEndSite, kReadEndSite},
     };
 }
@@ -97,16 +98,16 @@ uint64_t CQmrtPortInstruction::Hash()
 CZorPtr<IZorRc> CQmrtPortInstruction::Serialize(IZorDataStreamO& out)
 {
     StoredInstruction stored{symbol_, side_, reserved_, shares_, proceeds_, date_};
-    return QmrtWriteFields(out, StoredFields(stored));
+    return ZorWriteFields(out, StoredFields(stored));
 }
 
 CZorPtr<IZorRc> CQmrtPortInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     StoredInstruction stored;
-    if (auto rc = QmrtReadFields(in, registry, StoredFields(stored)))
+    if (auto rc = ZorReadFields(in, registry, StoredFields(stored)))
         return rc;
     const auto instruction = ZorNew<CQmrtPortInstruction>(stored.symbol.Get(), stored.side, stored.reserved,
                                                           stored.shares, stored.proceeds, stored.date.Get());
-    out.Assign(static_cast<IZorDataStreamable*>(instruction.Get()));
+    ZorHandOut(instruction, out);
     return nullptr;
 }

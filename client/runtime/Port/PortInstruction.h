@@ -27,6 +27,8 @@ struct IQmrtPortInstruction : IZorBase {
 class CQmrtPortInstruction final : public CQmrtSymbolRecord<IQmrtPortInstruction, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x803384f159aeb073;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
     static constexpr int32_t kBuy = 1;
     static constexpr int32_t kSell = 2;
 

@@ -8,6 +8,7 @@
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Blocks/BlockInterfaces.h"
+#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
@@ -125,6 +126,24 @@ TEST_F(ConfigRecordsTest, ReadingChecksTheObjectKinds)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->GetSeed(), 0u);
     EXPECT_EQ(config->GetSolutionsPerModel(), 4u);
+}
+
+// A failed write or read names the field it stopped at, in the stored
+// order; the parameters object passes its own reader's failure on.
+TEST_F(ConfigRecordsTest, ProjectConfigFailuresNameTheFieldsSites)
+{
+    const auto params = ZorNew<CQmrtPortParams>(1.5, 0.5, 0.3, 0.25);
+    const auto config = Config(9, 77, params->AsBase());
+    // Solutions per model, parameters, bag.
+    const std::vector<uint64_t> writes = {0x26823bb64f2dd49b, 0x1a6a29e3a384013d, 0xb9e569018cc3ba8d};
+    // Solutions per model; the parameters' class id (the stream's own
+    // failure), their four reals and their bag; the bag.
+    const std::vector<uint64_t> reads = {0xdfb68b485799eb62, 0,
+                                         0x5cf56571626aba66, 0xa706a2937155691b,
+                                         0xdb056401d850f1e3, 0x2bf7ef7e25c053f2,
+                                         0x4e5f106dd44e3717, 0x39552ee644775950};
+    EXPECT_EQ(WriteFailureSites(config.Get()), writes);
+    EXPECT_EQ(ReadFailureSites(config.Get(), &CQmrtProjectConfig::Load, registry_.Get()), reads);
 }
 
 TEST_F(ConfigRecordsTest, ProjectConfigOrderIgnoresTheSeed)
@@ -254,6 +273,23 @@ TEST_F(TransactionCostTest, EveryTargetItemPaysTheFixedAmount)
     EXPECT_EQ(cost->GetCost(current.Get(), nullptr), 0.0);
     EXPECT_EQ(cost->GetFirstConstant(), 0.1);
     EXPECT_EQ(cost->GetSecondConstant(), 0.01);
+}
+
+// Maximum cost, transaction cost, bag: each failed write names its field,
+// and the bytes are those three elements.
+TEST_F(TransactionCostTest, TradingConfigFailuresNameTheFieldsSites)
+{
+    const auto config = ZorNew<CQmrtTradingConfig>(0.25, nullptr);
+    EXPECT_EQ(WriteFailureSites(config.Get()),
+              (std::vector<uint64_t>{0x3a553f17943eed7d, 0x7de29c1956d9a15f, 0x517c2df694842bb3}));
+    Writer written;
+    ASSERT_FALSE(config->Serialize(written.Out()));
+    Writer expected;
+    ASSERT_FALSE(expected.Out().WriteReal(0.25));
+    ASSERT_FALSE(expected.Out().WriteObject(nullptr));
+    XZorCompatibleParams bag;
+    ASSERT_FALSE(bag.Write(expected.Out()));
+    EXPECT_EQ(written.Bytes(), expected.Bytes());
 }
 
 TEST_F(TransactionCostTest, TradingConfigIsWrittenUntilTheTransactionCost)

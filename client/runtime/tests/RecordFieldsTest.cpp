@@ -21,13 +21,16 @@ struct TestFigures {
 };
 
 constexpr QmrtRealField<TestFigures> kFigureFields[] = {
-    {&TestFigures::first, 0x11, 0x21},
-    {&TestFigures::second, 0x12, 0x22},
-    {&TestFigures::third, 0x13, 0x23},
+    {&TestFigures::first, ZorWriteSite{0x11}, ZorReadSite{0x21}},
+    {&TestFigures::second, ZorWriteSite{0x12}, ZorReadSite{0x22}},
+    {&TestFigures::third, ZorWriteSite{0x13}, ZorReadSite{0x23}},
 };
 constexpr std::span<const QmrtRealField<TestFigures>> kFigureFieldSpan{kFigureFields};
 
 constexpr TestFigures kStoredFigures{1.5, -2.25, 1e300};
+
+constexpr ZorWriteSite kEndWriteSite{0x31};
+constexpr ZorReadSite kEndReadSite{0x32};
 
 CZorPtr<CZorFakeDataStream> WrittenFigures(const TestFigures& figures)
 {
@@ -46,13 +49,15 @@ TEST(RecordFieldsTest, RealsNameTheFailingFieldsSite)
         SCOPED_TRACE(failing);
         const auto out = ZorNew<CZorFakeDataStream>();
         out->FailWritesFrom(failing);
-        EXPECT_TRUE(FailedAt(QmrtWriteReals(*out, kStoredFigures, kFigureFieldSpan), kFigureFields[failing].writeSite, ZorErrFileIo));
+        EXPECT_TRUE(FailedAt(QmrtWriteReals(*out, kStoredFigures, kFigureFieldSpan),
+                             kFigureFields[failing].writeSite.Id(), ZorErrFileIo));
         EXPECT_EQ(out->Values().size(), failing);
 
         const auto in = WrittenFigures(kStoredFigures);
         in->FailReadsFrom(failing);
         TestFigures read{7, 7, 7};
-        EXPECT_TRUE(FailedAt(QmrtReadReals(*in, read, kFigureFieldSpan), kFigureFields[failing].readSite, ZorErrFileIo));
+        EXPECT_TRUE(FailedAt(QmrtReadReals(*in, read, kFigureFieldSpan), kFigureFields[failing].readSite.Id(),
+                             ZorErrFileIo));
         const double expected[] = {kStoredFigures.first, kStoredFigures.second, kStoredFigures.third};
         for (size_t k = 0; k < std::size(kFigureFields); ++k)
             EXPECT_EQ(read.*kFigureFields[k].field, k < failing ? expected[k] : 7.0) << k;
@@ -125,10 +130,10 @@ TEST(RecordFieldsTest, RecordEndIsReadOverWhole)
             params.SetUnsigned(5, 9);
             ASSERT_FALSE(params.Write(*stream));
         } else {
-            ASSERT_FALSE(QmrtWriteRecordEnd(*stream, 0x31));
+            ASSERT_FALSE(QmrtWriteRecordEnd(*stream, kEndWriteSite));
         }
         ASSERT_FALSE(stream->WriteBool(true));
-        EXPECT_FALSE(QmrtReadRecordEnd(*stream, nullptr, 0x32));
+        EXPECT_FALSE(QmrtReadRecordEnd(*stream, nullptr, kEndReadSite));
         bool next = false;
         ASSERT_FALSE(stream->ReadBool(next));
         EXPECT_TRUE(next);
@@ -140,10 +145,10 @@ TEST(RecordFieldsTest, RecordEndNamesItsSite)
 {
     const auto out = ZorNew<CZorFakeDataStream>();
     out->FailWritesFrom(0);
-    EXPECT_TRUE(FailedAt(QmrtWriteRecordEnd(*out, 0x31), 0x31, ZorErrFileIo));
+    EXPECT_TRUE(FailedAt(QmrtWriteRecordEnd(*out, kEndWriteSite), kEndWriteSite.Id(), ZorErrFileIo));
 
     const auto in = ZorNew<CZorFakeDataStream>();
-    ASSERT_FALSE(QmrtWriteRecordEnd(*in, 0x31));
+    ASSERT_FALSE(QmrtWriteRecordEnd(*in, kEndWriteSite));
     in->FailReadsFrom(0);
-    EXPECT_TRUE(FailedAt(QmrtReadRecordEnd(*in, nullptr, 0x32), 0x32, ZorErrFileIo));
+    EXPECT_TRUE(FailedAt(QmrtReadRecordEnd(*in, nullptr, kEndReadSite), kEndReadSite.Id(), ZorErrFileIo));
 }

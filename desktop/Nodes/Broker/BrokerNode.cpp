@@ -1,18 +1,29 @@
 #include "desktop/Nodes/Broker/BrokerNode.h"
 
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Broker/BrokerProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "platform/ui/Resource.h"
 
 #include <memory>
+#include <tuple>
 
 namespace pui = zor::platform::ui;
 
 static_assert(CZorClassLoader<CQmdeNodeBroker>::kClassId == kQmdeNodeBrokerLoaderId);
+
+namespace {
+
+// Missing or foreign parameters have always been refused without an error
+// id, and stored projects' readers see that code.
+constexpr uint64_t kParamsRefusedErrorId = 0;
+
+} // namespace
 
 CQmdeNodeBroker::CQmdeNodeBroker(IZorBase* nodeId, double maximumCost, IZorBase* params)
     : CZorBaseImpl(nodeId, XZorString::Of(u"Broker").Get(), kImage), maximumCost_(maximumCost)
@@ -49,36 +60,28 @@ void CQmdeNodeBroker::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
     out = CQmdeNodeBrokerProperty::Create(this);
 }
 
+auto CQmdeNodeBroker::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("BrokerNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("BrokerNode.cpp:ReadBase")}},
+        ZorObjectField{params_, ZorWriteSite{ZOR_SITE("BrokerNode.cpp:WriteParams")},
+                       ZorReadSite{ZOR_SITE("BrokerNode.cpp:ReadParams")},
+                       ZorRequired::OneSite(ZOR_SITE("BrokerNode.cpp:NoParams"), kParamsRefusedErrorId)},
+        ZorValueField{maximumCost_, ZorWriteSite{ZOR_SITE("BrokerNode.cpp:WriteMaximumCost")},
+                      ZorReadSite{ZOR_SITE("BrokerNode.cpp:ReadMaximumCost")}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("BrokerNode.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("BrokerNode.cpp:ReadBag")}},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeBroker::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:WriteBase"), rc);
-    if (auto rc = out.WriteObject(params_.Get()))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:WriteParams"), rc);
-    if (auto rc = out.WriteReal(maximumCost_))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:WriteMaximumCost"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeBroker::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeBroker>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:ReadBase"), rc);
-    CZorPtr<IZorBase> params;
-    if (auto rc = in.ReadObject(registry, params))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:ReadParams"), rc);
-    node->params_.QueryFrom(params);
-    if (!node->params_) {
-        ZOR_TRACE();
-        return ZorRcNew(ZOR_SITE("BrokerNode.cpp:NoParams"), 0);
-    }
-    if (auto rc = in.ReadReal(node->maximumCost_))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:ReadMaximumCost"), rc);
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("BrokerNode.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IQmdeNodeBroker*>(node.Get()));
-    return nullptr;
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

@@ -14,6 +14,8 @@
 class CQmdeNodeBroker final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeBroker, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeBrokerClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IQmdeNodeBroker;
     static constexpr uint64_t kExpandedImage = 0x02b361beb603583c;
     static constexpr uint64_t kImage = 0x763143f8fb6b4d15;
     // What a maximum cost that is not above 0 becomes.
@@ -41,6 +43,8 @@ public:
 
 private:
     ~CQmdeNodeBroker() override = default;
+
+    auto StoredFields() noexcept;
 
     CZorPtr<IQmdeBrokerParams> params_;
     double maximumCost_ = kDefaultMaximumCost;

@@ -1,9 +1,10 @@
 #include "desktop/Nodes/Broker/StdBrokerParams.h"
 
 #include "client/runtime/Input/Config/TransactionCost.h"
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/Values/Reals.h"
 #include "desktop/Nodes/TreeViewNode/NodeFields.h"
@@ -62,28 +63,29 @@ void CQmdeStdBrokerParams::GetTransactionCost(CZorPtr<IQmrtTransactionCost>& out
 auto CQmdeStdBrokerParams::StoredFields() noexcept
 {
     return std::tuple{
-        QmrtValueField{baseCost_, ZOR_SITE("StdBrokerParams.cpp:WriteBaseCost"),
-                       ZOR_SITE("StdBrokerParams.cpp:ReadBaseCost")},
-        QmrtValueField{perShareCost_, ZOR_SITE("StdBrokerParams.cpp:WritePerShareCost"),
-                       ZOR_SITE("StdBrokerParams.cpp:ReadPerShareCost")},
-        QmrtValueField{interfaceKind_, ZOR_SITE("StdBrokerParams.cpp:WriteKind"),
-                       ZOR_SITE("StdBrokerParams.cpp:ReadKind")},
+        ZorValueField{baseCost_, ZorWriteSite{ZOR_SITE("StdBrokerParams.cpp:WriteBaseCost")},
+                      ZorReadSite{ZOR_SITE("StdBrokerParams.cpp:ReadBaseCost")}},
+        ZorValueField{perShareCost_, ZorWriteSite{ZOR_SITE("StdBrokerParams.cpp:WritePerShareCost")},
+                      ZorReadSite{ZOR_SITE("StdBrokerParams.cpp:ReadPerShareCost")}},
+        ZorValueField{interfaceKind_, ZorWriteSite{ZOR_SITE("StdBrokerParams.cpp:WriteKind")},
+                      ZorReadSite{ZOR_SITE("StdBrokerParams.cpp:ReadKind")}},
         // A table that is no array stays null.
-        QmrtLenientObjectField{firstTable_, ZOR_SITE("StdBrokerParams.cpp:WriteFirstTable"),
-                               ZOR_SITE("StdBrokerParams.cpp:ReadFirstTable")},
-        QmrtLenientObjectField{secondTable_, ZOR_SITE("StdBrokerParams.cpp:WriteSecondTable"),
-                               ZOR_SITE("StdBrokerParams.cpp:ReadSecondTable")},
-        QmdeEmptyBagField{ZOR_SITE("StdBrokerParams.cpp:WriteBag"), ZOR_SITE("StdBrokerParams.cpp:ReadBag")},
+        ZorObjectField{firstTable_, ZorWriteSite{ZOR_SITE("StdBrokerParams.cpp:WriteFirstTable")},
+                       ZorReadSite{ZOR_SITE("StdBrokerParams.cpp:ReadFirstTable")}, ZorLenient{}},
+        ZorObjectField{secondTable_, ZorWriteSite{ZOR_SITE("StdBrokerParams.cpp:WriteSecondTable")},
+                       ZorReadSite{ZOR_SITE("StdBrokerParams.cpp:ReadSecondTable")}, ZorLenient{}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("StdBrokerParams.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("StdBrokerParams.cpp:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeStdBrokerParams::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeStdBrokerParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto record = ZorNew<CQmdeStdBrokerParams>(ForLoading{});
-    return QmrtLoadFields(in, registry, record->StoredFields(), static_cast<IQmdeBrokerParams*>(record.Get()), out);
+    return ZorLoadFields(in, registry, record->StoredFields(), record, out);
 }

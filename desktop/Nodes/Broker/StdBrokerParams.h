@@ -16,6 +16,8 @@ class CQmdeStdBrokerParams final
     : public CZorBaseImpl<CZorObject, IQmdeStdBrokerParams, IQmdeBrokerParams, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeStdBrokerParamsClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IQmdeBrokerParams;
 
     // A table that is not given (or no array) is replaced by its default.
     CQmdeStdBrokerParams(double baseCost, double perShareCost, IZorBase* firstTable, IZorBase* secondTable,

@@ -1,8 +1,9 @@
 #include "desktop/Nodes/Folder/FolderNode.h"
 
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "desktop/Nodes/Folder/FolderProperty.h"
 #include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
@@ -54,19 +55,22 @@ void CQmdeNodeFolder::GetChildren(CZorPtr<IZorArray>& out)
 auto CQmdeNodeFolder::StoredFields() noexcept
 {
     return std::tuple{
-        QmdeNodeBaseField{*this, ZOR_SITE("FolderNode.cpp:WriteBase"), ZOR_SITE("FolderNode.cpp:ReadBase")},
-        QmrtValueField{kind_, ZOR_SITE("FolderNode.cpp:WriteKind"), ZOR_SITE("FolderNode.cpp:ReadKind")},
-        QmdeEmptyBagField{ZOR_SITE("FolderNode.cpp:WriteBag"), ZOR_SITE("FolderNode.cpp:ReadBag")},
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("FolderNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("FolderNode.cpp:ReadBase")}},
+        ZorValueField{kind_, ZorWriteSite{ZOR_SITE("FolderNode.cpp:WriteKind")},
+                      ZorReadSite{ZOR_SITE("FolderNode.cpp:ReadKind")}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("FolderNode.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("FolderNode.cpp:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeNodeFolder::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeFolder::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeFolder>(QmdeNodeForLoading{});
-    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

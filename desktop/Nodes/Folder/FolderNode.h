@@ -18,6 +18,8 @@ inline constexpr uint64_t kQmdeModelsFolderExpandedImage = 0x739b72f7949c8b00;
 class CQmdeNodeFolder final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeFolder, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeFolderClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
 
     // Always a fresh node id, made before the label is taken.
     CQmdeNodeFolder(IZorString* label, uint32_t kind);

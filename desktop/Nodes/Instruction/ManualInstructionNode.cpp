@@ -1,9 +1,10 @@
 #include "desktop/Nodes/Instruction/ManualInstructionNode.h"
 
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "desktop/Nodes/Instruction/ManualInstructionProperty.h"
 #include "desktop/Nodes/Tabs/FormattedText.h"
 #include "desktop/Nodes/TreeViewNode/NodeFields.h"
@@ -80,26 +81,24 @@ void CQmdeNodeManualInstruction::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
 auto CQmdeNodeManualInstruction::StoredFields() noexcept
 {
     return std::tuple{
-        QmdeNodeBaseField{*this, ZOR_SITE("ManualInstructionNode.cpp:WriteBase"),
-                          ZOR_SITE("ManualInstructionNode.cpp:ReadBase")},
-        QmrtObjectField{instruction_, ZOR_SITE("ManualInstructionNode.cpp:WriteInstruction"),
-                        ZOR_SITE("ManualInstructionNode.cpp:ReadInstruction"),
-                        ZOR_SITE("ManualInstructionNode.cpp:NoInstruction"),
-                        ZOR_SITE("ManualInstructionNode.cpp:NoInstruction")},
-        QmdeEmptyBagField{ZOR_SITE("ManualInstructionNode.cpp:WriteBag"),
-                          ZOR_SITE("ManualInstructionNode.cpp:ReadBag")},
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("ManualInstructionNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("ManualInstructionNode.cpp:ReadBase")}},
+        ZorObjectField{instruction_, ZorWriteSite{ZOR_SITE("ManualInstructionNode.cpp:WriteInstruction")},
+                       ZorReadSite{ZOR_SITE("ManualInstructionNode.cpp:ReadInstruction")},
+                       ZorRequired::OneSite(ZOR_SITE("ManualInstructionNode.cpp:NoInstruction"))},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("ManualInstructionNode.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("ManualInstructionNode.cpp:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeNodeManualInstruction::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeManualInstruction::Load(IZorDataStreamI& in, IZorIntegerMap* registry,
                                                  CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeManualInstruction>(QmdeNodeForLoading{});
-    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeManualInstruction*>(node.Get()),
-                          out);
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

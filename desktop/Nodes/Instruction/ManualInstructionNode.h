@@ -16,6 +16,8 @@ class CQmdeNodeManualInstruction final
     : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeManualInstruction, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeManualInstructionClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IQmdeNodeManualInstruction;
     static constexpr uint64_t kImage = 0xb90073b6e31b4510;
 
     // Labelled from the instruction: symbol, "+" (buy), "-" (sell) or "?",

@@ -1,12 +1,16 @@
 #include "desktop/Nodes/Link/LinkNode.h"
 
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Link/LinkProperty.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
+
+#include <tuple>
 
 CQmdeNodeLink::CQmdeNodeLink(IZorBase* nodeId, IZorBase* target) : CZorBaseImpl(nodeId, nullptr, kQmdeLinkImage)
 {
@@ -45,32 +49,26 @@ void CQmdeNodeLink::GetSourceText(CZorPtr<IZorString>& out)
         out = std::move(text);
 }
 
+// A failed read of the target is passed on as the stream gave it.
+auto CQmdeNodeLink::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("LinkNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("LinkNode.cpp:ReadBase")}},
+        ZorObjectField{target_, ZorWriteSite{ZOR_SITE("LinkNode.cpp:WriteTarget")}, ZorPassedOn{},
+                       ZorKindSite{ZOR_SITE("LinkNode.cpp:ReadTarget")}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("LinkNode.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("LinkNode.cpp:ReadBag")}},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeLink::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("LinkNode.cpp:WriteBase"), rc);
-    if (auto rc = out.WriteObject(target_.Get()))
-        return ZorRcStack(ZOR_SITE("LinkNode.cpp:WriteTarget"), rc);
-    if (auto rc = QmdeWriteEmptyBag(out))
-        return ZorRcStack(ZOR_SITE("LinkNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeLink::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeLink>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("LinkNode.cpp:ReadBase"), rc);
-    CZorPtr<IZorBase> target;
-    if (auto rc = in.ReadObject(registry, target))
-        return rc;
-    node->target_.QueryFrom(target);
-    if (target && !node->target_) {
-        ZOR_TRACE();
-        return ZorRcNew(ZOR_SITE("LinkNode.cpp:ReadTarget"), ZorErrBadData, 0);
-    }
-    if (auto rc = QmdeSkipBag(in, registry))
-        return ZorRcStack(ZOR_SITE("LinkNode.cpp:ReadBag"), rc);
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

@@ -17,6 +17,8 @@ class CQmdeNodeLink final
     : public CZorBaseImpl<CQmdeTreeViewNode, IQmdeNodeLink, IQmdeNodeSource, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeLinkClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
 
     // A target that is no storage key gives a link without target.
     CQmdeNodeLink(IZorBase* nodeId, IZorBase* target);
@@ -42,6 +44,8 @@ public:
 
 private:
     ~CQmdeNodeLink() override = default;
+
+    auto StoredFields() noexcept;
 
     CZorPtr<IZorStnKey> target_;
 };

@@ -2,10 +2,11 @@
 
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/BagFields.h"
 #include "core/common/Serialization/ClassLoader.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
-#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "core/common/Serialization/StoredFields.h"
+
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeAtomicConfig>::kClassId == kQmdeAtomicConfigLoaderId);
 
@@ -20,23 +21,22 @@ int64_t CQmdeAtomicConfig::Compare(IZorClassId* other)
     return ZorComparable::CompareClassIds(static_cast<IQmrtAtomicConfig*>(this), other);
 }
 
+// A failed read of the bag is passed on as the stream gave it.
+auto CQmdeAtomicConfig::StoredFields() noexcept
+{
+    return std::tuple{
+        ZorBagField{ZorWriteSite{0x12b105e14a723f17}, ZorPassedOn{}, ZorKindSite{0x688814cc76e838c1},
+                    std::tuple{ZorBagValue{discreteIterations_, kIterationsKey}}},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeAtomicConfig::Serialize(IZorDataStreamO& out)
 {
-    XZorCompatibleParams bag;
-    bag.SetUnsigned(kIterationsKey, discreteIterations_);
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(0x12b105e14a723f17, rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeAtomicConfig::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
-    CZorPtr<IZorCompatibleParams> bag;
-    if (auto rc = QmdeReadBag(in, registry, 0x688814cc76e838c1, bag))
-        return rc;
-    uint64_t iterations = 0;
-    if (bag)
-        bag->GetUnsigned(kIterationsKey, &iterations);
-    out.Assign(static_cast<IQmrtAtomicConfig*>(ZorNew<CQmdeAtomicConfig>(iterations).Get()));
-    return nullptr;
+    const auto config = ZorNew<CQmdeAtomicConfig>(0);
+    return ZorLoadFields(in, registry, config->StoredFields(), config, out);
 }

@@ -18,6 +18,8 @@ inline constexpr uint64_t kQmdeDefaultDiscreteIterations = 100;
 class CQmdeAtomicConfig final : public CZorBaseImpl<CZorObject, IQmrtAtomicConfig, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeAtomicConfigClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IQmrtAtomicConfig;
     // The bag key of the iteration count.
     static constexpr uint64_t kIterationsKey = 0x9095023074062c94;
 
@@ -38,5 +40,7 @@ public:
 private:
     ~CQmdeAtomicConfig() override = default;
 
-    const uint64_t discreteIterations_;
+    auto StoredFields() noexcept;
+
+    uint64_t discreteIterations_;
 };

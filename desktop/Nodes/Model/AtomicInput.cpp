@@ -1,7 +1,9 @@
 #include "desktop/Nodes/Model/AtomicInput.h"
 
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "client/runtime/Input/RecordFields.h"
+#include "core/common/Serialization/StoredFields.h"
+
+#include <tuple>
 
 CQmdeAtomicInput::CQmdeAtomicInput(IZorBase* modelKey, IZorBase* config, IZorBase* sources,
                                    IZorBase* previousResults, IZorBase* sourceIdentity, uint8_t mode)
@@ -16,20 +18,15 @@ CQmdeAtomicInput::CQmdeAtomicInput(IZorBase* modelKey, IZorBase* config, IZorBas
 
 CZorPtr<IZorRc> CQmdeAtomicInput::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(modelKey_.Get()))
-        return ZorRcStack(0x312d4a570b9014, rc);
-    if (auto rc = out.WriteObject(config_.Get()))
-        return ZorRcStack(0x383e54602603d9cb, rc);
-    if (auto rc = out.WriteObject(sources_.Get()))
-        return ZorRcStack(0x96cb92782ea510e5, rc);
-    if (auto rc = out.WriteObject(previousResults_.Get()))
-        return ZorRcStack(0x31f3982b50291a2d, rc);
-    if (auto rc = out.WriteObject(sourceIdentity_.Get()))
-        return ZorRcStack(0xab6219fd227efeeb, rc);
-    if (auto rc = out.WriteBool(mode_ != 0))
-        return ZorRcStack(0xbd6b59348ab1808e, rc);
-    XZorCompatibleParams bag;
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(0xdf6aba920e4d9a37, rc);
-    return nullptr;
+    const bool mode = mode_ != 0;
+    const auto fields = std::tuple{
+        ZorObjectField{modelKey_, ZorWriteSite{0x312d4a570b9014}},
+        ZorObjectField{config_, ZorWriteSite{0x383e54602603d9cb}},
+        ZorObjectField{sources_, ZorWriteSite{0x96cb92782ea510e5}},
+        ZorObjectField{previousResults_, ZorWriteSite{0x31f3982b50291a2d}},
+        ZorObjectField{sourceIdentity_, ZorWriteSite{0xab6219fd227efeeb}},
+        ZorValueField{mode, ZorWriteSite{0xbd6b59348ab1808e}},
+        QmrtRecordEndField{ZorWriteSite{0xdf6aba920e4d9a37}},
+    };
+    return ZorWriteFields(out, fields);
 }

@@ -1,13 +1,15 @@
 #include "desktop/Nodes/Model/ModelNode.h"
 
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
-#include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/BagFields.h"
 #include "core/common/Serialization/ClassLoader.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "desktop/Nodes/Model/AtomicConfig.h"
 #include "desktop/Nodes/Model/Property/ModelProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
+
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeNodeModel>::kClassId == kQmdeNodeModelLoaderId);
 
@@ -29,19 +31,6 @@ constexpr uint64_t kResultsKey = 0x4427c617df4dc748;
 CZorPtr<IQmrtAtomicConfig> DefaultConfig()
 {
     return CZorPtr<IQmrtAtomicConfig>(ZorNew<CQmdeAtomicConfig>(kQmdeDefaultDiscreteIterations).Get());
-}
-
-// The object under key taken as I; an empty entry or a missing key leaves
-// field null, an object of another kind fails with the key's own site.
-template <class I>
-CZorPtr<IZorRc> ReadObjectEntry(IZorCompatibleParams& bag, uint64_t key, uint64_t site, CZorPtr<I>& field)
-{
-    CZorPtr<IZorBase> object;
-    bag.GetObject(key, &object);
-    field.QueryFrom(object);
-    if (object && !field)
-        return ZorRcNew(site, ZorErrBadData);
-    return nullptr;
 }
 
 } // namespace
@@ -101,68 +90,43 @@ void CQmdeNodeModel::GetGraphValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZ
     real = graphReal_;
 }
 
+// A failed read of the bag is passed on as the stream gave it. The bag's
+// entries in the order they are read; a null object is an empty entry.
+auto CQmdeNodeModel::StoredFields() noexcept
+{
+    constexpr ZorBagNull kNulls = ZorBagNull::emptyEntry;
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZorWriteSite{0x8ee20d0889c6677e}, ZorReadSite{0xd158f2d8512d2a54}},
+        ZorBagField{ZorWriteSite{0x6ec80b8efa73f10e}, ZorPassedOn{}, ZorKindSite{0xea158731b06c14cf},
+                    std::tuple{
+                        ZorBagNegatedFlag{generalFlag_, kNotGeneralKey},
+                        ZorBagValue{selfTestVolatility_, kVolatilityKey},
+                        ZorBagObject{selfTestDiscrete_, kSelfTestDiscreteKey, ZorKindSite{0x80402aabf94410a7}, kNulls},
+                        ZorBagObject{selfTestReal_, kSelfTestRealKey, ZorKindSite{0x6c80059cd23e268b}, kNulls},
+                        ZorBagObject{graphDiscrete_, kGraphDiscreteKey, ZorKindSite{0x85a57fa32076b40}, kNulls},
+                        ZorBagObject{graphReal_, kGraphRealKey, ZorKindSite{0x23c940595b111606}, kNulls},
+                        ZorBagObject{config_, kConfigKey, ZorKindSite{0xe601c86534bfaf48}, kNulls},
+                        ZorBagObject{results_, kResultsKey, ZorKindSite{0xbaf5351b519af2b4}, kNulls},
+                        ZorBagString{graphSymbol_, kGraphSymbolKey, ZorKindSite{0x2f39d65e66e0ae05}},
+                        ZorBagValue{selectedTab_, kSelectedTabKey},
+                        ZorBagValue{showIndexPerformance_, kShowIndexKey, true},
+                    }},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeModel::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(0x8ee20d0889c6677e, rc);
-    XZorCompatibleParams bag;
-    bag.SetBool(kNotGeneralKey, !generalFlag_);
-    bag.SetBool(kShowIndexKey, showIndexPerformance_);
-    bag.SetReal(kVolatilityKey, selfTestVolatility_);
-    bag.SetString(kGraphSymbolKey, graphSymbol_.Get());
-    bag.SetUnsigned(kSelectedTabKey, selectedTab_);
-    bag.Objects()->Set(kSelfTestDiscreteKey, selfTestDiscrete_.Get());
-    bag.Objects()->Set(kSelfTestRealKey, selfTestReal_.Get());
-    bag.Objects()->Set(kGraphDiscreteKey, graphDiscrete_.Get());
-    bag.Objects()->Set(kGraphRealKey, graphReal_.Get());
-    bag.Objects()->Set(kConfigKey, config_.Get());
-    bag.Objects()->Set(kResultsKey, results_.Get());
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(0x6ec80b8efa73f10e, rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeModel::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeModel>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(0xd158f2d8512d2a54, rc);
-    CZorPtr<IZorCompatibleParams> bag;
-    if (auto rc = QmdeReadBag(in, registry, 0xea158731b06c14cf, bag))
+    if (auto rc = ZorLoadFields(in, registry, node->StoredFields(), node, out))
         return rc;
-    if (bag)
-        if (auto rc = node->ReadBag(*bag))
-            return rc;
     // Every input builder needs a configuration; a model stored without one
     // runs with what a new model gets.
     if (!node->config_)
         node->config_ = DefaultConfig();
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
-}
-
-CZorPtr<IZorRc> CQmdeNodeModel::ReadBag(IZorCompatibleParams& bag)
-{
-    bool notGeneral = false;
-    bag.GetBool(kNotGeneralKey, &notGeneral);
-    generalFlag_ = !notGeneral;
-    bag.GetReal(kVolatilityKey, &selfTestVolatility_);
-    if (auto rc = ReadObjectEntry(bag, kSelfTestDiscreteKey, 0x80402aabf94410a7, selfTestDiscrete_))
-        return rc;
-    if (auto rc = ReadObjectEntry(bag, kSelfTestRealKey, 0x6c80059cd23e268b, selfTestReal_))
-        return rc;
-    if (auto rc = ReadObjectEntry(bag, kGraphDiscreteKey, 0x85a57fa32076b40, graphDiscrete_))
-        return rc;
-    if (auto rc = ReadObjectEntry(bag, kGraphRealKey, 0x23c940595b111606, graphReal_))
-        return rc;
-    if (auto rc = ReadObjectEntry(bag, kConfigKey, 0xe601c86534bfaf48, config_))
-        return rc;
-    if (auto rc = ReadObjectEntry(bag, kResultsKey, 0xbaf5351b519af2b4, results_))
-        return rc;
-    if (bag.GetString(kGraphSymbolKey, &graphSymbol_) && !graphSymbol_)
-        return ZorRcNew(0x2f39d65e66e0ae05, ZorErrBadData);
-    bag.GetUnsigned(kSelectedTabKey, &selectedTab_);
-    bool showIndex = false;
-    showIndexPerformance_ = bag.GetBool(kShowIndexKey, &showIndex) ? showIndex : true;
     return nullptr;
 }

@@ -25,6 +25,8 @@ inline constexpr double kQmdeDefaultSelfTestVolatility = 0.2;
 class CQmdeNodeModel final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModel, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeModelClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
     static constexpr uint64_t kExpandedImage = 0x4043600de078d7b7;
     static constexpr uint64_t kCollapsedImage = 0x34fa2fef1bb86b22;
     // Overlays of the run state, in the order the icon tests them.
@@ -91,8 +93,7 @@ private:
     // Whether the held results carry an error and still belong to the
     // model's sources as they are now.
     bool RunFailedOnCurrentSources();
-    // The bag's values into this node made for loading.
-    [[nodiscard]] CZorPtr<IZorRc> ReadBag(IZorCompatibleParams& bag);
+    auto StoredFields() noexcept;
 
     CZorPtr<IQmrtAtomicConfig> config_;
     CZorPtr<IQmrtAtomicResults> results_;

@@ -1,33 +1,51 @@
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 
-#include "client/runtime/Input/ReadObjectField.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/BagFields.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/ModellingModels.h"
 #include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
+
+#include <algorithm>
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeNodeModelling>::kClassId == kQmdeNodeModellingLoaderId);
 
 namespace {
 
 // Site ids of the stored form.
-constexpr uint64_t kSiteWriteBase = 0x86daa6df516d8fe3;
-constexpr uint64_t kSiteWriteBag = 0x8aef133b2e372fcd;
-constexpr uint64_t kSiteReadBase = 0xabea1e5d1031a9d1;
-constexpr uint64_t kSiteReadBag = 0x27ce85b8080c568f;
-constexpr uint64_t kSiteBagNotBag = 0xdb334489ad8cb670;
-constexpr uint64_t kSitePortParamsKind = 0x6144f7231044cbb4;
-constexpr uint64_t kSiteResultsKind = 0xbed159f147221be2;
+constexpr ZorWriteSite kSiteWriteBase{0x86daa6df516d8fe3};
+constexpr ZorWriteSite kSiteWriteBag{0x8aef133b2e372fcd};
+constexpr ZorReadSite kSiteReadBase{0xabea1e5d1031a9d1};
+constexpr ZorReadSite kSiteReadBag{0x27ce85b8080c568f};
+constexpr ZorKindSite kSiteBagNotBag{0xdb334489ad8cb670};
+constexpr ZorKindSite kSitePortParamsKind{0x6144f7231044cbb4};
+constexpr ZorKindSite kSiteResultsKind{0xbed159f147221be2};
 
 // A stored optimization time is raised to this, a constructed one to the
 // default: older files hold values the constructor never produced.
 constexpr uint64_t kLoadedOptimizationTimeFloor = 2;
+
+// The bag's optimization time, raised to the floor when read.
+struct OptimizationTimeEntry {
+    uint64_t& value;
+
+    void Put(XZorCompatibleParams& bag) const { ZorBagValue{value, kQmdeModellingOptimizationTimeKey}.Put(bag); }
+
+    [[nodiscard]] CZorPtr<IZorRc> Take(IZorCompatibleParams& bag) const
+    {
+        bag.GetUnsigned(kQmdeModellingOptimizationTimeKey, &value);
+        value = std::max(value, kLoadedOptimizationTimeFloor);
+        return nullptr;
+    }
+};
 
 } // namespace
 
@@ -136,22 +154,27 @@ void CQmdeNodeModelling::SwapProjectResults(IZorBase* results, CZorPtr<IQmrtProj
         *previous = std::move(held);
 }
 
+// The bag's entries in the order they are read; a null object is no entry.
+auto CQmdeNodeModelling::StoredFields() noexcept
+{
+    constexpr ZorBagNull kNulls = ZorBagNull::noEntry;
+    return std::tuple{
+        QmdeNodeBaseField{*this, kSiteWriteBase, kSiteReadBase},
+        ZorBagField{kSiteWriteBag, kSiteReadBag, kSiteBagNotBag,
+                    std::tuple{
+                        ZorBagObject{portParams_, kQmdeModellingPortParamsKey, kSitePortParamsKind, kNulls},
+                        ZorBagObject{results_, kQmdeModellingResultsKey, kSiteResultsKind, kNulls},
+                        OptimizationTimeEntry{optimizationTime_},
+                        ZorBagValue{seed_, kQmdeModellingSeedKey},
+                        ZorBagValue{selectedTab_, kQmdeModellingSelectedTabKey},
+                        ZorBagValue{showIndexPerformance_, kQmdeModellingShowIndexKey, true},
+                    }},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeModelling::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(kSiteWriteBase, rc);
-    XZorCompatibleParams bag;
-    bag.SetBool(kQmdeModellingShowIndexKey, showIndexPerformance_);
-    bag.SetUnsigned(kQmdeModellingOptimizationTimeKey, optimizationTime_);
-    bag.SetUnsigned(kQmdeModellingSeedKey, seed_);
-    bag.SetUnsigned(kQmdeModellingSelectedTabKey, selectedTab_);
-    if (portParams_)
-        bag.Objects()->Set(kQmdeModellingPortParamsKey, portParams_.Get());
-    if (results_)
-        bag.Objects()->Set(kQmdeModellingResultsKey, results_.Get());
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(kSiteWriteBag, rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeModelling::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
@@ -163,29 +186,5 @@ CZorPtr<IZorRc> LoadModellingNode(IZorDataStreamI& in, IZorIntegerMap* registry,
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeModelling>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(kSiteReadBase, rc);
-    CZorPtr<IZorCompatibleParams> bag;
-    if (auto rc = QmrtReadOptionalObject(in, registry, kSiteReadBag, kSiteBagNotBag, bag))
-        return rc;
-    if (bag) {
-        CZorPtr<IZorBase> entry;
-        bag->GetObject(kQmdeModellingPortParamsKey, &entry);
-        node->portParams_.QueryFrom(entry);
-        if (entry && !node->portParams_)
-            return ZorRcNew(kSitePortParamsKind, ZorErrBadData);
-        bag->GetObject(kQmdeModellingResultsKey, &entry);
-        node->results_.QueryFrom(entry);
-        if (entry && !node->results_)
-            return ZorRcNew(kSiteResultsKind, ZorErrBadData);
-        bag->GetUnsigned(kQmdeModellingOptimizationTimeKey, &node->optimizationTime_);
-        if (node->optimizationTime_ < kLoadedOptimizationTimeFloor)
-            node->optimizationTime_ = kLoadedOptimizationTimeFloor;
-        bag->GetUnsigned(kQmdeModellingSeedKey, &node->seed_);
-        bag->GetUnsigned(kQmdeModellingSelectedTabKey, &node->selectedTab_);
-        if (!bag->GetBool(kQmdeModellingShowIndexKey, &node->showIndexPerformance_))
-            node->showIndexPerformance_ = true;
-    }
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

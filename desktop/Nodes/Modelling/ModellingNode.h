@@ -26,6 +26,8 @@ inline constexpr uint64_t kQmdeModellingResultsKey = 0xaacc9eedace2f42b;
 class CQmdeNodeModelling final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeModelling, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeModellingClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
     static constexpr uint64_t kImage = 0xce34bfef593664ea;
     static constexpr uint64_t kExpandedImage = 0xf4319db260505a32;
     // Overlays: results that no longer match the project, and a run going on.
@@ -72,6 +74,8 @@ private:
     ~CQmdeNodeModelling() override = default;
 
     friend CZorPtr<IZorRc> LoadModellingNode(IZorDataStreamI&, IZorIntegerMap*, CZorPtr<IZorBase>&);
+
+    auto StoredFields() noexcept;
 
     // Members are released before the base's fields.
     CZorPtr<IQmrtProjectResults> results_;

@@ -1,8 +1,9 @@
 #include "desktop/Nodes/Project/ProjectNode.h"
 
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "desktop/Nodes/Project/ProjectProperty.h"
 #include "desktop/Nodes/TreeViewNode/NodeFields.h"
 
@@ -30,23 +31,25 @@ void CQmdeNodeProject::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
 auto CQmdeNodeProject::StoredFields() noexcept
 {
     return std::tuple{
-        QmdeNodeBaseField{*this, ZOR_SITE("ProjectNode.cpp:WriteBase"), ZOR_SITE("ProjectNode.cpp:ReadBase")},
-        QmrtValueField{reservedWord_, ZOR_SITE("ProjectNode.cpp:WriteReserved"),
-                       ZOR_SITE("ProjectNode.cpp:ReadReserved")},
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("ProjectNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("ProjectNode.cpp:ReadBase")}},
+        ZorValueField{reservedWord_, ZorWriteSite{ZOR_SITE("ProjectNode.cpp:WriteReserved")},
+                      ZorReadSite{ZOR_SITE("ProjectNode.cpp:ReadReserved")}},
         // Anything but a string leaves the project without a description.
-        QmrtLenientObjectField{description_, ZOR_SITE("ProjectNode.cpp:WriteDescription"),
-                               ZOR_SITE("ProjectNode.cpp:ReadDescription")},
-        QmdeEmptyBagField{ZOR_SITE("ProjectNode.cpp:WriteBag"), ZOR_SITE("ProjectNode.cpp:ReadBag")},
+        ZorObjectField{description_, ZorWriteSite{ZOR_SITE("ProjectNode.cpp:WriteDescription")},
+                       ZorReadSite{ZOR_SITE("ProjectNode.cpp:ReadDescription")}, ZorLenient{}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("ProjectNode.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("ProjectNode.cpp:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeNodeProject::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeProject::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeProject>(QmdeNodeForLoading{});
-    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeProject*>(node.Get()), out);
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

@@ -13,6 +13,8 @@
 class CQmdeNodeProject final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeProject, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeProjectClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IQmdeNodeProject;
     static constexpr uint64_t kExpandedImage = 0xbc6118f792a63d84;
     static constexpr uint64_t kCollapsedImage = 0xd3897bc641e2d67e;
 

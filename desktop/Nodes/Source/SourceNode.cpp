@@ -1,9 +1,10 @@
 #include "desktop/Nodes/Source/SourceNode.h"
 
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "desktop/Nodes/Source/SourceProperty.h"
 #include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "math/ac/Compiler/Error/AccRc.h"
@@ -45,21 +46,24 @@ void CQmdeNodeSource::TakeCompileError(CZorPtr<IZorAccRc>& out)
 auto CQmdeNodeSource::StoredFields() noexcept
 {
     return std::tuple{
-        QmdeNodeBaseField{*this, ZOR_SITE("SourceNode.cpp:WriteBase"), ZOR_SITE("SourceNode.cpp:ReadBase")},
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("SourceNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("SourceNode.cpp:ReadBase")}},
         // A source always has its text; without it the record is damaged.
-        QmrtObjectField{text_, ZOR_SITE("SourceNode.cpp:WriteText"), ZOR_SITE("SourceNode.cpp:ReadText"),
-                        ZOR_SITE("SourceNode.cpp:BadText"), ZOR_SITE("SourceNode.cpp:BadText")},
-        QmdeEmptyBagField{ZOR_SITE("SourceNode.cpp:WriteBag"), ZOR_SITE("SourceNode.cpp:ReadBag")},
+        ZorObjectField{text_, ZorWriteSite{ZOR_SITE("SourceNode.cpp:WriteText")},
+                       ZorReadSite{ZOR_SITE("SourceNode.cpp:ReadText")},
+                       ZorRequired::OneSite(ZOR_SITE("SourceNode.cpp:BadText"))},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("SourceNode.cpp:WriteBag")},
+                           ZorReadSite{ZOR_SITE("SourceNode.cpp:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeNodeSource::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeSource::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeSource>(QmdeNodeForLoading{});
-    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IQmdeNodeSource*>(node.Get()), out);
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

@@ -14,6 +14,8 @@
 class CQmdeNodeSource final : public CZorBaseImpl<CQmdeTreeViewNode, IQmdeNodeSource, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeSourceClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IQmdeNodeSource;
     static constexpr uint64_t kImage = 0x59c859335ab3cc39;
     static constexpr uint64_t kSelectedImage = 0x91eb0b77ea5a9b25;
 

@@ -1,10 +1,11 @@
 #include "desktop/Nodes/Special/SpecialNode.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Serialization/BagFields.h"
 #include "core/common/Serialization/ClassLoader.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "core/common/Serialization/StoredFields.h"
+#include "desktop/Nodes/TreeViewNode/NodeFields.h"
 #include "desktop/Nodes/Special/SpecialClassFactory.h"
 #include "desktop/Nodes/Special/SpecialProperty.h"
 #include "explorer/MainWindow/CommandIds.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Resource.h"
 
 #include <memory>
+#include <tuple>
 
 namespace pui = zor::platform::ui;
 
@@ -60,17 +62,26 @@ void CQmdeNodeSpecial::GetSourceText(CZorPtr<IZorString>& out)
         out = XZorString::Of(u"");
 }
 
+// A failed read of the bag is passed on as the stream gave it; a bag must
+// name the kind.
+auto CQmdeNodeSpecial::StoredFields() noexcept
+{
+    return std::tuple{
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("SpecialNode.cpp:WriteBase")},
+                          ZorReadSite{ZOR_SITE("SpecialNode.cpp:ReadBase")}},
+        ZorBagField{ZorWriteSite{ZOR_SITE("SpecialNode.cpp:WriteBag")}, ZorPassedOn{},
+                    ZorKindSite{ZOR_SITE("SpecialNode.cpp:BagNotBag")},
+                    std::tuple{
+                        ZorBagValue{kind_, kQmdeSpecialKindKey, ZorNullSite{ZOR_SITE("SpecialNode.cpp:NoKind")}},
+                        ZorBagObject{settings_, kQmdeSpecialSettingsKey,
+                                     ZorKindSite{ZOR_SITE("SpecialNode.cpp:SettingsNotBag")}, ZorBagNull::noEntry},
+                    }},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeNodeSpecial::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = WriteBase(out))
-        return ZorRcStack(ZOR_SITE("SpecialNode.cpp:WriteBase"), rc);
-    XZorCompatibleParams bag;
-    bag.SetUnsigned(kQmdeSpecialKindKey, kind_);
-    if (settings_)
-        bag.Objects()->Set(kQmdeSpecialSettingsKey, settings_.Get());
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(ZOR_SITE("SpecialNode.cpp:WriteBag"), rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeSpecial::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
@@ -81,24 +92,7 @@ CZorPtr<IZorRc> CQmdeNodeSpecial::Load(IZorDataStreamI& in, IZorIntegerMap* regi
 CZorPtr<IZorRc> LoadSpecialNode(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto node = ZorNew<CQmdeNodeSpecial>(QmdeNodeForLoading{});
-    if (auto rc = node->ReadBase(in, registry))
-        return ZorRcStack(ZOR_SITE("SpecialNode.cpp:ReadBase"), rc);
-    CZorPtr<IZorCompatibleParams> bag;
-    if (auto rc = QmdeReadBag(in, registry, ZOR_SITE("SpecialNode.cpp:BagNotBag"), bag))
-        return rc;
-    if (bag) {
-        if (!bag->GetUnsigned(kQmdeSpecialKindKey, &node->kind_))
-            return ZorRcNew(ZOR_SITE("SpecialNode.cpp:NoKind"), ZorErrBadData, 0);
-        CZorPtr<IZorBase> settings;
-        bag->GetObject(kQmdeSpecialSettingsKey, &settings);
-        if (settings) {
-            node->settings_.QueryFrom(settings);
-            if (!node->settings_)
-                return ZorRcNew(ZOR_SITE("SpecialNode.cpp:SettingsNotBag"), ZorErrBadData, 0);
-        }
-    }
-    out.Assign(static_cast<IZorUiExpTreeNode*>(node.Get()));
-    return nullptr;
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }
 
 void QmdeAddSpecialMenu(pui::HINSTANCE instance)

@@ -26,6 +26,8 @@ class CQmdeNodeSpecial final
     : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeSpecial, IQmdeNodeSource, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeSpecialClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
     static constexpr uint64_t kImage = 0xe5f774a49d7c8bd2;
 
     // Without a label the node takes its kind's name ("Source" for an
@@ -50,6 +52,8 @@ public:
 
 private:
     ~CQmdeNodeSpecial() override = default;
+
+    auto StoredFields() noexcept;
 
     friend CZorPtr<IZorRc> LoadSpecialNode(IZorDataStreamI&, IZorIntegerMap*, CZorPtr<IZorBase>&);
 

@@ -1,10 +1,11 @@
 #include "desktop/Nodes/Trading/StockNode.h"
 
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "client/runtime/Port/CashSymbol.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/ClassLoader.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Values/Reals.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/StockProperty.h"
@@ -49,26 +50,29 @@ void CQmdeNodeStock::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
 auto CQmdeNodeStock::StoredFields() noexcept
 {
     return std::tuple{
-        QmdeNodeBaseField{*this, ZOR_SITE("StockNode.cpp:Stock:WriteBase"), ZOR_SITE("StockNode.cpp:Stock:ReadBase")},
-        QmrtValueField{shares_, ZOR_SITE("StockNode.cpp:Stock:WriteShares"),
-                       ZOR_SITE("StockNode.cpp:Stock:ReadShares")},
-        QmrtValueField{showImplied_, ZOR_SITE("StockNode.cpp:Stock:WriteShowImplied"),
-                       ZOR_SITE("StockNode.cpp:Stock:ReadShowImplied")},
-        QmrtValueField{flags_, ZOR_SITE("StockNode.cpp:Stock:WriteFlags"), ZOR_SITE("StockNode.cpp:Stock:ReadFlags")},
-        QmdeEmptyBagField{ZOR_SITE("StockNode.cpp:Stock:WriteBag"), ZOR_SITE("StockNode.cpp:Stock:ReadBag")},
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("StockNode.cpp:Stock:WriteBase")},
+                          ZorReadSite{ZOR_SITE("StockNode.cpp:Stock:ReadBase")}},
+        ZorValueField{shares_, ZorWriteSite{ZOR_SITE("StockNode.cpp:Stock:WriteShares")},
+                      ZorReadSite{ZOR_SITE("StockNode.cpp:Stock:ReadShares")}},
+        ZorValueField{showImplied_, ZorWriteSite{ZOR_SITE("StockNode.cpp:Stock:WriteShowImplied")},
+                      ZorReadSite{ZOR_SITE("StockNode.cpp:Stock:ReadShowImplied")}},
+        ZorValueField{flags_, ZorWriteSite{ZOR_SITE("StockNode.cpp:Stock:WriteFlags")},
+                      ZorReadSite{ZOR_SITE("StockNode.cpp:Stock:ReadFlags")}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("StockNode.cpp:Stock:WriteBag")},
+                           ZorReadSite{ZOR_SITE("StockNode.cpp:Stock:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeNodeStock::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeStock::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeStock>(QmdeNodeForLoading{});
-    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }
 
 CQmdeNodeCash::CQmdeNodeCash(IZorBase* nodeId, double amount)
@@ -87,22 +91,25 @@ void CQmdeNodeCash::CreateProperty(CZorPtr<IZorUiExpProperty>& out)
 auto CQmdeNodeCash::StoredFields() noexcept
 {
     return std::tuple{
-        QmdeNodeBaseField{*this, ZOR_SITE("StockNode.cpp:Cash:WriteBase"), ZOR_SITE("StockNode.cpp:Cash:ReadBase")},
-        QmrtValueField{amount_, ZOR_SITE("StockNode.cpp:Cash:WriteAmount"), ZOR_SITE("StockNode.cpp:Cash:ReadAmount")},
-        QmrtValueField{reserved_, ZOR_SITE("StockNode.cpp:Cash:WriteReserved"),
-                       ZOR_SITE("StockNode.cpp:Cash:ReadReserved")},
-        QmdeEmptyBagField{ZOR_SITE("StockNode.cpp:Cash:WriteBag"), ZOR_SITE("StockNode.cpp:Cash:ReadBag")},
+        QmdeNodeBaseField{*this, ZorWriteSite{ZOR_SITE("StockNode.cpp:Cash:WriteBase")},
+                          ZorReadSite{ZOR_SITE("StockNode.cpp:Cash:ReadBase")}},
+        ZorValueField{amount_, ZorWriteSite{ZOR_SITE("StockNode.cpp:Cash:WriteAmount")},
+                      ZorReadSite{ZOR_SITE("StockNode.cpp:Cash:ReadAmount")}},
+        ZorValueField{reserved_, ZorWriteSite{ZOR_SITE("StockNode.cpp:Cash:WriteReserved")},
+                      ZorReadSite{ZOR_SITE("StockNode.cpp:Cash:ReadReserved")}},
+        QmrtRecordEndField{ZorWriteSite{ZOR_SITE("StockNode.cpp:Cash:WriteBag")},
+                           ZorReadSite{ZOR_SITE("StockNode.cpp:Cash:ReadBag")}},
     };
 }
 
 CZorPtr<IZorRc> CQmdeNodeCash::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeNodeCash::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     out.Reset();
     const auto node = ZorNew<CQmdeNodeCash>(QmdeNodeForLoading{});
-    return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+    return ZorLoadFields(in, registry, node->StoredFields(), node, out);
 }

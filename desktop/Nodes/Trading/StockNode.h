@@ -15,6 +15,8 @@
 class CQmdeNodeStock final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeStock, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeStockClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
     // Bit of the flags word set for the cash symbol "$".
     static constexpr uint64_t kCashSymbolFlag = 1;
 
@@ -54,6 +56,8 @@ private:
 class CQmdeNodeCash final : public CZorBaseImpl<CQmdeTreeViewNodeEx, IQmdeNodeCash, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = kQmdeNodeCashClassId;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
 
     // Labelled "$"; the amount is rounded half up to 2 decimals.
     CQmdeNodeCash(IZorBase* nodeId, double amount);

@@ -4,10 +4,12 @@
 // "Portfolio" and may be changed by the user like any other.
 #pragma once
 
-#include "client/runtime/Input/StoredFields.h"
+#include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "core/common/Serialization/FieldSites.h"
 #include "core/common/Serialization/Stream.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Values/String.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/TreeViewNode/NodeFields.h"
@@ -22,29 +24,29 @@ struct QmdeTradingBranch {
     const char16_t* label;
     uint64_t image;
     uint64_t expandedImage;
-    uint64_t writeBaseSite;
-    uint64_t writeBagSite;
-    uint64_t readBaseSite;
-    uint64_t readBagSite;
+    ZorWriteSite writeBaseSite;
+    ZorWriteSite writeBagSite;
+    ZorReadSite readBaseSite;
+    ZorReadSite readBagSite;
 };
 
 inline constexpr QmdeTradingBranch kQmdeTradingBranch{
     u"Realtime Trading",
     kQmdeTradingImage,
     kQmdeTradingExpandedImage,
-    ZOR_SITE("TradingNode.cpp:Trading:WriteBase"),
-    ZOR_SITE("TradingNode.cpp:Trading:WriteBag"),
-    ZOR_SITE("TradingNode.cpp:Trading:ReadBase"),
-    ZOR_SITE("TradingNode.cpp:Trading:ReadBag"),
+    ZorWriteSite{ZOR_SITE("TradingNode.cpp:Trading:WriteBase")},
+    ZorWriteSite{ZOR_SITE("TradingNode.cpp:Trading:WriteBag")},
+    ZorReadSite{ZOR_SITE("TradingNode.cpp:Trading:ReadBase")},
+    ZorReadSite{ZOR_SITE("TradingNode.cpp:Trading:ReadBag")},
 };
 inline constexpr QmdeTradingBranch kQmdePortBranch{
     u"Portfolio",
     kQmdePortImage,
     kQmdePortExpandedImage,
-    ZOR_SITE("TradingNode.cpp:Port:WriteBase"),
-    ZOR_SITE("TradingNode.cpp:Port:WriteBag"),
-    ZOR_SITE("TradingNode.cpp:Port:ReadBase"),
-    ZOR_SITE("TradingNode.cpp:Port:ReadBag"),
+    ZorWriteSite{ZOR_SITE("TradingNode.cpp:Port:WriteBase")},
+    ZorWriteSite{ZOR_SITE("TradingNode.cpp:Port:WriteBag")},
+    ZorReadSite{ZOR_SITE("TradingNode.cpp:Port:ReadBase")},
+    ZorReadSite{ZOR_SITE("TradingNode.cpp:Port:ReadBag")},
 };
 
 // What the two trading branches share; Node gives kClassId.
@@ -53,6 +55,9 @@ class CQmdeTradingBranchNode : public CZorBaseImpl<CQmdeTreeViewNodeEx, Interfac
     using Impl = CZorBaseImpl<CQmdeTreeViewNodeEx, Interface, IZorDataStreamable>;
 
 public:
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorUiExpTreeNode;
+
     // A null or unusable node id makes a fresh one.
     explicit CQmdeTradingBranchNode(IZorBase* nodeId)
         : Impl(nodeId, XZorString::Of(kBranch.label).Get(), kBranch.expandedImage)
@@ -69,13 +74,13 @@ public:
     // Base record, empty bag.
     [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override
     {
-        return QmrtWriteFields(out, StoredFields());
+        return ZorWriteFields(out, StoredFields());
     }
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
     {
         out.Reset();
         const auto node = ZorNew<Node>(QmdeNodeForLoading{});
-        return QmrtLoadFields(in, registry, node->StoredFields(), static_cast<IZorUiExpTreeNode*>(node.Get()), out);
+        return ZorLoadFields(in, registry, node->StoredFields(), node, out);
     }
 
 protected:
@@ -86,7 +91,7 @@ private:
     {
         return std::tuple{
             QmdeNodeBaseField{*this, kBranch.writeBaseSite, kBranch.readBaseSite},
-            QmdeEmptyBagField{kBranch.writeBagSite, kBranch.readBagSite},
+            QmrtRecordEndField{kBranch.writeBagSite, kBranch.readBagSite},
         };
     }
 };

@@ -92,6 +92,8 @@ class CQmrtAtomicData final
     : public CZorBaseImpl<CZorObject, IQmrtAtomicData, IQmrtAtomicResults, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x21c1f7c9167d6494;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
 
     // Empty, for the reader: all objects null, cursor 0, run flag false.
     CQmrtAtomicData() noexcept = default;

@@ -1,7 +1,8 @@
 #include "client/runtime/Input/Config/PortParams.h"
 
+#include "client/runtime/Input/RecordFields.h"
 #include "client/runtime/Input/RecordOrder.h"
-#include "client/runtime/Input/StoredFields.h"
+#include "core/common/Serialization/StoredFields.h"
 #include "core/common/Values/CRC/Crc.h"
 
 #include <cstdint>
@@ -10,16 +11,16 @@
 namespace {
 
 // Where a failure to write or read each field is reported.
-constexpr uint64_t kWriteExposureSite = 0x815921d3547026bf;
-constexpr uint64_t kWriteMaxMarginSite = 0xc66d159d20334fa1;
-constexpr uint64_t kWriteMaxShortSite = 0xc18271ee119b5130;
-constexpr uint64_t kWriteMaxBorrowSite = 0x5180a7171316439c;
-constexpr uint64_t kWriteEndSite = 0x9c3e83c5706004eb;
-constexpr uint64_t kReadExposureSite = 0x5cf56571626aba66;
-constexpr uint64_t kReadMaxMarginSite = 0xa706a2937155691b;
-constexpr uint64_t kReadMaxShortSite = 0xdb056401d850f1e3;
-constexpr uint64_t kReadMaxBorrowSite = 0x2bf7ef7e25c053f2;
-constexpr uint64_t kReadEndSite = 0x4e5f106dd44e3717;
+constexpr ZorWriteSite kWriteExposureSite{0x815921d3547026bf};
+constexpr ZorWriteSite kWriteMaxMarginSite{0xc66d159d20334fa1};
+constexpr ZorWriteSite kWriteMaxShortSite{0xc18271ee119b5130};
+constexpr ZorWriteSite kWriteMaxBorrowSite{0x5180a7171316439c};
+constexpr ZorWriteSite kWriteEndSite{0x9c3e83c5706004eb};
+constexpr ZorReadSite kReadExposureSite{0x5cf56571626aba66};
+constexpr ZorReadSite kReadMaxMarginSite{0xa706a2937155691b};
+constexpr ZorReadSite kReadMaxShortSite{0xdb056401d850f1e3};
+constexpr ZorReadSite kReadMaxBorrowSite{0x2bf7ef7e25c053f2};
+constexpr ZorReadSite kReadEndSite{0x4e5f106dd44e3717};
 
 // The stored order, which is also the order of comparison.
 constexpr QmrtRealField<QmrtPortLimits> kRealFields[] = {
@@ -62,12 +63,11 @@ auto CQmrtPortParams::StoredFields() noexcept
 
 CZorPtr<IZorRc> CQmrtPortParams::Serialize(IZorDataStreamO& out)
 {
-    return QmrtWriteFields(out, StoredFields());
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmrtPortParams::Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto params = ZorNew<CQmrtPortParams>();
-    return QmrtLoadFields(in, registry, params->StoredFields(),
-                          static_cast<IZorDataStreamable*>(params.Get()), out);
+    return ZorLoadFields(in, registry, params->StoredFields(), params, out);
 }

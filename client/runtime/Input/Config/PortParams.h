@@ -32,6 +32,8 @@ struct IQmrtPortParams : IZorBase {
 class CQmrtPortParams final : public CZorBaseImpl<CZorObject, IQmrtPortParams, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x23c4897aed275e2e;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
 
     // The defaults of a new strategy.
     CQmrtPortParams() noexcept = default;

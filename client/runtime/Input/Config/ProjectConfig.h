@@ -21,6 +21,8 @@ struct IQmrtProjectConfig : IZorBase {
 class CQmrtProjectConfig final : public CZorBaseImpl<CZorObject, IQmrtProjectConfig, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0xb9b4c3a0eb8c2b46;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
     // The bag's unsigned key of the seed.
     static constexpr uint64_t kSeedKey = 0x85750d2affcb68f9;
 
@@ -44,7 +46,9 @@ public:
 private:
     ~CQmrtProjectConfig() override = default;
 
-    const uint64_t solutionsPerModel_;
-    const CZorPtr<IQmrtPortParams> portParams_;
-    const uint64_t seed_;
+    auto StoredFields() noexcept;
+
+    uint64_t solutionsPerModel_;
+    CZorPtr<IQmrtPortParams> portParams_;
+    uint64_t seed_;
 };

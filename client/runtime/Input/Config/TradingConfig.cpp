@@ -4,17 +4,18 @@
 #include "client/runtime/Input/RecordFields.h"
 #include "client/runtime/Input/RecordOrder.h"
 #include "core/common/Object/Comparable.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/StoredFields.h"
 
 #include <bit>
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
 // Where a failure to write each field is reported.
-constexpr uint64_t kWriteMaxCostSite = 0x3a553f17943eed7d;
-constexpr uint64_t kWriteTransactionCostSite = 0x7de29c1956d9a15f;
-constexpr uint64_t kWriteEndSite = 0x517c2df694842bb3;
+constexpr ZorWriteSite kWriteMaxCostSite{0x3a553f17943eed7d};
+constexpr ZorWriteSite kWriteTransactionCostSite{0x7de29c1956d9a15f};
+constexpr ZorWriteSite kWriteEndSite{0x517c2df694842bb3};
 
 } // namespace
 
@@ -38,9 +39,10 @@ uint64_t CQmrtTradingConfig::Hash()
 
 CZorPtr<IZorRc> CQmrtTradingConfig::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteReal(maxCost_))
-        return ZorRcStack(kWriteMaxCostSite, rc);
-    if (auto rc = out.WriteObject(transactionCost_.Get()))
-        return ZorRcStack(kWriteTransactionCostSite, rc);
-    return QmrtWriteRecordEnd(out, kWriteEndSite);
+    const auto fields = std::tuple{
+        ZorValueField{maxCost_, kWriteMaxCostSite},
+        ZorObjectField{transactionCost_, kWriteTransactionCostSite},
+        QmrtRecordEndField{kWriteEndSite},
+    };
+    return ZorWriteFields(out, fields);
 }

@@ -1,7 +1,9 @@
 #include "desktop/Nodes/Modelling/Input/ProjectInput.h"
 
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "client/runtime/Input/RecordFields.h"
+#include "core/common/Serialization/StoredFields.h"
+
+#include <tuple>
 
 namespace {
 
@@ -25,20 +27,15 @@ CQmdeProjectInput::CQmdeProjectInput(IZorBase* name, IZorBase* config, IZorBase*
 
 CZorPtr<IZorRc> CQmdeProjectInput::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(config_.Get()))
-        return ZorRcStack(0xf774ce28765bc328, rc);
-    if (auto rc = out.WriteObject(modelInputs_.Get()))
-        return ZorRcStack(0x777d3d2e99a9cdba, rc);
-    if (auto rc = out.WriteObject(identity_.Get()))
-        return ZorRcStack(0xeb5b63d583d8c97d, rc);
-    if (auto rc = out.WriteObject(name_.Get()))
-        return ZorRcStack(0x601a1589b601f267, rc);
-    if (auto rc = out.WriteObject(previousResults_.Get()))
-        return ZorRcStack(0xdc18f050efe7f04e, rc);
-    if (auto rc = out.WriteBool(mode_ != 0))
-        return ZorRcStack(0x8d4b1fa0f4a6fc0c, rc);
-    XZorCompatibleParams bag;
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(0x0c29f0286d90a2ec, rc);
-    return nullptr;
+    const bool mode = mode_ != 0;
+    const auto fields = std::tuple{
+        ZorObjectField{config_, ZorWriteSite{0xf774ce28765bc328}},
+        ZorObjectField{modelInputs_, ZorWriteSite{0x777d3d2e99a9cdba}},
+        ZorObjectField{identity_, ZorWriteSite{0xeb5b63d583d8c97d}},
+        ZorObjectField{name_, ZorWriteSite{0x601a1589b601f267}},
+        ZorObjectField{previousResults_, ZorWriteSite{0xdc18f050efe7f04e}},
+        ZorValueField{mode, ZorWriteSite{0x8d4b1fa0f4a6fc0c}},
+        QmrtRecordEndField{ZorWriteSite{0x0c29f0286d90a2ec}},
+    };
+    return ZorWriteFields(out, fields);
 }

@@ -1,8 +1,10 @@
 #include "desktop/Nodes/Trading/Input/TradingInput.h"
 
 #include "client/runtime/Input/Project.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
+#include "client/runtime/Input/RecordFields.h"
+#include "core/common/Serialization/StoredFields.h"
+
+#include <tuple>
 
 CQmdeTradingInput::CQmdeTradingInput(IZorBase* tradingConfig, IZorBase* projectInput, IZorBase* sources,
                                      IZorBase* portItems) noexcept
@@ -23,16 +25,12 @@ bool CQmdeTradingInput::HasProjectResults()
 
 CZorPtr<IZorRc> CQmdeTradingInput::Serialize(IZorDataStreamO& out)
 {
-    if (auto rc = out.WriteObject(tradingConfig_.Get()))
-        return ZorRcStack(0x0e9ea0130aebba2d, rc);
-    if (auto rc = out.WriteObject(sources_.Get()))
-        return ZorRcStack(0xdb9fc704c7934267, rc);
-    if (auto rc = out.WriteObject(projectInput_.Get()))
-        return ZorRcStack(0x6bab41cdeca1c023, rc);
-    if (auto rc = out.WriteObject(portItems_.Get()))
-        return ZorRcStack(0xb37884a1ea28d0c1, rc);
-    XZorCompatibleParams bag;
-    if (auto rc = bag.Write(out))
-        return ZorRcStack(0x96f095d9d5e9420e, rc);
-    return nullptr;
+    const auto fields = std::tuple{
+        ZorObjectField{tradingConfig_, ZorWriteSite{0x0e9ea0130aebba2d}},
+        ZorObjectField{sources_, ZorWriteSite{0xdb9fc704c7934267}},
+        ZorObjectField{projectInput_, ZorWriteSite{0x6bab41cdeca1c023}},
+        ZorObjectField{portItems_, ZorWriteSite{0xb37884a1ea28d0c1}},
+        QmrtRecordEndField{ZorWriteSite{0x96f095d9d5e9420e}},
+    };
+    return ZorWriteFields(out, fields);
 }

@@ -35,6 +35,8 @@ struct IQmrtAtomicSolution : IZorBase {
 class CQmrtAtomicSolution final : public CZorBaseImpl<CZorObject, IQmrtAtomicSolution, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0xc2e38d6aceb626d1;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
 
     CQmrtAtomicSolution();
 

@@ -52,6 +52,8 @@ struct QmrtPointStatistics {
 class CQmrtAtomicPoint final : public CZorBaseImpl<CZorObject, IQmrtAtomicPoint, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x4262e119e2ea33ac;
+    // What the loader hands a read record out as.
+    using LoadedAs = IZorDataStreamable;
 
     // Empty: null objects, zero numbers, flags clear.
     CQmrtAtomicPoint() noexcept = default;
