@@ -33,9 +33,7 @@ void QmdeBuildExampleSelfTestGeneric(QmdeExampleProject& project, const QmdeExam
     // Three of the nine trend windows per solution: the solutions end at
     // different choices, which is what earns the model its weight.
     model.discreteIterations = 3;
-    // A noise of 10% a year: over two years of two stocks the drift the
-    // run finds lies within a few hundredths of what the noise allows.
-    model.selfTestVolatility = 0.1;
+    model.selfTestVolatility = 0.2;
     // A drift of 30% a year, half the recent trend on top, over 80 days: the
     // generated prices climb clearly. The long window keeps the forecast
     // steady, so the strategy's results stay valid for months, long enough
