@@ -81,6 +81,11 @@ constexpr std::size_t kStrategyRow = 2;
 // strategy and the model are open; and how often the road pastes a copy of
 // it at most.
 constexpr std::size_t kSourceRow = kStrategyRow + 3;
+// The trading folder below them, its portfolio (cash, then the stock ALPHA)
+// and broker once it is open.
+constexpr std::size_t kTradingRow = kSourceRow + 1;
+constexpr std::size_t kPortfolioRow = kTradingRow + 1;
+constexpr std::size_t kStockRow = kPortfolioRow + 2;
 constexpr int kMostPastes = 40;
 // How far the road moves the main window, and how much it then makes it
 // smaller by its bottom right corner.
@@ -115,6 +120,11 @@ constexpr std::size_t kPerformanceTab = 0;
 constexpr std::size_t kVariablesTab = 1;
 constexpr std::size_t kSelfTestTab = 2;
 constexpr std::size_t kSourceTab = 3;
+// The strategy's first tab and the stock's second.
+constexpr std::size_t kStrategyPerformanceTab = 0;
+constexpr std::size_t kStockRatesTab = 1;
+// The stock's rates are calculated after its tab shows.
+constexpr auto kRatesLimit = 20s;
 // Inside the source editor's frame, and how far the wheel turns.
 constexpr int kEditorInset = 12;
 constexpr int kWheelNotches = 3;
@@ -725,6 +735,55 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         page.height = std::min(page.height, before.height - page.y) - kEditorInset;
         x_->Wheel(page.x + page.width / 2, page.y + page.height / 2, -kWheelNotches);
         Reach("6-source-scrolled", [&] { return ScrolledBy(before, x_->Picture(), page).has_value(); });
+    }
+    if (HasFatalFailure())
+        return;
+    // The strategy's Performance tab, then the stock ALPHA's Rates tab,
+    // whose chart comes once its rates are calculated. A node shows the tab
+    // it had last (whose edit's caret may blink), so the road waits for its
+    // page and then clicks the tab.
+    const auto stablePage = [&] {
+        const ScreenPicture now = x_->Picture();
+        const auto page = PageArea(now);
+        return page && SameArea(now, x_->Picture(), *page);
+    };
+    const auto showNode = [&](const std::string& step, std::size_t row, std::size_t tab) {
+        const ScreenPicture before = x_->Picture();
+        std::vector<std::pair<int, int>> rows;
+        Reach(step, [&] { return (rows = TreeRows()).size() > row && TreeRows() == rows; });
+        if (HasFatalFailure())
+            return;
+        x_->Click(rows[row].first, rows[row].second);
+        Reach(step + "-shown", [&] {
+            const ScreenPicture now = x_->Picture();
+            const auto page = PageArea(now);
+            return page && !SameArea(before, now, *page);
+        });
+        ClickTab(step + "-tab", tab);
+        Reach(step + "-tab-shown", stablePage);
+    };
+    showNode("6-strategy", kStrategyRow, kStrategyPerformanceTab);
+    OpenRow("6-trading", kTradingRow);
+    OpenRow("6-portfolio", kPortfolioRow);
+    showNode("6-stock", kStockRow, kStockRatesTab);
+    if (HasFatalFailure())
+        return;
+    {
+        const ScreenPicture asked = x_->Picture();
+        const auto page = PageArea(asked);
+        WaitFor([&] { return page && !SameArea(asked, x_->Picture(), *page); }, kRatesLimit);
+        Picture("6-stock-rates");
+    }
+    // The trading folder closes again, as the tree was before.
+    {
+        std::vector<std::pair<int, int>> rows;
+        Reach("6-trading-closing", [&] { return (rows = TreeRows()).size() > kTradingRow && TreeRows() == rows; });
+        if (HasFatalFailure())
+            return;
+        const std::size_t open = rows.size();
+        x_->Click(rows[kTradingRow].first, rows[kTradingRow].second);
+        x_->Click(rows[kTradingRow].first, rows[kTradingRow].second);
+        Reach("6-trading-closed", [&] { return TreeRows().size() < open; });
     }
     if (HasFatalFailure())
         return;
