@@ -104,6 +104,10 @@ struct QmrtValueField {
     }
 };
 
+// clang before 17 deduces an aggregate's arguments only through a guide.
+template <class T>
+QmrtValueField(T&, uint64_t, std::optional<uint64_t> = {}) -> QmrtValueField<T>;
+
 // An object that must answer I, or be null unless nullSite is given.
 template <class I>
 struct QmrtObjectField {
@@ -128,6 +132,9 @@ struct QmrtObjectField {
     }
 };
 
+template <class I>
+QmrtObjectField(CZorPtr<I>&, uint64_t, uint64_t, uint64_t, std::optional<uint64_t> = {}) -> QmrtObjectField<I>;
+
 // An object kept only if it answers I: a stored null or an object of another
 // kind is read and leaves it null, which is no failure.
 template <class I>
@@ -150,6 +157,9 @@ struct QmrtLenientObjectField {
         return nullptr;
     }
 };
+
+template <class I>
+QmrtLenientObjectField(CZorPtr<I>&, uint64_t, uint64_t) -> QmrtLenientObjectField<I>;
 
 // A run of real fields through their table.
 template <class S>
