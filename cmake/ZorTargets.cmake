@@ -109,6 +109,8 @@ endfunction()
 # scripts/fuzz) it becomes a libFuzzer program; in the test build it is linked
 # to a replay main instead and run over its seed corpus fuzz/corpus/<name>/
 # as the CTest test <name>_corpus, so every input ever found stays a test.
+# The fuzz build lists every target it has in fuzz-targets.txt (see
+# zor_list_fuzzers), so that scripts/fuzz runs each without a list of its own.
 function(zor_add_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${ARG_SOURCE})
@@ -116,11 +118,30 @@ function(zor_add_fuzzer name)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY ZOR_FUZZ_TARGETS ${name})
+    set_property(GLOBAL APPEND PROPERTY ZOR_FUZZ_SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
   else()
     add_executable(${name}_replay ${ZOR_TESTS_EXCLUDED} ${source})
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} zor_fuzz_replay_main)
     if(ZOR_BUILD_TESTS)
       add_test(NAME ${name}_corpus COMMAND ${name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
     endif()
+  endif()
+endfunction()
+
+# zor_list_fuzzers(): after every folder, the fuzz build's targets one a line
+# in fuzz-targets.txt (name, program and seed corpus between tabs), and the
+# target zor_fuzzers, which builds them all and only what they link.
+function(zor_list_fuzzers)
+  get_property(names GLOBAL PROPERTY ZOR_FUZZ_TARGETS)
+  get_property(seeds GLOBAL PROPERTY ZOR_FUZZ_SEEDS)
+  set(lines "")
+  foreach(name seed IN ZIP_LISTS names seeds)
+    string(APPEND lines "${name}\t$<TARGET_FILE:${name}>\t${seed}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
+  add_custom_target(zor_fuzzers)
+  if(names)
+    add_dependencies(zor_fuzzers ${names})
   endif()
 endfunction()

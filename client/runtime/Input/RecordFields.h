@@ -104,3 +104,8 @@ struct QmrtRecordEndField {
         return QmrtReadRecordEnd(in, registry, read);
     }
 };
+
+// clang before 17 deduces an aggregate's arguments only through a guide.
+QmrtRecordEndField(ZorWriteSite) -> QmrtRecordEndField<>;
+template <class R>
+QmrtRecordEndField(ZorWriteSite, R) -> QmrtRecordEndField<R>;

@@ -1,6 +1,7 @@
 #include "core/common/Object/Object.h"
 
 #include "core/common/Object/Tracer.h"
+#include "platform/System/CacheLine.h"
 
 #include <array>
 #include <atomic>
@@ -18,7 +19,7 @@ namespace {
 // another thread than the one that made it), and the count is their sum.
 constexpr size_t kLiveObjectShards = 64;
 
-struct alignas(std::hardware_destructive_interference_size) LiveObjectShard {
+struct alignas(zor::platform::kCacheLineBytes) LiveObjectShard {
     std::atomic<int64_t> count{0};
 };
 

@@ -73,6 +73,12 @@ struct ZorBagValue {
     }
 };
 
+// clang before 17 deduces an aggregate's arguments only through a guide.
+template <class T>
+ZorBagValue(T&, uint64_t) -> ZorBagValue<T>;
+template <class T, class Missing>
+ZorBagValue(T&, uint64_t, Missing) -> ZorBagValue<T, Missing>;
+
 // A flag stored as its opposite, so that a bag without the key reads true.
 struct ZorBagNegatedFlag {
     bool& value;
@@ -136,6 +142,9 @@ struct ZorBagObject {
     }
 };
 
+template <class I>
+ZorBagObject(CZorPtr<I>&, uint64_t, ZorKindSite, ZorBagNull) -> ZorBagObject<I>;
+
 // The bag as one stored object. R is a read site or ZorPassedOn; a stored
 // object that is no bag is traced and fails at notBag.
 template <class R, class... E>
@@ -167,3 +176,6 @@ struct ZorBagField {
         return ZorUntilFailure(entries, [&bag](const auto& entry) { return entry.Take(*bag); });
     }
 };
+
+template <class R, class... E>
+ZorBagField(ZorWriteSite, R, ZorKindSite, std::tuple<E...>) -> ZorBagField<R, E...>;

@@ -88,6 +88,12 @@ struct ZorValueField {
     }
 };
 
+// clang before 17 deduces an aggregate's arguments only through a guide.
+template <class T>
+ZorValueField(T&, ZorWriteSite) -> ZorValueField<T>;
+template <class T, class R>
+ZorValueField(T&, ZorWriteSite, R) -> ZorValueField<T, R>;
+
 // What a stored object field must hold. ZorKindSite alone: null, or an
 // object answering the field's interface. ZorRequired: such an object.
 // ZorLenient: anything; what does not answer leaves the field null.
@@ -157,6 +163,13 @@ struct ZorObjectField {
         return ZorTakeObject(stored.Get(), object, check);
     }
 };
+
+template <class P>
+ZorObjectField(P&, ZorWriteSite) -> ZorObjectField<P>;
+template <class P, class R>
+ZorObjectField(P&, ZorWriteSite, R) -> ZorObjectField<P, R>;
+template <class P, class R, class C>
+ZorObjectField(P&, ZorWriteSite, R, C) -> ZorObjectField<P, R, C>;
 
 // Takes step to each element in turn and stops at the first that fails:
 // its failure, or null when none does.

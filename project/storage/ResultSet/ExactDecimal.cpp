@@ -151,13 +151,14 @@ bool DividesExactly(std::uint64_t significand, std::size_t decimals, double& val
     return true;
 }
 
-// significand / 10^decimals for 0 < decimals <= kMostDecimals. The
-// normalized significand w times the reciprocal T of 5^decimals, a 192-bit
-// product L, lies below the exact product V = w 2^shift / 5^decimals by
-// less than w. When adding w to L's bits below its round bit carries
-// nothing into the round bit, V has the same 53 bits and round bit as L,
-// and bits below its round bit that are neither all zero nor exactly half:
-// no tie, so rounding L's bits half up gives the correctly rounded double.
+// significand / 10^decimals for significand > 0 and 0 < decimals <=
+// kMostDecimals. The normalized significand w times the reciprocal T of
+// 5^decimals, a 192-bit product L, lies below the exact product
+// V = w 2^shift / 5^decimals by less than w. When adding w to L's bits below
+// its round bit carries nothing into the round bit, V has the same 53 bits
+// and round bit as L, and bits below its round bit that are neither all zero
+// nor exactly half: no tie, so rounding L's bits half up gives the correctly
+// rounded double.
 // Else V may lie on a double or halfway between two, which needs 5^decimals
 // to divide the significand; if it does not, the answer is left to
 // std::from_chars.
@@ -338,6 +339,10 @@ bool ZorDbCsvExactDecimal(const char* text, std::size_t length, double& value) n
     } else if (decimals == 0) {
         // One rounding of the integer, to the nearest.
         magnitude = static_cast<double>(significand);
+    } else if (significand == 0) {
+        // Zero written with more decimals than the short quotient takes:
+        // the long one normalizes its significand by its leading one bit.
+        magnitude = 0;
     } else if (!LongQuotient(significand, decimals, magnitude)) {
         return false;
     }

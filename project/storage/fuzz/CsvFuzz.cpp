@@ -1,19 +1,53 @@
 // Bytes as a CSV table, read in full through "SelectFromBuffer" once for each
 // date order (with and without a header row): every row, every getter on
-// every cell and on the first index past the row.
+// every cell and on the first index past the row. A real read from a cell
+// that the reader converts itself (a plain decimal) must be what
+// std::from_chars, its general way, reads from the same text, bit for bit:
+// a fast conversion that gets a number wrong is a finding, not only one that
+// crashes.
 #include "core/common/Object/Ptr.h"
 #include "core/common/Values/Buffers/BufferV.h"
+#include "core/common/Values/String.h"
 #include "project/storage/Session/Session.h"
 #include "project/storage/Statements/SelectFromBuffer.h"
 #include "testing/FuzzTraceSink.h"
 
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
 const zor::testing::FuzzTraceSink gQuietTraces;
+
+// What std::from_chars reads from a cell that starts with a plain decimal
+// number (a digit first, after at most a minus sign, and no "0x", which only
+// the scanner reads as hexadecimal); false for any other cell and for a
+// number out of range, which the general scanner answers in its own way.
+bool FromCharsReal(std::u16string_view cell, double& value)
+{
+    // A cell's bytes come back one code unit each; no byte above 0x7F can be
+    // part of a number, so the text up to the first one reads the same.
+    std::string text;
+    for (const char16_t c : cell) {
+        if (c > 0x7F)
+            break;
+        text += static_cast<char>(c);
+    }
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (first >= text.size() || !isDigit(text[first]))
+        return false;
+    if (text[first] == '0' && first + 1 < text.size() && (text[first + 1] == 'x' || text[first + 1] == 'X'))
+        return false;
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
+}
 
 void ReadCell(IZorDbResultSet& rows, uint64_t index)
 {
@@ -23,9 +57,14 @@ void ReadCell(IZorDbResultSet& rows, uint64_t index)
     int64_t integer = 0;
     (void)rows.GetInteger(index, ok, integer);
     double real = 0;
-    (void)rows.GetReal(index, ok, real);
+    bool realRead = false;
+    (void)rows.GetReal(index, realRead, real);
     CZorPtr<IZorString> text;
     (void)rows.GetString(index, ok, &text);
+    double expected = 0;
+    if (ok && text && FromCharsReal(std::u16string_view(text->GetText(), text->GetLength()), expected) &&
+        (!realRead || std::bit_cast<uint64_t>(real) != std::bit_cast<uint64_t>(expected)))
+        std::abort();
     CZorPtr<IZorDate> date;
     bool hasTime = false;
     (void)rows.GetDate(index, ok, date, &hasTime);

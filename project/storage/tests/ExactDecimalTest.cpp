@@ -1,6 +1,6 @@
 // The exact decimal conversion against std::from_chars on the same text, bit
 // for bit: long random prices, decimals exactly halfway between two doubles
-// and a hair off them, and the edges of what it answers.
+// and a hair off them, zeros, and the edges of what it answers.
 #include "project/storage/ResultSet/ExactDecimal.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +161,24 @@ TEST(ExactDecimal, EdgesOfWhatItAnswers)
     for (const EdgeCase& c : kCases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(AgreesIfItAnswers(c.text), c.answered);
+    }
+}
+
+// Zeros of either sign, with one or many zeros before the point and every
+// count of decimals it takes, past the short quotient's reach into the long
+// one: each is answered, and its sign is from_chars's.
+TEST(ExactDecimal, ZerosOfEveryLengthAgreeWithFromChars)
+{
+    constexpr int kMostDecimalsAnswered = 27;
+    for (const char* sign : {"", "-"}) {
+        for (const size_t wholeZeros : {size_t(1), size_t(2), size_t(8), size_t(20)}) {
+            const std::string whole = sign + std::string(wholeZeros, '0');
+            EXPECT_TRUE(AgreesIfItAnswers(whole)) << whole;
+            for (int decimals = 0; decimals <= kMostDecimalsAnswered; ++decimals) {
+                const std::string text = whole + "." + std::string(static_cast<size_t>(decimals), '0');
+                EXPECT_TRUE(AgreesIfItAnswers(text)) << text;
+            }
+        }
     }
 }
 
