@@ -4,8 +4,11 @@
 #include "platform/ui/Controls/ControlSupport.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -77,10 +80,23 @@ HWND OpenLabelEditor(HWND control, RECT rect, const std::u16string& text, LabelE
             DestroyWindow(editor);
         return nullptr;
     }
+    // Over the row, above the view's own parts (a new child lies below them).
+    SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     line->selectAll();
     line->installEventFilter(new LabelEditFilter(editor, line, std::move(end)));
     SetFocus(editor);
     return editor;
+}
+
+bool IsLabelEditor(HWND window)
+{
+    UiState* const state = State();
+    const WindowRecord* const record = state ? Find(*state, window) : nullptr;
+    const WindowRecord* const parent = record ? Find(*state, record->parent) : nullptr;
+    const auto isClass = [](const WindowRecord& shown, std::u16string_view name) {
+        return shown.windowClass && EqualsIgnoringAsciiCase(shown.windowClass->name, name);
+    };
+    return parent && isClass(*record, u"Edit") && (isClass(*parent, WC_LISTVIEWW) || isClass(*parent, WC_TREEVIEWW));
 }
 
 } // namespace zor::platform::ui::internal
