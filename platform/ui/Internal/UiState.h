@@ -136,6 +136,9 @@ struct UiState {
     const InputMessage* dispatching = nullptr;
     unsigned keyState = 0;
     bool forwarding = false; // the input filter lets events through
+    // Alt went down with no key or click since: its release alone selects
+    // the menu bar.
+    bool altAlone = false;
     // Top-level windows the window system moved or resized (a user on a
     // display), whose new geometry the layer takes once Qt's event delivery
     // has returned.
