@@ -148,6 +148,9 @@ struct UiState {
     std::vector<std::pair<std::pair<HINSTANCE, std::uint32_t>, HACCEL>> loadedAccelerators;
 
     LoopClock* clock = nullptr; // null: the system clock
+    // On a display a window manager places, frames and maximizes top-level
+    // windows and the mouse can be grabbed; offscreen the layer does it all.
+    bool onWindowSystem = false;
 
     RECT workArea{0, 0, 800, 600};
     POINT iconSpacing{75, 75};
