@@ -23,7 +23,10 @@ namespace {
 
 class LabelEditFilter final : public QObject {
 public:
-    LabelEditFilter(HWND editor, QObject* parent, LabelEditEnd end) : QObject(parent), editor_(editor), end_(std::move(end)) {}
+    LabelEditFilter(HWND control, HWND editor, QObject* parent, LabelEditEnd end)
+        : QObject(parent), control_(control), editor_(editor), end_(std::move(end))
+    {
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -57,17 +60,22 @@ private:
             text.emplace(static_cast<std::size_t>(GetWindowTextLengthW(editor_)) + 1, u'\0');
             text->resize(static_cast<std::size_t>(GetWindowTextW(editor_, text->data(), static_cast<int>(text->size()))));
         }
+        const HWND control = control_;
         const HWND editor = editor_;
         LabelEditEnd end = std::move(end_);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [editor, end = std::move(end), text = std::move(text)] {
+            [control, editor, end = std::move(end), text = std::move(text)] {
+                // The control takes the keyboard back from its box.
+                if (GetFocus() == editor)
+                    SetFocus(control);
                 DestroyWindow(editor);
                 end(text);
             },
             Qt::QueuedConnection);
     }
 
+    HWND control_;
     HWND editor_;
     LabelEditEnd end_;
     bool finished_ = false;
@@ -89,7 +97,7 @@ HWND OpenLabelEditor(HWND control, RECT rect, const std::u16string& text, LabelE
     // Over the row, above the view's own parts (a new child lies below them).
     SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     line->selectAll();
-    line->installEventFilter(new LabelEditFilter(editor, line, std::move(end)));
+    line->installEventFilter(new LabelEditFilter(control, editor, line, std::move(end)));
     SetFocus(editor);
     return editor;
 }

@@ -463,6 +463,7 @@ TEST_F(TreeViewTest, LabelEditShowsOverTheRowEndsByEnterOrFocusLossAndEscapeCanc
         EXPECT_EQ(edits.back().lParam, 2);
         EXPECT_EQ(edits.back().text, c.text);
         EXPECT_FALSE(IsWindow(editor));
+        EXPECT_EQ(GetFocus(), tree_) << "the tree has the keyboard back";
     }
     react_ = [](const Note& note) -> std::optional<LRESULT> {
         return note.code == TVN_BEGINLABELEDITW ? std::optional<LRESULT>(1) : std::nullopt;
