@@ -1,5 +1,6 @@
 #include "platform/ui/Accelerator.h"
 
+#include "platform/ui/Controls/LabelEditor.h"
 #include "platform/ui/Internal/Menus.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
@@ -60,7 +61,8 @@ HACCEL LoadAcceleratorsW(HINSTANCE instance, const char16_t* name)
 int TranslateAcceleratorW(HWND window, HACCEL table, const MSG* message)
 {
     UiState* state = State();
-    if (!state || !message || message->message != WM_KEYDOWN || state->capture || !internal::Find(*state, window))
+    if (!state || !message || message->message != WM_KEYDOWN || state->capture || !internal::Find(*state, window) ||
+        internal::IsLabelEditor(state->focus))
         return 0;
     const auto found = state->accelerators.find(internal::HandleValue(table));
     if (found == state->accelerators.end())

@@ -25,7 +25,9 @@ HACCEL LoadAcceleratorsW(HINSTANCE instance, const char16_t* name);
 // A WM_KEYDOWN whose key and Shift, Ctrl and Alt state match an entry sends
 // WM_COMMAND (the command in the low word, 1 in the high word, lParam 0) to
 // the window and answers TRUE. Nothing is translated while a window holds the
-// mouse capture, so that keys reach a window that is dragging.
+// mouse capture, so that keys reach a window that is dragging, nor while a
+// list or tree label is edited in place, so that Escape cancels the edit
+// and no shortcut takes a key typed into the label.
 int TranslateAcceleratorW(HWND window, HACCEL table, const MSG* message);
 
 } // namespace zor::platform::ui

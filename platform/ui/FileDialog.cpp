@@ -4,14 +4,16 @@
 #include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Internal/UiState.h"
+#include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/MessageQueue.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -60,6 +62,22 @@ QStringList NameFilters(const char16_t* filter)
     return filters;
 }
 
+// Icons and types from a file's name and kind alone. Qt's own provider reads
+// the first bytes of a file whose name tells nothing, on the UI thread, and
+// a read can block for good (the kernel's log in /proc, a stalled mount).
+class NamesOnlyIcons final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override { return QFileIconProvider::icon(info.isDir() ? Folder : File); }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType kind = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+};
+
 bool IsFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
@@ -91,10 +109,7 @@ void PlaceOver(QWidget& dialog, QWidget* owner)
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!owner)
         return;
-    dialog.winId();
-    owner->winId();
-    if (QWindow* shown = dialog.windowHandle())
-        shown->setTransientParent(owner->windowHandle());
+    internal::KeepAboveOwner(dialog, *owner);
     const QSize size = dialog.sizeHint();
     dialog.move(owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }
@@ -105,9 +120,11 @@ std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
     if (!state)
         return std::nullopt;
     const internal::WindowRecord* owner = internal::Find(*state, internal::Root(*state, record.hwndOwner));
+    NamesOnlyIcons icons;
     QFileDialog dialog;
     // Qt's own dialog, so that it runs in this loop and on any desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save)

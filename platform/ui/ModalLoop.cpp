@@ -1,4 +1,5 @@
 #include "platform/ui/Controls.h"
+#include "platform/ui/Controls/LabelEditor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/TestHooks.h"
@@ -25,16 +26,6 @@ bool WantsReturn(const WindowRecord& record)
 {
     const bool multiLine = IsClass(record, u"RichEdit20W") || (IsClass(record, u"Edit") && (record.style & ES_MULTILINE));
     return multiLine && (record.style & ES_WANTRETURN);
-}
-
-// The in-place editor of a list or tree label takes Enter and Escape
-// itself, to end the edit, as its dialog code asks for every key.
-bool IsLabelEditor(UiState& state, const WindowRecord& record)
-{
-    if (!IsClass(record, u"Edit"))
-        return false;
-    const WindowRecord* parent = Find(state, record.parent);
-    return parent && (IsClass(*parent, u"SysListView32") || IsClass(*parent, u"SysTreeView32"));
 }
 
 HWND DefaultButton(UiState& state, const WindowRecord& dialog)
@@ -78,8 +69,7 @@ bool DialogKey(HWND dialog, const MSG& message)
         return false;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool alt = GetKeyState(VK_MENU) < 0;
-    if (const WindowRecord* focus = Find(*state, state->focus);
-        focus && IsLabelEditor(*state, *focus) && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE))
+    if (IsLabelEditor(state->focus) && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE))
         return false;
     switch (message.wParam) {
     case VK_RETURN: {

@@ -4,11 +4,15 @@
 #include "platform/ui/Controls/ControlSupport.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -19,7 +23,10 @@ namespace {
 
 class LabelEditFilter final : public QObject {
 public:
-    LabelEditFilter(HWND editor, QObject* parent, LabelEditEnd end) : QObject(parent), editor_(editor), end_(std::move(end)) {}
+    LabelEditFilter(HWND control, HWND editor, QObject* parent, LabelEditEnd end)
+        : QObject(parent), control_(control), editor_(editor), end_(std::move(end))
+    {
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -30,8 +37,13 @@ public:
                 return true;
             }
         }
-        if (event->type() == QEvent::FocusOut)
-            Finish(true);
+        // The menus take the keyboard for a while and give it back; the
+        // edit goes on.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+                Finish(true);
+        }
         return false;
     }
 
@@ -48,17 +60,22 @@ private:
             text.emplace(static_cast<std::size_t>(GetWindowTextLengthW(editor_)) + 1, u'\0');
             text->resize(static_cast<std::size_t>(GetWindowTextW(editor_, text->data(), static_cast<int>(text->size()))));
         }
+        const HWND control = control_;
         const HWND editor = editor_;
         LabelEditEnd end = std::move(end_);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [editor, end = std::move(end), text = std::move(text)] {
+            [control, editor, end = std::move(end), text = std::move(text)] {
+                // The control takes the keyboard back from its box.
+                if (GetFocus() == editor)
+                    SetFocus(control);
                 DestroyWindow(editor);
                 end(text);
             },
             Qt::QueuedConnection);
     }
 
+    HWND control_;
     HWND editor_;
     LabelEditEnd end_;
     bool finished_ = false;
@@ -77,10 +94,23 @@ HWND OpenLabelEditor(HWND control, RECT rect, const std::u16string& text, LabelE
             DestroyWindow(editor);
         return nullptr;
     }
+    // Over the row, above the view's own parts (a new child lies below them).
+    SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     line->selectAll();
-    line->installEventFilter(new LabelEditFilter(editor, line, std::move(end)));
+    line->installEventFilter(new LabelEditFilter(control, editor, line, std::move(end)));
     SetFocus(editor);
     return editor;
+}
+
+bool IsLabelEditor(HWND window)
+{
+    UiState* const state = State();
+    const WindowRecord* const record = state ? Find(*state, window) : nullptr;
+    const WindowRecord* const parent = record ? Find(*state, record->parent) : nullptr;
+    const auto isClass = [](const WindowRecord& shown, std::u16string_view name) {
+        return shown.windowClass && EqualsIgnoringAsciiCase(shown.windowClass->name, name);
+    };
+    return parent && isClass(*record, u"Edit") && (isClass(*parent, WC_LISTVIEWW) || isClass(*parent, WC_TREEVIEWW));
 }
 
 } // namespace zor::platform::ui::internal

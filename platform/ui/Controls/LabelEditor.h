@@ -18,4 +18,9 @@ using LabelEditEnd = std::function<void(std::optional<std::u16string> text)>;
 // before it runs. Answers the editor's window.
 HWND OpenLabelEditor(HWND control, RECT rect, const std::u16string& text, LabelEditEnd end);
 
+// Whether the window is the in-place editor of a list or tree label, which
+// takes Enter and Escape itself to end the edit, before any shortcut or
+// dialog key would.
+bool IsLabelEditor(HWND window);
+
 } // namespace zor::platform::ui::internal

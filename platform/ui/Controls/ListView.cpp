@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTableView>
 
@@ -69,6 +70,11 @@ public:
         const auto found = params.find(row);
         return found == params.end() ? 0 : found->second;
     }
+
+protected:
+    // The control's procedure moves the selection for every key; Qt's view
+    // acting on the same key would move its own current cell as well.
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
 ListWidget* ListOf(HWND control)

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -80,6 +81,11 @@ public:
     // Qt keeps whether a row has children from its last layout; a new one
     // asks the parent again for the rows that answer by callback.
     void AskChildrenAgain() { scheduleDelayedItemsLayout(); }
+
+protected:
+    // The control's procedure moves and opens rows for every key; Qt's view
+    // acting on the same key would move again.
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
 TreeWidget* TreeOf(HWND control)
@@ -659,6 +665,14 @@ void KeyDown(HWND control, WPARAM key)
         if (const ItemId next = Next(*tree, key == VK_UP ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE, caret))
             Select(control, next, TVC_BYKEYBOARD);
         break;
+    case VK_HOME:
+    case VK_END: {
+        std::vector<ItemId> rows;
+        VisibleRows(*tree, tree->root, rows);
+        if (!rows.empty())
+            Select(control, key == VK_HOME ? rows.front() : rows.back(), TVC_BYKEYBOARD);
+        break;
+    }
     default:
         break;
     }

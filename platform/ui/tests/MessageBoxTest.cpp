@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Opener.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogTestSupport.h"
 #include "testing/TestFolder.h"
@@ -13,14 +14,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWindow>
 
 #include <gtest/gtest-spi.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -359,6 +365,83 @@ TEST_F(FileDialogTest, StartsInTheFilesFolderElseTheDocumentsElseHome)
         EXPECT_FALSE(GetSaveFileNameW(&record));
         EXPECT_EQ(directory, QString::fromStdString(c.expected.string()));
     }
+}
+
+// The longest one look waits for the file list's next news from Qt's own
+// thread before it looks again.
+constexpr std::int64_t kListWaitMilliseconds = 50;
+
+// The files a watch on a folder saw opened or read, by name.
+class FileReads {
+public:
+    explicit FileReads(const std::filesystem::path& folder)
+        : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(watch_, 0);
+        EXPECT_GE(inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~FileReads() { close(watch_); }
+    FileReads(const FileReads&) = delete;
+    FileReads& operator=(const FileReads&) = delete;
+
+    // Listing the folder opens the folder itself, which names no file.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(watch_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR))
+                    names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int watch_;
+};
+
+// A file whose name tells nothing of its kind, as every file in /proc, is
+// listed with a type and never opened: a read may block for good there.
+TEST_F(FileDialogTest, ListsFilesByTheirNamesWithoutOpeningThem)
+{
+    const std::vector<std::string> names = {"kmsg", "status", "picture"};
+    ZorTestWriteFile(folder_ / names[0], "<6>[    0.000000] Linux version\n");
+    ZorTestWriteFile(folder_ / names[1], "#!/bin/sh\necho status\n");
+    ZorTestWriteFile(folder_ / names[2], "\x89PNG\r\n\x1a\n");
+    const FileReads reads(folder_);
+    char16_t buffer[260] = {};
+    const std::u16string folder = Path("");
+    OPENFILENAMEW record;
+    record.hwndOwner = TopLevel();
+    record.lpstrFile = buffer;
+    record.nMaxFile = 260;
+    record.lpstrInitialDir = folder.c_str();
+    QStringList types;
+    const QString listed = QString::fromUtf8(folder_.string());
+    std::function<void()> listedAll = [&] {
+        QFileDialog* dialog = ShownDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex shown = model->index(listed);
+        if (model->rowCount(shown) < static_cast<int>(names.size())) {
+            WaitForEvents(kListWaitMilliseconds);
+            testing::WhenIdle(listedAll);
+            return;
+        }
+        for (int row = 0; row < model->rowCount(shown); ++row)
+            types << model->type(model->index(row, 0, shown));
+        dialog->reject();
+    };
+    testing::WhenIdle(listedAll);
+    EXPECT_FALSE(GetOpenFileNameW(&record));
+    EXPECT_EQ(types.size(), static_cast<qsizetype>(names.size()));
+    for (const QString& type : types)
+        EXPECT_FALSE(type.isEmpty()) << "each file is listed with its type";
+    EXPECT_EQ(reads.Files(), std::vector<std::string>{});
 }
 
 // With no hook and no test handler the user's dialog appears: Qt's own

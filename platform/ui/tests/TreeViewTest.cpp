@@ -3,11 +3,16 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Internal/UiState.h"
 #include "platform/ui/tests/TestBitmaps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QTreeView>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace zor::platform::ui::tests {
@@ -415,32 +420,100 @@ TEST_F(TreeViewTest, SnapshotDuringADragShowsTheImageAtTheCursorAndTheDropHighli
     ImageList_Destroy(image);
 }
 
-TEST_F(TreeViewTest, EditedLabelReportsTheTypedTextOrNullForEscape)
+// The program's table maps Escape to a command that puts the focus on the
+// tree; the label's own Escape comes first.
+TEST_F(TreeViewTest, LabelEditShowsOverTheRowEndsByEnterOrFocusLossAndEscapeCancels)
 {
-    Insert(TVI_ROOT, 1);
+    const HACCEL table = EscapeFocuses(parent_, tree_);
+    const HTREEITEM first = Insert(TVI_ROOT, 1);
     const HTREEITEM second = Insert(TVI_ROOT, 2);
     struct Case {
-        int key;
+        const char* name;
+        std::function<void()> end;
         std::optional<std::u16string> text;
     };
-    for (const Case& c : {Case{VK_RETURN, u"x"}, Case{VK_ESCAPE, std::nullopt}}) {
+    const Case cases[] = {
+        {"Enter", [&] { testing::PressKey(parent_, VK_RETURN); }, u"x"},
+        {"Escape", [&] { testing::PressKey(parent_, VK_ESCAPE); }, std::nullopt},
+        {"a click on another row", [&] { testing::Click(tree_, Inside(ItemRect(first, true))); }, u"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(tree_);
         notes_.clear();
         const HWND editor = reinterpret_cast<HWND>(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(second)));
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(GetFocus(), editor);
         testing::TypeText(parent_, u"x");
-        testing::PressKey(parent_, c.key);
-        testing::RunUntilIdle();
-        ASSERT_EQ(Codes(), (std::vector<std::int32_t>{TVN_BEGINLABELEDITW, TVN_ENDLABELEDITW}));
-        EXPECT_EQ(notes_.back().item, second);
-        EXPECT_EQ(notes_.back().lParam, 2);
-        EXPECT_EQ(notes_.back().text, c.text);
+        RunWithAccelerators(parent_, table);
+        const RECT label = ItemRect(second, true);
+        QWidget* const shownTree = internal::Find(*internal::State(), tree_)->widget;
+        EXPECT_EQ(shownTree->childAt(QPoint(label.left + 2, (label.top + label.bottom) / 2)),
+                  internal::Find(*internal::State(), editor)->widget)
+            << "the box lies over the row while it is typed into";
+        c.end();
+        RunWithAccelerators(parent_, table);
+        std::vector<Note> edits;
+        std::copy_if(notes_.begin(), notes_.end(), std::back_inserter(edits), [](const Note& note) {
+            return note.code == TVN_BEGINLABELEDITW || note.code == TVN_ENDLABELEDITW;
+        });
+        ASSERT_EQ(edits.size(), 2u);
+        EXPECT_EQ(edits.back().code, TVN_ENDLABELEDITW);
+        EXPECT_EQ(edits.back().item, second);
+        EXPECT_EQ(edits.back().lParam, 2);
+        EXPECT_EQ(edits.back().text, c.text);
         EXPECT_FALSE(IsWindow(editor));
+        EXPECT_EQ(GetFocus(), tree_) << "the tree has the keyboard back";
     }
     react_ = [](const Note& note) -> std::optional<LRESULT> {
         return note.code == TVN_BEGINLABELEDITW ? std::optional<LRESULT>(1) : std::nullopt;
     };
     EXPECT_EQ(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(second)), 0) << "refused";
+    DestroyAcceleratorTable(table);
+}
+
+// Each key acts once: the control moves or opens a row, and the view shows
+// the row it selected, with nothing of Qt's own key handling on top.
+TEST_F(TreeViewTest, EachKeyMovesOrOpensOnceAndTheViewShowsTheSelection)
+{
+    const HTREEITEM top = Insert(TVI_ROOT, 1);
+    const HTREEITEM folder = Insert(TVI_ROOT, 2, 1);
+    const HTREEITEM a = Insert(folder, 3);
+    const HTREEITEM b = Insert(folder, 4);
+    const HTREEITEM third = Insert(TVI_ROOT, 5);
+    const HTREEITEM bottom = Insert(TVI_ROOT, 6);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top));
+    SetFocus(tree_);
+    testing::RunUntilIdle();
+    const auto expanded = [&] { return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(folder), TVIS_EXPANDED) != 0; };
+    auto* const view = qobject_cast<QTreeView*>(internal::Find(*internal::State(), tree_)->widget);
+    ASSERT_NE(view, nullptr);
+    // The row the view shows selected and current, or none when they differ.
+    const auto shown = [view]() -> HTREEITEM {
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        if (selected.size() != 1 || selected.front() != view->currentIndex())
+            return nullptr;
+        return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(selected.front().internalId()));
+    };
+    struct Step {
+        int key;
+        HTREEITEM selected;
+        bool open;
+    };
+    const Step steps[] = {
+        {VK_DOWN, folder, false},  {VK_RIGHT, folder, true}, {VK_RIGHT, a, true},    {VK_DOWN, b, true},
+        {VK_DOWN, third, true},    {VK_UP, b, true},         {VK_LEFT, folder, true}, {VK_LEFT, folder, false},
+        {VK_LEFT, folder, false},  {VK_DOWN, third, false},  {VK_END, bottom, false}, {VK_DOWN, bottom, false},
+        {VK_HOME, top, false},     {VK_UP, top, false},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        testing::PressKey(parent_, steps[i].key);
+        testing::RunUntilIdle();
+        EXPECT_EQ(Caret(), steps[i].selected);
+        EXPECT_EQ(shown(), steps[i].selected);
+        EXPECT_EQ(expanded(), steps[i].open);
+    }
 }
 
 } // namespace
