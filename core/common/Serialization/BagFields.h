@@ -145,6 +145,50 @@ struct ZorBagObject {
 template <class I>
 ZorBagObject(CZorPtr<I>&, uint64_t, ZorKindSite, ZorBagNull) -> ZorBagObject<I>;
 
+// An object kept only if it answers I: an entry of another kind leaves the
+// field null, which is no failure. A null object is stored as no entry.
+template <class I>
+struct ZorBagLenientObject {
+    CZorPtr<I>& object;
+    uint64_t key;
+
+    void Put(XZorCompatibleParams& bag) const
+    {
+        if (object)
+            bag.Objects()->Set(key, object.Get());
+    }
+
+    [[nodiscard]] CZorPtr<IZorRc> Take(IZorCompatibleParams& bag) const
+    {
+        CZorPtr<IZorBase> stored;
+        bag.GetObject(key, &stored);
+        object.QueryFrom(stored);
+        return nullptr;
+    }
+};
+
+template <class I>
+ZorBagLenientObject(CZorPtr<I>&, uint64_t) -> ZorBagLenientObject<I>;
+
+// A flag stored only when set, so that a bag without the key reads false.
+struct ZorBagSetFlag {
+    bool& value;
+    uint64_t key;
+
+    void Put(XZorCompatibleParams& bag) const
+    {
+        if (value)
+            bag.SetBool(key, true);
+    }
+
+    [[nodiscard]] CZorPtr<IZorRc> Take(IZorCompatibleParams& bag) const
+    {
+        value = false;
+        bag.GetBool(key, &value);
+        return nullptr;
+    }
+};
+
 // The bag as one stored object. R is a read site or ZorPassedOn; a stored
 // object that is no bag is traced and fails at notBag.
 template <class R, class... E>

@@ -1,46 +1,33 @@
 #include "desktop/MainTree/ProjectSettings/ProjectSettings.h"
 
-#include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ErrorIds.h"
-#include "core/common/ReturnCode/ReturnCode.h"
+#include "core/common/Serialization/BagFields.h"
 #include "core/common/Serialization/ClassLoader.h"
-#include "core/common/Values/CompatibleParams/CompatibleParamsBuilder.h"
-#include "desktop/Nodes/TreeViewNode/TreeViewNode.h"
+#include "core/common/Serialization/StoredFields.h"
+
+#include <tuple>
 
 static_assert(CZorClassLoader<CQmdeProjectSettings>::kClassId == CQmdeProjectSettings::kLoaderId);
 
+// A failed read of the bag is passed on as the stream gave it; entries of
+// another kind read as unset.
+auto CQmdeProjectSettings::StoredFields() noexcept
+{
+    return std::tuple{
+        ZorBagField{ZorWriteSite{kWriteSite}, ZorPassedOn{}, ZorKindSite{kNoBagSite},
+                    std::tuple{ZorBagLenientObject{openItems_, kOpenItemsKey},
+                               ZorBagLenientObject{layout_, kLayoutKey},
+                               ZorBagLenientObject{selectedKey_, kSelectedKeyKey},
+                               ZorBagSetFlag{backgroundExecution_, kBackgroundKey}}},
+    };
+}
+
 CZorPtr<IZorRc> CQmdeProjectSettings::Write(IZorDataStreamO& out)
 {
-    XZorCompatibleParams params;
-    if (openItems_)
-        params.Objects()->Set(kOpenItemsKey, openItems_.Get());
-    if (layout_)
-        params.Objects()->Set(kLayoutKey, layout_.Get());
-    if (selectedKey_)
-        params.Objects()->Set(kSelectedKeyKey, selectedKey_.Get());
-    if (backgroundExecution_)
-        params.SetBool(kBackgroundKey, true);
-    if (auto rc = params.Write(out))
-        return ZorRcStack(kWriteSite, rc);
-    return nullptr;
+    return ZorWriteFields(out, StoredFields());
 }
 
 CZorPtr<IZorRc> CQmdeProjectSettings::Read(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out)
 {
     const auto settings = ZorNew<CQmdeProjectSettings>();
-    CZorPtr<IZorCompatibleParams> bag;
-    if (auto rc = QmdeReadBag(in, registry, kNoBagSite, bag))
-        return rc;
-    if (bag) {
-        CZorPtr<IZorBase> entry;
-        bag->GetObject(kOpenItemsKey, &entry);
-        settings->SetOpenItems(entry.Get());
-        bag->GetObject(kLayoutKey, &entry);
-        settings->SetLayout(entry.Get());
-        bag->GetObject(kSelectedKeyKey, &entry);
-        settings->SetSelectedKey(entry.Get());
-        bag->GetBool(kBackgroundKey, &settings->backgroundExecution_);
-    }
-    out.Assign(static_cast<IQmdeProjectSettings*>(settings.Get()));
-    return nullptr;
+    return ZorLoadFields(in, registry, settings->StoredFields(), settings, out);
 }

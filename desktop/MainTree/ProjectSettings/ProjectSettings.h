@@ -17,6 +17,7 @@ class CQmdeProjectSettings final : public CZorBaseImpl<CZorObject, IQmdeProjectS
 public:
     static constexpr uint64_t kClassId = 0xc1ac93a437034f8f;
     static constexpr uint64_t kLoaderId = 0xc1ac93a47d89c57f;
+    using LoadedAs = IQmdeProjectSettings;
 
     // Keys of the stored bag.
     static constexpr uint64_t kOpenItemsKey = 0x15c528b06237a1d6;
@@ -55,6 +56,8 @@ public:
 
 private:
     ~CQmdeProjectSettings() override = default;
+
+    auto StoredFields() noexcept;
 
     CZorPtr<IZorArray> openItems_;
     CZorPtr<IZorCompatibleParams> layout_;

@@ -184,20 +184,3 @@ CZorPtr<IZorRc> QmdeSkipBag(IZorDataStreamI& in, IZorIntegerMap* registry)
     CZorPtr<IZorBase> bag;
     return in.ReadObject(registry, bag);
 }
-
-CZorPtr<IZorRc> QmdeReadBag(IZorDataStreamI& in, IZorIntegerMap* registry, uint64_t notBagSite,
-                            CZorPtr<IZorCompatibleParams>& out)
-{
-    out.Reset();
-    CZorPtr<IZorBase> object;
-    if (auto rc = in.ReadObject(registry, object))
-        return rc;
-    if (!object)
-        return nullptr;
-    out.QueryFrom(object);
-    if (!out) {
-        ZOR_TRACE();
-        return ZorRcNew(notBagSite, ZorErrBadData);
-    }
-    return nullptr;
-}

@@ -105,8 +105,3 @@ private:
 // writing; when reading, one object read and dropped, whatever it is.
 [[nodiscard]] CZorPtr<IZorRc> QmdeWriteEmptyBag(IZorDataStreamO& out);
 [[nodiscard]] CZorPtr<IZorRc> QmdeSkipBag(IZorDataStreamI& in, IZorIntegerMap* registry);
-// The end of the records that keep settings in their bag: out is the bag
-// read, null when none was stored; a stored object that is no bag is
-// traced and answered as bad data at notBagSite.
-[[nodiscard]] CZorPtr<IZorRc> QmdeReadBag(IZorDataStreamI& in, IZorIntegerMap* registry, uint64_t notBagSite,
-                                          CZorPtr<IZorCompatibleParams>& out);
