@@ -16,7 +16,7 @@
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
-#include "desktop/tests/PriceLockMade.h"
+#include "desktop/tests/SelfTestExampleFixture.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TimerTicks.h"
@@ -39,55 +39,9 @@ using namespace qmde_test;
 
 namespace {
 
-class SelfTestExampleTest : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>> {
+class SelfTestExampleTest : public SelfTestExampleFixture {
 protected:
-    void SetUp() override
-    {
-        QmrtSelfTestFolder::SetUp();
-        ASSERT_FALSE(QmrtSaveCoreSize(2));
-        const QmdeExampleEntry* entry = QmdeFindExample(u"SelfTest_Generic");
-        ASSERT_NE(entry, nullptr);
-        CZorPtr<IZorString> path;
-        XQmdeExamples::GetExamplePath(entry->wizardId, path);
-        ASSERT_TRUE(path);
-        project_ = QmdeOpenProjectFile(path->GetText());
-        ASSERT_EQ(project_.error, "");
-        control_->saveAnswer = true;
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 project_.storage.Get(), project_.factory.Get());
-    }
-    void TearDown() override
-    {
-        callback_.Reset();
-        if (project_.storage)
-            project_.storage->Clear();
-        project_.storage.Reset();
-        qmde_test::ForgetSettings();
-        EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
-        QmrtSelfTestFolder::TearDown();
-    }
-
-    CZorPtr<IZorStnKey> FirstOfClass(uint64_t classId)
-    {
-        CZorPtr<IZorArray> keys;
-        XZorUiExpTreeControl::FindChildrenByClass(classId, true, project_.Top().Get(), keys);
-        CZorPtr<IZorBase> element;
-        if (keys && keys->GetCount() > 0)
-            keys->Get(element, 0);
-        return CZorPtr<IZorStnKey>::Query(element);
-    }
-    void ExpectNoErrorBox()
-    {
-        for (const auto& [caption, text] : control_->errorBoxes)
-            ADD_FAILURE() << zor::platform::Utf16ToUtf8(caption) << ": " << zor::platform::Utf16ToUtf8(text);
-        control_->errorBoxes.clear();
-    }
-
-    // A fixed now; the example's history reaches two years back from it.
-    const ZorScopedClock clock_{QmrtTestTime(2012, 3, 1, 12)};
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    QmdeOpenedProjectFile project_;
-    CZorPtr<CQmdeProjectCallback> callback_;
+    void SetUp() override { OpenExample(2); }
 };
 
 TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)

@@ -29,7 +29,7 @@
 #include "desktop/Nodes/Source/SourceNode.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "desktop/Nodes/Trading/Input/TradingInputBuilder.h"
-#include "desktop/tests/PriceLockMade.h"
+#include "desktop/tests/SelfTestExampleFixture.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/SettingsFile.h"
 #include "desktop/tests/TimerTicks.h"
@@ -216,8 +216,7 @@ struct Figures {
     double strategyRate = 0;
 };
 
-class SelfTestFiguresTest : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>>,
-                            public ::testing::WithParamInterface<int> {
+class SelfTestFiguresTest : public SelfTestExampleFixture, public ::testing::WithParamInterface<int> {
 protected:
     static void SetUpTestSuite()
     {
@@ -226,50 +225,14 @@ protected:
     }
     void SetUp() override
     {
-        QmrtSelfTestFolder::SetUp();
-        ASSERT_FALSE(QmrtSaveCoreSize(GetParam()));
-        const QmdeExampleEntry* entry = QmdeFindExample(u"SelfTest_Generic");
-        ASSERT_NE(entry, nullptr);
-        entry_ = entry;
-        CZorPtr<IZorString> path;
-        XQmdeExamples::GetExamplePath(entry->wizardId, path);
-        ASSERT_TRUE(path);
-        project_ = QmdeOpenProjectFile(path->GetText());
-        ASSERT_EQ(project_.error, "");
-        control_->saveAnswer = true;
-        callback_ = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control_.Get()), nullptr,
-                                                 project_.storage.Get(), project_.factory.Get());
+        OpenExample(GetParam());
+        if (HasFatalFailure())
+            return;
         QmxxCreateInterface(environment_);
-    }
-    void TearDown() override
-    {
-        if (callback_ && callback_->HoldsRunProcess())
-            callback_->StopRun();
-        callback_.Reset();
-        environment_.Reset();
-        if (project_.storage)
-            project_.storage->Clear();
-        project_.storage.Reset();
-        qmde_test::ForgetSettings();
-        EXPECT_TRUE(QmrtWaitForReleasedProcesses(kReleasedProcessesTimeout));
-        QmrtSelfTestFolder::TearDown();
-    }
-
-    CZorPtr<IZorStnKey> FirstOfClass(uint64_t classId)
-    {
-        CZorPtr<IZorArray> keys;
-        XZorUiExpTreeControl::FindChildrenByClass(classId, true, project_.Top().Get(), keys);
-        return keys && keys->GetCount() > 0 ? ZorArrayGetAs<IZorStnKey>(keys.Get(), 0) : nullptr;
     }
     CZorPtr<IQmdeNodeModel> Model()
     {
         return CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(FirstOfClass(kQmdeNodeModelClassId).Get()));
-    }
-    void ExpectNoErrorBox()
-    {
-        for (const auto& [caption, text] : control_->errorBoxes)
-            ADD_FAILURE() << zor::platform::Utf16ToUtf8(caption) << ": " << zor::platform::Utf16ToUtf8(text);
-        control_->errorBoxes.clear();
     }
     void Generate()
     {
@@ -333,14 +296,6 @@ protected:
 
     // Generated, optimized: each figure against its second computation.
     void ExpectEveryFigureAgrees();
-
-    const QmdeExampleEntry* entry_ = nullptr;
-    // A fixed now; the example's history reaches its years back from it.
-    const ZorScopedClock clock_{QmrtTestTime(2012, 3, 1, 12)};
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
-    QmdeOpenedProjectFile project_;
-    CZorPtr<CQmdeProjectCallback> callback_;
-    CZorPtr<IQmxxInterface> environment_;
 };
 
 void SelfTestFiguresTest::ExpectEveryFigureAgrees()
