@@ -15,9 +15,11 @@
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
 #include "platform/ui/Accelerator.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
 #include "testing/Strings.h"
 #include "testing/explorer/MainWindowFixture.h"
 #include "ui/Clipboard/Clipboard.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,6 +309,46 @@ TEST_F(NodesInExplorerTest, F1ShowsTheSyntaxOverviewPage)
     ClickRow(source1_);
     Press(pui::VK_F1);
     EXPECT_EQ(pages, std::vector<std::u16string>{u"fake-help/Syntax.Overview.htm"});
+}
+
+// Text typed into the editor and not yet committed counts as a change when
+// the window closes: the close box asks as File > Exit does, and Yes saves
+// the typed text.
+TEST_F(NodesInExplorerTest, LeavingWithATypedEditAsksAndYesSavesTheText)
+{
+    const std::pair<const char*, std::function<void(pui::HWND)>> ways[] = {
+        {"close box", [](pui::HWND main) { pui::SendMessageW(main, pui::WM_CLOSE, 0, 0); }},
+        {"File > Exit", [this](pui::HWND) { Command(ZorUiExpCmdExit); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        OpenSources();
+        AnswerDialogs("typed.fkp");
+        Command(ZorUiExpCmdSaveAs);
+        ClickRow(source1_);
+        FocusEditorAtEnd();
+        uitest::TypeText(Hwnd(), u"x");
+        uitest::RunUntilIdle();
+        ASSERT_EQ(EditorText(), u"alphax");
+        AnswerBoxes(pui::IDYES);
+        boxes_.clear();
+        const pui::HWND main = Hwnd();
+        leave(main);
+        uitest::RunUntilIdle();
+        EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Do you want to save the changes?"});
+        EXPECT_FALSE(pui::IsWindow(main)) << "Yes saved, so the window went";
+        Close();
+
+        OpenSources();
+        Command(ZorUiExpCmdOpen);
+        CZorPtr<IZorStnKey> top;
+        ASSERT_FALSE(app_->storage->GetRootKey(top));
+        CZorPtr<IZorArray> children;
+        XZorUiExpTreeControl::GetChildren(CQmdeNodeSource::kClassId, top.Get(), children);
+        ASSERT_TRUE(children && children->GetCount() > 0);
+        EXPECT_EQ(TextOf(ZorArrayGetAs<IZorStnKey>(children.Get(), 0).Get()), u"alphax");
+        Close();
+    }
 }
 
 TEST_F(NodesInExplorerTest, SavedSourcesComeBackThroughTheClassFactory)

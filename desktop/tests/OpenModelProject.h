@@ -32,6 +32,7 @@ struct OpenModelProject {
     {
         callback.Reset();
         control->onSave = nullptr;
+        control->onErrorBox = nullptr;
         control->window.Reset();
         control->shownProperty.Reset();
         control->shownKey.Reset();

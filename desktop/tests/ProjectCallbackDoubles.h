@@ -33,9 +33,13 @@ public:
     std::vector<bool> progressBars;
     CZorPtr<IZorUiExpProperty> shownProperty;
     CZorPtr<IZorStnKey> shownKey;
-    // What CommitAndSave answers, and how often it was asked.
+    // What CommitAndSave answers, and how often it was asked (either form).
     bool saveAnswer = false;
     int saves = 0;
+    // Not empty: a refused save failed rather than being cancelled, and
+    // this is its error box's text, which the explorer shows at once or
+    // hands back held.
+    std::u16string saveFailure;
 
     void RefreshNode(IZorStnKey* key, bool reshow) override { refreshed.emplace_back(key ? key->GetId() : 0, reshow); }
     // With linksNodes, inserts and removals change the stored tree as the
@@ -63,13 +67,32 @@ public:
     std::function<void()> onSave;
     bool CommitAndSave() override
     {
+        CZorPtr<IZorString> caption, text;
+        if (CommitAndSaveHoldingFailure(caption, text))
+            return true;
+        if (text)
+            ShowErrorBox(caption.Get(), text.Get());
+        return false;
+    }
+    bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override
+    {
         ++saves;
         if (onSave)
             onSave();
+        caption = nullptr;
+        text = nullptr;
+        if (!saveAnswer && !saveFailure.empty()) {
+            caption = XZorString::Of(u"Velmora");
+            text = XZorString::Of(saveFailure);
+        }
         return saveAnswer;
     }
+    // Called at every error box, before it is recorded.
+    std::function<void()> onErrorBox;
     void ShowErrorBox(IZorString* caption, IZorString* text) override
     {
+        if (onErrorBox)
+            onErrorBox();
         errorBoxes.emplace_back(std::u16string(XZorString::View(caption)), std::u16string(XZorString::View(text)));
     }
     CZorPtr<IZorUiWindow> window;

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace qmde_test;
 namespace uitest = zor::platform::ui::testing;
@@ -275,6 +276,38 @@ TEST_F(RunResultsTest, IncompleteProjectResultsAreSavedOnlyOnce46SecondsHavePass
     EXPECT_EQ(process_->stops, 0);
     EXPECT_FALSE(ProjectResultsUnder(p.project.Get())) << "nothing merged";
     EXPECT_EQ(ProjectResultsUnder(BackgroundTop().Get()).Get(), static_cast<IQmrtProjectResults*>(incomplete.Get()));
+}
+
+// A project file that cannot be written: each due save fails, the run goes
+// on, and the failure's box comes only after the fresh input went out,
+// once per run.
+TEST_F(RunResultsTest, AFailedSaveDuringARunShowsOneBoxAfterTheFreshInputWasPosted)
+{
+    control_->saveAnswer = false;
+    control_->saveFailure = u"Failed to save the project file";
+    std::vector<size_t> postedAtBox;
+    control_->onErrorBox = [&] { postedAtBox.push_back(process_->posted.size()); };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        StartRun();
+        process_->posted.clear();
+        process_->finished = false;
+        postedAtBox.clear();
+        const int savesBefore = control_->saves;
+        for (int due = 0; due < 3; ++due) {
+            uitest::AdvanceClock(36000);
+            SendModelResults(p.RunResults(0));
+        }
+        EXPECT_EQ(control_->saves - savesBefore, 3) << "every due save was tried";
+        EXPECT_EQ(process_->posted.size(), 3u);
+        EXPECT_EQ(process_->stops, 0);
+        EXPECT_EQ(postedAtBox, std::vector<size_t>{1}) << "one box, after the first input went out";
+        process_->finished = true;
+        EXPECT_TRUE(Tick());
+        EXPECT_FALSE(callback_->HoldsRunProcess());
+    }
+    ASSERT_EQ(control_->errorBoxes.size(), 2u);
+    EXPECT_EQ(control_->errorBoxes[0].second, u"Failed to save the project file");
 }
 
 } // namespace

@@ -106,6 +106,11 @@ void CZorUiExpMainCallback::OnCreate()
 
 bool CZorUiExpMainCallback::CanClose()
 {
+    // The close box is a command like File > Exit: an edit still in the pane
+    // becomes a change first, so that the prompt knows of it. A refused edit
+    // stays pending and the prompt goes on regardless.
+    if (projectControl_)
+        (void)projectControl_->CommitEdits();
     return AskSaveChanges();
 }
 

@@ -86,6 +86,7 @@ public:
     // IZorUiExpMainCallback
     void GetProjectPath(CZorPtr<IZorString>& out) override { out = projectPath_; }
     bool Save() override { return SaveProject(); }
+    bool SaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override;
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t* path) override;
     void ShowProgressBar(IZorBase* callback) override;
 
@@ -165,8 +166,10 @@ private:
     // dialog gave no path) unless a path was chosen.
     bool AskProjectPath();
     // The error box of a failed open or save: the lead words, the file's
-    // path, then the application's words for rc.
+    // path, then the application's words for rc; shown, or only worded.
     void ShowFileFailure(std::u16string_view lead, std::u16string_view path, IZorRc* rc);
+    void WordFileFailure(std::u16string_view lead, std::u16string_view path, IZorRc* rc,
+                         CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text);
 
     CZorPtr<IZorUiWindow> window_;
     CZorPtr<IZorUiTreeViewControl> tree_;

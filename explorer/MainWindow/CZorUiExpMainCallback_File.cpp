@@ -254,6 +254,18 @@ CZorPtr<IZorRc> CZorUiExpMainCallback::OpenPath(const char16_t* path)
 
 bool CZorUiExpMainCallback::SaveProject()
 {
+    CZorPtr<IZorString> caption, text;
+    if (SaveHoldingFailure(caption, text))
+        return true;
+    if (text)
+        ZorUiExpShowErrorBox(window_.Get(), caption.Get(), text.Get());
+    return false;
+}
+
+bool CZorUiExpMainCallback::SaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text)
+{
+    caption = nullptr;
+    text = nullptr;
     if (!storage_) {
         ZOR_TRACE();
         return true;
@@ -269,7 +281,7 @@ bool CZorUiExpMainCallback::SaveProject()
                                                      if (callback)
                                                          callback->OnSaving(path.Get());
                                                  })) {
-        ShowFileFailure(kSaveFailedLead, target, rc.Get());
+        WordFileFailure(kSaveFailedLead, target, rc.Get(), caption, text);
         return false;
     }
     if (commands_)
@@ -302,7 +314,16 @@ bool CZorUiExpMainCallback::AskProjectPath()
 
 void CZorUiExpMainCallback::ShowFileFailure(std::u16string_view lead, std::u16string_view path, IZorRc* rc)
 {
-    CZorPtr<IZorString> caption, reason;
+    CZorPtr<IZorString> caption, text;
+    WordFileFailure(lead, path, rc, caption, text);
+    ZorUiExpShowErrorBox(window_.Get(), caption.Get(), text.Get());
+}
+
+void CZorUiExpMainCallback::WordFileFailure(std::u16string_view lead, std::u16string_view path, IZorRc* rc,
+                                            CZorPtr<IZorString>& caption, CZorPtr<IZorString>& out)
+{
+    CZorPtr<IZorString> reason;
+    caption = nullptr;
     if (application_)
         application_->GetErrorMessage(rc, caption, reason);
     std::u16string text(lead);
@@ -312,5 +333,5 @@ void CZorUiExpMainCallback::ShowFileFailure(std::u16string_view lead, std::u16st
         text += u"\r\n\r\n";
         text += XZorString::View(reason);
     }
-    ZorUiExpShowErrorBox(window_.Get(), caption.Get(), XZorString::Of(text).Get());
+    out = XZorString::Of(text);
 }

@@ -219,6 +219,13 @@ TEST_F(MainWindowFileTest, FailedSaveKeepsTheOldFileAndTheNewName)
     EXPECT_EQ(boxes_.size(), 4u) << "every failed save says so";
     ExpectFailureBox(u"Failed to save the project file", "old.fkp", Log().errorReasons.back());
 
+    // Held, the same failure shows nothing and hands its box back.
+    CZorPtr<IZorString> caption, text;
+    EXPECT_FALSE(app_->control->CommitAndSaveHoldingFailure(caption, text));
+    EXPECT_EQ(boxes_.size(), 4u);
+    EXPECT_EQ(XZorString::View(caption), boxCaptions_.back());
+    EXPECT_EQ(XZorString::View(text), boxes_.back());
+
     // Not marked saved: leaving still asks.
     AnswerBoxes(pui::IDCANCEL);
     const ZorTraceCapture traces;  // the answer Cancel is traced

@@ -104,6 +104,13 @@ public:
         Log("save");
         return true;
     }
+    bool SaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override
+    {
+        caption = nullptr;
+        text = nullptr;
+        Log("save holding failure");
+        return true;
+    }
     CZorPtr<IZorRc> OpenPath(const char16_t* path) override
     {
         Log("open " + std::string(path, path + std::char_traits<char16_t>::length(path)));

@@ -24,6 +24,12 @@ public:
     bool ExecuteCommand(IZorUiExpCommand*) override { return false; }
     void GetProjectPath(CZorPtr<IZorString>& out) override { out.Reset(); }
     bool CommitAndSave() override { return false; }
+    bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override
+    {
+        caption = nullptr;
+        text = nullptr;
+        return false;
+    }
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t*) override { return nullptr; }
     void ShowErrorBox(IZorString*, IZorString*) override {}
     void GetWindow(CZorPtr<IZorUiWindow>& out) override { out.Reset(); }

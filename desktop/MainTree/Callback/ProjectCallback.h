@@ -235,6 +235,11 @@ private:
     // its time, and the merge of the background copy in the mode.
     bool IsSaveDue(uint64_t interval) const;
     void SaveAfterResults();
+    // A save while results arrive: the box of a failure is held, so that
+    // the fresh input still goes out before anything waits for the user.
+    void SaveDuringRun();
+    // Shows the held failure box, the first of a run only.
+    void ShowHeldSaveFailure();
     [[nodiscard]] CZorPtr<IZorRc> MergeBackgroundCopy(uint8_t mode, bool* changed);
 
     CZorPtr<IZorUiExpProjectControl> control_;
@@ -247,6 +252,11 @@ private:
     double progress_ = 0.0;
     // Tick count of the last periodic save while results arrive.
     uint64_t lastSaveTime_ = 0;
+    // The failure box of a save while results arrived, not yet shown, and
+    // whether the run has shown one already.
+    CZorPtr<IZorString> heldFailureCaption_;
+    CZorPtr<IZorString> heldFailureText_;
+    bool runShowedSaveFailure_ = false;
     // Run control: the model a history run was started for; its ratio goes
     // only to that model's Self Test tab.
     CZorPtr<IZorBase> historyModelKey_;

@@ -179,6 +179,7 @@ void CQmdeProjectCallback::PollRun()
     const auto end = [this] {
         runProcess_.Reset();
         historyModelKey_.Reset();
+        runShowedSaveFailure_ = false;
         RefreshRunState();
     };
     if (!message) {
@@ -190,8 +191,11 @@ void CQmdeProjectCallback::PollRun()
         ReportRunError(rc.Get());
     } else if (const auto atomic = CZorPtr<IQmrtAtomicResults>::Query(message.Get())) {
         ApplyAtomicResults(atomic.Get());
+        // Once the fresh input is on its way.
+        ShowHeldSaveFailure();
     } else if (const auto project = CZorPtr<IQmrtProjectResults>::Query(message.Get())) {
         ApplyProjectResults(project.Get());
+        ShowHeldSaveFailure();
     } else if (const auto array = CZorPtr<IZorArray>::Query(message.Get())) {
         OnRunArray(array.Get());
     } else {

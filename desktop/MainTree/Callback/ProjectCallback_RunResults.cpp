@@ -18,6 +18,8 @@
 #include "desktop/Nodes/Model/NodeModel.h"
 #include "platform/ui/Timer.h"
 
+#include <utility>
+
 namespace pui = zor::platform::ui;
 
 namespace {
@@ -43,10 +45,31 @@ bool CQmdeProjectCallback::IsSaveDue(uint64_t interval) const
 
 void CQmdeProjectCallback::SaveAfterResults()
 {
-    // A failed save shows its own error box; the run goes on.
-    if (control_)
-        (void)control_->CommitAndSave();
+    SaveDuringRun();
     lastSaveTime_ = pui::GetTickCount64();
+}
+
+void CQmdeProjectCallback::SaveDuringRun()
+{
+    // The run goes on whatever the save answers. A box shown here would
+    // hold the process, which waits for the fresh input, until the user
+    // answers; and a file that cannot be written fails every save again.
+    CZorPtr<IZorString> caption, text;
+    if (!control_ || control_->CommitAndSaveHoldingFailure(caption, text) || !text || runShowedSaveFailure_)
+        return;
+    heldFailureCaption_ = caption;
+    heldFailureText_ = text;
+}
+
+void CQmdeProjectCallback::ShowHeldSaveFailure()
+{
+    if (!heldFailureText_ || !control_)
+        return;
+    const CZorPtr<IZorString> caption = std::exchange(heldFailureCaption_, nullptr);
+    const CZorPtr<IZorString> text = std::exchange(heldFailureText_, nullptr);
+    // Ticks go on under the box and may bring further failures.
+    runShowedSaveFailure_ = true;
+    control_->ShowErrorBox(caption.Get(), text.Get());
 }
 
 CZorPtr<IZorRc> CQmdeProjectCallback::MergeBackgroundCopy(uint8_t mode, bool* changed)
@@ -86,9 +109,7 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
         // node shows it.
         (void)MergeBackgroundCopy(mode, nullptr);
         StopRun();
-        // A failed save shows its own error box; the run goes on.
-        if (control_)
-            (void)control_->CommitAndSave();
+        SaveDuringRun();
         return;
     }
 

@@ -248,19 +248,7 @@ void CZorUiExpProjectControl::GetProjectPath(CZorPtr<IZorString>& out)
         mainCallback_->GetProjectPath(out);
 }
 
-bool CZorUiExpProjectControl::CommitAndSave()
-{
-    if (!mainCallback_) {
-        ZOR_TRACE();
-        return false;
-    }
-    // A refused edit stays pending in the pane; what follows goes on regardless.
-    (void)CommitEdits();
-    const CZorPtr<IZorUiExpMainCallback> mainCallback = mainCallback_;
-    return mainCallback->Save();
-}
-
-CZorPtr<IZorRc> CZorUiExpProjectControl::OpenPath(const char16_t* path)
+CZorPtr<IZorUiExpMainCallback> CZorUiExpProjectControl::CommittedMainCallback()
 {
     if (!mainCallback_) {
         ZOR_TRACE();
@@ -268,9 +256,28 @@ CZorPtr<IZorRc> CZorUiExpProjectControl::OpenPath(const char16_t* path)
     }
     // A refused edit stays pending in the pane; what follows goes on regardless.
     (void)CommitEdits();
+    return mainCallback_;
+}
+
+bool CZorUiExpProjectControl::CommitAndSave()
+{
+    const CZorPtr<IZorUiExpMainCallback> mainCallback = CommittedMainCallback();
+    return mainCallback && mainCallback->Save();
+}
+
+bool CZorUiExpProjectControl::CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text)
+{
+    caption = nullptr;
+    text = nullptr;
+    const CZorPtr<IZorUiExpMainCallback> mainCallback = CommittedMainCallback();
+    return mainCallback && mainCallback->SaveHoldingFailure(caption, text);
+}
+
+CZorPtr<IZorRc> CZorUiExpProjectControl::OpenPath(const char16_t* path)
+{
     // Opening closes this project, which detaches this control on the way.
-    const CZorPtr<IZorUiExpMainCallback> mainCallback = mainCallback_;
-    return mainCallback->OpenPath(path);
+    const CZorPtr<IZorUiExpMainCallback> mainCallback = CommittedMainCallback();
+    return mainCallback ? mainCallback->OpenPath(path) : nullptr;
 }
 
 void CZorUiExpProjectControl::ShowErrorBox(IZorString* caption, IZorString* text)

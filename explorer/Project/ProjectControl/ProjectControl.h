@@ -57,6 +57,7 @@ public:
     bool ExecuteCommand(IZorUiExpCommand* command) override;
     void GetProjectPath(CZorPtr<IZorString>& out) override;
     bool CommitAndSave() override;
+    bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override;
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t* path) override;
     void ShowErrorBox(IZorString* caption, IZorString* text) override;
     void GetWindow(CZorPtr<IZorUiWindow>& out) override;
@@ -71,6 +72,9 @@ public:
     uint64_t GetClassId() override { return kClassId; }
 
 private:
+    // The main callback after the pane's edits were committed, held by the
+    // caller; null (traced) without one.
+    CZorPtr<IZorUiExpMainCallback> CommittedMainCallback();
     ~CZorUiExpProjectControl() override = default;
 
     void ClearProperties();
