@@ -51,6 +51,7 @@ UiApplication::UiApplication(int& argc, char** argv)
     state->screen = internal::ScreenRectangle();
     state->workArea = internal::WorkAreaRectangle();
     state->takePaint = internal::TakePaint;
+    state->onWindowSystem = internal::PlatformHasWindowSystem();
     auto desktop = std::make_unique<internal::WindowRecord>();
     desktop->handle = internal::NewHandle<HWND>();
     desktop->desktop = true;

@@ -4,6 +4,7 @@
 #include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Internal/UiState.h"
+#include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/MessageQueue.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -109,10 +109,7 @@ void PlaceOver(QWidget& dialog, QWidget* owner)
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!owner)
         return;
-    dialog.winId();
-    owner->winId();
-    if (QWindow* shown = dialog.windowHandle())
-        shown->setTransientParent(owner->windowHandle());
+    internal::KeepAboveOwner(dialog, *owner);
     const QSize size = dialog.sizeHint();
     dialog.move(owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/Window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -247,6 +249,21 @@ UINT OpenMenuBarPopup(HWND window, int position)
     if (chosen)
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
     return chosen;
+}
+
+void SelectMenuBarByKeyboard(HWND window)
+{
+    UiState* const state = State();
+    const WindowRecord* const record = state ? Find(*state, Root(*state, window)) : nullptr;
+    auto* const bar = record && record->widget ? record->widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar || !bar->isVisible() || bar->actions().isEmpty() || bar->activeAction() || QApplication::activePopupWidget())
+        return;
+    // The bar's own keyboard mode, which it enters on an Alt press and
+    // release that reach it; the layer has taken the real ones.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(bar->parentWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
 }
 
 void ShowMenuBar(UiState& state, WindowRecord& record)

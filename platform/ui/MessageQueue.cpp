@@ -47,6 +47,9 @@ std::optional<MSG> TakeInput(UiState& state, const std::function<bool(const MSG&
         state.input.erase(found);
         if (input.detail)
             state.keyState = input.detail->modifiers;
+        // Any key or click after Alt went down makes its release no menu key.
+        if (input.msg.message == WM_KEYDOWN || IsButtonDown(input.msg.message))
+            state.altAlone = input.msg.message == WM_KEYDOWN && input.msg.wParam == VK_MENU;
         if (IsButtonDown(input.msg.message) && !state.capture) {
             const LRESULT answer = internal::MouseActivate(state, input.msg.hwnd, input.msg.message);
             if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT || !Find(state, input.msg.hwnd))

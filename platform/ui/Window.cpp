@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Focus.h"
+#include "platform/ui/Internal/Menus.h"
 #include "platform/ui/Internal/PostedQueue.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Internal/Widgets.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace zor::platform::ui {
 namespace {
@@ -373,6 +375,11 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if ((wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) || wParam == VK_APPS)
             SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(0xFFFF, 0xFFFF));
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_MENU && std::exchange(state->altAlone, false) && GetKeyState(VK_SHIFT) >= 0 &&
+            GetKeyState(VK_CONTROL) >= 0)
+            internal::SelectMenuBarByKeyboard(window);
         return 0;
     default:
         return 0;

@@ -26,11 +26,18 @@ void SetIconSpacing(int horizontal, int vertical)
         state->iconSpacing = POINT{horizontal, vertical};
 }
 
+void SetWindowSystem(bool present)
+{
+    if (internal::UiState* state = internal::State())
+        state->onWindowSystem = present;
+}
+
 void RestoreScreenSettings()
 {
     SetScreen(internal::ScreenRectangle());
     SetWorkArea(internal::WorkAreaRectangle());
     SetIconSpacing(75, 75);
+    SetWindowSystem(internal::PlatformHasWindowSystem());
 }
 
 } // namespace zor::platform::ui::testing

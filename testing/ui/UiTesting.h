@@ -94,11 +94,14 @@ private:
 };
 
 // The primary screen that the layer reports: its rectangle (the desktop
-// window's too), its work area and its icon spacings. The test main restores
-// the platform's own values (icon spacings 75 and 75) before every test.
+// window's too), its work area and its icon spacings, and whether a window
+// system with a window manager shows the windows (as on a display) or none
+// does (offscreen). The test main restores the platform's own values (icon
+// spacings 75 and 75) before every test.
 void SetScreen(RECT screen);
 void SetWorkArea(RECT area);
 void SetIconSpacing(int horizontal, int vertical);
+void SetWindowSystem(bool present);
 void RestoreScreenSettings();
 
 // Opens the popup at the position of the window's menu bar as a click would

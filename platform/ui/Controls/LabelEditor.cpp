@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -33,8 +34,13 @@ public:
                 return true;
             }
         }
-        if (event->type() == QEvent::FocusOut)
-            Finish(true);
+        // The menus take the keyboard for a while and give it back; the
+        // edit goes on.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+                Finish(true);
+        }
         return false;
     }
 

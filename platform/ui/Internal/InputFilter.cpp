@@ -263,7 +263,11 @@ protected:
         // Events on a QWindow go on to its widgets, where they are taken.
         if ((!mouse && !key && !wheel && !dropped) || !object->isWidgetType())
             return false;
-        if (mouse && OnMenuBar(object))
+        // The menus work by Qt's own keys once the bar has the keyboard or
+        // a popup is open; no window behind them sees a key meanwhile.
+        if ((mouse || key) && OnMenuBar(object))
+            return false;
+        if (key && QApplication::activePopupWidget())
             return false;
         UiState* state = State();
         if (!state || state->forwarding)

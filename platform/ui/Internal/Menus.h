@@ -14,5 +14,9 @@ bool CommandAllowedByMenuBar(HWND window, UINT command);
 // Opens the popup at the position of the window's menu bar as a click would;
 // a choice posts WM_COMMAND. Answers the chosen id or 0.
 UINT OpenMenuBarPopup(HWND window, int position);
+// Alt pressed and released alone: the menu bar of the window's top-level
+// window selects its first title, and the arrows, Enter and Escape work the
+// menus until it is left. Nothing while a menu is open already.
+void SelectMenuBarByKeyboard(HWND window);
 
 } // namespace zor::platform::ui::internal

@@ -136,6 +136,9 @@ struct UiState {
     const InputMessage* dispatching = nullptr;
     unsigned keyState = 0;
     bool forwarding = false; // the input filter lets events through
+    // Alt went down with no key or click since: its release alone selects
+    // the menu bar.
+    bool altAlone = false;
     // Top-level windows the window system moved or resized (a user on a
     // display), whose new geometry the layer takes once Qt's event delivery
     // has returned.
@@ -145,6 +148,9 @@ struct UiState {
     std::vector<std::pair<std::pair<HINSTANCE, std::uint32_t>, HACCEL>> loadedAccelerators;
 
     LoopClock* clock = nullptr; // null: the system clock
+    // On a display a window manager places, frames and maximizes top-level
+    // windows and the mouse can be grabbed; offscreen the layer does it all.
+    bool onWindowSystem = false;
 
     RECT workArea{0, 0, 800, 600};
     POINT iconSpacing{75, 75};

@@ -51,23 +51,17 @@ Qt::WindowFlags FrameFlags(const WindowRecord& record)
     return flags;
 }
 
-// An owned window stays above its owner on the desktop without being a Qt
-// child of it, which would disable it with its owner.
 void ShowOwner(UiState& state, const WindowRecord& record)
 {
     const WindowRecord* owner = Find(state, record.owner);
-    if (!owner || !owner->widget || !record.widget)
-        return;
-    record.widget->winId();
-    owner->widget->winId();
-    if (QWindow* shown = record.widget->windowHandle())
-        shown->setTransientParent(owner->widget->windowHandle());
+    if (owner && owner->widget && record.widget)
+        KeepAboveOwner(*record.widget, *owner->widget);
 }
 
-// Without a window system (offscreen) no window manager places windows.
 bool OnWindowSystem()
 {
-    return QGuiApplication::platformName() != QLatin1String("offscreen");
+    const UiState* state = State();
+    return state && state->onWindowSystem;
 }
 
 // A maximized top-level window is maximized by the window manager, which fits
@@ -99,6 +93,19 @@ void ApplyGeometry(const WindowRecord& record, const QRect& geometry)
 }
 
 } // namespace
+
+bool PlatformHasWindowSystem()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void KeepAboveOwner(QWidget& window, QWidget& owner)
+{
+    window.winId();
+    owner.winId();
+    if (QWindow* shown = window.windowHandle())
+        shown->setTransientParent(owner.windowHandle());
+}
 
 void CreateWidget(UiState& state, WindowRecord& record)
 {
@@ -224,8 +231,7 @@ void ShowCapture(const WindowRecord* record)
         g_grabbed = nullptr;
     }
     // Without a window system (offscreen) there is nothing to grab.
-    if (record && record->widget && record->widget->isVisible() &&
-        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (record && record->widget && record->widget->isVisible() && OnWindowSystem()) {
         record->widget->grabMouse();
         g_grabbed = record->widget;
     }

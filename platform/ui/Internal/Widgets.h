@@ -5,7 +5,13 @@
 
 #include "platform/ui/Internal/UiState.h"
 
+class QWidget;
+
 namespace zor::platform::ui::internal {
+
+// Whether Qt runs on a window system with a window manager (a display) or
+// offscreen; the layer's start-up reads it once into the state.
+bool PlatformHasWindowSystem();
 
 // Makes the record's widget (a top-level widget, or a child of the parent's
 // widget lying below its existing siblings).
@@ -27,6 +33,10 @@ void ShowActive(const WindowRecord& record);
 void ShowCapture(const WindowRecord* record);
 void ShowStacking(const WindowRecord& record, bool top);
 void ShowCursor(UiState& state);
+
+// Keeps a top-level widget above its owner's on the desktop without making
+// it a Qt child of the owner, which would disable it with the owner.
+void KeepAboveOwner(QWidget& window, QWidget& owner);
 
 RECT ScreenRectangle();
 RECT WorkAreaRectangle();

@@ -32,19 +32,6 @@ protected:
         MessageLog().clear();
     }
 
-    // Runs the loop as the program does, with an accelerator table for the
-    // top-level window.
-    void RunWithAccelerators(HACCEL table)
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (TranslateAcceleratorW(top_, table, &message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-
     HWND top_ = nullptr;
     HWND child_ = nullptr;
 };
@@ -300,7 +287,7 @@ TEST_F(InputTest, AcceleratorTurnsKeysIntoCommandsExceptDuringACapture)
     MessageLog().clear();
     testing::PressKey(top_, 'S', testing::kControlKey);
     testing::PressKey(top_, 'S', testing::kControlKey | testing::kShiftKey);
-    RunWithAccelerators(table);
+    RunWithAccelerators(top_, table);
     const auto commands = Logs(WM_COMMAND, top_);
     ASSERT_EQ(commands.size(), 1u) << "Ctrl+Shift+S is another key";
     EXPECT_EQ(commands[0].wParam, MAKEWPARAM(40003, 1));
@@ -312,7 +299,7 @@ TEST_F(InputTest, AcceleratorTurnsKeysIntoCommandsExceptDuringACapture)
     SetCapture(child_);
     MessageLog().clear();
     testing::PressKey(top_, 'S', testing::kControlKey);
-    RunWithAccelerators(table);
+    RunWithAccelerators(top_, table);
     EXPECT_TRUE(Logs(WM_COMMAND).empty());
     const auto captured = Logs(WM_KEYDOWN, child_);
     ASSERT_FALSE(captured.empty());

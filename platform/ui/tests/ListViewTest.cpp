@@ -1,7 +1,10 @@
 #include "platform/ui/Focus.h"
+#include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/tests/UiTestSupport.h"
+
+#include <QWidget>
 
 #include <cstring>
 #include <optional>
@@ -156,9 +159,12 @@ TEST_F(ListViewTest, ClickSelectsWithChangeNotificationsUnlessRefused)
     EXPECT_EQ(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 5);
 }
 
+// The label box lies over the row; with a shortcut table that maps Escape,
+// as the program's does, Escape still cancels the edit.
 TEST_F(ListViewTest, SecondClickOnTheSelectedLabelEditsItInPlace)
 {
     Make(LVS_EDITLABELS, 20);
+    const HACCEL table = EscapeFocuses(parent_, list_);
     testing::Click(list_, Inside(Rect(4, LVIR_LABEL)));
     testing::RunUntilIdle();
     notes_.clear();
@@ -171,9 +177,14 @@ TEST_F(ListViewTest, SecondClickOnTheSelectedLabelEditsItInPlace)
         testing::Click(list_, Inside(Rect(4, LVIR_LABEL)));
         testing::RunUntilIdle();
         ASSERT_EQ(Codes(), std::vector<std::int32_t>{LVN_BEGINLABELEDITW});
+        const HWND editor = GetFocus();
+        const POINT label = Inside(Rect(4, LVIR_LABEL));
+        EXPECT_EQ(internal::Find(*internal::State(), list_)->widget->childAt(QPoint(label.x, label.y)),
+                  internal::Find(*internal::State(), editor)->widget)
+            << "the box lies over the row";
         testing::TypeText(parent_, u"3");
         testing::PressKey(parent_, c.key);
-        testing::RunUntilIdle();
+        RunWithAccelerators(parent_, table);
         ASSERT_EQ(Codes(), (std::vector<std::int32_t>{LVN_BEGINLABELEDITW, LVN_ENDLABELEDITW}));
         EXPECT_EQ(notes_[1].row, 4);
         EXPECT_EQ(notes_[1].subItem, 0);
@@ -185,6 +196,7 @@ TEST_F(ListViewTest, SecondClickOnTheSelectedLabelEditsItInPlace)
     EXPECT_EQ(SendMessageW(list_, LVM_EDITLABELW, 4, 0), 0) << "the parent refused";
     testing::RunUntilIdle();
     EXPECT_EQ(Codes(), std::vector<std::int32_t>{LVN_BEGINLABELEDITW});
+    DestroyAcceleratorTable(table);
 }
 
 TEST_F(ListViewTest, ColumnsReadBackAsInsertedAndDeleted)

@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace zor::platform::ui::tests {
 namespace {
@@ -290,6 +292,130 @@ TEST_F(MenuTest, MenuBarSpansItsWindowAtEverySize)
         EXPECT_EQ(ShownBar(window_)->geometry().bottom() + 1, clientOrigin.y - window.top) << "right above the client area";
     }
     SetMenu(window_, nullptr);
+}
+
+// The popup that is open, or null.
+QMenu* OpenPopup()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The menu messages the window got, as sent.
+std::vector<Logged> MenuMessages(HWND window)
+{
+    std::vector<Logged> menus;
+    for (const Logged& entry : MessageLog())
+        if (entry.window == window && (entry.message == WM_INITMENU || entry.message == WM_INITMENUPOPUP))
+            menus.push_back(entry);
+    return menus;
+}
+
+bool SameMessages(const std::vector<Logged>& a, const std::vector<Logged>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Logged& x, const Logged& y) {
+        return x.message == y.message && x.wParam == y.wParam && x.lParam == y.lParam;
+    });
+}
+
+// The menu bar shown over a child window that has the focus.
+class MenuKeysTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        ASSERT_TRUE(SetMenu(window_, bar_));
+        shown_ = ShownBar(window_);
+        ASSERT_NE(shown_, nullptr);
+        focused_ = Child(window_, 10, 10, 100, 50, 7);
+        SetFocus(focused_);
+        testing::RunUntilIdle();
+    }
+
+    void TearDown() override
+    {
+        SetMenu(window_, nullptr);
+        MenuTest::TearDown();
+    }
+
+    QMenuBar* shown_ = nullptr;
+    HWND focused_ = nullptr;
+};
+
+// While a menu is open every key is the menu's: the window with the focus
+// sees none, and Left and Right move to the neighbouring title's popup.
+TEST_F(MenuKeysTest, AnOpenMenuTakesEveryKeyAndLeftAndRightMoveBetweenTitles)
+{
+    testing::PressKey(window_, 'E', testing::kAltKey);
+    testing::RunUntilIdle();
+    ASSERT_EQ(OpenPopup(), shown_->actions()[0]->menu()) << "Alt+E opens the Edit menu";
+    MessageLog().clear();
+    struct Step {
+        int key;
+        int title; // whose popup is open afterwards
+    };
+    for (const Step step : {Step{VK_RIGHT, 1}, Step{VK_LEFT, 0}, Step{VK_DOWN, 0}, Step{VK_UP, 0}, Step{VK_LEFT, 1}}) {
+        testing::PressKey(window_, step.key);
+        testing::RunUntilIdle();
+        EXPECT_EQ(OpenPopup(), shown_->actions()[step.title]->menu()) << "after key " << step.key;
+    }
+    EXPECT_TRUE(Logs(WM_KEYDOWN).empty()) << "no window behind the menu saw a key";
+    EXPECT_TRUE(Logs(WM_KEYUP).empty());
+
+    testing::PressKey(window_, VK_ESCAPE);
+    testing::RunUntilIdle();
+    EXPECT_EQ(OpenPopup(), nullptr) << "Escape closes the popup";
+    EXPECT_EQ(shown_->activeAction(), shown_->actions()[1]) << "and leaves its title selected";
+    testing::PressKey(window_, VK_ESCAPE);
+    testing::RunUntilIdle();
+    EXPECT_EQ(shown_->activeAction(), nullptr) << "a second Escape leaves the menu bar";
+    EXPECT_TRUE(Logs(WM_KEYDOWN).empty());
+    testing::PressKey(window_, VK_DOWN);
+    testing::RunUntilIdle();
+    const auto keys = Logs(WM_KEYDOWN, focused_);
+    ASSERT_EQ(keys.size(), 1u) << "keys go to the focus again";
+    EXPECT_EQ(keys[0].wParam, WPARAM{VK_DOWN});
+}
+
+// Alt pressed and released alone selects the first title; the arrows move
+// and open, Enter chooses; a popup opened so is prepared as a click's is.
+TEST_F(MenuKeysTest, AltAloneThenArrowsAndEnterChooseAsTheDefaultProcedureDoes)
+{
+    const internal::WindowRecord* record = internal::Find(*internal::State(), window_);
+    const RECT insets = internal::NonClientInsets(*record);
+    const QPoint title = shown_->geometry().topLeft() + shown_->actionGeometry(shown_->actions()[1]).center();
+    MessageLog().clear();
+    testing::Click(window_, POINT{title.x() - insets.left, title.y() - insets.top});
+    testing::RunUntilIdle();
+    ASSERT_NE(OpenPopup(), nullptr);
+    const std::vector<Logged> byClick = MenuMessages(window_);
+    ASSERT_FALSE(byClick.empty());
+    testing::PressKey(window_, VK_ESCAPE);
+    testing::PressKey(window_, VK_ESCAPE);
+    testing::RunUntilIdle();
+    ASSERT_EQ(OpenPopup(), nullptr);
+    ASSERT_EQ(shown_->activeAction(), nullptr);
+
+    MessageLog().clear();
+    testing::PressKey(window_, VK_MENU);
+    testing::RunUntilIdle();
+    EXPECT_EQ(shown_->activeAction(), shown_->actions()[0]) << "Alt alone selects the first title";
+    EXPECT_EQ(OpenPopup(), nullptr) << "and opens nothing";
+    testing::PressKey(window_, VK_RIGHT);
+    testing::RunUntilIdle();
+    EXPECT_EQ(shown_->activeAction(), shown_->actions()[1]);
+    EXPECT_EQ(OpenPopup(), nullptr);
+    EXPECT_TRUE(MenuMessages(window_).empty());
+    testing::PressKey(window_, VK_DOWN);
+    testing::RunUntilIdle();
+    EXPECT_EQ(OpenPopup(), shown_->actions()[1]->menu());
+    EXPECT_TRUE(SameMessages(MenuMessages(window_), byClick)) << "the keyboard prepares the popup as a click does";
+    testing::PressKey(window_, VK_RETURN);
+    testing::RunUntilIdle();
+    EXPECT_EQ(OpenPopup(), nullptr);
+    const auto command = Logs(WM_COMMAND, window_);
+    ASSERT_EQ(command.size(), 1u);
+    EXPECT_EQ(command[0].wParam, WPARAM{301});
+    EXPECT_EQ(Logs(WM_KEYDOWN, focused_).size(), 1u) << "only Alt's own press reached the focus";
 }
 
 } // namespace

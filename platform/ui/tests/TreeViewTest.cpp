@@ -1,4 +1,3 @@
-#include "platform/ui/Accelerator.h"
 #include "platform/ui/DragImage.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
@@ -425,28 +424,9 @@ TEST_F(TreeViewTest, SnapshotDuringADragShowsTheImageAtTheCursorAndTheDropHighli
 // tree; the label's own Escape comes first.
 TEST_F(TreeViewTest, LabelEditShowsOverTheRowEndsByEnterOrFocusLossAndEscapeCancels)
 {
-    constexpr WORD kFocusTree = 40014;
-    const ACCEL escape{FVIRTKEY, VK_ESCAPE, kFocusTree};
-    const HACCEL table = CreateAcceleratorTableW(&escape, 1);
+    const HACCEL table = EscapeFocuses(parent_, tree_);
     const HTREEITEM first = Insert(TVI_ROOT, 1);
     const HTREEITEM second = Insert(TVI_ROOT, 2);
-    const MessageHook notes = Hook();
-    Hook() = [&, notes](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-        if (window == parent_ && message == WM_COMMAND && LOWORD(wParam) == kFocusTree) {
-            SetFocus(tree_);
-            return 0;
-        }
-        return notes(window, message, wParam, lParam);
-    };
-    const auto runWithAccelerators = [&] {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (TranslateAcceleratorW(parent_, table, &message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    };
     struct Case {
         const char* name;
         std::function<void()> end;
@@ -465,14 +445,14 @@ TEST_F(TreeViewTest, LabelEditShowsOverTheRowEndsByEnterOrFocusLossAndEscapeCanc
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(GetFocus(), editor);
         testing::TypeText(parent_, u"x");
-        runWithAccelerators();
+        RunWithAccelerators(parent_, table);
         const RECT label = ItemRect(second, true);
         QWidget* const shownTree = internal::Find(*internal::State(), tree_)->widget;
         EXPECT_EQ(shownTree->childAt(QPoint(label.left + 2, (label.top + label.bottom) / 2)),
                   internal::Find(*internal::State(), editor)->widget)
             << "the box lies over the row while it is typed into";
         c.end();
-        runWithAccelerators();
+        RunWithAccelerators(parent_, table);
         std::vector<Note> edits;
         std::copy_if(notes_.begin(), notes_.end(), std::back_inserter(edits), [](const Note& note) {
             return note.code == TVN_BEGINLABELEDITW || note.code == TVN_ENDLABELEDITW;

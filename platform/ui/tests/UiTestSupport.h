@@ -2,6 +2,9 @@
 // any of them, and a fixture that destroys what a test leaves open.
 #pragma once
 
+#include "platform/ui/Accelerator.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -70,6 +73,36 @@ inline std::vector<Logged> Logs(UINT message, HWND window = nullptr)
         if (entry.message == message && (!window || entry.window == window))
             found.push_back(entry);
     return found;
+}
+
+// Runs the queue empty as the program's loop does: the accelerator table
+// translated for the window first, then characters and dispatch.
+inline void RunWithAccelerators(HWND window, HACCEL table)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateAcceleratorW(window, table, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// The program's shortcut table maps Escape to a command that puts the focus
+// on its tree: such a table, with the command answered in the top-level
+// window ahead of the hook already in place. The caller destroys the table.
+inline HACCEL EscapeFocuses(HWND top, HWND control)
+{
+    constexpr WORD kFocusControl = 40014;
+    const ACCEL escape{FVIRTKEY, VK_ESCAPE, kFocusControl};
+    Hook() = [top, control, earlier = Hook()](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (window == top && message == WM_COMMAND && LOWORD(wParam) == kFocusControl) {
+            SetFocus(control);
+            return 0;
+        }
+        return earlier ? earlier(window, message, wParam, lParam) : std::nullopt;
+    };
+    return CreateAcceleratorTableW(&escape, 1);
 }
 
 class UiTest : public ::testing::Test {

@@ -285,6 +285,27 @@ TEST_F(WindowTest, ShowEnableAndMaximize)
     EXPECT_TRUE(IsWindowEnabled(child));
 }
 
+// On a display the window manager maximizes a top-level window and the
+// mouse is grabbed for a capture; offscreen the layer does without both.
+TEST_F(WindowTest, OnAWindowSystemItsManagerMaximizesAndACaptureGrabsTheMouse)
+{
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "window system" : "offscreen");
+        testing::SetWindowSystem(present);
+        const HWND top = TopLevel(10, 10, 200, 100, WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX);
+        QWidget* const shown = internal::Find(*internal::State(), top)->widget;
+        ShowWindow(top, SW_SHOWMAXIMIZED);
+        EXPECT_EQ((shown->windowState() & Qt::WindowMaximized) != 0, present);
+        ShowWindow(top, SW_SHOWNORMAL);
+        EXPECT_FALSE(shown->windowState() & Qt::WindowMaximized);
+        SetCapture(top);
+        EXPECT_EQ(QWidget::mouseGrabber(), present ? shown : nullptr);
+        ReleaseCapture();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        DestroyWindow(top);
+    }
+}
+
 TEST_F(WindowTest, FocusAndActivationMessages)
 {
     const HWND first = TopLevel();
