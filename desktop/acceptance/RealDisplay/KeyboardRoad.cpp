@@ -272,22 +272,34 @@ TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
         Reach("5-project", [&] { return Selection() && Selection()->row == kProjectRow; });
         if (HasFatalFailure())
             return;
-        const auto tree = TreeArea(x_->Picture());
-        ASSERT_TRUE(tree);
+        const auto found = TreeArea(x_->Picture());
+        ASSERT_TRUE(found);
+        // The tree's area as found starts below the selected first row:
+        // the rows from the menu bar down, that row included.
+        const int below = x_->Area(*MainWindow())->y + kMainWindowEdge + kMenuBarHeight;
+        const std::optional<ScreenRect> tree = ScreenRect{found->x, below, found->width, found->Bottom() - below};
         const ScreenPicture before = x_->Picture();
         x_->Key("F2");
         x_->Type("XY");
         Reach("5-typed", [&] { return !SameArea(before, x_->Picture(), *tree); });
         x_->Key("Escape");
-        Reach("5-cancelled", [&] { return SameArea(before, x_->Picture(), *tree); });
+        Reach("5-cancelled", [&] { return SameArea(before, x_->Picture(), *found); });
         if (HasFatalFailure())
             return;
         const auto kept = SaveAndRead("5-saved-after-escape", saved);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->label, original.label) << "Escape renamed the project";
 
-        x_->Key("Escape");
-        x_->Key("F2");
+        // The label box shows before the road types into it; a key the
+        // program missed while it finished the save is pressed again.
+        const ScreenPicture settled = x_->Picture();
+        const auto boxShown = [&] { return !SameArea(settled, x_->Picture(), *tree); };
+        for (int attempt = 0; attempt < kDragAttempts && !boxShown(); ++attempt) {
+            x_->Key("Escape");
+            x_->Key("F2");
+            WaitFor(boxShown, kDragLimit);
+        }
+        Reach("5-label-box", boxShown);
         x_->Type(renamed);
         x_->Key("Return");
         Reach("5-renamed", [&] { return SameArea(x_->Picture(), x_->Picture(), *tree) && !SameArea(before, x_->Picture(), *tree); });
