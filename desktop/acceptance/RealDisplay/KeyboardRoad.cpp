@@ -312,17 +312,24 @@ TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
     if (HasFatalFailure())
         return;
 
-    // 6 A character typed into the project's description, then at once the
-    // frame's close box: the program asks whether to save, Enter answers
-    // Yes, and the file it leaves holds the character.
+    // 6 A click into the project's description below its text puts the
+    // caret at the text's end; once the caret shows, a character typed
+    // there, then at once the frame's close box: the program asks whether
+    // to save, Enter answers Yes, and the file it leaves holds the
+    // character. The window manager holds a click on a window until it has
+    // seen it, while keys go on: a person sees the caret before typing, and
+    // so does the road.
     {
         const auto page = PageArea(x_->Picture());
         ASSERT_TRUE(page);
         const ScreenPicture before = x_->Picture();
         x_->Click(page->x + page->width / 2, page->y + page->height / 4);
-        x_->Key("End", {"Control_L"});
+        Reach("6-caret", [&] { return !SameArea(before, x_->Picture(), *page); });
+        if (HasFatalFailure())
+            return;
+        const ScreenPicture clicked = x_->Picture();
         x_->Type("Q");
-        Reach("6-typed", [&] { return !SameArea(before, x_->Picture(), *page); });
+        Reach("6-typed", [&] { return !SameArea(before, x_->Picture(), *page) && !SameArea(clicked, x_->Picture(), *page); });
         if (HasFatalFailure())
             return;
         const unsigned long main = *MainWindow();
