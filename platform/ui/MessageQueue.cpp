@@ -37,6 +37,15 @@ bool SameMessage(const MSG& a, const MSG& b)
 std::optional<MSG> TakeInput(UiState& state, const std::function<bool(const MSG&)>& accepts, bool remove)
 {
     for (;;) {
+        // Keys follow the focus as it stands now; with no window to take
+        // them they are dropped, as they would have been when queued.
+        if (const HWND target = internal::KeyboardTarget(state)) {
+            for (internal::InputMessage& input : state.input)
+                if (input.toFocus)
+                    input.msg.hwnd = target;
+        } else {
+            std::erase_if(state.input, [](const internal::InputMessage& input) { return input.toFocus; });
+        }
         const auto found = std::find_if(state.input.begin(), state.input.end(),
                                         [&](const internal::InputMessage& input) { return accepts(input.msg); });
         if (found == state.input.end())

@@ -150,8 +150,8 @@ void QueueKey(UiState& state, QKeyEvent* event)
         return;
     if (!key)
         key = VK_PACKET;
-    const HWND target = Find(state, state.focus) ? state.focus : state.active;
-    if (!Find(state, target))
+    const HWND target = KeyboardTarget(state);
+    if (!target)
         return;
 
     unsigned modifiers = ModifiersOf(event->modifiers());
@@ -166,16 +166,16 @@ void QueueKey(UiState& state, QKeyEvent* event)
     const LPARAM flags = press ? (1 | (event->isAutoRepeat() ? (LPARAM{1} << 30) : 0)) : LPARAM{0xC0000001};
     state.input.push_back(
         InputMessage{MSG{target, press ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(key), flags, 0, state.cursorPos},
-                     std::move(detail)});
+                     std::move(detail), true});
 }
 
 // A wheel turn goes to the window with the focus, as a key does, whichever
 // window lies under the pointer; the control's default processing scrolls.
 void QueueWheel(UiState& state, QWheelEvent* event)
 {
-    const HWND target = Find(state, state.focus) ? state.focus : state.active;
+    const HWND target = KeyboardTarget(state);
     const int turn = event->angleDelta().y();
-    if (!Find(state, target) || turn == 0)
+    if (!target || turn == 0)
         return;
     const QPoint global = event->globalPosition().toPoint();
     const WPARAM flags = MouseKeyFlags(event->buttons(), event->modifiers());
@@ -186,7 +186,7 @@ void QueueWheel(UiState& state, QWheelEvent* event)
     state.input.push_back(InputMessage{
         MSG{target, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())), 0,
             state.cursorPos},
-        std::move(detail)});
+        std::move(detail), true});
 }
 
 // The menu bar stands in the window's non-client area: the user's clicks on

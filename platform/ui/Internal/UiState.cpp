@@ -28,6 +28,13 @@ WindowRecord* Find(UiState& state, HWND window) noexcept
     return found == state.windows.end() ? nullptr : found->second.get();
 }
 
+HWND KeyboardTarget(UiState& state) noexcept
+{
+    if (Find(state, state.focus))
+        return state.focus;
+    return Find(state, state.active) ? state.active : nullptr;
+}
+
 HWND Root(UiState& state, HWND window) noexcept
 {
     WindowRecord* record = Find(state, window);

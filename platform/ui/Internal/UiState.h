@@ -105,6 +105,10 @@ inline constexpr unsigned kAlt = 4;
 struct InputMessage {
     MSG msg;
     std::shared_ptr<const InputDetail> detail;
+    // A key's or a wheel turn's window is the one with the focus when the
+    // loop takes it, not when it was queued: a click still waiting ahead of
+    // it may move the focus, and what is typed after it follows.
+    bool toFocus = false;
 };
 
 struct UiState {
@@ -170,6 +174,9 @@ H NewHandle() noexcept
 }
 
 WindowRecord* Find(UiState& state, HWND window) noexcept;
+// Where keys and wheel turns go: the focus window, else the active one;
+// null when neither exists.
+HWND KeyboardTarget(UiState& state) noexcept;
 // The top-level window that holds the window (itself for a top-level one).
 HWND Root(UiState& state, HWND window) noexcept;
 // The end of the top-level window's chain of owners (itself when unowned).

@@ -50,13 +50,6 @@ protected:
         testing::RunUntilIdle();
     }
 
-    static std::u16string Text(HWND control)
-    {
-        std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-        return text;
-    }
-
     HWND parent_ = nullptr;
 };
 
@@ -87,7 +80,7 @@ TEST_F(ControlsTest, EditsNotifyEveryChangeOfTheirText)
         MessageLog().clear();
         Type(edit, u"12");
         EXPECT_EQ(Notifications(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
-        EXPECT_EQ(Text(edit), u"set12");
+        EXPECT_EQ(WindowText(edit), u"set12");
         MessageLog().clear();
         DestroyWindow(edit);
     }
@@ -109,8 +102,8 @@ TEST_F(ControlsTest, AClickIntoAnEditTakesTheFocusForWhatIsTypedNext)
         EXPECT_EQ(GetFocus(), edit);
         testing::TypeText(parent_, u"x");
         testing::RunUntilIdle();
-        EXPECT_EQ(Text(edit), u"x");
-        EXPECT_EQ(Text(before), u"");
+        EXPECT_EQ(WindowText(edit), u"x");
+        EXPECT_EQ(WindowText(before), u"");
         DestroyWindow(edit);
     }
 }
@@ -119,7 +112,7 @@ TEST_F(ControlsTest, EditsLimitWhatCanBeTyped)
 {
     const HWND number = Control(u"Edit", ES_NUMBER, 1);
     Type(number, u"a1b2");
-    EXPECT_EQ(Text(number), u"12");
+    EXPECT_EQ(WindowText(number), u"12");
 
     for (const DWORD style : {DWORD{0}, ES_MULTILINE}) {
         SCOPED_TRACE(style);
@@ -127,11 +120,11 @@ TEST_F(ControlsTest, EditsLimitWhatCanBeTyped)
         SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
         EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
         Type(edit, u"x");
-        EXPECT_EQ(Text(edit), u"");
+        EXPECT_EQ(WindowText(edit), u"");
         SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
         EXPECT_NE(SendMessageW(edit, EM_LIMITTEXT, 3, 0), 0) << "a limit that took answers success";
         Type(edit, u"abcd");
-        EXPECT_EQ(Text(edit), u"abc");
+        EXPECT_EQ(WindowText(edit), u"abc");
         DestroyWindow(edit);
     }
 }
@@ -151,14 +144,14 @@ TEST_F(ControlsTest, EditSelectionsCountLineBreaksAsTwoUnits)
     EXPECT_EQ(end, 6u);
 
     const HWND multi = Control(u"Edit", ES_MULTILINE, 2, RECT{10, 40, 160, 90}, u"ab\r\ncd\rx\ny");
-    EXPECT_EQ(Text(multi), u"ab\r\ncd\r\nx\r\ny");
+    EXPECT_EQ(WindowText(multi), u"ab\r\ncd\r\nx\r\ny");
     // "cd" starts after "ab" and the break.
     SendMessageW(multi, EM_SETSEL, 4, 6);
     SendMessageW(multi, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 4u);
     EXPECT_EQ(end, 6u);
     Type(multi, u"Z");
-    EXPECT_EQ(Text(multi), u"ab\r\nZ\r\nx\r\ny");
+    EXPECT_EQ(WindowText(multi), u"ab\r\nZ\r\nx\r\ny");
 }
 
 struct ButtonClick {
@@ -291,7 +284,7 @@ TEST_F(ControlsTest, RichEditsCountABreakOnceAndUndoWhatTheyWereAskedTo)
     const HWND rich = Control(u"RichEdit20W", ES_MULTILINE, 50, RECT{10, 10, 300, 120});
     SetWindowTextW(rich, u"a\r\nb");
     EXPECT_EQ(GetWindowTextLengthW(rich), 4);
-    EXPECT_EQ(Text(rich), u"a\r\nb");
+    EXPECT_EQ(WindowText(rich), u"a\r\nb");
 
     CHARRANGE range{2, 3};
     SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -306,15 +299,15 @@ TEST_F(ControlsTest, RichEditsCountABreakOnceAndUndoWhatTheyWereAskedTo)
 
     // Lone carriage returns and line feeds are breaks as well.
     SetWindowTextW(rich, u"x\ry\nz");
-    EXPECT_EQ(Text(rich), u"x\r\ny\r\nz");
+    EXPECT_EQ(WindowText(rich), u"x\r\ny\r\nz");
     range = CHARRANGE{2, 3};
     SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
     SendMessageW(rich, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"new\r\nline"));
-    EXPECT_EQ(Text(rich), u"x\r\nnew\r\nline\r\nz");
+    EXPECT_EQ(WindowText(rich), u"x\r\nnew\r\nline\r\nz");
     SetFocus(rich);
     testing::PressKey(parent_, 'Z', testing::kControlKey);
     testing::RunUntilIdle();
-    EXPECT_EQ(Text(rich), u"x\r\ny\r\nz");
+    EXPECT_EQ(WindowText(rich), u"x\r\ny\r\nz");
 }
 
 TEST_F(ControlsTest, RichEditsAnswerTheEditMessagesWithABreakCountedOnce)
@@ -322,7 +315,7 @@ TEST_F(ControlsTest, RichEditsAnswerTheEditMessagesWithABreakCountedOnce)
     const HWND rich = Control(u"RichEdit20W", ES_MULTILINE | ES_READONLY, 51, RECT{10, 10, 300, 120}, u"ab\r\ncd");
     EXPECT_EQ(GetWindowTextLengthW(rich), 6) << "the text keeps its \\r\\n";
     Type(rich, u"x");
-    EXPECT_EQ(Text(rich), u"ab\r\ncd") << "read-only from the style";
+    EXPECT_EQ(WindowText(rich), u"ab\r\ncd") << "read-only from the style";
     EXPECT_NE(GetWindowLongPtrW(rich, GWL_STYLE) & ES_READONLY, 0);
 
     SendMessageW(rich, EM_SETREADONLY, FALSE, 0);
@@ -342,15 +335,15 @@ TEST_F(ControlsTest, RichEditsAnswerTheEditMessagesWithABreakCountedOnce)
     SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
     EXPECT_NE(SendMessageW(rich, EM_LIMITTEXT, 6, 0), 0);
     Type(rich, u"xyz");
-    EXPECT_EQ(Text(rich), u"ab\r\ncdx");
+    EXPECT_EQ(WindowText(rich), u"ab\r\ncdx");
     // A selection is replaced, so it makes room.
     range = CHARRANGE{0, 2};
     SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
     Type(rich, u"q");
-    EXPECT_EQ(Text(rich), u"q\r\ncdx");
+    EXPECT_EQ(WindowText(rich), u"q\r\ncdx");
     SendMessageW(rich, EM_LIMITTEXT, 0, 0);
     Type(rich, u"rs");
-    EXPECT_EQ(Text(rich), u"qrs\r\ncdx");
+    EXPECT_EQ(WindowText(rich), u"qrs\r\ncdx");
 }
 
 } // namespace

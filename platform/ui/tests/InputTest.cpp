@@ -334,6 +334,28 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Keys typed right after a click, before the loop has taken the click, go
+// where the click put the focus: the window is the focus when the loop takes
+// each key, as it is for a wheel turn.
+TEST_F(InputTest, KeysTypedBehindAClickFollowTheFocusItGives)
+{
+    const HWND first = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 5, 5, 120, 24, top_, nullptr, nullptr,
+                                       nullptr);
+    const HWND second = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 5, 200, 120, 24, top_, nullptr,
+                                        nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+    SetFocus(first);
+    testing::RunUntilIdle();
+    testing::Click(second, POINT{10, 10});
+    testing::TypeText(top_, u"xy");
+    testing::RunUntilIdle();
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(WindowText(first), u"");
+    EXPECT_EQ(WindowText(second), u"xy");
+    DestroyWindow(first);
+    DestroyWindow(second);
+}
+
 TEST_F(InputTest, NativeControlsGetTheirInputOnlyThroughTheLoop)
 {
     static const ATOM registered = [] {

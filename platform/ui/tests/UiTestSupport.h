@@ -13,6 +13,8 @@
 #include "platform/ui/WindowClass.h"
 #include "testing/ui/UiTesting.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +75,14 @@ inline std::vector<Logged> Logs(UINT message, HWND window = nullptr)
         if (entry.message == message && (!window || entry.window == window))
             found.push_back(entry);
     return found;
+}
+
+// A window's text, a control's contents.
+inline std::u16string WindowText(HWND window)
+{
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 // Runs the queue empty as the program's loop does: the accelerator table
