@@ -157,9 +157,12 @@ TEST_F(DialogProcTest, InitialisationWrapsControlsAndRoutesButtonsEditsAndOk)
         EXPECT_EQ(active, dialog);
     };
     const int64_t result = Run(callback.Get(), [](pui::HWND dialog) {
+        // Keys go where the focus is when the loop takes them: a click into
+        // each edit gives it the keyboard for what is typed next.
         uitest::Click(pui::GetDlgItem(dialog, kButtonId), pui::POINT{3, 3});
+        uitest::Click(pui::GetDlgItem(dialog, kEditId), pui::POINT{3, 3});
         uitest::TypeText(pui::GetDlgItem(dialog, kEditId), u"7");
-        pui::SetFocus(pui::GetDlgItem(dialog, kSecondEditId));
+        uitest::Click(pui::GetDlgItem(dialog, kSecondEditId), pui::POINT{3, 3});
         uitest::TypeText(pui::GetDlgItem(dialog, kSecondEditId), u"8");
         uitest::Click(pui::GetDlgItem(dialog, pui::IDOK), pui::POINT{3, 3});
     });

@@ -146,10 +146,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     x_->Click(generate->first, generate->second);
     std::optional<unsigned long> dialog;
     // Shown, drawn and holding the keyboard, its owner waiting behind it.
-    Reach("4-save-as", [&] {
-        return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog) && x_->Area(*dialog) &&
-               ShowsText(x_->Picture(), *x_->Area(*dialog));
-    });
+    Reach("4-save-as", [&] { return (dialog = ReadySaveAsDialog()).has_value(); });
     if (HasFatalFailure())
         return;
     {

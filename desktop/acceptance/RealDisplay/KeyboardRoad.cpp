@@ -164,10 +164,7 @@ TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
     if (!HasFatalFailure())
         x_->Type("a");
     std::optional<unsigned long> dialog;
-    Reach("2-save-as", [&] {
-        return (dialog = SaveAsDialog()).has_value() && x_->IsFocused(*dialog) && x_->Area(*dialog) &&
-               ShowsText(x_->Picture(), *x_->Area(*dialog));
-    });
+    Reach("2-save-as", [&] { return (dialog = ReadySaveAsDialog()).has_value(); });
     if (HasFatalFailure())
         return;
     {

@@ -208,6 +208,15 @@ protected:
     {
         return x_->ClientByTitle([](const std::string& title) { return title == kSaveAsTitle; });
     }
+    // The Save As dialog once it is shown, drawn and holding the keyboard.
+    std::optional<unsigned long> ReadySaveAsDialog()
+    {
+        const auto dialog = SaveAsDialog();
+        const auto area = dialog ? x_->Area(*dialog) : std::nullopt;
+        if (!area || !x_->IsFocused(*dialog) || !ShowsText(x_->Picture(), *area))
+            return std::nullopt;
+        return dialog;
+    }
 
     // A control of a wizard page, in screen pixels, from the program's own
     // page template and the dialog units the sheet's size gives.
