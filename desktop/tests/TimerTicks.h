@@ -12,8 +12,9 @@
 
 namespace qmde_test {
 
-// Only a run that hangs takes this long.
-inline constexpr auto kRunDeadline = std::chrono::seconds(120);
+// Only a run that hangs takes this long: a single-worker optimization of the
+// sanitizer build on two busy processors takes well over two minutes.
+inline constexpr auto kRunDeadline = std::chrono::seconds(600);
 // The explorer's timer period, in milliseconds.
 inline constexpr int64_t kTimerPeriod = 73;
 // The command of the explorer's timer.
