@@ -9,6 +9,7 @@
 #include "project/storage/Storage/Storage.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,11 +27,33 @@ void BuildRegistry(IZorIntegerMap* classFactory, CZorPtr<IZorIntegerMap>& out)
     XZorIntegerMap::Freeze(b, out);
 }
 
-// A name beside the target, so that the rename stays on its file system. A
-// file left there by an interrupted save is simply overwritten.
-std::u16string TemporaryPath(const char16_t* path)
+// The temporary file's name: "~", the 64-bit FNV-1a hash of the target's
+// name in hex, and this suffix.
+constexpr std::u16string_view kTemporaryPrefix = u"~";
+constexpr std::u16string_view kTemporarySuffix = u".saving";
+constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325;
+constexpr uint64_t kFnvPrime = 0x100000001b3;
+constexpr int kHashDigits = 16;
+
+// A name beside the target, so that the rename stays on its file system. It
+// is short, so that it fits wherever the target's name fits, however long
+// that is; drawn from the target's name, so that saves of two files in one
+// folder never meet, while a file left by an interrupted save of the same
+// target is simply overwritten by its next save.
+std::u16string TemporaryPath(std::u16string_view path)
 {
-    return std::u16string(path) + u".saving";
+    const size_t nameStart = path.rfind(u'/') + 1;  // 0 when there is no folder part
+    uint64_t hash = kFnvOffsetBasis;
+    for (const char16_t unit : path.substr(nameStart)) {
+        hash ^= unit;
+        hash *= kFnvPrime;
+    }
+    std::u16string temporary(path.substr(0, nameStart));
+    temporary += kTemporaryPrefix;
+    for (int digit = kHashDigits - 1; digit >= 0; --digit)
+        temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
+    temporary += kTemporarySuffix;
+    return temporary;
 }
 
 [[nodiscard]] CZorPtr<IZorRc> WriteContent(IZorBinaryStreamO& file, uint64_t version, IZorStnStorage* storage)

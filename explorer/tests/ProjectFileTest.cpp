@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -73,8 +74,9 @@ CZorPtr<IZorIntegerMap> ClassFactory()
     return factory;
 }
 
-// A store whose root and two further keys hold record nodes 10, 11 and 12.
-CZorPtr<IZorStnStorage> StorageWithNodes(bool lastUnwritable = false)
+// A store whose root and two further keys hold record nodes first, first + 1
+// and first + 2.
+CZorPtr<IZorStnStorage> StorageWithNodes(bool lastUnwritable = false, uint64_t first = 10)
 {
     CZorPtr<IZorStnStorage> storage;
     ZorStnCreateStorage(storage);
@@ -84,7 +86,7 @@ CZorPtr<IZorStnStorage> StorageWithNodes(bool lastUnwritable = false)
         if (i > 0) {
             EXPECT_FALSE(storage->NewKey(key));
         }
-        const auto node = ZorNew<CRecordNode>(10 + i, lastUnwritable && i == 2);
+        const auto node = ZorNew<CRecordNode>(first + i, lastUnwritable && i == 2);
         EXPECT_FALSE(key->SetObject(static_cast<IZorDataStreamable*>(node.Get())));
     }
     return storage;
@@ -130,6 +132,20 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(folder_))
             names.push_back(entry.path().filename().string());
         return names;
+    }
+
+    // The root node's value of a written file; 0 when it cannot be read.
+    uint64_t RootValue(const std::u16string& path)
+    {
+        CZorPtr<IZorStnStorage> read;
+        if (ZorUiExpReadProjectFile(path.c_str(), ClassFactory().Get(), [](uint64_t) { return true; }, read))
+            return 0;
+        CZorPtr<IZorBase> holder;
+        const CRecordNode* node = NodeAt(*read, ZorStnRootKeyId, holder);
+        const uint64_t value = node ? node->Value() : 0;
+        holder.Reset();
+        read->Clear();
+        return value;
     }
 
     std::vector<uint64_t> offeredTags_;
@@ -240,6 +256,69 @@ TEST_F(ProjectFileTest, FailedWriteLeavesTheFolderAsItWas)
     EXPECT_TRUE(ZorUiExpWriteProjectFile(Path("new.vmp").c_str(), kVersion, storage.Get()));
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"old.vmp"});
     storage->Clear();
+}
+
+// The temporary file fits beside a target whose name is as long as the file
+// system allows, and one that an interrupted save left there is overwritten.
+TEST_F(ProjectFileTest, NamesAsLongAsTheFileSystemAllowsAreSavedAndLeaveNothingBehind)
+{
+    struct Row {
+        const char* what;
+        std::u16string name;
+        std::string onDisk;  // the name's UTF-8 bytes
+    };
+    std::u16string twoByteName;
+    std::string twoByteBytes;
+    for (int i = 0; i < 127; ++i) {
+        twoByteName += u"\u00fc";
+        twoByteBytes += "\xc3\xbc";
+    }
+    const std::string ascii = std::string(251, 'n') + ".vmp";
+    const Row rows[] = {
+        {"255 ASCII bytes", std::u16string(ascii.begin(), ascii.end()), ascii},
+        {"254 bytes of two-byte letters", twoByteName, twoByteBytes},
+    };
+    const std::u16string folder = Path("");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Too long for a seven-byte suffix to fit behind it in one name.
+        ASSERT_GT(row.onDisk.size() + 7, 255u);
+        const std::u16string path = folder + row.name;
+        const auto storage = StorageWithNodes();
+        std::vector<std::string> whileWriting;
+        ASSERT_FALSE(ZorUiExpWriteProjectFile(path.c_str(), kVersion, storage.Get(), [&] { whileWriting = FolderNames(); }));
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{row.onDisk});
+        EXPECT_EQ(RootValue(path), 10u);
+        ASSERT_EQ(whileWriting.size(), 1u) << "the temporary file alone";
+
+        // The file an interrupted save of this target would have left.
+        Put(whileWriting[0], "left by an interrupted save");
+        ASSERT_FALSE(ZorUiExpWriteProjectFile(path.c_str(), kVersion, storage.Get()));
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{row.onDisk});
+        EXPECT_EQ(RootValue(path), 10u);
+        storage->Clear();
+        std::filesystem::remove(Native(row.onDisk));
+    }
+}
+
+// A second save into the same folder while the first is still writing: each
+// ends with its own content, and neither leaves a temporary file.
+TEST_F(ProjectFileTest, TwoSavesInOneFolderAtOnceKeepApart)
+{
+    const auto first = StorageWithNodes(false, 10);
+    const auto second = StorageWithNodes(false, 20);
+    CZorPtr<IZorRc> secondRc;
+    ASSERT_FALSE(ZorUiExpWriteProjectFile(Path("a.vmp").c_str(), kVersion, first.Get(), [&] {
+        secondRc = ZorUiExpWriteProjectFile(Path("b.vmp").c_str(), kVersion, second.Get());
+    }));
+    EXPECT_FALSE(secondRc) << ZorRcTextUtf8(secondRc);
+    EXPECT_EQ(RootValue(Path("a.vmp")), 10u);
+    EXPECT_EQ(RootValue(Path("b.vmp")), 20u);
+    auto names = FolderNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.vmp", "b.vmp"}));
+    first->Clear();
+    second->Clear();
 }
 
 // Everything was written, but the rename cannot put it in place.

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace zor::platform::ui {
 namespace internal {
@@ -49,18 +52,21 @@ LRESULT DialogWindowProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 // A centred dialog sits in the middle of its owner's window, or of the work
-// area when it has no owner.
+// area when it has no owner, and is then moved as little as keeps it inside
+// the work area; one larger than the area keeps its top left corner in view.
 RECT Centred(RECT rect, HWND parent)
 {
     UiState* state = State();
     const HWND owner = state && parent ? Root(*state, parent) : nullptr;
-    RECT around = WorkAreaRectangle();
+    RECT area = WorkAreaRectangle();
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT around = area;
     if (owner)
         GetWindowRect(owner, &around);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    const int left = around.left + (around.right - around.left - width) / 2;
-    const int top = around.top + (around.bottom - around.top - height) / 2;
+    const int left = std::max(area.left, std::min(around.left + (around.right - around.left - width) / 2, area.right - width));
+    const int top = std::max(area.top, std::min(around.top + (around.bottom - around.top - height) / 2, area.bottom - height));
     return RECT{left, top, left + width, top + height};
 }
 

@@ -2,24 +2,27 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Controls/ControlSupport.h"
+#include "platform/ui/Controls/StaticText.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/GdiObjects.h"
 #include "platform/ui/Internal/QtFont.h"
 #include "platform/ui/Internal/TestHooks.h"
+#include "platform/ui/Internal/UiState.h"
+#include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QStyle>
-#include <QRect>
-#include <QString>
+#include <QSize>
 
 #include <algorithm>
 #include <string>
@@ -89,7 +92,10 @@ INT_PTR MessageBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     return TRUE;
 }
 
-// Text on top, the buttons in a row below at the right, in dialog units.
+// Text on top, the buttons in a row below at the right, in dialog units. The
+// box fits the work area: its text is at most as wide as leaves room for the
+// margins, and at most as tall as leaves room for the buttons below it,
+// which stay in view however long the text is.
 DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption, UINT style)
 {
     constexpr int kMargin = 7;
@@ -97,6 +103,7 @@ DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption
     constexpr int kButtonHeight = 14;
     constexpr int kGap = 4;
     constexpr int kMaxTextWidth = 240;
+    constexpr int kMinTextHeight = 8;
     DialogTemplate box;
     box.caption = caption;
     box.pointSize = 8;
@@ -106,20 +113,35 @@ DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption
     const HFONT font = CreateDialogFont(box.pointSize, box.face);
     const DialogBaseUnits units = MeasureBaseUnits(font);
     const internal::FontObject* object = internal::FindObject<internal::FontObject>(font);
-    const QFontMetrics metrics(object ? internal::QtFont(*object) : QFont());
+    const QFont qtFont = object ? internal::QtFont(*object) : QFont();
     DeleteObject(font);
-    const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, MulDiv(kMaxTextWidth, units.cx, 4), 100000), Qt::TextWordWrap, shown);
-    const int textWidth = std::max(1, (bounds.width() * 4 + units.cx - 1) / units.cx + 1);
-    const int textHeight = std::max(8, (bounds.height() * 8 + units.cy - 1) / units.cy);
 
-    const std::vector<ButtonChoice> buttons = ButtonsOf(style);
-    const int count = static_cast<int>(buttons.size());
-    const int rowWidth = count * kButtonWidth + (count - 1) * kGap;
+    // The largest client area, in dialog units rounded down.
+    RECT area = internal::WorkAreaRectangle();
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    internal::WindowRecord shape;
+    shape.style = box.style;
+    const RECT insets = internal::NonClientInsets(shape);
+    const int widestBox = (area.right - area.left - insets.left - insets.right) * 4 / units.cx;
+    const int tallestBox = (area.bottom - area.top - insets.top - insets.bottom) * 8 / units.cy;
+
     // The icon, 32 pixels square, left of the text.
     const int iconWidth = HasIcon(style) ? MulDiv(32, 4, units.cx) + 1 : 0;
     const int iconHeight = HasIcon(style) ? MulDiv(32, 8, units.cy) + 1 : 0;
     const int textLeft = kMargin + (iconWidth ? iconWidth + kMargin : 0);
+    const int widestText = std::max(2, std::min(kMaxTextWidth, widestBox - textLeft - kMargin));
+    const int tallestText = std::max(kMinTextHeight, tallestBox - 3 * kMargin - kButtonHeight);
+
+    // Measured a dialog unit narrower than the widest text may be, so that
+    // the text's unit of slack and the rounding to pixels never make its
+    // item narrower than the lines were laid out for.
+    const QSize bounds = internal::StaticTextSize(qtFont, internal::StaticShownText(text), MulDiv(widestText - 1, units.cx, 4));
+    const int textWidth = std::min(widestText, std::max(1, (bounds.width() * 4 + units.cx - 1) / units.cx + 1));
+    const int textHeight = std::clamp((bounds.height() * 8 + units.cy - 1) / units.cy, kMinTextHeight, tallestText);
+
+    const std::vector<ButtonChoice> buttons = ButtonsOf(style);
+    const int count = static_cast<int>(buttons.size());
+    const int rowWidth = count * kButtonWidth + (count - 1) * kGap;
     const int bodyHeight = std::max(textHeight, iconHeight);
     box.cx = std::max(textLeft + textWidth, rowWidth + kMargin) + kMargin;
     box.cy = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;

@@ -1,19 +1,41 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Controls/ControlSupport.h"
+#include "platform/ui/Controls/StaticText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace zor::platform::ui::internal {
 namespace {
+
+// A label that breaks a word too wide for its line, where Qt's own label
+// lets it run past the side; a picture it shows as Qt's label does.
+class StaticLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (text().isEmpty()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(palette().color(foregroundRole()));
+        DrawStaticText(painter, contentsRect(), alignment(), text());
+    }
+};
 
 void ShowText(HWND control)
 {
     UiState* state = State();
     const WindowRecord* record = state ? Find(*state, control) : nullptr;
     if (auto* label = ControlWidgetAs<QLabel>(control); label && record)
-        label->setText(WithoutMnemonics(WithLineFeeds(record->text).toStdU16String()));
+        label->setText(StaticShownText(record->text));
 }
 
 LRESULT StaticProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -32,7 +54,7 @@ LRESULT StaticProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam
 
 QWidget* MakeLabel(HWND control, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new StaticLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     const DWORD align = ControlStyle(control) & 0x3;

@@ -243,11 +243,13 @@ TEST_F(ControlsTest, StaticsWrapBreakAndAlignTheirText)
         }
         DestroyWindow(label);
     }
-    // Words wrap inside the item.
-    const HWND narrow = Control(u"Static", SS_LEFT, -1, RECT{0, 0, 60, 60}, u"Wide words wrap");
-    testing::RunUntilIdle();
-    EXPECT_GT(testing::Snapshot(parent_).CountDark(RECT{0, 16, 60, 60}), 0);
-    DestroyWindow(narrow);
+    // Words wrap inside the item, and a word wider than the item breaks.
+    for (const auto& [what, text] : {std::pair{"words", u"Wide words wrap"}, std::pair{"one word", u"Awordwiderthanitsitem"}}) {
+        const HWND narrow = Control(u"Static", SS_LEFT, -1, RECT{0, 0, 60, 60}, text);
+        testing::RunUntilIdle();
+        EXPECT_GT(testing::Snapshot(parent_).CountDark(RECT{0, 16, 60, 60}), 0) << what;
+        DestroyWindow(narrow);
+    }
 }
 
 TEST_F(ControlsTest, WmSetFontReachesTheControlsWidget)

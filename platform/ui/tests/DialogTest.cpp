@@ -130,6 +130,18 @@ TEST_F(DialogTest, CentredDialogsSitInTheMiddleOfTheirOwner)
         EXPECT_LE(std::abs((window.top + window.bottom) / 2 - (expected.top + expected.bottom) / 2), 1) << (around ? "owner" : "work area");
         DestroyWindow(dialog);
     }
+    // Of an owner that hangs off the work area's bottom right corner, the
+    // dialog keeps to the area, touching its edges.
+    const RECT area{0, 20, 800, 580};
+    testing::SetWorkArea(area);
+    const HWND off = TopLevel(650, 500, 400, 300, WS_VISIBLE | WS_CAPTION);
+    const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), name, off, LoggingDialogProcedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    EXPECT_EQ(window.right, area.right);
+    EXPECT_EQ(window.bottom, area.bottom);
+    DestroyWindow(dialog);
 }
 
 TEST_F(DialogTest, ChildDialogsSitInTheirParentsClientAreaAndGetNoDialogKeys)

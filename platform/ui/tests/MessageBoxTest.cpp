@@ -114,6 +114,84 @@ TEST_F(MessageBoxTest, TheIconStandsLeftOfTheText)
     }
 }
 
+bool BoxTestInside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+std::string BoxTestText(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " - " + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+// A save that failed on a long path, or a text taller than the screen: the
+// box stays inside the work area, even where its owner hangs off the screen,
+// its text breaks into lines, also inside one long word, and every button
+// stays in view.
+TEST_F(MessageBoxTest, TheBoxFitsTheWorkAreaWithItsButtonsInView)
+{
+    std::u16string path = u"/home/investor/";
+    while (path.size() < 300)
+        path += u"Portfolios";
+    path.resize(300);
+    std::u16string manyLines;
+    for (int line = 0; line < 200; ++line)
+        manyLines += u"A line of the text\r\n";
+    struct Case {
+        const char* name;
+        RECT workArea;
+        std::u16string text;
+        UINT style;
+        std::vector<int> buttons;
+    };
+    const std::vector<Case> cases = {
+        {"a 300-character path", RECT{0, 0, 800, 600}, u"Cannot save " + path + u".", MB_OK | MB_ICONERROR, {IDOK}},
+        {"a 300-character path on a narrow work area", RECT{100, 20, 420, 580}, path, MB_OK | MB_ICONERROR, {IDOK}},
+        {"more lines than the work area holds", RECT{0, 40, 800, 400}, manyLines, MB_YESNOCANCEL | MB_ICONWARNING,
+         {IDYES, IDNO, IDCANCEL}},
+    };
+    const HWND owner = TopLevel(600, 450, 400, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::SetWorkArea(c.workArea);
+        RECT frame{};
+        std::vector<RECT> buttons;
+        std::vector<bool> visible;
+        int lastLineInk = -1;
+        SetModalDialogHook([&](HWND box) {
+            testing::WhenIdle([&, box] {
+                GetWindowRect(box, &frame);
+                for (const int id : c.buttons) {
+                    RECT button{};
+                    GetWindowRect(GetDlgItem(box, id), &button);
+                    buttons.push_back(button);
+                    visible.push_back(IsWindowVisible(GetDlgItem(box, id)) != FALSE);
+                }
+                // The text's last lines, in the lowest quarter of its item.
+                RECT text{};
+                GetWindowRect(GetDlgItem(box, -1), &text);
+                POINT topLeft{text.left, text.top};
+                POINT bottomRight{text.right, text.bottom};
+                ScreenToClient(box, &topLeft);
+                ScreenToClient(box, &bottomRight);
+                lastLineInk = testing::Snapshot(box).CountDark(
+                    RECT{topLeft.x, bottomRight.y - (bottomRight.y - topLeft.y) / 4, bottomRight.x, bottomRight.y});
+                testing::PressKey(box, VK_ESCAPE);
+            });
+        });
+        EXPECT_NE(MessageBoxW(owner, c.text.c_str(), u"Velmora", c.style), 0);
+        EXPECT_TRUE(BoxTestInside(frame, c.workArea)) << BoxTestText(frame);
+        ASSERT_EQ(buttons.size(), c.buttons.size());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_TRUE(visible[i]) << i;
+            EXPECT_TRUE(BoxTestInside(buttons[i], frame)) << BoxTestText(buttons[i]);
+            EXPECT_TRUE(BoxTestInside(buttons[i], c.workArea)) << BoxTestText(buttons[i]);
+        }
+        EXPECT_GT(lastLineInk, 0) << "the text goes on down to its item's foot";
+    }
+}
+
 TEST_F(MessageBoxTest, BoxesDialogsAndOpenersWithoutAHookFailTheTestAtOnce)
 {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", MB_OK), 0), "message box");
