@@ -199,7 +199,11 @@ TEST_F(StrategyTabTest, TheSettingsTabShowsTheTimeOnTheUsersScaleWithItsError)
         const char16_t* error;
     };
     const Row rows[] = {
-        {4, u"1.3", u"0.50"}, {3, u"1", u"0.58"}, {5, u"1.7", u"0.45"}, {30, u"10", u"0.18"}, {2, u"1", u"0.58"},
+        {4, u"1.3", u"0.50"}, {3, u"1", u"0.58"}, {5, u"1.7", u"0.45"}, {30, u"10", u"0.18"},
+        // Shown texts that would read back as another number (3, and 3000
+        // past the largest time): the untouched text stands for the
+        // strategy's own, and so does its error.
+        {2, u"1", u"0.71"}, {3003, u"1001", u"0.02"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.solutions);
@@ -207,6 +211,9 @@ TEST_F(StrategyTabTest, TheSettingsTabShowsTheTimeOnTheUsersScaleWithItsError)
         OpenSettings();
         EXPECT_EQ(ControlText(Settings::kOptimizationTimeId), row.time);
         EXPECT_EQ(ControlText(Settings::kErrorEstimateId), row.error);
+        uint64_t solutions = 0;
+        EXPECT_TRUE(settings_->GetOptimizationTime(solutions));
+        EXPECT_EQ(solutions, row.solutions);
         ClosePanel();
     }
 }

@@ -86,9 +86,9 @@ public:
     // IZorUiExpMainCallback
     void GetProjectPath(CZorPtr<IZorString>& out) override { out = projectPath_; }
     bool Save() override { return SaveProject(); }
-    bool SaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override;
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t* path) override;
     void ShowProgressBar(IZorBase* callback) override;
+    bool SaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override;
 
     // IZorUiPaintCallback
     void Paint(IZorUiDc* dc) override;

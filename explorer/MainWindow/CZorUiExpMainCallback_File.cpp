@@ -59,6 +59,9 @@ void CZorUiExpMainCallback::CloseProject()
 {
     if (storage_ && application_)
         application_->OnProjectClosed(projectControl_.Get());
+    // The strip shows a run of what is being closed and holds its feed, the
+    // closed project's callback, which would keep that run alive.
+    ShowProgressBar(nullptr);
     projectPath_ = nullptr;
     projectCallback_ = nullptr;
     treeRules_ = nullptr;

@@ -31,13 +31,13 @@ struct IZorUiExpMainCallback : IZorBase {
     virtual void GetProjectPath(CZorPtr<IZorString>& out) = 0;
     // Asks for a file name when the project has none; true when written.
     virtual bool Save() = 0;
+    [[nodiscard]] virtual CZorPtr<IZorRc> OpenPath(const char16_t* path) = 0;
+    // Null removes the strip; otherwise asked for IZorUiProgressBarCallback.
+    virtual void ShowProgressBar(IZorBase* callback) = 0;
     // Save without the error box of a failure: the box's caption and text
     // come back for the caller to show when it suits. Both stay null when
     // the file was written or no file name was chosen.
     virtual bool SaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) = 0;
-    [[nodiscard]] virtual CZorPtr<IZorRc> OpenPath(const char16_t* path) = 0;
-    // Null removes the strip; otherwise asked for IZorUiProgressBarCallback.
-    virtual void ShowProgressBar(IZorBase* callback) = 0;
 };
 
 struct IZorUiExpEmptyCallback : IZorBase {

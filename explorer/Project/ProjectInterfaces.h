@@ -39,9 +39,6 @@ struct IZorUiExpProjectControl : IZorBase {
     virtual bool ExecuteCommand(IZorUiExpCommand* command) = 0;
     virtual void GetProjectPath(CZorPtr<IZorString>& out) = 0;
     virtual bool CommitAndSave() = 0;
-    // CommitAndSave whose failure box the caller shows when it suits, as
-    // IZorUiExpMainCallback::SaveHoldingFailure hands it back.
-    virtual bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) = 0;
     [[nodiscard]] virtual CZorPtr<IZorRc> OpenPath(const char16_t* path) = 0;
     virtual void ShowErrorBox(IZorString* caption, IZorString* text) = 0;
     virtual void GetWindow(CZorPtr<IZorUiWindow>& out) = 0;
@@ -54,6 +51,9 @@ struct IZorUiExpProjectControl : IZorBase {
     virtual void SetTitle(IZorString* title) = 0;
     // The tree's selected row, or null.
     virtual void GetSelectedKey(CZorPtr<IZorStnKey>& out) = 0;
+    // CommitAndSave whose failure box the caller shows when it suits, as
+    // IZorUiExpMainCallback::SaveHoldingFailure hands it back.
+    virtual bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) = 0;
 };
 
 // The main window's side of the project control.

@@ -57,7 +57,6 @@ public:
     bool ExecuteCommand(IZorUiExpCommand* command) override;
     void GetProjectPath(CZorPtr<IZorString>& out) override;
     bool CommitAndSave() override;
-    bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override;
     [[nodiscard]] CZorPtr<IZorRc> OpenPath(const char16_t* path) override;
     void ShowErrorBox(IZorString* caption, IZorString* text) override;
     void GetWindow(CZorPtr<IZorUiWindow>& out) override;
@@ -67,6 +66,7 @@ public:
     void ShowProgressBar(IZorBase* callback) override;
     void SetTitle(IZorString* title) override;
     void GetSelectedKey(CZorPtr<IZorStnKey>& out) override;
+    bool CommitAndSaveHoldingFailure(CZorPtr<IZorString>& caption, CZorPtr<IZorString>& text) override;
     void Relayout() override;
     void Detach() override;
     uint64_t GetClassId() override { return kClassId; }

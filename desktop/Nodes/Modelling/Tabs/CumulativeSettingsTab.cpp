@@ -1,6 +1,7 @@
 #include "desktop/Nodes/Modelling/Tabs/CumulativeSettingsTab.h"
 
 #include "core/common/Object/Tracer.h"
+#include "core/common/Values/String.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
@@ -12,10 +13,6 @@
 #include <cmath>
 
 namespace pui = zor::platform::ui;
-
-namespace {
-
-} // namespace
 
 void CQmdeCumulativeSettingsCallback::AddResources(pui::HINSTANCE instance)
 {
@@ -49,6 +46,26 @@ std::optional<uint64_t> CQmdeCumulativeSettingsCallback::SolutionsOf(double x)
     return static_cast<uint64_t>(x * 3.0 + 0.5);
 }
 
+std::optional<CQmdeCumulativeSettingsCallback::Shown>
+CQmdeCumulativeSettingsCallback::NoteShown(IZorUiEditControl* edit, uint64_t value)
+{
+    CZorPtr<IZorString> text;
+    edit->GetText(text);
+    return Shown{std::u16string(XZorString::View(text)), value};
+}
+
+std::optional<uint64_t> CQmdeCumulativeSettingsCallback::Unedited(IZorUiEditControl* edit,
+                                                                  const std::optional<Shown>& shown)
+{
+    if (!shown)
+        return std::nullopt;
+    CZorPtr<IZorString> text;
+    edit->GetText(text);
+    if (XZorString::View(text) != shown->text)
+        return std::nullopt;
+    return shown->value;
+}
+
 CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadOptimizationTime()
 {
     Read result;
@@ -57,8 +74,12 @@ CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadOptim
     if (!panel_)
         return result;
     const auto edit = QmdeTabEdit(panel_.Get(), kOptimizationTimeId);
+    if (!edit)
+        return result;
+    if (const auto unedited = Unedited(edit.Get(), shownTime_))
+        return {*unedited, true};
     double x = 0.0;
-    if (!edit || !edit->GetReal(&x))
+    if (!edit->GetReal(&x))
         return result;
     if (const auto solutions = SolutionsOf(x)) {
         result.value = *solutions;
@@ -75,8 +96,12 @@ CQmdeCumulativeSettingsCallback::Read CQmdeCumulativeSettingsCallback::ReadSeed(
     if (!panel_)
         return result;
     const auto edit = QmdeTabEdit(panel_.Get(), kSeedId);
+    if (!edit)
+        return result;
+    if (const auto unedited = Unedited(edit.Get(), shownSeed_))
+        return {*unedited, true};
     int64_t seed = 0;
-    if (!edit || !edit->GetInteger(&seed))
+    if (!edit->GetInteger(&seed))
         return result;
     result.value = static_cast<uint64_t>(seed);
     result.read = true;
@@ -132,14 +157,22 @@ void CQmdeCumulativeSettingsCallback::OnCreate()
         ZOR_TRACE();
         return;
     }
+    shownTime_.reset();
+    shownSeed_.reset();
     if (const auto time = QmdeTabEdit(panel_.Get(), kOptimizationTimeId)) {
-        double shown = static_cast<double>(strategy->GetOptimizationTime()) / 3.0 + 1e-12;
+        const uint64_t solutions = strategy->GetOptimizationTime();
+        double shown = static_cast<double>(solutions) / 3.0 + 1e-12;
         if (shown < 1.0)
             shown = 1.0;
         QmdeShowReal(time.Get(), shown, 1, false);
+        shownTime_ = NoteShown(time.Get(), solutions);
+        // The write's change notice came before the text was noted.
+        ShowErrorEstimate();
     }
-    if (const auto seed = QmdeTabEdit(panel_.Get(), kSeedId))
+    if (const auto seed = QmdeTabEdit(panel_.Get(), kSeedId)) {
         seed->SetInteger(static_cast<int64_t>(strategy->GetSeed()));
+        shownSeed_ = NoteShown(seed.Get(), strategy->GetSeed());
+    }
 }
 
 void CQmdeCumulativeSettingsCallback::OnEditChange(uint64_t controlId, IZorUiEditControl*)

@@ -12,15 +12,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct IQmdeCumulativeSettings : IZorBase {
     ZOR_INTERFACE(IQmdeCumulativeSettings, IZorBase, 0x5ac099fe16662238)
 
     // Solutions per model from the edit, true when it held a number; else
-    // the strategy's value and false.
+    // the strategy's value and false. An edit still showing what the tab
+    // wrote into it stands for the value it showed.
     virtual bool GetOptimizationTime(uint64_t& out) = 0;
     // The seed from the edit (its 64 bits), true when it held a number;
-    // else the strategy's and false.
+    // else the strategy's and false. Unedited, as above.
     virtual bool GetSeed(uint64_t& out) = 0;
 };
 
@@ -68,10 +70,22 @@ private:
         uint64_t value = 0;
         bool read = false;
     };
+    // What OnCreate wrote into an edit and the strategy's value it stood
+    // for: a time of 2 shows as "1", which reads back as 3, so only an
+    // edited text is read.
+    struct Shown {
+        std::u16string text;
+        uint64_t value = 0;
+    };
     Read ReadOptimizationTime();
     Read ReadSeed();
     void ShowErrorEstimate();
+    // The shown edit's value while its text is still the one written.
+    static std::optional<uint64_t> Unedited(IZorUiEditControl* edit, const std::optional<Shown>& shown);
+    static std::optional<Shown> NoteShown(IZorUiEditControl* edit, uint64_t value);
 
+    std::optional<Shown> shownTime_;
+    std::optional<Shown> shownSeed_;
     std::optional<Read> notedTime_;
     std::optional<Read> notedSeed_;
 };
