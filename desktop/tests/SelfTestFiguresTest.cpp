@@ -499,7 +499,10 @@ TEST_P(SelfTestFiguresTest, EveryFigureAgreesWithItsSecondComputation)
 
 // After a run nothing is left to optimize over unchanged sources; a
 // comment changes the model's source identity, so the next run starts
-// afresh, and with the same draws and history it finds the same values.
+// afresh, and its figures agree with their second computation again. On
+// one worker the same draws and history find the same values; on several,
+// a point's sections follow the workers idle at its hand-out, so the values
+// found follow the threads' timing.
 class SelfTestRerunTest : public SelfTestFiguresTest {};
 
 TEST_P(SelfTestRerunTest, ASecondRunKeepsResultsAndAnEditedSourceStartsAfresh)
@@ -551,10 +554,14 @@ TEST_P(SelfTestRerunTest, ASecondRunKeepsResultsAndAnEditedSourceStartsAfresh)
     CZorPtr<IZorBlockInteger> freshIdentity;
     fresh->GetSourceIdentity(freshIdentity);
     EXPECT_NE(ZorComparable::Compare(identity.Get(), freshIdentity.Get()), 0);
-    const Figures afresh = Recovered();
-    EXPECT_EQ(afresh.trendIndex, before.trendIndex);
-    EXPECT_NEAR(afresh.drift, before.drift, kSameSum);
-    EXPECT_NEAR(afresh.strategyRate, before.strategyRate, kSameSum);
+    ExpectEveryFigureAgrees();
+    if (GetParam() == 1) {
+        const Figures afresh = Recovered();
+        EXPECT_EQ(afresh.trendIndex, before.trendIndex);
+        EXPECT_EQ(afresh.drift, before.drift);
+        EXPECT_EQ(afresh.modelRate, before.modelRate);
+        EXPECT_EQ(afresh.strategyRate, before.strategyRate);
+    }
 }
 
 std::string WorkersName(const ::testing::TestParamInfo<int>& info)
@@ -562,6 +569,6 @@ std::string WorkersName(const ::testing::TestParamInfo<int>& info)
     return std::to_string(info.param) + "Workers";
 }
 INSTANTIATE_TEST_SUITE_P(Workers, SelfTestFiguresTest, ::testing::Values(1), WorkersName);
-INSTANTIATE_TEST_SUITE_P(Workers, SelfTestRerunTest, ::testing::Values(4), WorkersName);
+INSTANTIATE_TEST_SUITE_P(Workers, SelfTestRerunTest, ::testing::Values(1, 4), WorkersName);
 
 } // namespace selftest_figures

@@ -86,79 +86,45 @@ CZorPtr<IZorArray> Cluster(uint64_t size)
     return out;
 }
 
-struct HandOutCase {
-    const char* name;
-    uint64_t idle;
-    // Hand-overs each status wants, in scan order (all in one model row).
-    std::vector<uint64_t> wanted;
-    // The batch sizes each status got.
-    std::vector<std::vector<uint64_t>> batches;
-    uint64_t idleAfter;
-};
-
 class WorkerHandOutTest : public ZorLeakCheckTest {};
 
-TEST_F(WorkerHandOutTest, IdleWorkersAreSpreadEvenlyEarlierStatusesFirst)
-{
-    const std::vector<HandOutCase> cases = {
-        {"one status wanting three", 8, {3}, {{2, 2, 2}}, 2},
-        {"three statuses wanting one each", 8, {1, 1, 1}, {{2}, {3}, {3}}, 0},
-        {"fewer workers than wanted", 2, {3}, {{1, 1}}, 0},
-        {"none idle", 0, {2, 1}, {{}, {}}, 0},
-        {"more workers than wanted", 5, {1, 2}, {{1}, {2, 2}}, 0},
-    };
-    for (const HandOutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CZorPtr<IZorArray> cluster = Cluster(c.idle);
-        QmrtStatusGrid grid(1);
-        std::vector<CZorPtr<CWantingStatus>> statuses;
-        uint64_t total = 0;
-        for (const uint64_t wanted : c.wanted) {
-            statuses.push_back(ZorNew<CWantingStatus>(wanted, false));
-            grid[0].push_back(CZorPtr<IQmrtSolutionOptimStatus>(statuses.back().Get()));
-            total += wanted;
-        }
-        uint64_t failedModel = 99;
-        EXPECT_FALSE(XQmrtWorkerHandOut::HandOutWorkers(grid, cluster.Get(), nullptr, total, failedModel));
-        for (size_t k = 0; k < statuses.size(); ++k)
-            EXPECT_EQ(statuses[k]->batches, c.batches[k]) << "status " << k;
-        EXPECT_EQ(XQmrtCluster::CountIdleWorkers(cluster.Get()), c.idleAfter);
-        EXPECT_EQ(failedModel, 99u);
-    }
-}
-
-// The hand-out the optimization procedure runs, with its plan: the first
-// hand-out spreads the idle workers as above and fixes each status's batch;
-// every later one gives a status that batch, whatever is idle then, and a
-// status whose batch is not idle in full waits while the statuses after it
-// are served.
-TEST_F(WorkerHandOutTest, PlannedBatchesAreThoseOfTheFirstHandOut)
+// The hand-out the optimization procedure runs, at successive scans over
+// the same statuses: at each, every status's batch is the workers idle as
+// the hand-out reaches it over the hand-overs still wanted, the earlier
+// statuses in scan order served first, whatever an earlier hand-out gave.
+TEST_F(WorkerHandOutTest, EachHandOutSpreadsTheWorkersIdleThenOverTheHandOversWanted)
 {
     struct Step {
         uint64_t idle;
-        // Hand-overs each status wants now, in scan order.
+        // Hand-overs each status wants at this scan, in scan order (all in
+        // one model row).
         std::vector<uint64_t> wanted;
+        // The batch sizes each status got.
         std::vector<std::vector<uint64_t>> batches;
         uint64_t idleAfter;
     };
-    struct PlanCase {
+    struct HandOutCase {
         const char* name;
         std::vector<Step> steps;
     };
-    const std::vector<PlanCase> cases = {
-        {"8 idle, one status wanting three", {{8, {3}, {{2, 2, 2}}, 2}}},
-        {"8 idle, three statuses wanting one each", {{8, {1, 1, 1}, {{2}, {3}, {3}}, 0}}},
+    const std::vector<HandOutCase> cases = {
+        {"8 idle, one status wanting three: 8 / 3 once for it", {{8, {3}, {{2, 2, 2}}, 2}}},
+        {"8 idle, three statuses wanting one each: 2, 3 and 3", {{8, {1, 1, 1}, {{2}, {3}, {3}}, 0}}},
         {"2 idle, three hand-overs: the batch is 1", {{2, {3}, {{1, 1}}, 0}}},
-        {"a later hand-out keeps the first batch",
-         {{8, {1, 1, 1}, {{2}, {3}, {3}}, 0}, {8, {0, 0, 1}, {{}, {}, {3}}, 5}}},
-        {"a batch not idle in full waits, the statuses after it are served",
-         {{8, {1, 1, 0}, {{4}, {4}, {}}, 0}, {2, {0, 1, 1}, {{}, {}, {2}}, 0}}},
-        {"a status the first idle workers do not reach keeps the batch planned for it",
-         {{2, {1, 1, 1}, {{1}, {1}, {}}, 0}, {4, {0, 0, 1}, {{}, {}, {1}}, 3}}},
+        {"none idle", {{0, {2, 1}, {{}, {}}, 0}}},
+        {"more workers than wanted", {{5, {1, 2}, {{1}, {2, 2}}, 0}}},
+        {"a later hand-out with more idle workers than the first gives larger batches",
+         {{2, {3}, {{1, 1}}, 0}, {8, {1}, {{8}}, 0}}},
+        {"a later hand-out spreads what is idle then over what is wanted then",
+         {{8, {1, 1, 1}, {{2}, {3}, {3}}, 0}, {8, {0, 0, 1}, {{}, {}, {8}}, 0}}},
+        {"a later hand-out with fewer idle workers serves the earlier statuses first",
+         {{8, {1, 1, 0}, {{4}, {4}, {}}, 0}, {2, {0, 1, 1}, {{}, {1}, {1}}, 0}}},
+        {"a status the first idle workers do not reach is served at the next",
+         {{2, {1, 1, 1}, {{1}, {1}, {}}, 0}, {4, {0, 0, 1}, {{}, {}, {4}}, 0}}},
     };
     // A status that wants nothing at a step is traced as it is passed over.
     const ZorTraceCapture traces;
-    for (const PlanCase& c : cases) {
+    for (const HandOutCase& c : cases) {
         SCOPED_TRACE(c.name);
         QmrtStatusGrid grid(1);
         std::vector<CZorPtr<CWantingStatus>> statuses;
@@ -166,7 +132,6 @@ TEST_F(WorkerHandOutTest, PlannedBatchesAreThoseOfTheFirstHandOut)
             statuses.push_back(ZorNew<CWantingStatus>(0, false));
             grid[0].push_back(CZorPtr<IQmrtSolutionOptimStatus>(statuses.back().Get()));
         }
-        QmrtBatchPlan plan;
         for (size_t step = 0; step < c.steps.size(); ++step) {
             SCOPED_TRACE(step);
             const Step& s = c.steps[step];
@@ -178,11 +143,11 @@ TEST_F(WorkerHandOutTest, PlannedBatchesAreThoseOfTheFirstHandOut)
                 total += s.wanted[k];
             }
             uint64_t failedModel = 99;
-            EXPECT_FALSE(
-                XQmrtWorkerHandOut::HandOutWorkers(grid, cluster.Get(), nullptr, total, failedModel, &plan));
+            EXPECT_FALSE(XQmrtWorkerHandOut::HandOutWorkers(grid, cluster.Get(), nullptr, total, failedModel));
             for (size_t k = 0; k < statuses.size(); ++k)
                 EXPECT_EQ(statuses[k]->batches, s.batches[k]) << "status " << k;
             EXPECT_EQ(XQmrtCluster::CountIdleWorkers(cluster.Get()), s.idleAfter);
+            EXPECT_EQ(failedModel, 99u);
         }
     }
 }

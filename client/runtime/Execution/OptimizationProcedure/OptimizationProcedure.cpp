@@ -174,7 +174,6 @@ void CQmrtOptimizationProcedure::RunAtomic()
 void CQmrtOptimizationProcedure::BuildStatusGrid()
 {
     grid_.clear();
-    batches_.clear();
     const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
     if (!input)
         return;
@@ -249,7 +248,7 @@ void CQmrtOptimizationProcedure::HandOutWorkers(uint64_t wanted)
     const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
     uint64_t failedModel = 0;
     if (CZorPtr<IZorRc> rc =
-            XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel, &batches_))
+            XQmrtWorkerHandOut::HandOutWorkers(grid_, cluster_.Get(), input.Get(), wanted, failedModel))
         PostModelError(input.Get(), failedModel, rc.Get());
 }
 

@@ -93,8 +93,6 @@ private:
     CZorPtr<IZorArray> cluster_;
     CZorPtr<IZorRc> clusterError_;
     QmrtStatusGrid grid_;
-    // Each status's batch of workers, fixed at the first hand-out.
-    QmrtBatchPlan batches_;
     // Model index to (grid size, global iterations); procedure's thread only.
     QmrtAnalysisCache analysis_;
 };
