@@ -673,6 +673,18 @@ void KeyDown(HWND control, WPARAM key)
             Select(control, key == VK_HOME ? rows.front() : rows.back(), TVC_BYKEYBOARD);
         break;
     }
+    case VK_PRIOR:
+    case VK_NEXT: {
+        std::vector<ItemId> rows;
+        VisibleRows(*tree, tree->root, rows);
+        const auto at = std::find(rows.begin(), rows.end(), caret);
+        if (at == rows.end())
+            break;
+        const int page = RowsPerPage(tree->viewport()->height(), tree->visualRect(tree->IndexOf(caret)).height());
+        const int row = MovedRow(static_cast<int>(at - rows.begin()), key == VK_PRIOR ? -page : page, static_cast<int>(rows.size()));
+        Select(control, rows[static_cast<std::size_t>(row)], TVC_BYKEYBOARD);
+        break;
+    }
     default:
         break;
     }
@@ -885,6 +897,14 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         return 0;
     }
+    case WM_SETFOCUS:
+        // Given the keyboard with no current row, the tree takes the first
+        // row on screen, with the notes of any selection, so that the keys
+        // have a row to act on and the parent shows it.
+        if (!tree->caret)
+            if (const ItemId first = Next(*tree, TVGN_FIRSTVISIBLE, 0))
+                Select(control, first, TVC_UNKNOWN);
+        return ControlDefault(control, message, wParam, lParam);
     case WM_KEYDOWN:
         KeyDown(control, wParam);
         // The menu keys ask for the context menu, as any window's keys do.

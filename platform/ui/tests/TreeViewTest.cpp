@@ -225,6 +225,60 @@ TEST_F(TreeViewTest, RefusedSelectionStaysAndAProgramSelectionNotifiesToo)
     EXPECT_EQ(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(second), TVIS_SELECTED), LRESULT{TVIS_SELECTED});
 }
 
+// Given the keyboard with nothing selected, the tree selects the first row on
+// screen, telling the parent as of any selection, and the arrows go on from
+// there; a tree with a selection, or with no rows, keeps what it has.
+TEST_F(TreeViewTest, TheKeyboardGivenWithNoSelectionSelectsTheFirstRowOnScreen)
+{
+    SetFocus(tree_);
+    EXPECT_EQ(Caret(), nullptr) << "no rows";
+    EXPECT_TRUE(Codes().empty());
+    SetFocus(parent_);
+    constexpr int kRows = 40; // more than the tree shows
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(Insert(TVI_ROOT, i));
+    testing::RunUntilIdle();
+    struct Case {
+        const char* name;
+        HTREEITEM shownFirst; // a row selected and let go again, so that the view shows it
+    };
+    for (const Case& c : {Case{"at the top", nullptr}, Case{"scrolled to the end", rows.back()}}) {
+        SCOPED_TRACE(c.name);
+        if (c.shownFirst) {
+            SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(c.shownFirst));
+            SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, 0);
+            testing::RunUntilIdle();
+        }
+        ASSERT_EQ(Caret(), nullptr);
+        const auto top = std::find_if(rows.begin(), rows.end(), [&](HTREEITEM row) { return ItemRect(row, false).bottom > 0; });
+        ASSERT_NE(top, rows.end());
+        ASSERT_NE(top + 1, rows.end());
+        if (c.shownFirst) {
+            EXPECT_NE(*top, rows.front()) << "the view shows a later row first";
+        }
+        notes_.clear();
+        SetFocus(tree_);
+        EXPECT_EQ(Caret(), *top);
+        ASSERT_EQ(Codes(), (std::vector<std::int32_t>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}));
+        for (const Note& note : notes_) {
+            EXPECT_EQ(note.item, *top);
+            EXPECT_EQ(note.action, TVC_UNKNOWN);
+        }
+        testing::PressKey(parent_, VK_DOWN);
+        testing::RunUntilIdle();
+        EXPECT_EQ(Caret(), *(top + 1)) << "Down goes on from the row the focus selected";
+
+        SetFocus(parent_);
+        notes_.clear();
+        SetFocus(tree_);
+        EXPECT_EQ(Caret(), *(top + 1)) << "a selection stays";
+        EXPECT_TRUE(Codes().empty());
+        SetFocus(parent_);
+        SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, 0);
+    }
+}
+
 TEST_F(TreeViewTest, ButtonCollapseWithResetReportsEveryChildAndTheNextExpansionAsksAgain)
 {
     const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);
@@ -513,6 +567,50 @@ TEST_F(TreeViewTest, EachKeyMovesOrOpensOnceAndTheViewShowsTheSelection)
         EXPECT_EQ(Caret(), steps[i].selected);
         EXPECT_EQ(shown(), steps[i].selected);
         EXPECT_EQ(expanded(), steps[i].open);
+    }
+}
+
+// Page Down and Page Up move the selection by the rows the view shows whole,
+// counting visible rows only (a closed folder's children do not count), stop
+// at the first and the last row, and the view shows the row they reach.
+TEST_F(TreeViewTest, PageKeysMoveByTheRowsShownWholeAndStopAtTheEnds)
+{
+    constexpr int kRows = 60;
+    constexpr int kFolder = 2;
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(Insert(TVI_ROOT, i, i == kFolder ? 1 : 0));
+    Insert(rows[kFolder], 100);
+    Insert(rows[kFolder], 101);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(rows.front()));
+    SetFocus(tree_);
+    testing::RunUntilIdle();
+    RECT client;
+    GetClientRect(tree_, &client);
+    const auto whole = [&](HTREEITEM row) {
+        const RECT rect = ItemRect(row, false);
+        return rect.top >= client.top && rect.bottom <= client.bottom;
+    };
+    const int page = static_cast<int>(std::count_if(rows.begin(), rows.end(), whole));
+    ASSERT_GT(page, 1);
+    ASSERT_LT(3 * page, kRows) << "the tree is taller than three views";
+    struct Step {
+        int key;
+        int row;
+    };
+    const Step steps[] = {
+        {VK_NEXT, page},       {VK_NEXT, 2 * page},          {VK_PRIOR, page},
+        {VK_PRIOR, 0},         {VK_PRIOR, 0},                {VK_DOWN, 1},
+        {VK_PRIOR, 0},         {VK_END, kRows - 1},          {VK_NEXT, kRows - 1},
+        {VK_PRIOR, kRows - 1 - page}, {VK_END, kRows - 1},   {VK_UP, kRows - 2},
+        {VK_NEXT, kRows - 1},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        testing::PressKey(parent_, steps[i].key);
+        testing::RunUntilIdle();
+        EXPECT_EQ(Caret(), rows[static_cast<std::size_t>(steps[i].row)]);
+        EXPECT_TRUE(whole(Caret())) << "the view shows the row reached";
     }
 }
 
