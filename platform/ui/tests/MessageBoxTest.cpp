@@ -9,6 +9,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogTestSupport.h"
+#include "platform/ui/tests/FileDialogTestSupport.h"
 #include "testing/TestFolder.h"
 
 #include <QApplication>
@@ -308,42 +309,7 @@ TEST_F(MessageBoxTest, TheHelpHookSeesEveryViewerCallAndEachInitialisationHasIts
 namespace zor::platform::ui::tests {
 namespace {
 
-// Lets the user's dialog appear: no hook and no handler that fails a test
-// for the missing hook.
-class FileDialogTest : public ZorTestFolder<UiTest> {
-protected:
-    void SetUp() override
-    {
-        ZorTestFolder<UiTest>::SetUp();
-        missing_ = std::move(internal::Hooks().missing);
-        internal::Hooks().missing = nullptr;
-    }
-    void TearDown() override
-    {
-        internal::Hooks().missing = std::move(missing_);
-        ZorTestFolder<UiTest>::TearDown();
-    }
-
-    static QFileDialog* ShownDialog()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-                return found;
-        return nullptr;
-    }
-
-    // Keys as the window system delivers them to the widget with the focus.
-    static void Press(QWidget* widget, Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(widget, &release);
-    }
-
-private:
-    MissingHookHandler missing_;
-};
+using FileDialogTest = UserFileDialogTest;
 
 // The owner stays disabled while the dialog, a window of its own above it,
 // takes the user's keys.
