@@ -88,6 +88,8 @@ inline constexpr int kTabGap = 12;
 // Two captions centred on one button column.
 inline constexpr int kCentredAlike = 3;
 inline constexpr auto kStepLimit = std::chrono::seconds(30);
+// A step that takes more than this share of its limit is reported.
+inline constexpr int kCloseToLimit = 4;
 inline const std::string kProgramTitle = "Velmora";
 inline const std::string kSaveChangesCaption = "Q M D E";
 inline const std::string kSaveAsTitle = "Save As";
@@ -213,7 +215,13 @@ protected:
     {
         if (HasFatalFailure())
             return;
+        const auto start = std::chrono::steady_clock::now();
         const bool reached = WaitFor([&] { return program_.Ended() || ready(); }, limit) && ready();
+        // A step that takes much of its time says so: its limit may be
+        // near on a slower machine.
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (reached && took * kCloseToLimit > limit)
+            std::cout << "Step \"" << step << "\" took " << took.count() << " ms of its " << limit.count() << ".\n";
         Picture(step);
         ASSERT_TRUE(reached) << "step \"" << step << "\" not reached"
                              << (program_.Ended() ? " (the program ended; see logs/velmora.log)" : "")
