@@ -7,10 +7,14 @@
 #include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/MessageQueue.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
@@ -102,6 +106,41 @@ QString StartFolder(const OPENFILENAMEW& record)
     return QDir::homePath();
 }
 
+// The one path the name box names, as the dialog reads it: relative to the
+// folder shown, "~" for the home folder. None for an empty box, a list of
+// quoted names or a network path, which the dialog reads in ways of its own.
+std::optional<QString> TypedPath(const QString& text, const QDir& folder)
+{
+    if (text.isEmpty() || text.contains(u'"') || text.startsWith(QStringLiteral("//")) || text.startsWith(u'\\'))
+        return std::nullopt;
+    QString path = folder.absoluteFilePath(text);
+    if ((text == QStringLiteral("~") || text.startsWith(QStringLiteral("~/"))) && !QFileInfo::exists(path))
+        path = QDir::homePath() + text.mid(1);
+    return QDir::cleanPath(path);
+}
+
+// The dialog takes its list's selected rows before the typed name, both for
+// the button and for Enter. As a name is typed it drops the rows that the
+// earlier text selected by toggling the rows the selection model reports,
+// and only while the box has the keyboard. A row slips through when a row
+// of the same number in another folder is being toggled: the model leaves
+// it out of its report until a listing lands (any folder's) and then
+// reports it selected again. The typed name then loses to that folder:
+// Save stays disabled, or Enter opens the folder. So each text keeps only
+// the row it names.
+void KeepOnlyTheTypedRow(const QFileDialog& dialog, const QLineEdit& name, QItemSelectionModel& selection)
+{
+    const std::optional<QString> typed = TypedPath(name.text(), dialog.directory());
+    if (!typed)
+        return;
+    QItemSelection stale;
+    for (const QModelIndex& index : selection.selection().indexes())
+        if (QDir::cleanPath(index.data(QFileSystemModel::FilePathRole).toString()) != *typed)
+            stale.select(index, index);
+    if (!stale.isEmpty())
+        selection.select(stale, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
 // A window of its own, so that it stays enabled while its owner is not;
 // kept above the owner and centred on it.
 void PlaceOver(QWidget& dialog, QWidget* owner)
@@ -138,6 +177,15 @@ std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
     dialog.setDirectory(StartFolder(record));
     if (record.lpstrFile[0])
         dialog.selectFile(PathToQt(record.lpstrFile));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (name && list && list->selectionModel()) {
+        QItemSelectionModel* selection = list->selectionModel();
+        // After the dialog's own handling of the text, which selects the row
+        // the new text names.
+        QObject::connect(name, &QLineEdit::textChanged, &dialog,
+                         [&dialog, name, selection] { KeepOnlyTheTypedRow(dialog, *name, *selection); });
+    }
     bool finished = false;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&finished] {
         finished = true;
