@@ -96,6 +96,27 @@ bool IsClient(Display* display, Window window, Atom wmState)
     return client;
 }
 
+// A window's place in the server's tree of windows.
+struct WindowFamily {
+    Window parent = 0;
+    std::vector<Window> children; // bottom to top
+};
+
+// None once the window has gone.
+std::optional<WindowFamily> FamilyOf(Display* display, Window window)
+{
+    Window root = 0;
+    WindowFamily family;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &family.parent, &children, &count))
+        return std::nullopt;
+    family.children.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return family;
+}
+
 // The client windows at or below the window.
 void Clients(Display* display, Window window, Atom wmState, std::vector<Window>& found)
 {
@@ -103,16 +124,9 @@ void Clients(Display* display, Window window, Atom wmState, std::vector<Window>&
         found.push_back(window);
         return;
     }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int childCount = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &childCount))
-        return;
-    for (unsigned int i = 0; i < childCount; ++i)
-        Clients(display, children[i], wmState, found);
-    if (children)
-        XFree(children);
+    if (const auto family = FamilyOf(display, window))
+        for (const Window child : family->children)
+            Clients(display, child, wmState, found);
 }
 
 // Ignores errors for windows that vanish between two requests.
@@ -344,20 +358,13 @@ std::optional<unsigned long> XSession::TransientFor(unsigned long window)
 std::vector<unsigned long> XSession::ShownPopups()
 {
     std::vector<unsigned long> popups;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-        return popups;
-    for (unsigned int i = 0; i < count; ++i) {
+    const auto family = FamilyOf(display_, DefaultRootWindow(display_));
+    for (const Window child : family ? family->children : std::vector<Window>{}) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.override_redirect &&
+        if (XGetWindowAttributes(display_, child, &attributes) && attributes.override_redirect &&
             attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
-            popups.push_back(children[i]);
+            popups.push_back(child);
     }
-    if (children)
-        XFree(children);
     return popups;
 }
 
@@ -406,15 +413,10 @@ std::string XSession::Focus()
     for (Window window = focus; window && window != DefaultRootWindow(display_);) {
         if (IsClient(display_, window, wmState))
             return std::string("window ") + id + " of \"" + Title(window) + "\"";
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+        const auto family = FamilyOf(display_, window);
+        if (!family)
             break;
-        if (children)
-            XFree(children);
-        window = parent;
+        window = family->parent;
     }
     return std::string("window ") + id + " of no client";
 }
