@@ -86,7 +86,9 @@ constexpr auto kRatesLimit = 60s;
 // Inside the source editor's frame, and how far the wheel turns.
 constexpr int kEditorInset = 12;
 constexpr int kWheelNotches = 3;
-constexpr auto kRunLimit = 120s;
+// A generation or optimization run: the optimization took 75 s of the
+// sanitized build on two cores that two busy loops shared.
+constexpr auto kRunLimit = 300s;
 
 
 // Whether the project file, as the program last saved it, holds the
