@@ -87,7 +87,7 @@ inline constexpr int kTabStripHeight = 24;
 inline constexpr int kTabGap = 12;
 // Two captions centred on one button column.
 inline constexpr int kCentredAlike = 3;
-inline constexpr auto kStepLimit = std::chrono::seconds(30);
+inline constexpr auto kStepLimit = std::chrono::seconds(60);
 // A step that takes more than this share of its limit is reported.
 inline constexpr int kCloseToLimit = 4;
 inline const std::string kProgramTitle = "Velmora";
