@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,48 @@ TEST_F(NewProjectTemplateTest, CtrlNOpensTheDefaultTreeWithACompilingSkeletonAnd
     EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
     ASSERT_TRUE(real);
     EXPECT_EQ(real->GetCount(), 1u);
+}
+
+// However a project comes, the tree takes the keyboard with a current row
+// whose page shows: New Empty Project, the template by Ctrl+N (opened by
+// path, as an example is) and a file by File > Open.
+TEST_F(NewProjectTemplateTest, EveryWayToAProjectLeavesACurrentRowWhosePageShows)
+{
+    Start();
+    const std::u16string saved = Path("saved.zeq");
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"New Empty Project", [&] { Command(ZorUiExpCmdNew); }},
+        {"Ctrl+N", [&] { Command(kQmdeCmdNewProject); }},
+        {"File > Open",
+         [&] {
+             fileDialogAnswer = saved;
+             Command(ZorUiExpCmdSaveAs);
+             ASSERT_TRUE(std::filesystem::exists(Native("saved.zeq")));
+             Command(ZorUiExpCmdNew);
+             Command(ZorUiExpCmdOpen);
+             ASSERT_TRUE(app->path);
+             EXPECT_EQ(XZorString::View(app->path), saved);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        ASSERT_TRUE(app->control);
+        CZorPtr<IZorStnKey> selected;
+        CZorPtr<IZorStnKey> shown;
+        app->control->GetSelectedKey(selected);
+        app->control->GetShownKey(shown);
+        ASSERT_TRUE(selected) << "the tree has a current row";
+        EXPECT_EQ(shown.Get(), selected.Get()) << "whose page shows";
+        CZorPtr<IZorUiFrame> page;
+        app->control->GetPropertiesFrame(page);
+        EXPECT_TRUE(page);
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

@@ -885,6 +885,14 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         return 0;
     }
+    case WM_SETFOCUS:
+        // Given the keyboard with no current row, the tree takes the first
+        // row on screen, with the notes of any selection, so that the keys
+        // have a row to act on and the parent shows it.
+        if (!tree->caret)
+            if (const ItemId first = Next(*tree, TVGN_FIRSTVISIBLE, 0))
+                Select(control, first, TVC_UNKNOWN);
+        return ControlDefault(control, message, wParam, lParam);
     case WM_KEYDOWN:
         KeyDown(control, wParam);
         // The menu keys ask for the context menu, as any window's keys do.

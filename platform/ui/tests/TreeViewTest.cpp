@@ -225,6 +225,60 @@ TEST_F(TreeViewTest, RefusedSelectionStaysAndAProgramSelectionNotifiesToo)
     EXPECT_EQ(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(second), TVIS_SELECTED), LRESULT{TVIS_SELECTED});
 }
 
+// Given the keyboard with nothing selected, the tree selects the first row on
+// screen, telling the parent as of any selection, and the arrows go on from
+// there; a tree with a selection, or with no rows, keeps what it has.
+TEST_F(TreeViewTest, TheKeyboardGivenWithNoSelectionSelectsTheFirstRowOnScreen)
+{
+    SetFocus(tree_);
+    EXPECT_EQ(Caret(), nullptr) << "no rows";
+    EXPECT_TRUE(Codes().empty());
+    SetFocus(parent_);
+    constexpr int kRows = 40; // more than the tree shows
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(Insert(TVI_ROOT, i));
+    testing::RunUntilIdle();
+    struct Case {
+        const char* name;
+        HTREEITEM shownFirst; // a row selected and let go again, so that the view shows it
+    };
+    for (const Case& c : {Case{"at the top", nullptr}, Case{"scrolled to the end", rows.back()}}) {
+        SCOPED_TRACE(c.name);
+        if (c.shownFirst) {
+            SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(c.shownFirst));
+            SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, 0);
+            testing::RunUntilIdle();
+        }
+        ASSERT_EQ(Caret(), nullptr);
+        const auto top = std::find_if(rows.begin(), rows.end(), [&](HTREEITEM row) { return ItemRect(row, false).bottom > 0; });
+        ASSERT_NE(top, rows.end());
+        ASSERT_NE(top + 1, rows.end());
+        if (c.shownFirst) {
+            EXPECT_NE(*top, rows.front()) << "the view shows a later row first";
+        }
+        notes_.clear();
+        SetFocus(tree_);
+        EXPECT_EQ(Caret(), *top);
+        ASSERT_EQ(Codes(), (std::vector<std::int32_t>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}));
+        for (const Note& note : notes_) {
+            EXPECT_EQ(note.item, *top);
+            EXPECT_EQ(note.action, TVC_UNKNOWN);
+        }
+        testing::PressKey(parent_, VK_DOWN);
+        testing::RunUntilIdle();
+        EXPECT_EQ(Caret(), *(top + 1)) << "Down goes on from the row the focus selected";
+
+        SetFocus(parent_);
+        notes_.clear();
+        SetFocus(tree_);
+        EXPECT_EQ(Caret(), *(top + 1)) << "a selection stays";
+        EXPECT_TRUE(Codes().empty());
+        SetFocus(parent_);
+        SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, 0);
+    }
+}
+
 TEST_F(TreeViewTest, ButtonCollapseWithResetReportsEveryChildAndTheNextExpansionAsksAgain)
 {
     const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);
