@@ -150,8 +150,10 @@ protected:
     {
         x_->Key("n", {"Control_L"});
         ScreenPicture projectPage;
-        Reach("1-new-project",
-              [&] { return x_->Title(*MainWindow()) == kProgramTitle && SettledOn(kProjectRow, projectPage); });
+        Reach("1-new-project", [&] {
+            const auto main = MainWindow();
+            return main && x_->Title(*main) == kProgramTitle && SettledOn(kProjectRow, projectPage);
+        });
         if (HasFatalFailure())
             return;
         x_->Key("Escape");
