@@ -203,6 +203,16 @@ LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+int RowsPerPage(int viewHeight, int rowHeight)
+{
+    return rowHeight > 0 ? std::max(1, viewHeight / rowHeight) : 1;
+}
+
+int MovedRow(int at, int step, int count)
+{
+    return std::clamp(at + step, 0, std::max(count - 1, 0));
+}
+
 void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory, UINT classStyle)
 {
     WNDCLASSW windowClass;

@@ -60,6 +60,12 @@ LRESULT SendNotify(HWND control, std::int32_t code, NMHDR& header);
 // widget the font; queued notifications go out afterwards.
 LRESULT ControlDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Page Up and Page Down move a page: the rows the view shows whole, at
+// least one. The row a move of `step` rows from `at` reaches among `count`
+// rows, kept to the first and the last.
+int RowsPerPage(int viewHeight, int rowHeight);
+int MovedRow(int at, int step, int count);
+
 // Registers a control class shown by the factory's widgets.
 void RegisterControl(const char16_t* name, WNDPROC procedure, WidgetFactory factory, UINT classStyle = 0);
 

@@ -489,9 +489,12 @@ LRESULT ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        if (wParam == VK_UP || wParam == VK_DOWN) {
+        if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT) {
             const int focused = static_cast<int>(ListProcedure(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-            const int row = std::clamp(focused + (wParam == VK_UP ? -1 : 1), 0, list->count - 1);
+            const int page = wParam == VK_PRIOR || wParam == VK_NEXT
+                                 ? RowsPerPage(list->viewport()->height(), list->count > 0 ? list->rowHeight(0) : 0)
+                                 : 1;
+            const int row = MovedRow(focused, wParam == VK_UP || wParam == VK_PRIOR ? -page : page, list->count);
             if (list->count > 0) {
                 UserSelects(control, row);
                 if (ListWidget* const still = ListOf(control))

@@ -673,6 +673,18 @@ void KeyDown(HWND control, WPARAM key)
             Select(control, key == VK_HOME ? rows.front() : rows.back(), TVC_BYKEYBOARD);
         break;
     }
+    case VK_PRIOR:
+    case VK_NEXT: {
+        std::vector<ItemId> rows;
+        VisibleRows(*tree, tree->root, rows);
+        const auto at = std::find(rows.begin(), rows.end(), caret);
+        if (at == rows.end())
+            break;
+        const int page = RowsPerPage(tree->viewport()->height(), tree->visualRect(tree->IndexOf(caret)).height());
+        const int row = MovedRow(static_cast<int>(at - rows.begin()), key == VK_PRIOR ? -page : page, static_cast<int>(rows.size()));
+        Select(control, rows[static_cast<std::size_t>(row)], TVC_BYKEYBOARD);
+        break;
+    }
     default:
         break;
     }

@@ -25,6 +25,8 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Alt, VK_MENU, false},
     {Qt::Key_Escape, VK_ESCAPE, false},
     {Qt::Key_Space, VK_SPACE, false},
+    {Qt::Key_PageUp, VK_PRIOR, false},
+    {Qt::Key_PageDown, VK_NEXT, false},
     {Qt::Key_End, VK_END, false},
     {Qt::Key_Home, VK_HOME, false},
     {Qt::Key_Left, VK_LEFT, false},

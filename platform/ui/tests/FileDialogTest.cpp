@@ -1,21 +1,16 @@
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/tests/UiTestSupport.h"
-#include "testing/TestFolder.h"
+#include "platform/ui/tests/FileDialogTestSupport.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileSystemModel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace zor::platform::ui::tests {
@@ -25,46 +20,15 @@ namespace {
 // Qt's own thread) before it looks again.
 constexpr std::int64_t kSaveAsListWaitMilliseconds = 50;
 
-// Qt's own dialog, as the user meets it: no hook, and no handler that fails
-// the test for the missing hook.
-class SaveAsTypingTest : public ZorTestFolder<UiTest> {
+class SaveAsTypingTest : public UserFileDialogTest {
 protected:
-    void SetUp() override
-    {
-        ZorTestFolder<UiTest>::SetUp();
-        missing_ = std::move(internal::Hooks().missing);
-        internal::Hooks().missing = nullptr;
-    }
-    void TearDown() override
-    {
-        internal::Hooks().missing = std::move(missing_);
-        ZorTestFolder<UiTest>::TearDown();
-    }
-
-    static QFileDialog* SaveAsDialog()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-                return found;
-        return nullptr;
-    }
-
-    // Keys as the window system delivers them to the widget with the focus.
-    static void Key(QWidget* widget, Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(widget, &release);
-    }
-
     // Ctrl+A, then the text one key at a time, all before the dialog hears
     // from its listings.
     static void Retype(QWidget* box, const QString& text)
     {
-        Key(box, Qt::Key_A, QString(), Qt::ControlModifier);
+        Press(box, Qt::Key_A, QString(), Qt::ControlModifier);
         for (const QChar typed : text)
-            Key(box, Qt::Key_unknown, QString(typed));
+            Press(box, Qt::Key_unknown, QString(typed));
     }
 
     // Runs the next step once the dialog shows what the condition asks for.
@@ -79,9 +43,6 @@ protected:
             WhenShown(std::move(condition), std::move(next));
         });
     }
-
-private:
-    MissingHookHandler missing_;
 };
 
 // "/proc/" typed, then a new path in a writable folder. Qt's dialog selects
@@ -119,7 +80,7 @@ TEST_F(SaveAsTypingTest, ATypedPathSavesWhateverWasTypedOrListedBefore)
         bool saveEnabled = false;
         bool stayedOpen = false;
         testing::WhenIdle([&] {
-            QFileDialog* dialog = SaveAsDialog();
+            QFileDialog* dialog = ShownDialog();
             ASSERT_NE(dialog, nullptr);
             auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* model = dialog->findChild<QFileSystemModel*>();
@@ -133,7 +94,7 @@ TEST_F(SaveAsTypingTest, ATypedPathSavesWhateverWasTypedOrListedBefore)
                 WhenShown([model, shown] { return model->rowCount(model->index(shown)) > 0; },
                           [&, dialog, box, buttons] {
                               saveEnabled = buttons->button(QDialogButtonBox::Save)->isEnabled();
-                              Key(box, Qt::Key_Return, QStringLiteral("\r"));
+                              Press(box, Qt::Key_Return, QStringLiteral("\r"));
                               // Enter either closed the dialog or left it for good.
                               stayedOpen = dialog->isVisible();
                               if (stayedOpen)

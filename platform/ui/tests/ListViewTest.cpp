@@ -159,6 +159,47 @@ TEST_F(ListViewTest, ClickSelectsWithChangeNotificationsUnlessRefused)
     EXPECT_EQ(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 5);
 }
 
+// Page Down and Page Up move the selection by the rows the view shows whole
+// and stop at the first and the last row.
+TEST_F(ListViewTest, PageKeysMoveByTheRowsShownWholeAndStopAtTheEnds)
+{
+    constexpr int kRows = 100;
+    Make(0, kRows);
+    SetFocus(list_);
+    testing::RunUntilIdle();
+    const int top = Rect(0, LVIR_BOUNDS).top;
+    RECT client;
+    GetClientRect(list_, &client);
+    int page = 0;
+    while (page < kRows && Rect(page, LVIR_BOUNDS).bottom <= client.bottom && Rect(page, LVIR_BOUNDS).top >= top)
+        ++page;
+    ASSERT_GT(page, 1);
+    ASSERT_LT(2 * page, kRows);
+    struct Case {
+        int from;
+        int key;
+        int row;
+    };
+    const Case cases[] = {
+        {0, VK_NEXT, page},         {page, VK_NEXT, 2 * page}, {2 * page, VK_PRIOR, page},
+        {page - 1, VK_PRIOR, 0},    {0, VK_PRIOR, 0},          {kRows - 2, VK_NEXT, kRows - 1},
+        {kRows - 1, VK_NEXT, kRows - 1}, {kRows - 1, VK_PRIOR, kRows - 1 - page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.from) + (c.key == VK_NEXT ? " Page Down" : " Page Up"));
+        LVITEMW state;
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = 0;
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(c.from), reinterpret_cast<LPARAM>(&state));
+        testing::PressKey(parent_, c.key);
+        testing::RunUntilIdle();
+        EXPECT_EQ(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.row);
+        EXPECT_EQ(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.row);
+    }
+}
+
 // The label box lies over the row; with a shortcut table that maps Escape,
 // as the program's does, Escape still cancels the edit.
 TEST_F(ListViewTest, SecondClickOnTheSelectedLabelEditsItInPlace)

@@ -570,5 +570,49 @@ TEST_F(TreeViewTest, EachKeyMovesOrOpensOnceAndTheViewShowsTheSelection)
     }
 }
 
+// Page Down and Page Up move the selection by the rows the view shows whole,
+// counting visible rows only (a closed folder's children do not count), stop
+// at the first and the last row, and the view shows the row they reach.
+TEST_F(TreeViewTest, PageKeysMoveByTheRowsShownWholeAndStopAtTheEnds)
+{
+    constexpr int kRows = 60;
+    constexpr int kFolder = 2;
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(Insert(TVI_ROOT, i, i == kFolder ? 1 : 0));
+    Insert(rows[kFolder], 100);
+    Insert(rows[kFolder], 101);
+    SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(rows.front()));
+    SetFocus(tree_);
+    testing::RunUntilIdle();
+    RECT client;
+    GetClientRect(tree_, &client);
+    const auto whole = [&](HTREEITEM row) {
+        const RECT rect = ItemRect(row, false);
+        return rect.top >= client.top && rect.bottom <= client.bottom;
+    };
+    const int page = static_cast<int>(std::count_if(rows.begin(), rows.end(), whole));
+    ASSERT_GT(page, 1);
+    ASSERT_LT(3 * page, kRows) << "the tree is taller than three views";
+    struct Step {
+        int key;
+        int row;
+    };
+    const Step steps[] = {
+        {VK_NEXT, page},       {VK_NEXT, 2 * page},          {VK_PRIOR, page},
+        {VK_PRIOR, 0},         {VK_PRIOR, 0},                {VK_DOWN, 1},
+        {VK_PRIOR, 0},         {VK_END, kRows - 1},          {VK_NEXT, kRows - 1},
+        {VK_PRIOR, kRows - 1 - page}, {VK_END, kRows - 1},   {VK_UP, kRows - 2},
+        {VK_NEXT, kRows - 1},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        testing::PressKey(parent_, steps[i].key);
+        testing::RunUntilIdle();
+        EXPECT_EQ(Caret(), rows[static_cast<std::size_t>(steps[i].row)]);
+        EXPECT_TRUE(whole(Caret())) << "the view shows the row reached";
+    }
+}
+
 } // namespace
 } // namespace zor::platform::ui::tests
