@@ -216,7 +216,11 @@ protected:
         if (HasFatalFailure())
             return;
         const auto start = std::chrono::steady_clock::now();
-        const bool reached = WaitFor([&] { return program_.Ended() || ready(); }, limit) && ready();
+        // The look that saw the state counts: a state seen once (a page
+        // whole on two pictures in a row, between two blinks of a caret)
+        // need not be seen again.
+        bool reached = false;
+        WaitFor([&] { return (reached = ready()) || program_.Ended(); }, limit);
         // A step that takes much of its time says so: its limit may be
         // near on a slower machine.
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -550,7 +554,12 @@ protected:
         ASSERT_TRUE(main);
         const int y = x_->Area(*main)->y + kMainWindowEdge + kMenuBarHeight / 2;
         x_->Click((titles[static_cast<std::size_t>(title)].first + titles[static_cast<std::size_t>(title)].second) / 2, y);
-        Reach(step, [&] { return !x_->ShownPopups().empty(); });
+        // Drawn, not only mapped: a person types into a menu once it shows.
+        Reach(step, [&] {
+            const auto popups = x_->ShownPopups();
+            const auto area = popups.size() == 1 ? x_->Area(popups.front()) : std::nullopt;
+            return area && ShowsText(x_->Picture(), *area);
+        });
     }
 
     // Starts the program (behind a proxy that answers nothing) and takes
