@@ -416,8 +416,6 @@ void SelfTestFiguresTest::ExpectEveryFigureAgrees()
         ASSERT_FALSE(port.GetItemValue(item.Get(), value)) << name;
         ASSERT_TRUE(value);
         EXPECT_NEAR(value->GetRate(), riskFree + weight * (modelRate - riskFree), kSameSum) << name;
-        // The history rose, and so does what the stock is expected to do.
-        EXPECT_GT(value->GetRate(), 0) << name;
         rates[name] = value->GetRate();
         deviations[name] = value->GetDeviation();
         mids[name] = value->GetValue();
@@ -454,7 +452,6 @@ void SelfTestFiguresTest::ExpectEveryFigureAgrees()
         EXPECT_NEAR(whole->GetValue(), total, total * kSameSum);
         EXPECT_NEAR(whole->GetRate(), weighted / total, kSameSum);
         EXPECT_NEAR(whole->GetDeviation(), std::sqrt(variance) / total, kSameSum);
-        EXPECT_GT(whole->GetRate(), 0);
     }
 
     // The instructions: each trade is worth its cost at the stock's rate

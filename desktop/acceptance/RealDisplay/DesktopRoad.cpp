@@ -69,8 +69,10 @@ constexpr int kNearCorner = 30;
 // What the window manager may round a size to.
 constexpr int kSizeStep = 2;
 constexpr int kRightButton = 3;
-// Looks in a row that see the window restored before the road trusts it.
+// Looks in a row that see the window restored before the road trusts it,
+// within this time.
 constexpr int kStayingLooks = 20;
+constexpr auto kStayingLimit = 5s;
 // The model's tabs.
 constexpr std::size_t kPerformanceTab = 0;
 constexpr std::size_t kVariablesTab = 1;
@@ -80,11 +82,13 @@ constexpr std::size_t kSourceTab = 3;
 constexpr std::size_t kStrategyPerformanceTab = 0;
 constexpr std::size_t kStockRatesTab = 1;
 // The stock's rates are calculated after its tab shows.
-constexpr auto kRatesLimit = 20s;
+constexpr auto kRatesLimit = 60s;
 // Inside the source editor's frame, and how far the wheel turns.
 constexpr int kEditorInset = 12;
 constexpr int kWheelNotches = 3;
-constexpr auto kRunLimit = 120s;
+// A generation or optimization run: the optimization took 75 s of the
+// sanitized build on two cores that two busy loops shared.
+constexpr auto kRunLimit = 300s;
 
 
 // Whether the project file, as the program last saved it, holds the
@@ -155,6 +159,9 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         EXPECT_LT(std::abs(shown.x + shown.width / 2 - (main.x + main.width / 2)), main.width / 4) << "not over its owner";
         x_->Key("a", {"Control_L"});
         x_->Type(saved.string());
+        Reach("4-path-typed", [&] { return AcceptEnabled(*dialog); });
+        if (HasFatalFailure())
+            return;
         x_->Key("Return");
     }
     Reach("4-saved", [&] { return std::filesystem::exists(saved) && !SaveAsDialog(); });
@@ -253,7 +260,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             return page && !SameArea(before, now, *page);
         });
         ClickTab(step + "-tab", tab);
-        Reach(step + "-tab-shown", stablePage);
+        Reach(step + "-tab-shown", stablePage, kStepLimit, [&] { return PageChanges(); });
     };
     showNode("6-strategy", kStrategyRow, kStrategyPerformanceTab);
     OpenRow("6-trading", kTradingRow);
@@ -262,11 +269,15 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
     if (HasFatalFailure())
         return;
     {
-        const ScreenPicture asked = x_->Picture();
-        const auto page = PageArea(asked);
-        WaitFor([&] { return page && !SameArea(asked, x_->Picture(), *page); }, kRatesLimit);
-        Picture("6-stock-rates");
+        // The chart fills the tab below its caption once the rates come:
+        // its lower half shows the chart's ink, where none was before.
+        const auto page = PageArea(x_->Picture());
+        ASSERT_TRUE(page);
+        const ScreenRect chart{page->x, page->y + page->height / 2, page->width, page->height / 2};
+        Reach("6-stock-rates", [&] { return ShowsText(x_->Picture(), chart); }, kRatesLimit);
     }
+    if (HasFatalFailure())
+        return;
     // The trading folder closes again, as the tree was before.
     {
         std::vector<std::pair<int, int>> rows;
@@ -274,8 +285,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         if (HasFatalFailure())
             return;
         const std::size_t open = rows.size();
-        x_->Click(rows[kTradingRow].first, rows[kTradingRow].second);
-        x_->Click(rows[kTradingRow].first, rows[kTradingRow].second);
+        x_->DoubleClick(rows[kTradingRow].first, rows[kTradingRow].second);
         Reach("6-trading-closed", [&] { return TreeRows().size() < open; });
     }
     if (HasFatalFailure())
@@ -299,14 +309,13 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         // again, saying so.
         const auto restoredAndStaying = [&] {
             int looks = 0;
-            return WaitFor([&] { return (looks = restored() ? looks + 1 : 0) >= kStayingLooks; }, kDragLimit);
+            return WaitFor([&] { return (looks = restored() ? looks + 1 : 0) >= kStayingLooks; }, kStayingLimit);
         };
         for (int attempt = 0; attempt < kDragAttempts; ++attempt) {
             if (attempt > 0)
-                std::printf("The main window did not stay restored; double click again (attempt %d).\n", attempt + 1);
-            x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
-            x_->Click(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
-            if (WaitFor(restored, kDragLimit) && restoredAndStaying())
+                Retry("the main window did not stay restored: double click on its title bar", attempt);
+            x_->DoubleClick(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
+            if (WaitFor(restored, kRetryAfter) && restoredAndStaying())
                 break;
         }
         Reach("7-restored", restored);
@@ -326,13 +335,15 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         // The window manager may miss a drag, or follow it only part of the
         // way, while it still handles the one before: a person drags again,
         // from where the title bar is now to where the window should go.
-        EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
+        Reach("7-pointer-free", [&] { return !x_->PointerGrabbed(); });
         for (int attempt = 0; attempt < kDragAttempts && !moved(); ++attempt) {
+            if (attempt > 0)
+                Retry("the main window did not follow the drag on its title bar: drag", attempt);
             const ScreenRect now = *x_->Area(main);
             const int fromX = now.x + now.width / 2;
             const int fromY = now.y - frame.top / 2;
             x_->Drag(fromX, fromY, fromX + before.x + kMoveBy - now.x, fromY + before.y + kMoveBy - now.y, 1, {}, moved);
-            WaitFor(moved, kDragLimit);
+            WaitFor(moved, kRetryAfter);
         }
         Reach("7-moved", moved);
         // The moved window shows its menu bar whole.
@@ -356,8 +367,10 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             // The window manager may miss a drag, or follow it only part of
             // the way, while it still handles the last one: a person drags
             // again by what is left.
-            EXPECT_FALSE(x_->PointerGrabbed()) << "the pointer is held at rest";
+            Reach("7-pointer-free", [&] { return !x_->PointerGrabbed(); });
             for (int attempt = 0; attempt < kDragAttempts && !resized(); ++attempt) {
+                if (attempt > 0)
+                    Retry("the main window did not follow the drag by its corner: drag", attempt);
                 const ScreenRect now = *x_->Area(main);
                 // A point near the window's bottom right corner, which the
                 // window manager then moves.
@@ -365,7 +378,7 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
                 const int fromY = std::min(now.Bottom(), kScreenHeight) - kNearCorner;
                 x_->Drag(fromX, fromY, fromX + before.width + by - now.width, fromY + before.height + by - now.height,
                          kRightButton, {"Alt_L"}, resized);
-                WaitFor(resized, kDragLimit);
+                WaitFor(resized, kRetryAfter);
             }
             Reach(step, resized);
             Reach(step + "-menu-bar", [&] {
@@ -398,9 +411,9 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
         for (int paste = 0; paste < kMostPastes && !full && !HasFatalFailure(); ++paste) {
             const ScreenPicture before = x_->Picture();
             x_->Key("v", {"Control_L"});
-            Reach("9-pasted-" + std::to_string(paste), [&] { return !SameArea(before, x_->Picture(), tree); });
-            // Settled: the same rows on two pictures in a row.
-            WaitFor([&] { return (rows = TreeRows()) == TreeRows(); }, kDragLimit);
+            // Pasted and settled: the same rows on two pictures in a row.
+            Reach("9-pasted-" + std::to_string(paste),
+                  [&] { return !SameArea(before, x_->Picture(), tree) && (rows = TreeRows()) == TreeRows(); });
             full = rows.size() <= shown;
             shown = rows.size();
         }

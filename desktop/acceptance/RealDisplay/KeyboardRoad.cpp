@@ -1,7 +1,8 @@
 // The program on a real display driven as a person at the keyboard drives
-// it: the Save As dialog taking a folder that must not be read, then a path
-// of its own; the tree's keys; the menus by keyboard; a rename by F2,
-// cancelled and then taken; a typed description and the frame's close box.
+// it: a new project's tree taking keys from the first moment; the Save As
+// dialog taking a folder that must not be read, then a path of its own; the
+// tree's keys; the menus by keyboard; a rename by F2, cancelled and then
+// taken; a typed description and the frame's close box.
 // Each state is read from the server's windows and pixels or from the
 // project file the program saves; a picture of the screen after each step
 // goes to snapshots/desktop/, named "keys-…".
@@ -28,16 +29,34 @@ namespace {
 constexpr std::size_t kProjectRow = 0;
 constexpr std::size_t kSharedSourcesRow = 1;
 constexpr int kEditTitle = 1;
-// How far inside the tree's right edge the road looks for the selection,
-// which spans the whole row, right of every label.
-constexpr int kRightOfLabels = 4;
-// The selection's blue: its blue this much above its red.
-constexpr int kBluer = 40;
 // Around the menu titles' letters, the part of the bar they take.
 constexpr int kTitlePad = 4;
 // The frame's close button, at the right end of the title bar: how far
 // left of the frame's right edge the road clicks it.
 constexpr int kCloseButtonFromRight = 10;
+// The description's scroll bar at its right, whose arrows are dark. Right
+// of its text's end, the area where the caret shows and then a typed
+// letter, a little taller than the line's ink; the caret is a column dark
+// over three quarters of the ink's height at least, a letter several
+// columns.
+constexpr int kScrollBarWidth = 24;
+constexpr int kCaretArea = 16;
+constexpr int kCaretOverhang = 3;
+constexpr int kCaretQuarters = 3;
+constexpr int kLeastGlyphColumns = 4;
+
+// How many columns of the picture hold at least `least` dark pixels.
+int InkedColumns(const ScreenPicture& part, int least)
+{
+    int columns = 0;
+    for (int x = 0; x < part.width; ++x) {
+        int dark = 0;
+        for (int y = 0; y < part.height; ++y)
+            dark += Grey(part.Pixel(x, y)) < kDarkText ? 1 : 0;
+        columns += dark >= least ? 1 : 0;
+    }
+    return columns;
+}
 
 // The selected row: its place among the rows shown, and how many show.
 struct TreeSelection {
@@ -75,38 +94,16 @@ class KeyboardRoad : public ProgramRoad {
 protected:
     KeyboardRoad() { picturePrefix_ = "keys-"; }
 
-    // The selection spans its row: a blue band at the tree's right edge,
-    // looked for from the menu bar down, since the tree's area as the road
-    // finds it starts below a selected first row. The selected label's
-    // light text is no ink of a row, so it counts among the rows only when
-    // the band holds none.
+    // The selected row: its place among the rows shown, and how many show.
     std::optional<TreeSelection> Selection(const ScreenPicture& picture)
     {
-        const auto tree = TreeArea(picture);
-        const auto main = MainWindow();
-        const auto window = main ? x_->Area(*main) : std::nullopt;
-        if (!tree || !window)
-            return std::nullopt;
-        const int x = tree->Right() - kRightOfLabels;
-        int top = -1;
-        int bottom = -1;
-        for (int y = window->y + kMainWindowEdge + kMenuBarHeight; y < std::min(tree->Bottom(), picture.height); ++y) {
-            const std::uint32_t colour = picture.Pixel(x, y);
-            if (static_cast<int>(colour & 0xFF) <= static_cast<int>((colour >> 16) & 0xFF) + kBluer) {
-                if (top >= 0)
-                    break;
-                continue;
-            }
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-        if (top < 0)
+        const auto band = SelectedBand(picture);
+        if (!band)
             return std::nullopt;
         const auto rows = TreeRows(picture);
-        const auto above = std::count_if(rows.begin(), rows.end(), [&](const auto& row) { return row.second < top; });
-        const bool inked = std::any_of(rows.begin(), rows.end(),
-                                       [&](const auto& row) { return row.second >= top && row.second <= bottom; });
-        return TreeSelection{static_cast<std::size_t>(above), rows.size() + (inked ? 0 : 1)};
+        const auto above =
+            std::count_if(rows.begin(), rows.end(), [&](const auto& row) { return row.second < band->first; });
+        return TreeSelection{static_cast<std::size_t>(above), rows.size()};
     }
     std::optional<TreeSelection> Selection() { return Selection(x_->Picture()); }
     // The same selection on two pictures in a row: the tree is not halfway
@@ -116,17 +113,57 @@ protected:
         return Selection() == expected && Selection() == expected;
     }
 
-    // The one popup shown, under the title whose left end is nearest its own.
+    // The one popup shown and drawn, under the title whose left end is
+    // nearest its own.
     std::optional<std::size_t> PopupUnder(const std::vector<std::pair<int, int>>& titles)
     {
         const auto popups = x_->ShownPopups();
         const auto area = popups.size() == 1 ? x_->Area(popups.front()) : std::nullopt;
-        if (!area)
+        if (!area || !ShowsText(x_->Picture(), *area))
             return std::nullopt;
         const auto nearest = std::min_element(titles.begin(), titles.end(), [&](const auto& a, const auto& b) {
             return std::abs(a.first - area->x) < std::abs(b.first - area->x);
         });
         return static_cast<std::size_t>(nearest - titles.begin());
+    }
+
+    // The same selected row and the same page, its tab shown, on two
+    // pictures in a row: the tree and the page have settled. `shown` keeps
+    // the second picture.
+    bool SettledOn(std::size_t row, ScreenPicture& shown)
+    {
+        const ScreenPicture now = x_->Picture();
+        const auto selected = Selection(now);
+        const auto page = PageArea(now);
+        if (!selected || selected->row != row || !page)
+            return false;
+        const ScreenRect tabs{page->x, page->y - kTabStripHeight, page->width, kTabStripHeight};
+        if (TitlesIn(now, tabs, kTabGap).empty())
+            return false;
+        shown = x_->Picture();
+        return Selection(shown) == selected && SameArea(now, shown, *page);
+    }
+
+    // Ctrl+N: the new project's tree has a current row from the first
+    // moment, the project's, with its page; Escape and Down, without a
+    // click, select the next row and show its page.
+    void NewProjectByKeys()
+    {
+        x_->Key("n", {"Control_L"});
+        ScreenPicture projectPage;
+        Reach("1-new-project", [&] {
+            const auto main = MainWindow();
+            return main && x_->Title(*main) == kProgramTitle && SettledOn(kProjectRow, projectPage);
+        });
+        if (HasFatalFailure())
+            return;
+        x_->Key("Escape");
+        x_->Key("Down");
+        ScreenPicture nextPage;
+        Reach(
+            "1-down",
+            [&] { return SettledOn(kProjectRow + 1, nextPage) && !SameArea(projectPage, nextPage, *PageArea(nextPage)); },
+            kStepLimit, [&] { return "the keyboard is at " + x_->Focus(); });
     }
 
     // Ctrl+S in the tree, and the project as the file then holds it: the
@@ -150,9 +187,25 @@ protected:
 
 TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
 {
-    // 1 The wizard, by mouse, to the self-test example, in the maximized
-    // main window.
-    StartSelfTestExample();
+    // 1 The wizard's Cancel leaves the main window without a project.
+    // Ctrl+N opens a new one, whose tree has a current row from the first
+    // moment, the project's, with its page: Escape and Down, without a
+    // click, select the next row and show its page. File > Examples shows
+    // the wizard again, which the road takes, by mouse, to the self-test
+    // example, in the maximized main window.
+    StartWithWizard();
+    if (HasFatalFailure())
+        return;
+    ClickInWizard("1-cancelled", WizardButton(0));
+    Reach("1-no-project", [&] { return !Wizard() && MainWindow() && x_->IsFocused(*MainWindow()); });
+    if (HasFatalFailure())
+        return;
+    NewProjectByKeys();
+    OpenMenu("1-file-menu", kFileTitle);
+    if (!HasFatalFailure())
+        x_->Type("e");
+    Reach("1-examples", [&] { return WizardDrawn(); });
+    ChooseSelfTestExample();
     if (HasFatalFailure())
         return;
 
@@ -168,24 +221,21 @@ TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
     if (HasFatalFailure())
         return;
     {
-        const ScreenRect area = *x_->Area(*dialog);
-        const ScreenPicture before = x_->Picture();
+        // The box lists the folder's entries under it.
         x_->Key("a", {"Control_L"});
         x_->Type("/proc/");
-        Reach("2-proc-typed", [&] { return !SameArea(before, x_->Picture(), area); });
+        Reach("2-proc-typed", [&] { return !x_->ShownPopups().empty(); });
         x_->Key("a", {"Control_L"});
         x_->Type(saved.string());
         // The box's completion list for what was typed before closes once
-        // nothing in the folder starts with the new name.
-        Reach("2-path-typed", [&] { return x_->ShownPopups().empty(); });
-    }
-    const auto written = [&] { return !SaveAsDialog() && ReadSavedProject(saved).has_value(); };
-    // A dialog still busy with the text may miss Enter: a person presses it again.
-    for (int attempt = 0; attempt < kDragAttempts && !written() && !HasFatalFailure(); ++attempt) {
+        // nothing in the folder starts with the new name; a person then
+        // sees Save enabled and presses Enter once.
+        Reach("2-path-typed", [&] { return x_->ShownPopups().empty() && AcceptEnabled(*dialog); });
+        if (HasFatalFailure())
+            return;
         x_->Key("Return");
-        WaitFor(written, kDragLimit);
     }
-    Reach("2-saved", written);
+    Reach("2-saved", [&] { return !SaveAsDialog() && ReadSavedProject(saved).has_value(); });
     if (HasFatalFailure())
         return;
     const SavedProject original = *ReadSavedProject(saved);
@@ -269,34 +319,25 @@ TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
         Reach("5-project", [&] { return Selection() && Selection()->row == kProjectRow; });
         if (HasFatalFailure())
             return;
-        const auto found = TreeArea(x_->Picture());
-        ASSERT_TRUE(found);
-        // The tree's area as found starts below the selected first row:
-        // the rows from the menu bar down, that row included.
-        const int below = x_->Area(*MainWindow())->y + kMainWindowEdge + kMenuBarHeight;
-        const std::optional<ScreenRect> tree = ScreenRect{found->x, below, found->width, found->Bottom() - below};
+        const auto tree = TreeArea(x_->Picture());
+        ASSERT_TRUE(tree);
         const ScreenPicture before = x_->Picture();
         x_->Key("F2");
         x_->Type("XY");
         Reach("5-typed", [&] { return !SameArea(before, x_->Picture(), *tree); });
         x_->Key("Escape");
-        Reach("5-cancelled", [&] { return SameArea(before, x_->Picture(), *found); });
+        Reach("5-cancelled", [&] { return SameArea(before, x_->Picture(), *tree); });
         if (HasFatalFailure())
             return;
         const auto kept = SaveAndRead("5-saved-after-escape", saved);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->label, original.label) << "Escape renamed the project";
 
-        // The label box shows before the road types into it; a key the
-        // program missed while it finished the save is pressed again.
+        // The label box shows before the road types into it.
         const ScreenPicture settled = x_->Picture();
-        const auto boxShown = [&] { return !SameArea(settled, x_->Picture(), *tree); };
-        for (int attempt = 0; attempt < kDragAttempts && !boxShown(); ++attempt) {
-            x_->Key("Escape");
-            x_->Key("F2");
-            WaitFor(boxShown, kDragLimit);
-        }
-        Reach("5-label-box", boxShown);
+        x_->Key("F2");
+        Reach("5-label-box", [&] { return !SameArea(settled, x_->Picture(), *tree); }, kStepLimit,
+              [&] { return "the keyboard is at " + x_->Focus(); });
         x_->Type(renamed);
         x_->Key("Return");
         Reach("5-renamed", [&] { return SameArea(x_->Picture(), x_->Picture(), *tree) && !SameArea(before, x_->Picture(), *tree); });
@@ -317,16 +358,33 @@ TEST_F(KeyboardRoad, SaveAsTreeKeysMenusRenameAndTheCloseBox)
     // seen it, while keys go on: a person sees the caret before typing, and
     // so does the road.
     {
-        const auto page = PageArea(x_->Picture());
-        ASSERT_TRUE(page);
+        // The description's last line of text, and where the caret must
+        // appear: right of its last ink.
         const ScreenPicture before = x_->Picture();
-        x_->Click(page->x + page->width / 2, page->y + page->height / 4);
-        Reach("6-caret", [&] { return !SameArea(before, x_->Picture(), *page); });
+        const auto page = PageArea(before);
+        ASSERT_TRUE(page);
+        const ScreenRect text{page->x, page->y, page->width - kScrollBarWidth, page->height};
+        const auto lines = TextLinesIn(before, text);
+        ASSERT_FALSE(lines.empty()) << "the description shows no text";
+        const auto [top, bottom] = lines.back();
+        const auto words = TitlesIn(before, ScreenRect{text.x, top, text.width, bottom - top + 1});
+        const int lineHeight = bottom - top + 1;
+        const ScreenRect end{words.back().second + 1, top - kCaretOverhang, kCaretArea, lineHeight + 2 * kCaretOverhang};
+        const auto whereKeys = [&] { return "the keyboard is at " + x_->Focus(); };
+        // Below the text, the click puts the caret at its end.
+        const int clickY = text.y + text.height / 4;
+        ASSERT_GT(clickY, bottom + lineHeight) << "the description reaches the point the road clicks";
+        Reach("6-pointer-free", [&] { return !x_->PointerGrabbed(); });
         if (HasFatalFailure())
             return;
-        const ScreenPicture clicked = x_->Picture();
+        x_->Click(text.x + text.width / 2, clickY);
+        // The caret blinks: the road looks at its small area often.
+        Reach("6-caret", [&] { return InkedColumns(x_->Picture(end), lineHeight * kCaretQuarters / 4) > 0; },
+              kStepLimit, whereKeys);
+        if (HasFatalFailure())
+            return;
         x_->Type("Q");
-        Reach("6-typed", [&] { return !SameArea(before, x_->Picture(), *page) && !SameArea(clicked, x_->Picture(), *page); });
+        Reach("6-typed", [&] { return InkedColumns(x_->Picture(end), 1) >= kLeastGlyphColumns; }, kStepLimit, whereKeys);
         if (HasFatalFailure())
             return;
         const unsigned long main = *MainWindow();

@@ -127,4 +127,29 @@ bool SameArea(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& 
     return true;
 }
 
+std::string Differences(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& area)
+{
+    int left = area.Right();
+    int top = area.Bottom();
+    int right = area.x - 1;
+    int bottom = area.y - 1;
+    for (int y = std::max(area.y, 0); y < std::min({area.Bottom(), a.height, b.height}); ++y)
+        for (int x = std::max(area.x, 0); x < std::min({area.Right(), a.width, b.width}); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left)
+        return "nowhere";
+    return "from (" + std::to_string(left) + ", " + std::to_string(top) + ") to (" + std::to_string(right) + ", " +
+           std::to_string(bottom) + ")";
+}
+
+bool IsSelectionColour(std::uint32_t colour)
+{
+    return static_cast<int>(colour & 0xFF) > static_cast<int>((colour >> 16) & 0xFF) + kBluer;
+}
+
 } // namespace velmora_desktop

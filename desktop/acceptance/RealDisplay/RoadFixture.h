@@ -15,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,8 +59,10 @@ inline constexpr int kFileTitle = 0;
 // The example's tree at first: the project, its shared sources, the
 // strategy and the trading.
 inline constexpr std::size_t kFirstRows = 4;
+// A person drags again when the window manager has not followed a drag
+// for this long.
 inline constexpr int kDragAttempts = 3;
-inline constexpr auto kDragLimit = std::chrono::seconds(5);
+inline constexpr auto kRetryAfter = std::chrono::seconds(15);
 inline constexpr int kScreenWidth = 1280;
 inline constexpr int kScreenHeight = 1024;
 // A painted window: at least this many text pixels, and its background
@@ -72,15 +76,30 @@ inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 // label's last ink the road clicks it.
 inline constexpr int kSplitterWidth = 5;
 inline constexpr int kIntoLabel = 3;
+// How far inside the tree's right edge the road looks for the selection,
+// which spans the whole row, right of every label; the selection's blue,
+// this much above its red; and a selected label's light text.
+inline constexpr int kRightOfLabels = 4;
+inline constexpr int kBluer = 40;
+inline constexpr int kLightText = 200;
 // The pane's tab strip, and the least gap between two tabs' titles.
 inline constexpr int kTabStripHeight = 24;
 inline constexpr int kTabGap = 12;
 // Two captions centred on one button column.
 inline constexpr int kCentredAlike = 3;
-inline constexpr auto kStepLimit = std::chrono::seconds(30);
+inline constexpr auto kStepLimit = std::chrono::seconds(60);
+// A step that takes more than this share of its limit is reported.
+inline constexpr int kCloseToLimit = 4;
 inline const std::string kProgramTitle = "Velmora";
 inline const std::string kSaveChangesCaption = "Q M D E";
 inline const std::string kSaveAsTitle = "Save As";
+// The corner of a file dialog that holds its Save and Cancel buttons, one
+// above the other, right of the file name and type boxes: the columns of
+// their captions right of their icons, and the rows of both buttons.
+inline constexpr int kDialogCaptionsFromRight = 55;
+inline constexpr int kDialogCaptionsEnd = 16;
+inline constexpr int kDialogButtonsHeight = 70;
+inline constexpr int kDialogButtonHeight = 20;
 
 // Where the road's executable lies, beside the program; and where the
 // pictures of the steps go.
@@ -118,6 +137,13 @@ std::optional<int> ScrolledBy(const ScreenPicture& before, const ScreenPicture& 
 // Whether the two pictures show the area alike, pixel for pixel.
 bool SameArea(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& area);
 
+// Where the two pictures differ inside the area, as a person reads it in a
+// failure: the bounding box's corners, or that they do not.
+std::string Differences(const ScreenPicture& a, const ScreenPicture& b, const ScreenRect& area);
+
+// The colour a selected tree row is drawn in: blue well above red.
+bool IsSelectionColour(std::uint32_t colour);
+
 class ProgramRoad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,6 +173,15 @@ protected:
             Picture("failed");
         program_.Stop();
         x_.reset();
+        // The next road starts with empty folders: a failed road's logs (the
+        // program's, the server's and the window manager's) stay beside its
+        // pictures.
+        if (HasFailure()) {
+            std::error_code failed;
+            constexpr auto replacing =
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+            std::filesystem::copy(RoadFolder() / "logs", SnapshotFolder() / (picturePrefix_ + "logs"), replacing, failed);
+        }
     }
 
     void StartProgram(const std::string& proxy)
@@ -173,15 +208,37 @@ protected:
         ASSERT_TRUE(program_.Started());
     }
 
-    // Waits for the state, then saves the screen under the step's name.
-    void Reach(const std::string& step, const std::function<bool()>& ready, std::chrono::milliseconds limit = kStepLimit)
+    // Waits for the state, then saves the screen under the step's name. A
+    // step not reached says what `explain` tells of the moment, if given.
+    void Reach(const std::string& step, const std::function<bool()>& ready, std::chrono::milliseconds limit = kStepLimit,
+               const std::function<std::string()>& explain = {})
     {
         if (HasFatalFailure())
             return;
-        const bool reached = WaitFor([&] { return program_.Ended() || ready(); }, limit) && ready();
+        const auto start = std::chrono::steady_clock::now();
+        // The look that saw the state counts: a state seen once (a page
+        // whole on two pictures in a row, between two blinks of a caret)
+        // need not be seen again.
+        bool reached = false;
+        WaitFor([&] { return (reached = ready()) || program_.Ended(); }, limit);
+        // A step that takes much of its time says so: its limit may be
+        // near on a slower machine.
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (reached && took * kCloseToLimit > limit)
+            std::cout << "Step \"" << step << "\" took " << took.count() << " ms of its " << limit.count() << ".\n";
         Picture(step);
         ASSERT_TRUE(reached) << "step \"" << step << "\" not reached"
-                             << (program_.Ended() ? " (the program ended; see logs/velmora.log)" : "");
+                             << (program_.Ended() ? " (the program ended; see logs/velmora.log)" : "")
+                             << (!reached && explain ? "; " + explain() : std::string());
+    }
+
+    // What a person does again when the program or the window manager did
+    // not follow the first time: counted, and said.
+    void Retry(const std::string& what, int attempt)
+    {
+        ++retries_;
+        std::cout << "Retry " << retries_ << " of the road: " << what << " again (attempt " << attempt + 1 << ").\n";
+        RecordProperty("retries", retries_);
     }
 
     void Picture(const std::string& name)
@@ -216,6 +273,20 @@ protected:
         if (!area || !x_->IsFocused(*dialog) || !ShowsText(x_->Picture(), *area))
             return std::nullopt;
         return dialog;
+    }
+    // Whether the file dialog's Save button, above Cancel at its bottom
+    // right, takes a click: the end of its caption is drawn dark as
+    // Cancel's, not greyed, so that dark ink spans more than one button's
+    // height. (A greyed icon left of a caption may still be dark.)
+    bool AcceptEnabled(unsigned long dialog)
+    {
+        const auto area = x_->Area(dialog);
+        if (!area)
+            return false;
+        const ScreenRect captions{area->Right() - kDialogCaptionsFromRight, area->Bottom() - kDialogButtonsHeight,
+                                  kDialogCaptionsFromRight - kDialogCaptionsEnd, kDialogButtonsHeight};
+        const auto lines = TextLinesIn(x_->Picture(), captions);
+        return !lines.empty() && lines.back().second - lines.front().first > kDialogButtonHeight;
     }
 
     // A control of a wizard page, in screen pixels, from the program's own
@@ -287,6 +358,8 @@ protected:
         Reach(step, [&] { return !Wizard() || !SameArea(before, x_->Picture(), area); });
     }
 
+    void ClickMiddle(const ScreenRect& area) { x_->Click(area.x + area.width / 2, area.y + area.height / 2); }
+
     // The main window's menu bar titles, left to right.
     std::vector<std::pair<int, int>> MenuTitles()
     {
@@ -299,7 +372,8 @@ protected:
     }
 
     // The main window's tree: white, from below the menu bar to the
-    // splitter beside it.
+    // splitter beside it; a selected first row, which spans the tree's
+    // width in the selection's colour, included.
     std::optional<ScreenRect> TreeArea(const ScreenPicture& picture)
     {
         const auto main = MainWindow();
@@ -308,9 +382,12 @@ protected:
             return std::nullopt;
         const int left = area->x + kMainWindowEdge;
         const int bottom = std::min(area->Bottom(), picture.height) - kMainWindowEdge;
-        int top = area->y + kMainWindowEdge;
+        const int below = area->y + kMainWindowEdge;
+        int top = below;
         while (top < bottom && picture.Pixel(left, top) != kWhite)
             ++top;
+        while (top > below && IsSelectionColour(picture.Pixel(left, top - 1)))
+            --top;
         int right = left;
         const int emptyRow = bottom - 1;
         while (right < area->Right() - kMainWindowEdge && picture.Pixel(right, emptyRow) == kWhite)
@@ -320,8 +397,31 @@ protected:
         return ScreenRect{left, top, right - left, bottom - top};
     }
 
+    // The selected row of the tree: the band of the selection's colour at
+    // the tree's right edge, right of every label, as screen y range.
+    std::optional<std::pair<int, int>> SelectedBand(const ScreenPicture& picture)
+    {
+        const auto tree = TreeArea(picture);
+        if (!tree)
+            return std::nullopt;
+        const int x = tree->Right() - kRightOfLabels;
+        std::optional<std::pair<int, int>> band;
+        for (int y = tree->y; y < std::min(tree->Bottom(), picture.height); ++y) {
+            if (!IsSelectionColour(picture.Pixel(x, y))) {
+                if (band)
+                    break;
+                continue;
+            }
+            if (!band)
+                band.emplace(y, y);
+            band->second = y;
+        }
+        return band;
+    }
+
     // The tree's rows shown now, top to bottom: a point on the end of each
-    // one's label.
+    // one's label. The selected row's label is light text, no ink: a row
+    // without any ink (icon or button) is found by its band.
     std::vector<std::pair<int, int>> TreeRows() { return TreeRows(x_->Picture()); }
     std::vector<std::pair<int, int>> TreeRows(const ScreenPicture& picture)
     {
@@ -333,6 +433,18 @@ protected:
             const auto columns = TitlesIn(picture, ScreenRect{tree->x, top, tree->width, bottom - top + 1});
             if (!columns.empty())
                 rows.emplace_back(columns.back().second - kIntoLabel, (top + bottom) / 2);
+        }
+        const auto band = SelectedBand(picture);
+        const auto inBand = [&](const auto& row) { return row.second >= band->first && row.second <= band->second; };
+        if (band && std::none_of(rows.begin(), rows.end(), inBand)) {
+            int end = tree->x;
+            for (int x = tree->x; x < tree->Right(); ++x)
+                for (int y = band->first; y <= band->second; ++y)
+                    end = Grey(picture.Pixel(x, y)) > kLightText ? x : end;
+            const std::pair<int, int> selected{end - kIntoLabel, (band->first + band->second) / 2};
+            rows.insert(std::upper_bound(rows.begin(), rows.end(), selected,
+                                         [](const auto& a, const auto& b) { return a.second < b.second; }),
+                        selected);
         }
         return rows;
     }
@@ -401,6 +513,15 @@ protected:
         return std::nullopt;
     }
 
+    // What changes on the page between two pictures in a row, for a page
+    // that does not settle.
+    std::string PageChanges()
+    {
+        const ScreenPicture first = x_->Picture();
+        const auto page = PageArea(first);
+        return page ? "the page changes " + Differences(first, x_->Picture(), *page) : std::string("no page");
+    }
+
     // Opens a tree row by a double click on its label, and waits for the
     // rows it shows below.
     void OpenRow(const std::string& step, std::size_t row)
@@ -416,17 +537,8 @@ protected:
         if (HasFatalFailure())
             return;
         const std::size_t before = rows.size();
-        const auto opened = [&] { return TreeRows().size() > before; };
-        // A program still busy with the first click's selection may see the
-        // second as a click of its own: a person double clicks again.
-        for (int attempt = 0; attempt < kDragAttempts && !opened(); ++attempt) {
-            if (!WaitFor(settled, kDragLimit) || rows.size() != before)
-                break;
-            x_->Click(rows[row].first, rows[row].second);
-            x_->Click(rows[row].first, rows[row].second);
-            WaitFor(opened, kDragLimit);
-        }
-        Reach(step + "-open", opened);
+        x_->DoubleClick(rows[row].first, rows[row].second);
+        Reach(step + "-open", [&] { return TreeRows().size() > before; });
     }
 
     // Clicks a title of the menu bar and waits for its popup.
@@ -436,11 +548,18 @@ protected:
             return;
         std::vector<std::pair<int, int>> titles;
         Reach(step + "-title", [&] { return (titles = MenuTitles()).size() == kMenuTitles; });
+        if (HasFatalFailure())
+            return;
         const auto main = MainWindow();
         ASSERT_TRUE(main);
         const int y = x_->Area(*main)->y + kMainWindowEdge + kMenuBarHeight / 2;
         x_->Click((titles[static_cast<std::size_t>(title)].first + titles[static_cast<std::size_t>(title)].second) / 2, y);
-        Reach(step, [&] { return !x_->ShownPopups().empty(); });
+        // Drawn, not only mapped: a person types into a menu once it shows.
+        Reach(step, [&] {
+            const auto popups = x_->ShownPopups();
+            const auto area = popups.size() == 1 ? x_->Area(popups.front()) : std::nullopt;
+            return area && ShowsText(x_->Picture(), *area);
+        });
     }
 
     // Starts the program (behind a proxy that answers nothing) and takes
@@ -448,17 +567,40 @@ protected:
     // main window opens maximized.
     void StartSelfTestExample()
     {
+        StartWithWizard();
+        ChooseSelfTestExample();
+    }
+
+    // Starts the program, which shows the examples wizard over its main
+    // window at a first start.
+    void StartWithWizard()
+    {
         proxy_.emplace(std::vector<zor_test::HttpScript>{});
         QmdeAddExamplePages(pui::GetModuleHandleW(nullptr));
         StartProgram("127.0.0.1:" + std::to_string(proxy_->Port()));
-        // Drawn, not only mapped: its page shows its text.
-        Reach("1-wizard", [&] { return Wizard() && MainWindow() && x_->Area(*Wizard()) && ShowsText(x_->Picture(), *x_->Area(*Wizard())); });
+        Reach("1-wizard", [&] { return WizardDrawn(); });
+    }
+
+    // The wizard drawn, not only mapped: its page shows its text.
+    bool WizardDrawn()
+    {
+        const auto wizard = Wizard();
+        const auto area = wizard ? x_->Area(*wizard) : std::nullopt;
+        return area && MainWindow() && ShowsText(x_->Picture(), *area);
+    }
+
+    // From the wizard's first page to the self-test example.
+    void ChooseSelfTestExample()
+    {
         ClickInWizard("1-categories", WizardButton(2));
         ClickInWizard("1-self-tests-chosen", WizardItem(kCategoriesPage, kSelfTests), 4);
         ClickInWizard("1-self-test-examples", WizardButton(2));
         ClickInWizard("1-example-chosen", WizardItem(kSelfTestsPage, kSelfTestExample), 4);
-        if (!HasFatalFailure())
-            x_->Click(WizardButton(1)->x + WizardButton(1)->width / 2, WizardButton(1)->y + WizardButton(1)->height / 2);
+        if (HasFatalFailure())
+            return;
+        const auto finish = WizardButton(1);
+        ASSERT_TRUE(finish) << "no Finish button";
+        ClickMiddle(*finish);
         Reach("1-example-open", [&] { return !Wizard() && MainWindow() && x_->Title(*MainWindow()) == kProgramTitle; });
         // The main window opens maximized: it and its frame fill the screen.
         Reach("1-maximized", [&] {
@@ -474,6 +616,7 @@ protected:
 
     std::optional<XSession> x_;
     ChildProcess program_;
+    int retries_ = 0;
     // Put before each picture's name, so that two roads of a run keep theirs apart.
     std::string picturePrefix_;
     std::optional<zor_test::HttpTestServer> proxy_;

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -30,8 +31,10 @@ namespace {
 constexpr std::chrono::seconds kStartLimit{30};
 // Pointer steps of a drag, so that the window manager sees a motion.
 constexpr int kDragSteps = 10;
-// How long a drag's release waits for the window to follow.
-constexpr auto kFollowLimit = std::chrono::seconds(2);
+// How long a drag's release waits for the window to follow, and how long
+// the pointer rests on the end between two motions there.
+constexpr auto kFollowLimit = std::chrono::seconds(10);
+constexpr auto kFollowLook = std::chrono::milliseconds(200);
 constexpr int kWheelUp = 4;
 constexpr int kWheelDown = 5;
 
@@ -77,34 +80,53 @@ bool Viewable(Display* display, Window window)
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-// The client windows (those with WM_STATE) at or below the window.
-void Clients(Display* display, Window window, Atom wmState, std::vector<Window>& found)
+// A client window: one the window manager gave WM_STATE.
+bool IsClient(Display* display, Window window, Atom wmState)
 {
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &actual, &format, &count, &after,
-                           &data) == Success &&
-        actual != 0) {
-        if (data)
-            XFree(data);
+    const bool client = XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &actual, &format,
+                                           &count, &after, &data) == Success &&
+                        actual != 0;
+    if (data)
+        XFree(data);
+    return client;
+}
+
+// A window's place in the server's tree of windows.
+struct WindowFamily {
+    Window parent = 0;
+    std::vector<Window> children; // bottom to top
+};
+
+// None once the window has gone.
+std::optional<WindowFamily> FamilyOf(Display* display, Window window)
+{
+    Window root = 0;
+    WindowFamily family;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &family.parent, &children, &count))
+        return std::nullopt;
+    family.children.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return family;
+}
+
+// The client windows at or below the window.
+void Clients(Display* display, Window window, Atom wmState, std::vector<Window>& found)
+{
+    if (IsClient(display, window, wmState)) {
         found.push_back(window);
         return;
     }
-    if (data)
-        XFree(data);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int childCount = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &childCount))
-        return;
-    for (unsigned int i = 0; i < childCount; ++i)
-        Clients(display, children[i], wmState, found);
-    if (children)
-        XFree(children);
+    if (const auto family = FamilyOf(display, window))
+        for (const Window child : family->children)
+            Clients(display, child, wmState, found);
 }
 
 // Ignores errors for windows that vanish between two requests.
@@ -336,20 +358,13 @@ std::optional<unsigned long> XSession::TransientFor(unsigned long window)
 std::vector<unsigned long> XSession::ShownPopups()
 {
     std::vector<unsigned long> popups;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-        return popups;
-    for (unsigned int i = 0; i < count; ++i) {
+    const auto family = FamilyOf(display_, DefaultRootWindow(display_));
+    for (const Window child : family ? family->children : std::vector<Window>{}) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.override_redirect &&
+        if (XGetWindowAttributes(display_, child, &attributes) && attributes.override_redirect &&
             attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
-            popups.push_back(children[i]);
+            popups.push_back(child);
     }
-    if (children)
-        XFree(children);
     return popups;
 }
 
@@ -382,6 +397,28 @@ bool XSession::IsFocused(unsigned long window)
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
     return focus == window;
+}
+
+std::string XSession::Focus()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == PointerRoot || focus == 0)
+        return focus == 0 ? "no window has the keyboard" : "the keyboard follows the pointer";
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", focus);
+    // Up from the focus to the client window the window manager manages.
+    const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    for (Window window = focus; window && window != DefaultRootWindow(display_);) {
+        if (IsClient(display_, window, wmState))
+            return std::string("window ") + id + " of \"" + Title(window) + "\"";
+        const auto family = FamilyOf(display_, window);
+        if (!family)
+            break;
+        window = family->parent;
+    }
+    return std::string("window ") + id + " of no client";
 }
 
 bool XSession::PointerGrabbed()
@@ -419,6 +456,16 @@ void XSession::Click(int x, int y, int button)
     Release(button);
 }
 
+void XSession::DoubleClick(int x, int y)
+{
+    MoveTo(x, y);
+    for (int click = 0; click < 2; ++click) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    }
+    Sync();
+}
+
 void XSession::Drag(int fromX, int fromY, int toX, int toY, int button, const std::vector<std::string>& held,
                     const std::function<bool()>& arrived)
 {
@@ -431,8 +478,13 @@ void XSession::Drag(int fromX, int fromY, int toX, int toY, int button, const st
     Press(button);
     for (int step = 1; step <= kDragSteps; ++step)
         MoveTo(fromX + (toX - fromX) * step / kDragSteps, fromY + (toY - fromY) * step / kDragSteps);
-    if (arrived)
-        WaitFor(arrived, kFollowLimit);
+    // A pixel off the end and back: each pair leaves the pointer on the end,
+    // merged or not.
+    const auto deadline = std::chrono::steady_clock::now() + kFollowLimit;
+    while (arrived && !WaitFor(arrived, kFollowLook) && std::chrono::steady_clock::now() < deadline) {
+        MoveTo(toX + 1, toY + 1);
+        MoveTo(toX, toY);
+    }
     Release(button);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         KeyCode(*it, false);
@@ -490,17 +542,23 @@ void XSession::Key(const std::string& name, const std::vector<std::string>& held
 
 ScreenPicture XSession::Picture()
 {
-    ScreenPicture picture;
-    const Window root = DefaultRootWindow(display_);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, root, &attributes))
+    if (!XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes))
+        return {};
+    return Picture(ScreenRect{0, 0, attributes.width, attributes.height});
+}
+
+ScreenPicture XSession::Picture(const ScreenRect& area)
+{
+    ScreenPicture picture;
+    if (area.width <= 0 || area.height <= 0)
         return picture;
-    XImage* image = XGetImage(display_, root, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (!image)
         return picture;
-    picture.width = attributes.width;
-    picture.height = attributes.height;
+    picture.width = area.width;
+    picture.height = area.height;
     const auto width = static_cast<std::size_t>(picture.width);
     picture.pixels.resize(width * static_cast<std::size_t>(picture.height));
     const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&

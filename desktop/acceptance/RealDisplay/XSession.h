@@ -34,7 +34,8 @@ struct FrameExtents {
     int bottom = 0;
 };
 
-// A whole-screen picture, 0x00RRGGBB pixels.
+// A picture of the screen or of a part of it, 0x00RRGGBB pixels counted
+// from its top left.
 struct ScreenPicture {
     int width = 0;
     int height = 0;
@@ -95,6 +96,9 @@ public:
     std::optional<ScreenRect> Area(unsigned long window);
     FrameExtents Frame(unsigned long window);
     bool IsFocused(unsigned long window);
+    // Where the keyboard is: the window holding the focus and the client
+    // (by title) it belongs to, for a person reading a failure.
+    std::string Focus();
     // Whether a client holds the pointer, so that no other (the window
     // manager included) sees its buttons.
     bool PointerGrabbed();
@@ -103,9 +107,16 @@ public:
     void Press(int button);
     void Release(int button);
     void Click(int x, int y, int button = 1);
+    // Both clicks reach the server at once: it stamps XTest's input with
+    // the time it handles it, and a server busy between two clicks sent
+    // apart would make them too far apart for a double click.
+    void DoubleClick(int x, int y);
     // Presses at the start, moves in steps to the end and releases there,
     // with the named keys held throughout. As a person lets go once the
-    // window follows, the release waits a while for `arrived` when given.
+    // window follows, the release waits for `arrived` when given, moving
+    // the pointer on the end meanwhile: the window manager merges motions
+    // it finds queued and may take a whole burst of them for the one that
+    // only starts its move or resize.
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::vector<std::string>& held = {},
               const std::function<bool()>& arrived = {});
     void Wheel(int x, int y, int notches); // negative: towards the user
@@ -115,6 +126,9 @@ public:
     void Key(const std::string& name, const std::vector<std::string>& held = {});
 
     ScreenPicture Picture();
+    // Only the area: a look cheap enough to repeat often, as a blinking
+    // caret needs.
+    ScreenPicture Picture(const ScreenRect& area);
     // Saves the picture as PNG; false when it could not be written.
     static bool Save(const ScreenPicture& picture, const std::filesystem::path& path);
 
