@@ -21,13 +21,16 @@ class ClosingDuringRunTest : public qmde_test::DesktopMainWindowTest {
 protected:
     ClosingDuringRunTest() { EXPECT_TRUE(QmxxSetShowExamplesWizardAtStartup(false)); }
 
-    // The window keeps a removed strip's entry: whether its window lives.
-    bool StripShown() const
+    // The strip's window, while the window's registry names it. A removed
+    // strip's entry stays, and the page of the next project's current row
+    // may register a control under the same id, so a strip is known by its
+    // window as it was shown.
+    zor::platform::ui::HWND StripWindow() const
     {
         CZorPtr<IZorUiFrame> strip;
         Window()->GetControl(ZorUiExpProgressId, strip);
         const auto frame = CZorPtr<IZorUiWinFrame>::Query(strip);
-        return frame && zor::platform::ui::IsWindow(frame->GetHwnd());
+        return frame ? frame->GetHwnd() : nullptr;
     }
 };
 
@@ -67,7 +70,8 @@ TEST_F(ClosingDuringRunTest, TheStripAndTheClosedProjectsCallbackGoWithTheProjec
         closed->SetRunProcess(process.Get());
         closed->ShowRunProgress(true);
         uitest::RunUntilIdle();
-        ASSERT_TRUE(StripShown());
+        const zor::platform::ui::HWND strip = StripWindow();
+        ASSERT_TRUE(zor::platform::ui::IsWindow(strip));
 
         switch (row.closing) {
         case Closing::New:
@@ -86,7 +90,7 @@ TEST_F(ClosingDuringRunTest, TheStripAndTheClosedProjectsCallbackGoWithTheProjec
         }
         ASSERT_TRUE(ProjectShown());
         EXPECT_NE(app->callback, closed.Get()) << "another project is open";
-        EXPECT_FALSE(StripShown());
+        EXPECT_FALSE(zor::platform::ui::IsWindow(strip)) << "the closed project's strip is still shown";
         EXPECT_EQ(HeldElsewhere(closed.Get()), 0) << "the closed project's callback is still held";
         closed.Reset();
         EXPECT_EQ(HeldElsewhere(process.Get()), 0) << "the closed project's run is still held";
