@@ -266,6 +266,18 @@ void SelectMenuBarByKeyboard(HWND window)
     QCoreApplication::sendEvent(bar, &release);
 }
 
+void LeaveMenuBarKeyboardMode(UiState& state)
+{
+    QWidget* const holder = QApplication::focusWidget();
+    if (!qobject_cast<QMenuBar*>(holder) || QApplication::activePopupWidget())
+        return;
+    // Losing the focus ends the bar's keyboard mode.
+    if (const WindowRecord* const record = Find(state, KeyboardTarget(state)); record && record->widget)
+        ShowFocus(*record);
+    else
+        holder->clearFocus();
+}
+
 void ShowMenuBar(UiState& state, WindowRecord& record)
 {
     if (!record.widget)

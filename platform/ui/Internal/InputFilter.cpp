@@ -1,3 +1,4 @@
+#include "platform/ui/Internal/Menus.h"
 #include "platform/ui/Internal/QtSession.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
@@ -277,6 +278,8 @@ protected:
         if (!window)
             return false;
         QWidget* shown = Find(*state, window)->widget;
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            LeaveMenuBarKeyboardMode(*state);
         if (mouse)
             QueueMouse(*state, window, shown, receiver, static_cast<QMouseEvent*>(event));
         else if (key)

@@ -5,6 +5,8 @@
 
 namespace zor::platform::ui::internal {
 
+struct UiState;
+
 // Shows the popup (test hook, else a user's choice); answers the chosen id or 0.
 UINT ShowPopup(HMENU menu, HWND owner, POINT at);
 // For a command that is an item of the window's menu bar: WM_INITMENU and
@@ -18,5 +20,9 @@ UINT OpenMenuBarPopup(HWND window, int position);
 // window selects its first title, and the arrows, Enter and Escape work the
 // menus until it is left. Nothing while a menu is open already.
 void SelectMenuBarByKeyboard(HWND window);
+// A click outside the menu bar while it holds the keyboard (Alt alone, or
+// Escape out of a popup) leaves it, as the platform's menu mode ends: the
+// keyboard goes back to the window with the focus.
+void LeaveMenuBarKeyboardMode(UiState& state);
 
 } // namespace zor::platform::ui::internal

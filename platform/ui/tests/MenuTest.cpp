@@ -13,6 +13,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -416,6 +417,53 @@ TEST_F(MenuKeysTest, AltAloneThenArrowsAndEnterChooseAsTheDefaultProcedureDoes)
     ASSERT_EQ(command.size(), 1u);
     EXPECT_EQ(command[0].wParam, WPARAM{301});
     EXPECT_EQ(Logs(WM_KEYDOWN, focused_).size(), 1u) << "only Alt's own press reached the focus";
+}
+
+// A click into a window ends the menu bar's keyboard mode, however the bar
+// entered it: the letters typed next are that window's, not the titles'
+// mnemonics. The window clicked is the one that had the focus already, so
+// the click moves no focus of its own.
+TEST_F(MenuKeysTest, AClickIntoAWindowLeavesTheMenuBarAndTheKeysAfterItAreTheWindows)
+{
+    const internal::WindowRecord* record = internal::Find(*internal::State(), window_);
+    const RECT insets = internal::NonClientInsets(*record);
+    const QPoint title = shown_->geometry().topLeft() + shown_->actionGeometry(shown_->actions()[0]).center();
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+    } ways[] = {
+        {"Escape out of a menu opened by a click",
+         [&] {
+             testing::Click(window_, POINT{title.x() - insets.left, title.y() - insets.top});
+             testing::RunUntilIdle();
+             ASSERT_NE(OpenPopup(), nullptr);
+             testing::PressKey(window_, VK_ESCAPE);
+         }},
+        {"Alt alone", [&] { testing::PressKey(window_, VK_MENU); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.enter();
+        testing::RunUntilIdle();
+        ASSERT_EQ(OpenPopup(), nullptr);
+        ASSERT_NE(shown_->activeAction(), nullptr) << "the menu bar is in its keyboard mode";
+
+        MessageLog().clear();
+        testing::Click(focused_, POINT{5, 5});
+        testing::RunUntilIdle();
+        EXPECT_EQ(shown_->activeAction(), nullptr) << "the click left the menu bar";
+        ASSERT_EQ(Logs(WM_LBUTTONDOWN, focused_).size(), 1u) << "the click reached the window";
+        testing::TypeText(window_, u"v");
+        testing::RunUntilIdle();
+        EXPECT_EQ(OpenPopup(), nullptr) << "the letter opened the View menu by its mnemonic";
+        const auto chars = Logs(WM_CHAR, focused_);
+        ASSERT_EQ(chars.size(), 1u) << "the letter reached the window with the focus";
+        EXPECT_EQ(chars[0].wParam, WPARAM{u'v'});
+        for (int escape = 0; escape < 2; ++escape) {
+            testing::PressKey(window_, VK_ESCAPE);
+            testing::RunUntilIdle();
+        }
+    }
 }
 
 } // namespace
