@@ -117,9 +117,8 @@ protected:
     // nearest its own.
     std::optional<std::size_t> PopupUnder(const std::vector<std::pair<int, int>>& titles)
     {
-        const auto popups = x_->ShownPopups();
-        const auto area = popups.size() == 1 ? x_->Area(popups.front()) : std::nullopt;
-        if (!area || !ShowsText(x_->Picture(), *area))
+        const auto area = DrawnPopup();
+        if (!area)
             return std::nullopt;
         const auto nearest = std::min_element(titles.begin(), titles.end(), [&](const auto& a, const auto& b) {
             return std::abs(a.first - area->x) < std::abs(b.first - area->x);

@@ -555,11 +555,15 @@ protected:
         const int y = x_->Area(*main)->y + kMainWindowEdge + kMenuBarHeight / 2;
         x_->Click((titles[static_cast<std::size_t>(title)].first + titles[static_cast<std::size_t>(title)].second) / 2, y);
         // Drawn, not only mapped: a person types into a menu once it shows.
-        Reach(step, [&] {
-            const auto popups = x_->ShownPopups();
-            const auto area = popups.size() == 1 ? x_->Area(popups.front()) : std::nullopt;
-            return area && ShowsText(x_->Picture(), *area);
-        });
+        Reach(step, [&] { return DrawnPopup().has_value(); });
+    }
+
+    // The one popup shown, drawn and not only mapped: where it is.
+    std::optional<ScreenRect> DrawnPopup()
+    {
+        const auto popups = x_->ShownPopups();
+        const auto area = popups.size() == 1 ? x_->Area(popups.front()) : std::nullopt;
+        return area && ShowsText(x_->Picture(), *area) ? area : std::nullopt;
     }
 
     // Starts the program (behind a proxy that answers nothing) and takes

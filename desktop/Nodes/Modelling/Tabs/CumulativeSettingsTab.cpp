@@ -46,8 +46,8 @@ std::optional<uint64_t> CQmdeCumulativeSettingsCallback::SolutionsOf(double x)
     return static_cast<uint64_t>(x * 3.0 + 0.5);
 }
 
-std::optional<CQmdeCumulativeSettingsCallback::Shown>
-CQmdeCumulativeSettingsCallback::NoteShown(IZorUiEditControl* edit, uint64_t value)
+CQmdeCumulativeSettingsCallback::Shown CQmdeCumulativeSettingsCallback::NoteShown(IZorUiEditControl* edit,
+                                                                                 uint64_t value)
 {
     CZorPtr<IZorString> text;
     edit->GetText(text);

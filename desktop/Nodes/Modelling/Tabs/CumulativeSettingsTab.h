@@ -82,7 +82,7 @@ private:
     void ShowErrorEstimate();
     // The shown edit's value while its text is still the one written.
     static std::optional<uint64_t> Unedited(IZorUiEditControl* edit, const std::optional<Shown>& shown);
-    static std::optional<Shown> NoteShown(IZorUiEditControl* edit, uint64_t value);
+    static Shown NoteShown(IZorUiEditControl* edit, uint64_t value);
 
     std::optional<Shown> shownTime_;
     std::optional<Shown> shownSeed_;
