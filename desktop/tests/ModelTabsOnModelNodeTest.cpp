@@ -9,6 +9,8 @@
 #include "desktop/tests/ModelTabsDouble.h"
 #include "desktop/tests/TabFixture.h"
 
+#include "platform/ui/Controls.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Resource.h"
 #include "testing/runtime/FakeModel.h"
 #include "ui/Frame/Control/Edit/EditInterfaces.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace qmde_test;
@@ -97,6 +101,34 @@ TEST_F(ModelTabsOnModelNodeTest, TheSelfTestCompilesTheNodesOwnSources)
     EXPECT_FALSE(tab->GetTestValues(discrete, real));
     EXPECT_EQ(Entry(discrete.Get(), u"G"), 3.0);
     ClosePanel();
+}
+
+// The messages and texts that the user reads on several lines: each a
+// multi-line, read-only edit in its registered template.
+TEST(ModelTabsResourcesTest, TheReadOnlyTextsOfSeveralLinesAreMultiLineEdits)
+{
+    namespace pui = zor::platform::ui;
+    const auto instance = pui::GetModuleHandleW(nullptr);
+    QmdeAddApplicationResources(instance);
+    struct Edit {
+        uint16_t dialog;
+        int control;
+    };
+    for (const Edit& edit : {Edit{29002, 1002}, Edit{133, 1040}, Edit{5, 1002}, Edit{29016, 1002}, Edit{115, 1003},
+                             Edit{131, 65000}}) {
+        SCOPED_TRACE(std::to_string(edit.dialog) + ", " + std::to_string(edit.control));
+        const auto dialog = pui::FindResourceOf<pui::DialogTemplate>(instance, pui::ResourceKind::Dialog, edit.dialog);
+        ASSERT_TRUE(dialog);
+        const auto item = std::find_if(dialog->items.begin(), dialog->items.end(),
+                                       [&](const pui::DialogItemTemplate& it) { return it.id == edit.control; });
+        ASSERT_NE(item, dialog->items.end());
+        // The window class is named regardless of case.
+        std::u16string className = item->className;
+        std::transform(className.begin(), className.end(), className.begin(),
+                       [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; });
+        EXPECT_EQ(className, u"edit");
+        EXPECT_EQ(item->style & (pui::ES_MULTILINE | pui::ES_READONLY), pui::ES_MULTILINE | pui::ES_READONLY);
+    }
 }
 
 TEST(ModelTabsResourcesTest, TheApplicationRegistersTheTabsAndTheDialog)

@@ -18,6 +18,7 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Keyboard.h"
@@ -37,9 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace qmde_test;
 namespace pui = zor::platform::ui;
@@ -51,6 +54,40 @@ constexpr const char16_t* kNoGraphs =
     u"\r\n*** No Graphs defined. ***\r\n\r\nTo draw a graph, please define symbols\r\n\r\n\tGraph1( Symbol ),\r\n"
     u"\tGraph2( Symbol ),\r\n\t...\r\n\r\nfor example:\r\n\r\nGraph1( Symbol ) =\r\n{\r\n\tGraph.LineTo\r\n\t(\r\n"
     u"\t\tValue: PriceChangeRate( Symbol )\r\n\t);\r\n};\r\n";
+
+// Pixels from an edit's left edge within which its first character starts;
+// the frame, in which no text is looked for; the part of the width that
+// the text is looked for in, clear of a scroll bar.
+constexpr int kTextInset = 8;
+constexpr int kFrame = 2;
+constexpr int kTextPartOfWidth = 4;
+
+// The bands of ink that an edit shows inside its frame, top to bottom, with
+// the leftmost ink of each: one per line of text.
+struct InkLine {
+    int top = 0;
+    int left = 0;
+};
+
+std::vector<InkLine> InkLines(pui::HWND window)
+{
+    const uitest::Snapshot shot(window);
+    const int right = shot.Width() * (kTextPartOfWidth - 1) / kTextPartOfWidth;
+    std::vector<InkLine> lines;
+    bool inLine = false;
+    for (int y = kFrame; y < shot.Height() - kFrame; ++y) {
+        int left = -1;
+        for (int x = kFrame; x < right && left < 0; ++x)
+            if (shot.CountDark(pui::RECT{x, y, x + 1, y + 1}) > 0)
+                left = x;
+        if (left >= 0 && !inLine)
+            lines.push_back({y, left});
+        else if (left >= 0)
+            lines.back().left = std::min(lines.back().left, left);
+        inLine = left >= 0;
+    }
+    return lines;
+}
 
 class ModelVariablesGraphTabsTest : public TabTest {
 protected:
@@ -173,6 +210,19 @@ TEST_F(ModelVariablesGraphTabsTest, VariablesShowTheCompileErrorInItsOwnTemplate
     OpenPanel(tab.Get());
     EXPECT_EQ(ControlText(CQmdeModelVariablesCallback::kErrorEdit),
               u"*** Error compiling the model: ***\r\n\r\nSource structure error.\r\nCircular reference.");
+    // Shown as written: the heading on the box's first line, from its left
+    // edge, and the caption and the message on lines of their own below it.
+    const auto edit = Control<IZorUiWinFrame>(CQmdeModelVariablesCallback::kErrorEdit);
+    ASSERT_TRUE(edit);
+    const auto style = static_cast<pui::DWORD>(pui::GetWindowLongPtrW(edit->GetHwnd(), pui::GWL_STYLE));
+    constexpr pui::DWORD kShownMessage = pui::WS_VISIBLE | pui::ES_MULTILINE | pui::ES_READONLY;
+    EXPECT_EQ(style & kShownMessage, kShownMessage);
+    const std::vector<InkLine> lines = InkLines(edit->GetHwnd());
+    ASSERT_EQ(lines.size(), 3u) << "the heading, the caption and the message, each on its own line";
+    pui::RECT box{};
+    pui::GetClientRect(edit->GetHwnd(), &box);
+    EXPECT_LT(lines[0].top, box.bottom / 4) << "the text starts at the box's top";
+    EXPECT_LT(lines[0].left, kTextInset) << "the heading's first character is cut off";
     EXPECT_FALSE(Control<IZorUiFrame>(CQmdeModelVariablesCallback::kLinearity));
     CHelpRecorder help;
     EXPECT_TRUE(tab->GetHelpTopic(&help));

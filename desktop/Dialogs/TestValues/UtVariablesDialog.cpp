@@ -33,9 +33,6 @@ constexpr pui::DWORD kDialogStyle = 0x80c800c8;
 constexpr pui::DWORD kListStyle = pui::WS_VISIBLE | pui::WS_BORDER | pui::WS_TABSTOP | pui::LVS_REPORT |
                                   pui::LVS_SINGLESEL | pui::LVS_OWNERDATA | pui::LVS_SHAREIMAGELISTS |
                                   pui::LVS_EDITLABELS | pui::LVS_NOSORTHEADER;
-// Hidden until there is an error to show.
-constexpr pui::DWORD kErrorStyle =
-    pui::WS_BORDER | pui::WS_VSCROLL | pui::ES_MULTILINE | pui::ES_READONLY;
 pui::DialogItemTemplate Item(const char16_t* className, const char16_t* text, uint64_t id, int x, int y, int cx,
                              int cy, pui::DWORD style)
 {
@@ -49,7 +46,7 @@ std::vector<pui::DialogItemTemplate> CommonItems(const char16_t* heading, int bu
     return {QmdeStaticText(heading, 7, 7, 246, 18),
             QmdeStaticText(u"Click on a variable to change its value", 7, 27, 246, 8),
             Item(u"SysListView32", u"", CQmdeUtVariablesDialog::kListId, 7, 38, 246, 128, kListStyle),
-            Item(u"Edit", u"", CQmdeUtVariablesDialog::kErrorEditId, 7, 38, 246, 128, kErrorStyle),
+            QmdeMessageEdit(CQmdeUtVariablesDialog::kErrorEditId, 7, 38, 246, 128),
             Item(u"Button", u"OK", pui::IDOK, 141, buttonsTop, 50, 14,
                  pui::WS_VISIBLE | pui::WS_TABSTOP | pui::BS_DEFPUSHBUTTON),
             Item(u"Button", u"Cancel", pui::IDCANCEL, 203, buttonsTop, 50, 14, pui::WS_VISIBLE | pui::WS_TABSTOP)};

@@ -28,6 +28,12 @@ pui::DialogItemTemplate QmdeEditField(uint64_t id, int x, int y, int cx, int cy,
     return {u"Edit", u"", static_cast<int>(id), x, y, cx, cy, style, 0};
 }
 
+pui::DialogItemTemplate QmdeMessageEdit(uint64_t id, int x, int y, int cx, int cy)
+{
+    return {u"Edit", u"", static_cast<int>(id), x, y, cx, cy,
+            pui::WS_BORDER | pui::WS_VSCROLL | pui::ES_MULTILINE | pui::ES_READONLY, 0};
+}
+
 pui::DialogItemTemplate QmdeRadioButton(uint64_t id, const char16_t* text, int x, int y, int cx, int cy)
 {
     return {u"Button", text, static_cast<int>(id), x, y, cx, cy,

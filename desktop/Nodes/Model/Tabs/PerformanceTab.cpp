@@ -78,8 +78,7 @@ void CQmdeModelPerformanceCallback::AddResources(pui::HINSTANCE instance)
         {Item(u"Static", u"Optimization calculation was not completed for this model.", kNotCompletedText, 5, 4, 300,
               10, 0),
          Item(u"Button", u"Open error source", kOpenErrorButton, 5, 18, 80, 14, pui::WS_TABSTOP),
-         Item(u"Edit", u"", kErrorEdit, 5, 38, 200, 150,
-              pui::WS_BORDER | pui::WS_VSCROLL | pui::ES_MULTILINE | pui::ES_READONLY)});
+         QmdeMessageEdit(kErrorEdit, 5, 38, 200, 150)});
 }
 
 CZorPtr<IQmdeNodeModel> CQmdeModelPerformanceCallback::Model()

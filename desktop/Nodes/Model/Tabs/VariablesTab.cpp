@@ -167,7 +167,7 @@ void CQmdeModelVariablesCallback::AddResources(pui::HINSTANCE instance)
                                  pui::WS_TABSTOP | pui::WS_BORDER | pui::LVS_REPORT | pui::LVS_SINGLESEL |
                                      pui::LVS_OWNERDATA | pui::LVS_SHAREIMAGELISTS,
                                  0}});
-    QmdeAddPanelTemplate(instance, kErrorTemplateId, 330, 226, {QmdeEditField(kErrorEdit, 7, 7, 316, 212, true)});
+    QmdeAddPanelTemplate(instance, kErrorTemplateId, 330, 226, {QmdeMessageEdit(kErrorEdit, 7, 7, 316, 212)});
 }
 
 bool CQmdeModelVariablesCallback::RowsHaveValues()
