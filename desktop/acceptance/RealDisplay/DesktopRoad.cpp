@@ -311,16 +311,18 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             int looks = 0;
             return WaitFor([&] { return (looks = restored() ? looks + 1 : 0) >= kStayingLooks; }, kStayingLimit);
         };
-        for (int attempt = 0; attempt < kDragAttempts; ++attempt) {
+        bool stayed = false;
+        for (int attempt = 0; attempt < kDragAttempts && !stayed; ++attempt) {
             if (attempt > 0)
                 Retry("the main window did not stay restored: double click on its title bar", attempt);
             x_->DoubleClick(maximized.x + maximized.width / 2, maximized.y - frame.top / 2);
-            if (WaitFor(restored, kRetryAfter) && restoredAndStaying())
-                break;
+            stayed = WaitFor(restored, kRetryAfter) && restoredAndStaying();
         }
         Reach("7-restored", restored);
         if (HasFatalFailure())
             return;
+        ASSERT_TRUE(stayed) << "the main window did not stay restored after " << kDragAttempts
+                            << " double clicks on its title bar";
         // The window manager chose where the window goes: the whole of it,
         // title bar included, is on the screen, and a drag on the title bar
         // moves it.
@@ -346,8 +348,10 @@ TEST_F(DesktopRoad, FromTheWizardToExit)
             WaitFor(moved, kRetryAfter);
         }
         Reach("7-moved", moved);
-        // The moved window shows its menu bar whole.
+        // The moved window shows its menu bar whole, still at its restored
+        // size.
         Reach("7-menu-bar", [&] { return MenuTitles().size() == kMenuTitles; });
+        EXPECT_TRUE(restored()) << "the main window went back to its maximized size after the move";
     }
     if (HasFatalFailure())
         return;

@@ -1,5 +1,4 @@
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/tests/FileDialogTestSupport.h"
 
 #include <QDialogButtonBox>
@@ -16,10 +15,6 @@
 namespace zor::platform::ui::tests {
 namespace {
 
-// The longest one look waits for the dialog's next news (a folder listed on
-// Qt's own thread) before it looks again.
-constexpr std::int64_t kSaveAsListWaitMilliseconds = 50;
-
 class SaveAsTypingTest : public UserFileDialogTest {
 protected:
     // Ctrl+A, then the text one key at a time, all before the dialog hears
@@ -29,19 +24,6 @@ protected:
         Press(box, Qt::Key_A, QString(), Qt::ControlModifier);
         for (const QChar typed : text)
             Press(box, Qt::Key_unknown, QString(typed));
-    }
-
-    // Runs the next step once the dialog shows what the condition asks for.
-    static void WhenShown(std::function<bool()> condition, std::function<void()> next)
-    {
-        testing::WhenIdle([condition = std::move(condition), next = std::move(next)]() mutable {
-            if (condition()) {
-                next();
-                return;
-            }
-            WaitForEvents(kSaveAsListWaitMilliseconds);
-            WhenShown(std::move(condition), std::move(next));
-        });
     }
 };
 
@@ -99,11 +81,12 @@ TEST_F(SaveAsTypingTest, ATypedPathSavesWhateverWasTypedOrListedBefore)
                               stayedOpen = dialog->isVisible();
                               if (stayedOpen)
                                   dialog->reject();
-                          });
+                          },
+                          "the listing of the folder it shows");
             };
             Retype(box, QStringLiteral("/proc/"));
             if (run.procListedFirst)
-                WhenShown(procListed, typeTheNewPath);
+                WhenShown(procListed, typeTheNewPath, "the listing of /proc");
             else
                 typeTheNewPath();
         });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/Internal/TestHooks.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "testing/TestFolder.h"
 
@@ -11,6 +12,10 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace zor::platform::ui::tests {
@@ -45,7 +50,40 @@ protected:
         QApplication::sendEvent(widget, &release);
     }
 
+    // Runs next once the shown dialog shows what the condition asks for,
+    // looking again each time the dialog hears from its listings (Qt's own
+    // thread). A dialog that never shows it fails the test, saying what it
+    // waited for, and is closed.
+    static void WhenShown(std::function<bool()> condition, std::function<void()> next, std::string what)
+    {
+        WhenShownBy(std::chrono::steady_clock::now() + kShownLimit, std::move(condition), std::move(next), std::move(what));
+    }
+
 private:
+    // Long enough for a listing on a loaded machine, so that only a fault
+    // reaches it; the longest one look waits for news before it looks again.
+    static constexpr auto kShownLimit = std::chrono::seconds(60);
+    static constexpr std::int64_t kLookAgainMilliseconds = 50;
+
+    static void WhenShownBy(std::chrono::steady_clock::time_point limit, std::function<bool()> condition,
+                            std::function<void()> next, std::string what)
+    {
+        testing::WhenIdle([limit, condition = std::move(condition), next = std::move(next), what = std::move(what)]() mutable {
+            if (condition()) {
+                next();
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= limit) {
+                ADD_FAILURE() << "the file dialog never showed " << what;
+                if (QFileDialog* dialog = ShownDialog())
+                    dialog->reject();
+                return;
+            }
+            WaitForEvents(kLookAgainMilliseconds);
+            WhenShownBy(limit, std::move(condition), std::move(next), std::move(what));
+        });
+    }
+
     MissingHookHandler missing_;
 };
 
