@@ -45,13 +45,18 @@ endfunction()
 # 0 or 1 compiles every test file on its own.
 set(ZOR_TEST_UNITY_BATCH 8 CACHE STRING "How many test files one translation unit of a test executable holds")
 
-# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [SHARDS <n>] [COST <c>] [ENVIRONMENT <VAR=value...>]):
-# one GoogleTest executable built from every *.cpp in the calling folder's tests/,
+# zor_add_tests(<executable> LIBS <targets...> [MAIN <target>] [SHARDS <n>] [COST <c>] [ENVIRONMENT <VAR=value...>]
+#               [FOLDER <folder>]):
+# one GoogleTest executable built from every *.cpp in the calling folder's tests/
+# (or in FOLDER, a sub-folder of it, for tests that need a process of their own),
 # registered with CTest through zor_register_gtest. MAIN replaces the default
 # main (zor_test_main).
 function(zor_add_tests name)
-  cmake_parse_arguments(ARG "" "MAIN;SHARDS;COST" "LIBS;ENVIRONMENT" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "MAIN;SHARDS;COST;FOLDER" "LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -3,12 +3,12 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Internal/Dialogs.h"
+#include "platform/ui/Internal/Placement.h"
 #include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Paint.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <algorithm>
 
 namespace zor::platform::ui {
 namespace internal {
@@ -52,22 +51,19 @@ LRESULT DialogWindowProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 // A centred dialog sits in the middle of its owner's window, or of the work
-// area when it has no owner, and is then moved as little as keeps it inside
-// the work area; one larger than the area keeps its top left corner in view.
+// area when it has no owner, and is then moved as little as keeps it, frame
+// and title bar included, inside the work area of its owner's screen.
 RECT Centred(RECT rect, HWND parent)
 {
     UiState* state = State();
-    const HWND owner = state && parent ? Root(*state, parent) : nullptr;
-    RECT area = WorkAreaRectangle();
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    if (!state)
+        return rect;
+    const HWND owner = parent ? Root(*state, parent) : nullptr;
+    const RECT area = OwnersWorkArea(*state, owner);
     RECT around = area;
     if (owner)
         GetWindowRect(owner, &around);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    const int left = std::max(area.left, std::min(around.left + (around.right - around.left - width) / 2, area.right - width));
-    const int top = std::max(area.top, std::min(around.top + (around.bottom - around.top - height) / 2, area.bottom - height));
-    return RECT{left, top, left + width, top + height};
+    return CentredInside(rect, WindowSystemFrame(*state), around, area);
 }
 
 // The template's position counts from the owner's client origin for a
@@ -143,6 +139,7 @@ HWND MakeDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND p
         DeleteObject(font);
         return nullptr;
     }
+    record->keepFrameInside = !(dialogTemplate.style & WS_CHILD) && (dialogTemplate.style & DS_CENTER);
     auto extension = std::make_unique<DialogExtension>();
     extension->procedure = procedure;
     extension->font = font;

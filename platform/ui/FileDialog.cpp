@@ -2,6 +2,7 @@
 
 #include "platform/Text/CodePage.h"
 #include "platform/ui/Internal/Dialogs.h"
+#include "platform/ui/Internal/Placement.h"
 #include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Internal/Widgets.h"
@@ -142,15 +143,17 @@ void KeepOnlyTheTypedRow(const QFileDialog& dialog, const QLineEdit& name, QItem
 }
 
 // A window of its own, so that it stays enabled while its owner is not;
-// kept above the owner and centred on it.
-void PlaceOver(QWidget& dialog, QWidget* owner)
+// kept above the owner and centred on it, inside its screen's work area.
+void PlaceOver(QWidget& dialog, internal::UiState& state, const internal::WindowRecord* owner)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (!owner)
+    if (!owner || !owner->widget)
         return;
-    internal::KeepAboveOwner(dialog, *owner);
+    internal::KeepAboveOwner(dialog, *owner->widget);
     const QSize size = dialog.sizeHint();
-    dialog.move(owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    const RECT placed = internal::CentredInside(RECT{0, 0, size.width(), size.height()}, internal::WindowSystemFrame(state),
+                                                owner->rect, internal::OwnersWorkArea(state, owner->handle));
+    dialog.setGeometry(placed.left, placed.top, size.width(), size.height());
 }
 
 std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
@@ -192,7 +195,7 @@ std::optional<std::u16string> AskUser(const OPENFILENAMEW& record, bool save)
         // Wakes the loop, which waits for the layer's messages.
         PostMessageW(nullptr, 0, 0, 0);
     });
-    PlaceOver(dialog, owner ? owner->widget : nullptr);
+    PlaceOver(dialog, *state, owner);
     const internal::DisabledOwner disabled(record.hwndOwner);
     dialog.show();
     internal::RunModalLoop(nullptr, [&finished] { return finished; });

@@ -7,13 +7,13 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Internal/Dialogs.h"
 #include "platform/ui/Internal/GdiObjects.h"
+#include "platform/ui/Internal/Placement.h"
 #include "platform/ui/Internal/QtFont.h"
 #include "platform/ui/Internal/TestHooks.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Internal/Widgets.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
@@ -93,10 +93,11 @@ INT_PTR MessageBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // Text on top, the buttons in a row below at the right, in dialog units. The
-// box fits the work area: its text is at most as wide as leaves room for the
+// box fits the work area of its owner's screen with the frame the window
+// system draws around it: its text is at most as wide as leaves room for the
 // margins, and at most as tall as leaves room for the buttons below it,
 // which stay in view however long the text is.
-DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption, UINT style)
+DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption, UINT style, HWND owner)
 {
     constexpr int kMargin = 7;
     constexpr int kButtonWidth = 50;
@@ -117,13 +118,16 @@ DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption
     DeleteObject(font);
 
     // The largest client area, in dialog units rounded down.
-    RECT area = internal::WorkAreaRectangle();
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    internal::UiState* state = internal::State();
+    const RECT area = state ? internal::OwnersWorkArea(*state, owner) : internal::WorkAreaRectangle();
+    const RECT frame = state ? internal::WindowSystemFrame(*state) : RECT{0, 0, 0, 0};
     internal::WindowRecord shape;
     shape.style = box.style;
     const RECT insets = internal::NonClientInsets(shape);
-    const int widestBox = (area.right - area.left - insets.left - insets.right) * 4 / units.cx;
-    const int tallestBox = (area.bottom - area.top - insets.top - insets.bottom) * 8 / units.cy;
+    const int widestBox =
+        (area.right - area.left - frame.left - frame.right - insets.left - insets.right) * 4 / units.cx;
+    const int tallestBox =
+        (area.bottom - area.top - frame.top - frame.bottom - insets.top - insets.bottom) * 8 / units.cy;
 
     // The icon, 32 pixels square, left of the text.
     const int iconWidth = HasIcon(style) ? MulDiv(32, 4, units.cx) + 1 : 0;
@@ -174,7 +178,7 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     // A test may instead drive the box as the dialog it is.
     if (!hooks.modalDialog && internal::MissingHook("message box"))
         return 0;
-    const DialogTemplate box = BoxTemplate(shownText, shownCaption, style);
+    const DialogTemplate box = BoxTemplate(shownText, shownCaption, style, owner);
     const HWND dialog = internal::MakeDialog(GetModuleHandleW(nullptr), box, owner, MessageBoxProcedure,
                                              static_cast<LPARAM>(style), true);
     if (!dialog)

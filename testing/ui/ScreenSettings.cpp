@@ -2,6 +2,9 @@
 #include "platform/ui/Internal/Widgets.h"
 #include "testing/ui/UiTesting.h"
 
+#include <QWidget>
+#include <QWindow>
+
 namespace zor::platform::ui::testing {
 
 void SetScreen(RECT screen)
@@ -38,6 +41,17 @@ void RestoreScreenSettings()
     SetWorkArea(internal::WorkAreaRectangle());
     SetIconSpacing(75, 75);
     SetWindowSystem(internal::PlatformHasWindowSystem());
+}
+
+RECT FramedRectangle(HWND window)
+{
+    internal::UiState* state = internal::State();
+    const internal::WindowRecord* record = state ? internal::Find(*state, window) : nullptr;
+    const QWindow* shown = record && record->widget ? record->widget->windowHandle() : nullptr;
+    if (!shown || !shown->isVisible())
+        return RECT{0, 0, 0, 0};
+    const QRect frame = shown->frameGeometry();
+    return RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
 } // namespace zor::platform::ui::testing

@@ -104,6 +104,11 @@ void SetIconSpacing(int horizontal, int vertical);
 void SetWindowSystem(bool present);
 void RestoreScreenSettings();
 
+// A top-level window's rectangle with the frame and title bar that the
+// window system drew around it, in screen coordinates; empty for a window
+// not shown.
+RECT FramedRectangle(HWND window);
+
 // Opens the popup at the position of the window's menu bar as a click would
 // (the menu hook answers it); a choice posts WM_COMMAND. Answers the choice.
 UINT OpenMenuBarPopup(HWND window, int position);

@@ -1,3 +1,4 @@
+#include "platform/ui/Internal/Placement.h"
 #include "platform/ui/Internal/QtSession.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Internal/Widgets.h"
@@ -74,6 +75,7 @@ void PumpQt()
             std::tie(record->rect.left, record->rect.top, record->rect.right, record->rect.bottom))
             Place(*state, window, POINT{now.left, now.top}, POINT{now.right - now.left, now.bottom - now.top});
     }
+    TakeWindowSystemExposures(*state);
 }
 
 } // namespace zor::platform::ui::internal

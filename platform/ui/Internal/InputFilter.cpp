@@ -13,9 +13,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace zor::platform::ui::internal {
 namespace {
@@ -203,12 +205,35 @@ bool OnMenuBar(QObject* object)
     return false;
 }
 
+// A top-level window the window system shows has the frame it drew around
+// it; the layer reads it once Qt's delivery of events has returned.
+void NoteExposed(UiState& state, QObject* object)
+{
+    const auto* window = qobject_cast<QWindow*>(object);
+    if (!window || !window->isExposed())
+        return;
+    const WindowRecord* desktop = Find(state, state.desktop);
+    for (const HWND handle : desktop ? desktop->children : std::vector<HWND>{}) {
+        const WindowRecord* record = Find(state, handle);
+        if (!record || !record->widget || record->widget->windowHandle() != window)
+            continue;
+        if (std::find(state.windowSystemExposures.begin(), state.windowSystemExposures.end(), handle) ==
+            state.windowSystemExposures.end())
+            state.windowSystemExposures.push_back(handle);
+        return;
+    }
+}
+
 // What the window system does to a top-level window (a user closing, moving
 // or resizing it on a display) reaches the layer as WM_CLOSE or as a change
 // of the window's rectangle.
 bool FromWindowSystem(UiState& state, QObject* object, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Expose) {
+        NoteExposed(state, object);
+        return false;
+    }
     // The layer never closes a widget itself (it deletes them), so every
     // close is the window system's; its own moves are not spontaneous.
     const bool placed = (type == QEvent::Resize || type == QEvent::Move) && event->spontaneous();

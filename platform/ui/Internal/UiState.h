@@ -67,6 +67,9 @@ struct WindowRecord {
     // Whether the window manager was last told, or last told us, that the
     // window is maximized.
     bool windowSystemMaximized = false;
+    // Centred by the layer: once the window system has framed it, it is
+    // moved as little as keeps its frame inside its owner screen's work area.
+    bool keepFrameInside = false;
     int menuBarHeight = 0;
     HMENU menu = nullptr; // the menu bar's
     std::vector<std::pair<std::u16string, HANDLE>> properties;
@@ -147,6 +150,11 @@ struct UiState {
     // display), whose new geometry the layer takes once Qt's event delivery
     // has returned.
     std::vector<HWND> windowSystemPlacements;
+    // Top-level windows the window system showed, whose frame the layer
+    // learns once Qt's event delivery has returned, and the most it has
+    // drawn around any window on each side.
+    std::vector<HWND> windowSystemExposures;
+    RECT learnedFrame{0, 0, 0, 0};
 
     std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<ACCEL>>> accelerators;
     std::vector<std::pair<std::pair<HINSTANCE, std::uint32_t>, HACCEL>> loadedAccelerators;

@@ -131,16 +131,18 @@ TEST_F(DialogTest, CentredDialogsSitInTheMiddleOfTheirOwner)
         DestroyWindow(dialog);
     }
     // Of an owner that hangs off the work area's bottom right corner, the
-    // dialog keeps to the area, touching its edges.
+    // dialog keeps to the area, the frame that the window system draws
+    // around it touching the area's edges.
     const RECT area{0, 20, 800, 580};
     testing::SetWorkArea(area);
     const HWND off = TopLevel(650, 500, 400, 300, WS_VISIBLE | WS_CAPTION);
     const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), name, off, LoggingDialogProcedure, 0);
     ASSERT_NE(dialog, nullptr);
-    RECT window;
-    GetWindowRect(dialog, &window);
-    EXPECT_EQ(window.right, area.right);
-    EXPECT_EQ(window.bottom, area.bottom);
+    ShowWindow(dialog, SW_SHOW);
+    testing::RunUntilIdle();
+    const RECT framed = testing::FramedRectangle(dialog);
+    EXPECT_EQ(framed.right, area.right);
+    EXPECT_EQ(framed.bottom, area.bottom);
     DestroyWindow(dialog);
 }
 

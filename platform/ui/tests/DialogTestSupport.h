@@ -8,6 +8,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zor::platform::ui::tests {
@@ -17,6 +18,18 @@ inline const char16_t* RegisterTemplate(std::uint16_t id, DialogTemplate dialogT
     AddResource(GetModuleHandleW(nullptr), ResourceKind::Dialog, id,
                 std::make_shared<const DialogTemplate>(std::move(dialogTemplate)));
     return MAKEINTRESOURCEW(id);
+}
+
+// Whether the one rectangle lies wholly inside the other; its corners as text.
+inline bool RectInside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+inline std::string RectText(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " - " + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
 }
 
 inline DialogTemplate ShellDialog(int cx, int cy, DWORD style, std::vector<DialogItemTemplate> items)

@@ -115,27 +115,24 @@ TEST_F(MessageBoxTest, TheIconStandsLeftOfTheText)
     }
 }
 
-bool BoxTestInside(const RECT& inner, const RECT& outer)
+// A path of that many characters.
+std::u16string LongPath(std::size_t length)
 {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
-}
-
-std::string BoxTestText(const RECT& rect)
-{
-    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " - " + std::to_string(rect.right) + "," +
-           std::to_string(rect.bottom);
+    std::u16string path = u"/home/investor/";
+    while (path.size() < length)
+        path += u"Portfolios";
+    path.resize(length);
+    return path;
 }
 
 // A save that failed on a long path, or a text taller than the screen: the
-// box stays inside the work area, even where its owner hangs off the screen,
+// box, with the frame and title bar the window system draws around it,
+// stays inside the work area, even where its owner hangs off the screen,
 // its text breaks into lines, also inside one long word, and every button
 // stays in view.
 TEST_F(MessageBoxTest, TheBoxFitsTheWorkAreaWithItsButtonsInView)
 {
-    std::u16string path = u"/home/investor/";
-    while (path.size() < 300)
-        path += u"Portfolios";
-    path.resize(300);
+    const std::u16string path = LongPath(300);
     std::u16string manyLines;
     for (int line = 0; line < 200; ++line)
         manyLines += u"A line of the text\r\n";
@@ -149,10 +146,13 @@ TEST_F(MessageBoxTest, TheBoxFitsTheWorkAreaWithItsButtonsInView)
     const std::vector<Case> cases = {
         {"a 300-character path", RECT{0, 0, 800, 600}, u"Cannot save " + path + u".", MB_OK | MB_ICONERROR, {IDOK}},
         {"a 300-character path on a narrow work area", RECT{100, 20, 420, 580}, path, MB_OK | MB_ICONERROR, {IDOK}},
+        {"a 2,800-character path", RECT{0, 0, 800, 600}, u"Cannot save " + LongPath(2800) + u".", MB_OK | MB_ICONERROR,
+         {IDOK}},
         {"more lines than the work area holds", RECT{0, 40, 800, 400}, manyLines, MB_YESNOCANCEL | MB_ICONWARNING,
          {IDYES, IDNO, IDCANCEL}},
     };
-    const HWND owner = TopLevel(600, 450, 400, 300);
+    // A main window, framed as the box is.
+    const HWND owner = TopLevel(600, 450, 400, 300, WS_VISIBLE | WS_CAPTION);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::SetWorkArea(c.workArea);
@@ -162,7 +162,7 @@ TEST_F(MessageBoxTest, TheBoxFitsTheWorkAreaWithItsButtonsInView)
         int lastLineInk = -1;
         SetModalDialogHook([&](HWND box) {
             testing::WhenIdle([&, box] {
-                GetWindowRect(box, &frame);
+                frame = testing::FramedRectangle(box);
                 for (const int id : c.buttons) {
                     RECT button{};
                     GetWindowRect(GetDlgItem(box, id), &button);
@@ -182,12 +182,12 @@ TEST_F(MessageBoxTest, TheBoxFitsTheWorkAreaWithItsButtonsInView)
             });
         });
         EXPECT_NE(MessageBoxW(owner, c.text.c_str(), u"Velmora", c.style), 0);
-        EXPECT_TRUE(BoxTestInside(frame, c.workArea)) << BoxTestText(frame);
+        EXPECT_TRUE(RectInside(frame, c.workArea)) << RectText(frame);
         ASSERT_EQ(buttons.size(), c.buttons.size());
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_TRUE(visible[i]) << i;
-            EXPECT_TRUE(BoxTestInside(buttons[i], frame)) << BoxTestText(buttons[i]);
-            EXPECT_TRUE(BoxTestInside(buttons[i], c.workArea)) << BoxTestText(buttons[i]);
+            EXPECT_TRUE(RectInside(buttons[i], frame)) << RectText(buttons[i]);
+            EXPECT_TRUE(RectInside(buttons[i], c.workArea)) << RectText(buttons[i]);
         }
         EXPECT_GT(lastLineInk, 0) << "the text goes on down to its item's foot";
     }
@@ -411,10 +411,6 @@ TEST_F(FileDialogTest, StartsInTheFilesFolderElseTheDocumentsElseHome)
     }
 }
 
-// The longest one look waits for the file list's next news from Qt's own
-// thread before it looks again.
-constexpr std::int64_t kListWaitMilliseconds = 50;
-
 // The files a watch on a folder saw opened or read, by name.
 class FileReads {
 public:
@@ -465,22 +461,20 @@ TEST_F(FileDialogTest, ListsFilesByTheirNamesWithoutOpeningThem)
     record.lpstrInitialDir = folder.c_str();
     QStringList types;
     const QString listed = QString::fromUtf8(folder_.string());
-    std::function<void()> listedAll = [&] {
+    testing::WhenIdle([&] {
         QFileDialog* dialog = ShownDialog();
         ASSERT_NE(dialog, nullptr);
         auto* model = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
-        const QModelIndex shown = model->index(listed);
-        if (model->rowCount(shown) < static_cast<int>(names.size())) {
-            WaitForEvents(kListWaitMilliseconds);
-            testing::WhenIdle(listedAll);
-            return;
-        }
-        for (int row = 0; row < model->rowCount(shown); ++row)
-            types << model->type(model->index(row, 0, shown));
-        dialog->reject();
-    };
-    testing::WhenIdle(listedAll);
+        WhenShown([model, listed, &names] { return model->rowCount(model->index(listed)) >= static_cast<int>(names.size()); },
+                  [&, dialog, model] {
+                      const QModelIndex shown = model->index(listed);
+                      for (int row = 0; row < model->rowCount(shown); ++row)
+                          types << model->type(model->index(row, 0, shown));
+                      dialog->reject();
+                  },
+                  "every file of its folder listed");
+    });
     EXPECT_FALSE(GetOpenFileNameW(&record));
     EXPECT_EQ(types.size(), static_cast<qsizetype>(names.size()));
     for (const QString& type : types)
