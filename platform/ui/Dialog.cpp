@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QPalette>
 
-
 namespace zor::platform::ui {
 namespace internal {
 

@@ -37,6 +37,8 @@ void SetWindowSystem(bool present)
 
 void RestoreScreenSettings()
 {
+    if (internal::UiState* state = internal::State())
+        state->learnedFrame = RECT{0, 0, 0, 0};
     SetScreen(internal::ScreenRectangle());
     SetWorkArea(internal::WorkAreaRectangle());
     SetIconSpacing(75, 75);

@@ -97,7 +97,8 @@ private:
 // window's too), its work area and its icon spacings, and whether a window
 // system with a window manager shows the windows (as on a display) or none
 // does (offscreen). The test main restores the platform's own values (icon
-// spacings 75 and 75) before every test.
+// spacings 75 and 75) before every test, and the layer forgets the frames
+// the window system drew, as at the program's start.
 void SetScreen(RECT screen);
 void SetWorkArea(RECT area);
 void SetIconSpacing(int horizontal, int vertical);

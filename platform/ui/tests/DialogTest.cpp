@@ -146,6 +146,30 @@ TEST_F(DialogTest, CentredDialogsSitInTheMiddleOfTheirOwner)
     DestroyWindow(dialog);
 }
 
+// Before the window system has framed any window, a centred dialog is
+// placed without a frame; once it is framed, it moves as little as keeps
+// its frame inside the work area. Here the area is shorter than the dialog,
+// whose frame's top left corner then stays in view.
+TEST_F(DialogTest, ACentredDialogMovesInsideTheWorkAreaOnceItsFrameIsKnown)
+{
+    static const char16_t* const name = RegisterTemplate(9012, ShellDialog(100, 60, kPopup | DS_CENTER, {}));
+    const RECT area{0, 40, 800, 100};
+    testing::SetWorkArea(area);
+    const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), name, nullptr, LoggingDialogProcedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT placed{};
+    GetWindowRect(dialog, &placed);
+    EXPECT_EQ(placed.top, area.top) << "placed before any frame was known";
+    testing::RunUntilIdle();
+    const RECT framed = testing::FramedRectangle(dialog);
+    RECT moved{};
+    GetWindowRect(dialog, &moved);
+    EXPECT_EQ(framed.top, area.top) << RectText(framed);
+    EXPECT_GT(moved.top, placed.top) << "the layer's rectangle follows the move";
+    EXPECT_EQ(moved.left - framed.left, framed.right - moved.right) << "still centred";
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, ChildDialogsSitInTheirParentsClientAreaAndGetNoDialogKeys)
 {
     static const char16_t* const name = RegisterTemplate(
