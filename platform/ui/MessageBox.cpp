@@ -97,7 +97,8 @@ INT_PTR MessageBoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 // system draws around it: its text is at most as wide as leaves room for the
 // margins, and at most as tall as leaves room for the buttons below it,
 // which stay in view however long the text is.
-DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption, UINT style, HWND owner)
+DialogTemplate BoxTemplate(internal::UiState& state, std::u16string_view text, std::u16string_view caption, UINT style,
+                           HWND owner)
 {
     constexpr int kMargin = 7;
     constexpr int kButtonWidth = 50;
@@ -118,9 +119,8 @@ DialogTemplate BoxTemplate(std::u16string_view text, std::u16string_view caption
     DeleteObject(font);
 
     // The largest client area, in dialog units rounded down.
-    internal::UiState* state = internal::State();
-    const RECT area = state ? internal::OwnersWorkArea(*state, owner) : internal::WorkAreaRectangle();
-    const RECT frame = state ? internal::WindowSystemFrame(*state) : RECT{0, 0, 0, 0};
+    const RECT area = internal::OwnersWorkArea(state, owner);
+    const RECT frame = internal::WindowSystemFrame(state);
     internal::WindowRecord shape;
     shape.style = box.style;
     const RECT insets = internal::NonClientInsets(shape);
@@ -178,7 +178,10 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     // A test may instead drive the box as the dialog it is.
     if (!hooks.modalDialog && internal::MissingHook("message box"))
         return 0;
-    const DialogTemplate box = BoxTemplate(shownText, shownCaption, style, owner);
+    internal::UiState* state = internal::State();
+    if (!state)
+        return 0;
+    const DialogTemplate box = BoxTemplate(*state, shownText, shownCaption, style, owner);
     const HWND dialog = internal::MakeDialog(GetModuleHandleW(nullptr), box, owner, MessageBoxProcedure,
                                              static_cast<LPARAM>(style), true);
     if (!dialog)

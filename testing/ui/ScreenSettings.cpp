@@ -1,3 +1,4 @@
+#include "platform/ui/Internal/QtGeometry.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Internal/Widgets.h"
 #include "testing/ui/UiTesting.h"
@@ -52,8 +53,7 @@ RECT FramedRectangle(HWND window)
     const QWindow* shown = record && record->widget ? record->widget->windowHandle() : nullptr;
     if (!shown || !shown->isVisible())
         return RECT{0, 0, 0, 0};
-    const QRect frame = shown->frameGeometry();
-    return RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    return internal::FromQRect(shown->frameGeometry());
 }
 
 } // namespace zor::platform::ui::testing

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace zor::platform::ui::internal {
 namespace {
@@ -209,19 +208,16 @@ bool OnMenuBar(QObject* object)
 // it; the layer reads it once Qt's delivery of events has returned.
 void NoteExposed(UiState& state, QObject* object)
 {
-    const auto* window = qobject_cast<QWindow*>(object);
+    auto* window = qobject_cast<QWindow*>(object);
     if (!window || !window->isExposed())
         return;
-    const WindowRecord* desktop = Find(state, state.desktop);
-    for (const HWND handle : desktop ? desktop->children : std::vector<HWND>{}) {
-        const WindowRecord* record = Find(state, handle);
-        if (!record || !record->widget || record->widget->windowHandle() != window)
-            continue;
-        if (std::find(state.windowSystemExposures.begin(), state.windowSystemExposures.end(), handle) ==
-            state.windowSystemExposures.end())
-            state.windowSystemExposures.push_back(handle);
+    const auto found = state.widgetWindows.find(QWidget::find(window->winId()));
+    const WindowRecord* record = found == state.widgetWindows.end() ? nullptr : Find(state, found->second);
+    if (!record || record->parent)
         return;
-    }
+    if (std::find(state.windowSystemExposures.begin(), state.windowSystemExposures.end(), record->handle) ==
+        state.windowSystemExposures.end())
+        state.windowSystemExposures.push_back(record->handle);
 }
 
 // What the window system does to a top-level window (a user closing, moving

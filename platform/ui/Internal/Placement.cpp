@@ -1,5 +1,6 @@
 #include "platform/ui/Internal/Placement.h"
 
+#include "platform/ui/Internal/QtGeometry.h"
 #include "platform/ui/Styles.h"
 
 #include <QGuiApplication>
@@ -49,8 +50,7 @@ RECT OwnersWorkArea(UiState& state, HWND owner)
     const QScreen* screen = QGuiApplication::screenAt(centre);
     if (!screen || screen == QGuiApplication::primaryScreen())
         return state.workArea;
-    const QRect area = screen->availableGeometry();
-    return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    return FromQRect(screen->availableGeometry());
 }
 
 RECT WindowSystemFrame(UiState& state)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Internal/Backing.h"
+#include "platform/ui/Internal/QtGeometry.h"
 #include "platform/ui/Styles.h"
 
 #include <QCursor>
@@ -69,11 +70,6 @@ bool OnWindowSystem()
 bool MaximizedByWindowSystem(const WindowRecord& record)
 {
     return !record.parent && (record.style & WS_MAXIMIZE) && OnWindowSystem();
-}
-
-QRect ToQRect(const RECT& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 // Qt places a top-level widget's inside, so a window put at 0,0 would have
@@ -196,8 +192,7 @@ void ShowVisibility(WindowRecord& record)
 
 RECT WidgetRectangle(const WindowRecord& record)
 {
-    const QRect geometry = record.widget->geometry();
-    return RECT{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+    return FromQRect(record.widget->geometry());
 }
 
 void ShowEnabled(const WindowRecord& record)
@@ -273,8 +268,7 @@ RECT ScreenRectangle()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return RECT{0, 0, 800, 600};
-    const QRect geometry = screen->geometry();
-    return RECT{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+    return FromQRect(screen->geometry());
 }
 
 } // namespace zor::platform::ui::internal
@@ -286,8 +280,7 @@ RECT WorkAreaRectangle()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return ScreenRectangle();
-    const QRect area = screen->availableGeometry();
-    return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    return FromQRect(screen->availableGeometry());
 }
 
 } // namespace zor::platform::ui::internal

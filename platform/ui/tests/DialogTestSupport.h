@@ -32,6 +32,15 @@ inline std::string RectText(const RECT& rect)
            std::to_string(rect.bottom);
 }
 
+// A text of more lines than any screen holds.
+inline std::u16string ManyLines()
+{
+    std::u16string lines;
+    for (int line = 0; line < 200; ++line)
+        lines += u"A line of the text\r\n";
+    return lines;
+}
+
 inline DialogTemplate ShellDialog(int cx, int cy, DWORD style, std::vector<DialogItemTemplate> items)
 {
     DialogTemplate dialogTemplate;

@@ -133,9 +133,7 @@ std::u16string LongPath(std::size_t length)
 TEST_F(MessageBoxTest, TheBoxFitsTheWorkAreaWithItsButtonsInView)
 {
     const std::u16string path = LongPath(300);
-    std::u16string manyLines;
-    for (int line = 0; line < 200; ++line)
-        manyLines += u"A line of the text\r\n";
+    const std::u16string manyLines = ManyLines();
     struct Case {
         const char* name;
         RECT workArea;

@@ -102,9 +102,7 @@ TEST_F(TwoScreensTest, ACentredDialogStaysOnItsOwnersScreen)
 // its buttons in view.
 TEST_F(TwoScreensTest, AMessageBoxFitsItsOwnersScreenWithItsButtonsInView)
 {
-    std::u16string manyLines;
-    for (int line = 0; line < 200; ++line)
-        manyLines += u"A line of the text\r\n";
+    const std::u16string manyLines = ManyLines();
     for (const Owner& where : Owners()) {
         for (const std::u16string& text : {std::u16string(u"Cannot save."), manyLines}) {
             SCOPED_TRACE(std::string(where.name) + (text.size() > 100 ? ", many lines" : ", one line"));
