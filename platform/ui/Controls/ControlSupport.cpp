@@ -118,6 +118,15 @@ void SetEditReadOnly(HWND control, bool readOnly)
         record->style = readOnly ? (record->style | ES_READONLY) : (record->style & ~ES_READONLY);
 }
 
+void SetEditScrolling(QPlainTextEdit& edit, DWORD style, Qt::ScrollBarPolicy shown)
+{
+    const auto policy = [style, shown](DWORD bar) { return (style & bar) ? shown : Qt::ScrollBarAlwaysOff; };
+    const bool sideways = (style & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0;
+    edit.setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    edit.setVerticalScrollBarPolicy(policy(WS_VSCROLL));
+    edit.setHorizontalScrollBarPolicy(policy(WS_HSCROLL));
+}
+
 namespace {
 
 // The field's limit of characters; 0 means none.

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+class QPlainTextEdit;
+
 namespace zor::platform::ui::internal {
 
 QWidget* ControlWidget(HWND control);
@@ -38,6 +40,12 @@ void StoreText(HWND control, std::u16string text);
 // The read-only state of an edit or rich-edit field, kept in its widget and
 // in its style bits.
 void SetEditReadOnly(HWND control, bool readOnly);
+
+// How a multi-line field scrolls, as the system's fields do: it wraps words
+// unless it scrolls sideways (ES_AUTOHSCROLL or WS_HSCROLL), and it shows a
+// scroll bar only where its style asks for one (WS_VSCROLL, WS_HSCROLL), as
+// `shown` says. Without a bar the text still follows the caret and the wheel.
+void SetEditScrolling(QPlainTextEdit& edit, DWORD style, Qt::ScrollBarPolicy shown);
 
 // The typing limit of a multi-line field (EM_LIMITTEXT; 0 means none) and
 // whether the key being dispatched would type a character past it. A break

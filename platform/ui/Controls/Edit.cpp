@@ -168,8 +168,9 @@ QWidget* MakeEdit(HWND control, QWidget* parent)
     if (style & ES_MULTILINE) {
         auto* plain = new QPlainTextEdit(parent);
         plain->setReadOnly((style & ES_READONLY) != 0);
-        plain->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        plain->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        // The system's edit shows the bars it was given also when there is
+        // nothing to scroll.
+        SetEditScrolling(*plain, style, Qt::ScrollBarAlwaysOn);
         QObject::connect(plain, &QPlainTextEdit::textChanged, plain, changed);
         return plain;
     }

@@ -139,9 +139,9 @@ QWidget* MakeRichEdit(HWND control, QWidget* parent)
     auto* edit = new QPlainTextEdit(parent);
     const DWORD style = ControlStyle(control);
     edit->setReadOnly((style & ES_READONLY) != 0);
-    // A horizontal scroll bar keeps long lines whole instead of wrapping them.
-    edit->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    // The system's rich edit shows a bar it was given only while there is
+    // something to scroll.
+    SetEditScrolling(*edit, style, Qt::ScrollBarAsNeeded);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [control] { StoreWidgetText(control); });
     return edit;
 }

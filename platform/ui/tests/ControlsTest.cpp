@@ -1,11 +1,17 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WindowPlacement.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/DialogTestSupport.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -346,6 +352,135 @@ TEST_F(ControlsTest, RichEditsAnswerTheEditMessagesWithABreakCountedOnce)
     SendMessageW(rich, EM_LIMITTEXT, 0, 0);
     Type(rich, u"rs");
     EXPECT_EQ(WindowText(rich), u"qrs\r\ncdx");
+}
+
+// A multi-line field shows the scroll bars its style asks for and no other;
+// without them its text still follows the caret and the wheel.
+class EditScrollBarsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        DialogLog().clear();
+    }
+
+    // The field, made from a dialog template as the program's dialogs make
+    // theirs, in the dialog font; its widget in `area`.
+    HWND Field(const char16_t* className, DWORD style, int cx, int cy)
+    {
+        constexpr int kField = 1029;
+        // A template stays as first registered: one for each field made.
+        static std::vector<std::tuple<std::u16string, DWORD, int, int>> made;
+        const auto key = std::make_tuple(std::u16string(className), style, cx, cy);
+        auto at = std::find(made.begin(), made.end(), key);
+        const auto id = static_cast<std::uint16_t>(kFirstTemplate + (at - made.begin()));
+        if (at == made.end()) {
+            made.push_back(key);
+            RegisterTemplate(id, ShellDialog(171, 108, WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                             {{className, u"", kField, 78, 7, cx, cy, WS_VISIBLE | WS_BORDER | style}}));
+        }
+        dialog_ =
+            CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), nullptr, LoggingDialogProcedure, 0);
+        EXPECT_NE(dialog_, nullptr);
+        const HWND field = GetDlgItem(dialog_, kField);
+        area_ = qobject_cast<QPlainTextEdit*>(internal::Find(*internal::State(), field)->widget);
+        EXPECT_NE(area_, nullptr);
+        testing::RunUntilIdle();
+        return field;
+    }
+
+    void TearDown() override
+    {
+        if (dialog_)
+            DestroyWindow(dialog_);
+        UiTest::TearDown();
+    }
+
+    bool VerticalShown() const { return area_->verticalScrollBar()->isVisible(); }
+    bool HorizontalShown() const { return area_->horizontalScrollBar()->isVisible(); }
+    bool CaretInView() const { return area_->viewport()->rect().contains(area_->cursorRect()); }
+
+    static constexpr std::uint16_t kFirstTemplate = 9700;
+    HWND dialog_ = nullptr;
+    QPlainTextEdit* area_ = nullptr;
+};
+
+const char16_t* const kScrollingFields[] = {u"Edit", u"RichEdit20W"};
+
+std::string FieldKind(const char16_t* className)
+{
+    return className[0] == u'E' ? "edit" : "rich edit";
+}
+
+// The symbol box of the new-stock dialog: one line, multi-line with
+// automatic sideways scrolling (0x84), no scroll-bar style.
+TEST_F(EditScrollBarsTest, AOneLineBoxWithoutBarsFollowsTheCaretThrough200TypedCharacters)
+{
+    constexpr DWORD kSymbolBox = ES_MULTILINE | ES_AUTOHSCROLL | WS_TABSTOP;
+    static_assert((kSymbolBox & 0xFF) == 0x84);
+    std::u16string typed;
+    for (int i = 0; i < 200; ++i)
+        typed += static_cast<char16_t>(u'A' + i % 26);
+    for (const char16_t* className : kScrollingFields) {
+        SCOPED_TRACE(FieldKind(className));
+        const HWND box = Field(className, kSymbolBox, 56, 12);
+        EXPECT_FALSE(VerticalShown());
+        EXPECT_FALSE(HorizontalShown());
+        SetFocus(box);
+        testing::TypeText(dialog_, typed);
+        testing::RunUntilIdle();
+        EXPECT_EQ(WindowText(box), typed);
+        EXPECT_FALSE(VerticalShown()) << "a bar the style did not ask for";
+        EXPECT_FALSE(HorizontalShown()) << "a bar the style did not ask for";
+        EXPECT_GT(area_->horizontalScrollBar()->value(), 0) << "the text did not follow the caret";
+        EXPECT_TRUE(CaretInView()) << "caret at " << area_->cursorRect().x() << "," << area_->cursorRect().y() << " "
+                                   << area_->cursorRect().width() << "x" << area_->cursorRect().height() << " in "
+                                   << area_->viewport()->width() << "x" << area_->viewport()->height();
+        DestroyWindow(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
+// A bar that the style asks for shows once the text needs it; the other
+// does not. A field that does not scroll sideways wraps its words.
+TEST_F(EditScrollBarsTest, OnlyTheBarsTheStyleAsksForShow)
+{
+    std::u16string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += u"a line of words to read that is wider than the box\r\n";
+    struct Row {
+        const char* name;
+        DWORD style;
+        bool vertical;
+        bool horizontal;
+        bool wraps;
+    };
+    const Row rows[] = {
+        {"vertical", ES_MULTILINE | WS_VSCROLL, true, false, true},
+        {"horizontal", ES_MULTILINE | WS_HSCROLL, false, true, false},
+        {"both", ES_MULTILINE | WS_VSCROLL | WS_HSCROLL | ES_AUTOHSCROLL, true, true, false},
+        {"none, scrolling both ways", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, false, false, false},
+        {"none, wrapping", ES_MULTILINE | ES_AUTOVSCROLL, false, false, true},
+    };
+    for (const char16_t* className : kScrollingFields) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(FieldKind(className) + ", " + row.name);
+            const HWND field = Field(className, row.style, 100, 40);
+            SetWindowTextW(field, lines.c_str());
+            testing::RunUntilIdle();
+            EXPECT_EQ(VerticalShown(), row.vertical);
+            EXPECT_EQ(HorizontalShown(), row.horizontal);
+            EXPECT_EQ(area_->horizontalScrollBar()->maximum() == 0, row.wraps);
+            // The wheel scrolls with a bar or without.
+            ASSERT_EQ(area_->verticalScrollBar()->value(), 0);
+            SetFocus(field);
+            testing::TurnWheel(field, POINT{5, 5}, -2);
+            testing::RunUntilIdle();
+            EXPECT_GT(area_->verticalScrollBar()->value(), 0) << "the wheel scrolled nothing";
+            DestroyWindow(dialog_);
+            dialog_ = nullptr;
+        }
+    }
 }
 
 } // namespace

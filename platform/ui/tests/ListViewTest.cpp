@@ -2,6 +2,7 @@
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QWidget>
