@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -58,6 +59,27 @@ ItemId ToId(HTREEITEM item)
     return HandleValue(item);
 }
 
+// A row's text part lies past its icon and a gap, with room around the text.
+constexpr int kIconGap = 4;
+constexpr int kTextRoom = 6;
+
+int TextLeft(int cellLeft, int iconWidth)
+{
+    return iconWidth > 0 ? cellLeft + iconWidth + kIconGap : cellLeft;
+}
+
+int TextPartWidth(int textWidth)
+{
+    return textWidth + kTextRoom;
+}
+
+// Where a row's text part ends, counted from the left of the rows: each
+// level (the root's too, with lines at root) is indented by a step.
+int RowEnd(int indentSteps, int indentation, int iconWidth, int textWidth)
+{
+    return TextLeft(indentSteps * indentation, iconWidth) + TextPartWidth(textWidth);
+}
+
 class TreeModel;
 
 class TreeWidget final : public QTreeView {
@@ -65,6 +87,9 @@ public:
     TreeWidget(HWND control, QWidget* parent);
 
     HWND control;
+    // Made with WS_HSCROLL: every label is shown whole and the view scrolls
+    // sideways to it; without, the one column is the pane's width.
+    const bool sideways;
     std::unordered_map<ItemId, TreeItem> items;
     TreeItem root;
     ItemId caret = 0;
@@ -74,6 +99,7 @@ public:
     std::optional<POINT> pressAt;
     bool pressRight = false;
     ItemId pressItem = 0;
+    bool barPressed = false; // a button went down on a scroll bar and is not up yet
     HWND editor = nullptr;
 
     TreeItem* Item(ItemId id) { return id == 0 ? &root : (items.contains(id) ? &items.at(id) : nullptr); }
@@ -81,11 +107,33 @@ public:
     // Qt keeps whether a row has children from its last layout; a new one
     // asks the parent again for the rows that answer by callback.
     void AskChildrenAgain() { scheduleDelayedItemsLayout(); }
+    // A row's text changed, and with it perhaps the widest row.
+    void TextChanged()
+    {
+        if (sideways)
+            updateGeometries();
+    }
+
+    // Showing a row moves the view up or down only: where the user scrolled
+    // sideways stays, where Qt would bring a column wider than the pane back
+    // to its left edge.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        const int across = horizontalScrollBar()->value();
+        QTreeView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+    }
 
 protected:
     // The control's procedure moves and opens rows for every key; Qt's view
     // acting on the same key would move again.
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+    // Qt lays the scroll bars out here after every change of the rows shown
+    // or of the pane's size; the column is made to fit the rows first.
+    void updateGeometries() override;
+
+private:
+    bool layingOutBars_ = false;
 };
 
 TreeWidget* TreeOf(HWND control)
@@ -235,7 +283,8 @@ private:
     TreeWidget& tree_;
 };
 
-TreeWidget::TreeWidget(HWND handle, QWidget* parent) : QTreeView(parent), control(handle), model(new TreeModel(*this, this))
+TreeWidget::TreeWidget(HWND handle, QWidget* parent)
+    : QTreeView(parent), control(handle), sideways((ControlStyle(handle) & WS_HSCROLL) != 0), model(new TreeModel(*this, this))
 {
     setModel(model);
     setHeaderHidden(true);
@@ -247,6 +296,17 @@ TreeWidget::TreeWidget(HWND handle, QWidget* parent) : QTreeView(parent), contro
     const DWORD style = ControlStyle(handle);
     setRootIsDecorated((style & TVS_LINESATROOT) != 0);
     setItemsExpandable(false);
+    if (sideways) {
+        header()->setStretchLastSection(false);
+        header()->setSectionResizeMode(QHeaderView::Fixed);
+        // The column fits every label, measured as the text part is; Qt's
+        // own measure may differ by a pixel, which must not cut a label.
+        setTextElideMode(Qt::ElideNone);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 }
 
 QModelIndex TreeWidget::IndexOf(ItemId id)
@@ -524,19 +584,35 @@ BOOL SetItem(TreeWidget& tree, const TVITEMW* record)
         const UINT mask = record->stateMask & ~(TVIS_SELECTED | TVIS_EXPANDED);
         item->state = (item->state & ~mask) | (record->state & mask);
     }
+    if (record->mask & TVIF_TEXT)
+        tree.TextChanged();
     tree.viewport()->update();
     return TRUE;
 }
 
-// Visible rows in order, for the visible-row walks.
-void VisibleRows(TreeWidget& tree, const TreeItem& holder, std::vector<ItemId>& rows)
+struct ShownRow {
+    ItemId id = 0;
+    int level = 0; // 0 for a row at the root
+};
+
+// Visible rows in order with their levels, for the visible-row walks.
+void ShownRows(TreeWidget& tree, const TreeItem& holder, int level, std::vector<ShownRow>& rows)
 {
     for (const ItemId child : holder.children) {
-        rows.push_back(child);
+        rows.push_back(ShownRow{child, level});
         const TreeItem* const item = tree.Item(child);
         if (item && (item->state & TVIS_EXPANDED))
-            VisibleRows(tree, *item, rows);
+            ShownRows(tree, *item, level + 1, rows);
     }
+}
+
+void VisibleRows(TreeWidget& tree, const TreeItem& holder, std::vector<ItemId>& rows)
+{
+    std::vector<ShownRow> shown;
+    ShownRows(tree, holder, 0, shown);
+    rows.reserve(rows.size() + shown.size());
+    for (const ShownRow& row : shown)
+        rows.push_back(row.id);
 }
 
 ItemId Next(TreeWidget& tree, WPARAM how, ItemId from)
@@ -589,6 +665,12 @@ ItemId Next(TreeWidget& tree, WPARAM how, ItemId from)
     }
 }
 
+// The width of the icons the rows show, 0 without an image list.
+int IconWidth(const TreeWidget& tree)
+{
+    return tree.images ? tree.iconSize().width() : 0;
+}
+
 // The row's rectangle (whole row or text part) in client coordinates.
 std::optional<QRect> RowRect(TreeWidget& tree, ItemId id, bool textOnly)
 {
@@ -600,11 +682,48 @@ std::optional<QRect> RowRect(TreeWidget& tree, ItemId id, bool textOnly)
         return std::nullopt;
     if (!textOnly)
         return QRect(0, rect.top(), tree.viewport()->width(), rect.height());
-    if (tree.images)
-        rect.setLeft(rect.left() + tree.iconSize().width() + 4);
-    const int width = tree.fontMetrics().horizontalAdvance(tree.model->data(index, Qt::DisplayRole).toString()) + 6;
-    rect.setWidth(width);
-    return rect;
+    const int textWidth = tree.fontMetrics().horizontalAdvance(tree.model->data(index, Qt::DisplayRole).toString());
+    return QRect(TextLeft(rect.left(), IconWidth(tree)), rect.top(), TextPartWidth(textWidth), rect.height());
+}
+
+// How far the widest shown row's text part reaches from the left of the
+// rows, in pixels; the texts are asked for as drawing would.
+int WidestRow(TreeWidget& tree)
+{
+    std::vector<ShownRow> rows;
+    ShownRows(tree, tree.root, 0, rows);
+    const HWND control = tree.control;
+    const int firstLevel = tree.rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    for (const ShownRow& row : rows) {
+        // Asking may change the rows, or end the control.
+        if (TreeOf(control) != &tree)
+            break;
+        if (!tree.Item(row.id))
+            continue;
+        const int textWidth = tree.fontMetrics().horizontalAdvance(ToQt(Ask(control, row.id, TVIF_TEXT).text));
+        widest = std::max(widest, RowEnd(row.level + firstLevel, tree.indentation(), IconWidth(tree), textWidth));
+    }
+    return widest;
+}
+
+void TreeWidget::updateGeometries()
+{
+    if (!sideways) {
+        QTreeView::updateGeometries();
+        return;
+    }
+    // As wide as the pane at least, so that a row's selection still spans it.
+    header()->resizeSection(0, std::max(WidestRow(*this), viewport()->width()));
+    QTreeView::updateGeometries();
+    // Qt shows or hides a bar for a new range only when its loop next comes
+    // round; the pane shows the bar its rows ask for once the change is made.
+    // Laying the bars out resizes the pane, which fits the column again.
+    if (!layingOutBars_) {
+        layingOutBars_ = true;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        layingOutBars_ = false;
+    }
 }
 
 UINT HitTest(TreeWidget& tree, POINT point, ItemId& hit)
@@ -617,7 +736,7 @@ UINT HitTest(TreeWidget& tree, POINT point, ItemId& hit)
     const QRect rect = tree.visualRect(index);
     if (point.x < rect.left())
         return point.x >= rect.left() - tree.indentation() && tree.model->hasChildren(index) ? TVHT_ONITEMBUTTON : 0x8 /* indent */;
-    if (tree.images && point.x < rect.left() + tree.iconSize().width() + 4)
+    if (tree.images && point.x < TextLeft(rect.left(), IconWidth(tree)))
         return TVHT_ONITEMICON;
     const std::optional<QRect> text = RowRect(tree, hit, true);
     return text && point.x < text->right() ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
@@ -743,6 +862,7 @@ void EndEdit(HWND control, ItemId id, std::optional<std::u16string> text)
     TreeItem* const item = tree ? tree->Item(id) : nullptr;
     if (accepted && text && item && id && !item->textCallback) {
         item->text = *text;
+        tree->TextChanged();
         tree->viewport()->update();
     }
 }
@@ -774,6 +894,18 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     if (!tree)
         return ControlDefault(control, message, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // Qt's scroll bars lie beside the rows: the mouse over one is theirs,
+    // and after a press on one, until the button goes up again.
+    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) {
+        const bool onBar = !tree->viewport()->geometry().contains(QPoint(point.x, point.y));
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK)
+            tree->barPressed = onBar && message != WM_RBUTTONDOWN && message != WM_RBUTTONDBLCLK;
+        if (onBar || tree->barPressed) {
+            if (message == WM_LBUTTONUP)
+                tree->barPressed = false;
+            return ControlDefault(control, message, wParam, lParam);
+        }
+    }
     switch (message) {
     case TVM_INSERTITEMW:
         return Insert(*tree, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam));

@@ -2,17 +2,20 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Internal/UiState.h"
 #include "platform/ui/tests/TestBitmaps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace zor::platform::ui::tests {
@@ -36,9 +39,7 @@ protected:
     {
         UiTest::SetUp();
         parent_ = TopLevel(0, 0, 400, 300);
-        tree_ = CreateWindowExW(0, WC_TREEVIEWW, u"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 300,
-                                250, parent_, reinterpret_cast<HMENU>(std::uintptr_t{5}), nullptr, nullptr);
-        ASSERT_NE(tree_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeTree(0));
         Hook() = [this](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
             if (window != parent_ || message != WM_NOTIFY)
                 return std::nullopt;
@@ -49,7 +50,9 @@ protected:
                 auto* info = reinterpret_cast<NMTVDISPINFOW*>(lParam);
                 ++asked_;
                 if (info->item.mask & TVIF_TEXT) {
-                    const std::u16string text = u"Row " + std::u16string(1, static_cast<char16_t>(u'0' + info->item.lParam));
+                    const auto own = texts_.find(info->item.lParam);
+                    const std::u16string text = own != texts_.end() ? own->second
+                                                                    : u"Row " + std::u16string(1, static_cast<char16_t>(u'0' + info->item.lParam));
                     std::memcpy(info->item.pszText, text.c_str(), (text.size() + 1) * 2);
                 }
                 if (info->item.mask & TVIF_CHILDREN)
@@ -78,6 +81,18 @@ protected:
         };
     }
 
+    // A new tree in place of the one there, with the fixture's style and more.
+    void MakeTree(DWORD extraStyle)
+    {
+        if (tree_)
+            DestroyWindow(tree_);
+        tree_ = CreateWindowExW(0, WC_TREEVIEWW, u"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | extraStyle, 0,
+                                0, 300, 250, parent_, reinterpret_cast<HMENU>(std::uintptr_t{5}), nullptr, nullptr);
+        ASSERT_NE(tree_, nullptr);
+    }
+
+    QTreeView* View() const { return qobject_cast<QTreeView*>(internal::Find(*internal::State(), tree_)->widget); }
+
     HTREEITEM Insert(HTREEITEM parent, LPARAM lParam, int children = 0)
     {
         TVINSERTSTRUCTW insert;
@@ -99,6 +114,18 @@ protected:
     }
 
     static POINT Inside(RECT rect) { return POINT{rect.left + 5, (rect.top + rect.bottom) / 2}; }
+    static int Middle(RECT rect) { return (rect.top + rect.bottom) / 2; }
+
+    // A folder's name of the length that showed the fault: many panes wide.
+    static std::u16string LongLabel() { return std::u16string(120, u'W'); }
+
+    // Whether the tree offers to scroll sideways, by its range and its bar.
+    void ExpectSideways(bool scrolls)
+    {
+        const QScrollBar* const bar = View()->horizontalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, scrolls) << "range up to " << bar->maximum();
+        EXPECT_EQ(bar->isVisibleTo(View()), scrolls) << "the bar";
+    }
 
     HTREEITEM Caret() { return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0)); }
 
@@ -116,6 +143,7 @@ protected:
     std::vector<Note> notes_;
     int asked_ = 0;
     int children_ = 1; // what rows that ask answer for their children
+    std::map<LPARAM, std::u16string> texts_; // rows' texts other than "Row " and the lParam
     std::function<std::optional<LRESULT>(const Note&)> react_;
 };
 
@@ -611,6 +639,185 @@ TEST_F(TreeViewTest, PageKeysMoveByTheRowsShownWholeAndStopAtTheEnds)
         testing::RunUntilIdle();
         EXPECT_EQ(Caret(), rows[static_cast<std::size_t>(steps[i].row)]);
         EXPECT_TRUE(whole(Caret())) << "the view shows the row reached";
+    }
+}
+
+// A tree made with WS_HSCROLL scrolls sideways as far as its widest shown
+// row needs; one made without it never does.
+TEST_F(TreeViewTest, OnlyATreeWithTheHorizontalStyleAndARowWiderThanThePaneScrollsSideways)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool longRow;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"the style and a long row", WS_HSCROLL, true, true},
+        {"the style and short rows", WS_HSCROLL, false, false},
+        {"a long row without the style", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(MakeTree(c.style));
+        texts_[2] = c.longRow ? LongLabel() : u"Short";
+        Insert(TVI_ROOT, 1);
+        Insert(TVI_ROOT, 2);
+        testing::RunUntilIdle();
+        ExpectSideways(c.scrolls);
+    }
+}
+
+// Scrolled to the end, a long label ends inside the pane, drawn whole; the
+// rectangles and hit tests are in client coordinates, a click selects
+// without scrolling back, and the label's editor lies over the label.
+TEST_F(TreeViewTest, ScrolledSidewaysALongLabelEndsInViewAndRectanglesHitsAndTheEditorFollow)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeTree(WS_HSCROLL));
+    texts_[3] = LongLabel();
+    const HTREEITEM folder = Insert(TVI_ROOT, 1, 1);
+    const HTREEITEM shortRow = Insert(folder, 2);
+    const HTREEITEM longRow = Insert(folder, 3);
+    ASSERT_TRUE(SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder)));
+    testing::RunUntilIdle();
+    QTreeView* const view = View();
+    QScrollBar* const bar = view->horizontalScrollBar();
+    const int pane = view->viewport()->width();
+    const RECT start = ItemRect(longRow, true);
+    ASSERT_GE(start.right - start.left, 3 * pane) << "the label is three panes wide";
+    // One letter with the room around a label's text.
+    const int letter = view->fontMetrics().horizontalAdvance(QChar(u'W')) + 6;
+    const int firstLetter = testing::Snapshot(tree_).CountDark(RECT{start.left, start.top, start.left + letter, start.bottom});
+    ASSERT_GT(firstLetter, 10);
+
+    bar->setValue(bar->maximum());
+    testing::RunUntilIdle();
+    ASSERT_GT(bar->value(), 0);
+    const RECT end = ItemRect(longRow, true);
+    EXPECT_EQ(end.left, start.left - bar->value()) << "the text part moved by the scroll";
+    EXPECT_LE(end.right, pane) << "the label's end is in view";
+    EXPECT_GT(end.right, pane - letter) << "with no more room after it than a letter";
+    const int lastLetter = testing::Snapshot(tree_).CountDark(RECT{end.right - letter, end.top, end.right, end.bottom});
+    EXPECT_GT(lastLetter * 10, firstLetter * 6) << "the last letter is drawn, not an ellipsis";
+    const RECT row = ItemRect(longRow, false);
+    EXPECT_EQ(row.left, 0);
+    EXPECT_EQ(row.right, pane);
+
+    struct Hit {
+        const char* name;
+        POINT at;
+        HTREEITEM item;
+        UINT flags;
+    };
+    const Hit hits[] = {
+        {"the long label's end", POINT{end.right - 3, Middle(end)}, longRow, TVHT_ONITEMLABEL},
+        {"right of a short label scrolled away", POINT{pane / 2, Middle(ItemRect(shortRow, true))}, shortRow, TVHT_ONITEMRIGHT},
+    };
+    for (const Hit& hit : hits) {
+        SCOPED_TRACE(hit.name);
+        TVHITTESTINFO info;
+        info.pt = hit.at;
+        EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))), hit.item);
+        EXPECT_EQ(info.flags, hit.flags);
+    }
+
+    testing::Click(tree_, POINT{end.right - 3, Middle(end)});
+    testing::RunUntilIdle();
+    EXPECT_EQ(Caret(), longRow);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "selecting left the view where it was";
+
+    const HWND editor = reinterpret_cast<HWND>(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(longRow)));
+    ASSERT_NE(editor, nullptr);
+    testing::RunUntilIdle();
+    QWidget* const box = internal::Find(*internal::State(), editor)->widget;
+    EXPECT_EQ(box->geometry().left(), end.left);
+    EXPECT_EQ(box->geometry().right() + 1, end.right);
+    EXPECT_EQ(view->childAt(QPoint(end.right - 3, Middle(end))), box) << "the box lies over the label's end in view";
+    testing::PressKey(parent_, VK_ESCAPE);
+    testing::RunUntilIdle();
+    EXPECT_FALSE(IsWindow(editor));
+}
+
+// The sideways range follows the widest shown row through every change of
+// the rows shown, of their texts and of the pane.
+TEST_F(TreeViewTest, TheSidewaysBarComesAndGoesWithTheWidestShownRow)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeTree(WS_HSCROLL));
+    texts_[3] = LongLabel();
+    texts_[4] = LongLabel();
+    Insert(TVI_ROOT, 1);
+    const HTREEITEM folder = Insert(TVI_ROOT, 2, 1);
+    const HTREEITEM longRow = Insert(folder, 3);
+    const auto expand = [&](WPARAM how) { SendMessageW(tree_, TVM_EXPAND, how, reinterpret_cast<LPARAM>(folder)); };
+    const auto drawAgain = [&](std::u16string text) {
+        texts_[3] = std::move(text);
+        const RECT whole = ItemRect(longRow, false);
+        InvalidateRect(tree_, &whole, TRUE);
+    };
+    const auto setText = [&](std::u16string text) {
+        TVITEMW item;
+        item.mask = TVIF_TEXT;
+        item.hItem = longRow;
+        item.pszText = text.data();
+        SendMessageW(tree_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    };
+    const auto width = [&](int pixels) { SetWindowPos(tree_, nullptr, 0, 0, pixels, 250, SWP_NOMOVE | SWP_NOZORDER); };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool scrolls;
+    };
+    const Step steps[] = {
+        {"the long row in a closed folder", [] {}, false},
+        {"the folder opened", [&] { expand(TVE_EXPAND); }, true},
+        {"the folder closed", [&] { expand(TVE_COLLAPSE); }, false},
+        {"opened again", [&] { expand(TVE_EXPAND); }, true},
+        {"the parent answers a short text, the row drawn again", [&] { drawAgain(u"Short"); }, false},
+        {"and a long one", [&] { drawAgain(LongLabel()); }, true},
+        {"a short text of the row's own", [&] { setText(u"Short"); }, false},
+        {"a long one", [&] { setText(LongLabel()); }, true},
+        {"the pane wider than the row", [&] { width(4000); }, false},
+        {"and narrow again", [&] { width(300); }, true},
+        {"the row deleted", [&] { SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(longRow)); }, false},
+        {"a long row inserted at the root", [&] { Insert(TVI_ROOT, 4); }, true},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + steps[i].name);
+        steps[i].act();
+        testing::RunUntilIdle();
+        ExpectSideways(steps[i].scrolls);
+    }
+}
+
+// A click on a scroll bar's far arrow scrolls that way and leaves the rows
+// and the selection as they were.
+TEST_F(TreeViewTest, AClickOnAScrollBarsArrowScrollsAndSelectsNoRow)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeTree(WS_HSCROLL | WS_VSCROLL));
+    texts_[1] = LongLabel();
+    constexpr int kRows = 40; // more than the tree shows
+    for (int i = 0; i < kRows; ++i)
+        Insert(TVI_ROOT, i == 0 ? 1 : 2);
+    testing::RunUntilIdle();
+    QTreeView* const view = View();
+    struct Case {
+        const char* name;
+        QScrollBar* bar;
+    };
+    const Case cases[] = {{"sideways", view->horizontalScrollBar()}, {"up and down", view->verticalScrollBar()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bar->isVisibleTo(view));
+        ASSERT_EQ(c.bar->value(), 0);
+        const QPoint farArrow = c.bar->orientation() == Qt::Horizontal ? QPoint(c.bar->width() - 3, c.bar->height() / 2)
+                                                                        : QPoint(c.bar->width() / 2, c.bar->height() - 3);
+        const QPoint at = c.bar->mapTo(view, farArrow);
+        notes_.clear();
+        testing::Click(tree_, POINT{at.x(), at.y()});
+        testing::RunUntilIdle();
+        EXPECT_GT(c.bar->value(), 0);
+        EXPECT_EQ(Caret(), nullptr);
+        EXPECT_TRUE(Codes().empty()) << "the rows heard nothing";
     }
 }
 
