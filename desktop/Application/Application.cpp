@@ -185,6 +185,7 @@ void CQmdeApplication::ShowHelpContents(IZorUiHelp* help)
 void CQmdeApplication::GetErrorMessage(IZorRc* rc, CZorPtr<IZorString>& caption, CZorPtr<IZorString>& reason)
 {
     QmdeErrorMessage message;
+    message.lineBreaks = true;
     QmdeBuildErrorMessage(message, rc);
     caption = message.caption;
     reason = message.text;

@@ -6,10 +6,14 @@
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/TabFixture.h"
 
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/System/ProcessReferences.h"
 #include "explorer/MainWindow/Accelerators.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
+#include "math/ac/Compiler/Error/AccRc.h"
+#include "math/ac/Compiler/LinearInput/AccLocation.h"
 #include "platform/ui/Resource.h"
 #include "testing/LeakCheck.h"
 #include "testing/Strings.h"
@@ -82,6 +86,19 @@ TEST_F(ApplicationTest, AnswersTheExplorersQuestionsWithTheProgramsOwnValues)
     ZorTraceCapture traces;
     app_->ShowHelpContents(nullptr);
     EXPECT_EQ(traces.Count(), 1u);
+}
+
+// The explorer's error box words a formula error as every other box does:
+// each part on a line of its own.
+TEST_F(ApplicationTest, WordsAFormulaErrorWithItsLineNumberOnALineOfItsOwn)
+{
+    const auto at = ZorNew<CZorAccLocation>(XZorString::Of(u"1").Get(), 4, 21, 4);
+    const CZorPtr<IZorRc> rc =
+        ZorAccRcAt(ZOR_SITE("ApplicationTest.cpp:Line"), ZorAccErrorCode::kUnknownName, at.Get(), u"y");
+    CZorPtr<IZorString> caption, reason;
+    app_->GetErrorMessage(rc.Get(), caption, reason);
+    EXPECT_EQ(ZorTestText(caption), u"Compilation Error 3001");
+    EXPECT_EQ(ZorTestText(reason), u"Unknown name (y).\r\nLine number: 21");
 }
 
 TEST_F(ApplicationTest, AcceptsOnlyItsOwnFileVersion)

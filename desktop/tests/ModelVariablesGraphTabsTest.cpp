@@ -18,6 +18,9 @@
 #include "core/common/ReturnCode/ReturnCode.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/ReturnCode/SiteId.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
+#include "math/ac/Compiler/Error/AccRc.h"
+#include "math/ac/Compiler/LinearInput/AccLocation.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ImageList.h"
@@ -280,6 +283,33 @@ TEST_F(ModelVariablesGraphTabsTest, GraphShowsTheCompileError)
     OpenPanel(tab.Get());
     EXPECT_EQ(ControlText(CQmdeModelGraphCallback::kGraphArea),
               u"*** Error compiling the graph sources: ***\r\n\r\nSource structure error.\r\nCircular reference.");
+}
+
+// A formula error of several parts shows each on a line of its own.
+TEST_F(ModelVariablesGraphTabsTest, BothTabsShowAFormulaErrorsLineNumberOnALineOfItsOwn)
+{
+    const auto at = ZorNew<CZorAccLocation>(XZorString::Of(u"1").Get(), 4, 21, 4);
+    fake_.FailCompile(ZorAccRcAt(ZOR_SITE("ModelVariablesGraphTabsTest.cpp:Line"), ZorAccErrorCode::kUnknownName,
+                                 at.Get(), u"y"));
+    struct Row {
+        const char* tab;
+        CZorPtr<IZorUiPanelCallback> callback;
+        uint64_t edit;
+        const char16_t* heading;
+    };
+    const Row rows[] = {
+        {"variables", ZorNew<CQmdeModelVariablesCallback>(key_.Get()), CQmdeModelVariablesCallback::kErrorEdit,
+         u"*** Error compiling the model: ***"},
+        {"graph", ZorNew<CQmdeModelGraphCallback>(key_.Get()), CQmdeModelGraphCallback::kGraphArea,
+         u"*** Error compiling the graph sources: ***"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tab);
+        OpenPanel(row.callback.Get());
+        EXPECT_EQ(ControlText(row.edit), std::u16string(row.heading) +
+                                             u"\r\n\r\nCompilation Error 3001.\r\nUnknown name (y).\r\nLine number: 21.");
+        ClosePanel();
+    }
 }
 
 TEST_F(ModelVariablesGraphTabsTest, SymbolDialogShowsTheSymbolAndStoresWhatWasTyped)

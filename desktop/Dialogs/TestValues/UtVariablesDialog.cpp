@@ -244,7 +244,7 @@ void CQmdeUtVariablesDialog::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiF
         params.controlId = static_cast<int32_t>(kErrorEditId);
         params.readOnly = true;
         if (compileError_)
-            params.text = QmdeCompileErrorText(u"*** Error compiling the model: ***", compileError_.Get(), true);
+            params.text = QmdeCompileErrorText(u"*** Error compiling the model: ***", compileError_.Get());
         CZorPtr<IZorUiEditControl> edit;
         XZorUiEditControl::Attach(params, edit);
         if (!edit)

@@ -3,10 +3,10 @@
 #include "desktop/Application/ErrorMessages.h"
 #include "project/storage/Storage/StorageInterfaces.h"
 
-CZorPtr<IZorString> QmdeCompileErrorText(const char16_t* heading, IZorRc* error, bool lineBreaks)
+CZorPtr<IZorString> QmdeCompileErrorText(const char16_t* heading, IZorRc* error)
 {
     QmdeErrorMessage message;
-    message.lineBreaks = lineBreaks;
+    message.lineBreaks = true;
     if (error)
         QmdeBuildErrorMessage(message, error);
     XZorString::Builder b;

@@ -7,6 +7,6 @@
 #include "core/common/ReturnCode/RcInterfaces.h"
 #include "core/common/Values/String.h"
 
-// heading + "\r\n\r\n" + caption + ".\r\n" + message + "."; lineBreaks
-// joins the parts of a formula error's message with line breaks.
-CZorPtr<IZorString> QmdeCompileErrorText(const char16_t* heading, IZorRc* error, bool lineBreaks = false);
+// heading + "\r\n\r\n" + caption + ".\r\n" + message + "."; the parts of a
+// formula error's message (its location, its line) on lines of their own.
+CZorPtr<IZorString> QmdeCompileErrorText(const char16_t* heading, IZorRc* error);
