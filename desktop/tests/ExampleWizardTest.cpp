@@ -190,7 +190,6 @@ TEST_F(ExampleWizardSettingsTest, TheStartupBoxWritesTheSettingAtOnceAndStaysWhe
         ASSERT_FALSE(ZorWinOpenFileForWriting(true, qmde_test::SettingsTablePath().c_str(), holder));
     };
     const int box = static_cast<int>(kQmdeExamplesStartupCheck);
-    const ZorTraceCapture traces; // the failed save's code carries no file name, which is traced
     EXPECT_TRUE(Run(ZorNew<CQmdeWizardOpenExample>().Get(),
                     {note, Press(box), note, Press(box), note, lock, Press(box), note, Press(pui::ID_WIZCANCEL)}));
     // Unset shows ticked; each click is saved at once; a failed save shows
@@ -200,7 +199,6 @@ TEST_F(ExampleWizardSettingsTest, TheStartupBoxWritesTheSettingAtOnceAndStaysWhe
                                                 "ShowExamplesWizardAtStartup,i,1\r\n",
                                                 "ShowExamplesWizardAtStartup,i,1\r\n"}));
     EXPECT_EQ(boxes_, 1);
-    EXPECT_EQ(traces.Count(), 1u);
 }
 
 // Pictures of the introduction and of a choice page for a person to look

@@ -2,7 +2,6 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "project/storage/Configuration/ConfigurationRows.h"
 #include "project/storage/Configuration/ConfigurationTable.h"
@@ -36,7 +35,7 @@ CZorPtr<IZorRc> ZorDbCsvLockConfigurationTable(ZorSyncGuard& guard)
     CZorPtr<IZorMutex> mutex;
     if (auto rc = ZorWinCreateNamedMutex(ZorDbCsvConfigurationTable, mutex)) {
         ZOR_TRACE();
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration.cpp:TableMutex"), rc);
+        return rc;
     }
     XZorSync::Enter(mutex, guard);
     return nullptr;
@@ -47,16 +46,18 @@ CZorPtr<IZorRc> ZorDbCsvReadConfigurationTable(IZorDbDatabase& database, CZorPtr
     out.Reset();
     std::u16string statement(u"Select * from ");
     statement += ZorDbCsvConfigurationTable;
+    // The failures go back as they are: the reading's own code names the
+    // table's file, which a failed save shows the user.
     CZorPtr<IZorDbStatement> select;
     if (auto rc = database.Prepare(statement, nullptr, select))
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration.cpp:PrepareSelect"), rc);
+        return rc;
     if (!select) {
         ZOR_TRACE();
         return ZorRcNew(0xecbf797ec01a5d98, ZorErrBadData, 0, ZorDbCsvConfigurationTable);
     }
     CZorPtr<IZorDbResultSet> rows;
     if (auto rc = select->Execute(&rows))
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration.cpp:ExecuteSelect"), rc);
+        return rc;
     if (!rows) {
         ZOR_TRACE();
         return ZorRcNew(0x452b130e54025b66, ZorErrBadData, 0, ZorDbCsvConfigurationTable);

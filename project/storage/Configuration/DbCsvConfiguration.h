@@ -39,5 +39,8 @@ inline constexpr char16_t ZorDbCsvConfigurationSavingTable[] = u"Configuration.s
 // When the stored table exists but cannot be read, nothing is written and
 // that failure is returned: the given pairs alone must never replace it.
 // A table that someone holds open for writing is not replaced either.
+// A failure hands back a first-hand code whose note is the path of the
+// table's file, the file a user can look at (an insert that the database
+// cannot prepare at all is the one internal failure without it).
 [[nodiscard]] CZorPtr<IZorRc> ZorDbCsvSaveConfiguration(std::u16string_view folder, const char16_t* table,
                                                         IZorObjectMap* pairs);

@@ -15,6 +15,25 @@
 
 namespace {
 
+// What a failed save hands back names the settings table, so that the user
+// is told which file to look at: a first-hand code that names it already
+// goes back as it is; any other failure becomes a code of the step's site
+// with the table's path as note, keeping the error id and, from a
+// first-hand code, the extended code. The chain it replaces is traced.
+[[nodiscard]] CZorPtr<IZorRc> NamingTable(uint64_t site, IZorRc* rc, const std::u16string& table)
+{
+    uint64_t extCode = 0;
+    if (const auto fields = CZorPtr<IZorRcEx>::Query(rc)) {
+        CZorPtr<IZorString> note;
+        fields->GetNote(note);
+        if (note && XZorString::View(note) == table)
+            return CZorPtr<IZorRc>(rc);
+        extCode = fields->GetExtCode();
+    }
+    ZorTracer::Print(u"Saving %s failed: %s", table, ZorRcText(rc));
+    return ZorRcNew(site, rc->GetErrorId(), extCode, table.c_str());
+}
+
 // A pair with a value sets its key; a pair whose value is null removes it.
 void Overlay(XZorObjectMap::Builder& working, IZorObjectMap* pairs)
 {
@@ -65,19 +84,20 @@ void SortedEntries(IZorObjectMap& working, CZorPtr<IZorArrayM>& out)
 }
 
 // Appends one row per entry to the table through one insert whose cells
-// array is reused for every row; rows counts the rows written.
+// array is reused for every row; rows counts the rows written. A failure
+// names the settings table, the file the user knows.
 [[nodiscard]] CZorPtr<IZorRc> WriteRows(IZorDbDatabase& database, std::u16string_view table, IZorArray& entries,
-                                        uint64_t& rows)
+                                        const std::u16string& settingsFile, uint64_t& rows)
 {
     rows = 0;
     CZorPtr<IZorDbTransaction> transaction;
     if (auto rc = database.BeginTransaction(&transaction))
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:Begin"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:Begin"), rc.Get(), settingsFile);
     const auto cells = ZorNew<CZorArrayV>();
     CZorPtr<IZorDbStatement> insert;
     if (auto rc = transaction->PrepareInsert(table, cells.Get(), insert)) {
         ZOR_TRACE();
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:PrepareInsert"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:PrepareInsert"), rc.Get(), settingsFile);
     }
     if (!insert) {
         ZOR_TRACE();
@@ -101,22 +121,22 @@ void SortedEntries(IZorObjectMap& working, CZorPtr<IZorArrayM>& out)
             ++rows;
     }
     if (auto rc = transaction->Commit())
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:Commit"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:Commit"), rc.Get(), settingsFile);
     return nullptr;
 }
 
-[[nodiscard]] CZorPtr<IZorRc> SyncToDisk(const std::u16string& path)
+[[nodiscard]] CZorPtr<IZorRc> SyncToDisk(const std::u16string& path, const std::u16string& settingsFile)
 {
     CZorPtr<IZorBinaryStreamO> file;
     if (auto rc = ZorWinOpenFileForWriting(true, path.c_str(), file))
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:OpenToSync"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:OpenToSync"), rc.Get(), settingsFile);
     const auto sync = CZorPtr<IZorFileStreamSync>::Query(file);
     if (!sync) {
         ZOR_TRACE();
-        return ZorRcNew(ZOR_SITE("DbCsvConfiguration_Save.cpp:NoSync"), ZorErrInvalidCall, 0, path.c_str());
+        return ZorRcNew(ZOR_SITE("DbCsvConfiguration_Save.cpp:NoSync"), ZorErrInvalidCall, 0, settingsFile.c_str());
     }
     if (auto rc = sync->SyncToDisk())
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:Sync"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:Sync"), rc.Get(), settingsFile);
     return nullptr;
 }
 
@@ -129,10 +149,10 @@ void SortedEntries(IZorObjectMap& working, CZorPtr<IZorArrayM>& out)
     if (auto rc = XZorFileInput::GetSize(path.c_str(), size)) {
         if (rc->GetErrorId() == ZorErrFileNotFound)
             return nullptr;
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:TableSize"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:TableSize"), rc.Get(), path);
     }
     if (auto rc = ZorWinOpenFileForWriting(true, path.c_str(), holder))
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:HoldTable"), rc);
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:HoldTable"), rc.Get(), path);
     return nullptr;
 }
 
@@ -142,30 +162,30 @@ void SortedEntries(IZorObjectMap& working, CZorPtr<IZorArrayM>& out)
 [[nodiscard]] CZorPtr<IZorRc> ReplaceTable(const ZorDbCsvConfigurationFolder& files, IZorArray& entries)
 {
     IZorDbDatabase& database = files.Database();
-    // What an interrupted save left behind would otherwise lead the new rows.
-    if (auto rc = database.DeleteTable(ZorDbCsvConfigurationSavingTable))
-        return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:DeleteLeftover"), rc);
     const std::u16string saving = files.TablePath(ZorDbCsvConfigurationSavingTable);
     const std::u16string table = files.TablePath(ZorDbCsvConfigurationTable);
+    // What an interrupted save left behind would otherwise lead the new rows.
+    if (auto rc = database.DeleteTable(ZorDbCsvConfigurationSavingTable))
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:DeleteLeftover"), rc.Get(), table);
 
     CZorPtr<IZorRc> failure;
     uint64_t rows = 0;
     CZorPtr<IZorBinaryStreamO> holder;
-    if (auto rc = WriteRows(database, ZorDbCsvConfigurationSavingTable, entries, rows)) {
+    if (auto rc = WriteRows(database, ZorDbCsvConfigurationSavingTable, entries, table, rows)) {
         failure = rc;
     } else if (rows != 0) {
-        if (auto synced = SyncToDisk(saving))
+        if (auto synced = SyncToDisk(saving, table))
             failure = synced;
         else if (auto held = HoldTable(table, holder))
             failure = held;
         else if (auto moved = ZorWinMoveFile(false, saving.c_str(), table.c_str()))
-            failure = ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:Rename"), moved);
+            failure = NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:Rename"), moved.Get(), table);
     } else {
         // No settings are left: like a first run, there is no table at all.
         if (auto held = HoldTable(table, holder))
             failure = held;
         else if (auto removed = database.DeleteTable(ZorDbCsvConfigurationTable))
-            failure = ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:DeleteEmptied"), removed);
+            failure = NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:DeleteEmptied"), removed.Get(), table);
     }
     if (failure && database.DeleteTable(ZorDbCsvConfigurationSavingTable))
         ZOR_TRACE();
@@ -178,19 +198,20 @@ CZorPtr<IZorRc> ZorDbCsvSaveConfiguration(std::u16string_view folder, const char
 {
     ZorDbCsvCheckConfigurationTable(table);
     const ZorDbCsvConfigurationFolder files(folder);
+    const std::u16string tablePath = files.TablePath(ZorDbCsvConfigurationTable);
     XZorObjectMap::Builder working;
     XZorObjectMap::New(working);
 
     ZorSyncGuard guard;
     if (auto rc = ZorDbCsvLockConfigurationTable(guard))
-        return rc;
+        return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:TableMutex"), rc.Get(), tablePath);
 
     CZorPtr<IZorConfiguration> stored;
     if (auto rc = ZorDbCsvReadConfigurationTable(files.Database(), stored)) {
         // Only a missing table starts from nothing: a table that is there but
         // cannot be read must not be replaced by the given pairs alone.
         if (rc->GetErrorId() != ZorErrFileNotFound)
-            return ZorRcStack(ZOR_SITE("DbCsvConfiguration_Save.cpp:LoadStored"), rc);
+            return NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:LoadStored"), rc.Get(), tablePath);
     } else {
         CZorPtr<IZorObjectMap> all;
         stored->GetAll(all);

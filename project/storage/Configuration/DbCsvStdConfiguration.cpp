@@ -1,8 +1,6 @@
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 
 #include "core/common/Object/Tracer.h"
-#include "core/common/ReturnCode/ReturnCode.h"
-#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/System/ProcessReferences.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "core/common/System/System.h"
@@ -62,9 +60,8 @@ CZorPtr<IZorRc> ZorDbCsvSaveStdConfiguration(IZorObjectMap* pairs, const char16_
     ZorSyncGuard guard;
     EnterStdLock(guard);
     ZorProcessReferenceSet(kCache, nullptr);
-    if (auto rc = ZorDbCsvSaveConfiguration(AppDataFolder(), ZorDbCsvConfigurationTable, pairs))
-        return ZorRcStack(ZOR_SITE("DbCsvStdConfiguration.cpp:Save"), rc);
-    return nullptr;
+    // As it is: the code names the settings file for the user.
+    return ZorDbCsvSaveConfiguration(AppDataFolder(), ZorDbCsvConfigurationTable, pairs);
 }
 
 void ZorDbCsvReleaseStdConfiguration()

@@ -6,6 +6,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/System/Times/Date/DateFields.h"
+#include "platform/ErrorNumbers.h"
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "project/storage/tests/CsvTestSupport.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -197,18 +199,30 @@ TEST_F(ConfigurationTable, FirstSaveCreatesTheFolderAndATableOfTheGivenPairsOnly
     EXPECT_EQ(Content("new/sub/Configuration.csv"), "K,i,1\r\n");
 }
 
+// A failed save hands back a first-hand code whose note is the path of the
+// table's file, the file a user can look at.
+::testing::AssertionResult NamesTheTable(const CZorPtr<IZorRc>& rc, uint64_t errorId, const std::u16string& table)
+{
+    if (!rc)
+        return ::testing::AssertionFailure() << "succeeded";
+    if (!CZorPtr<IZorRcEx>::Query(rc))
+        return ::testing::AssertionFailure() << ZorRcTextUtf8(rc) << " is passed on, not first-hand";
+    if (rc->GetErrorId() != errorId || NoteOf(rc) != table)
+        return ::testing::AssertionFailure() << ZorRcTextUtf8(rc);
+    return ::testing::AssertionSuccess();
+}
+
 // A table that is there but cannot be read is never replaced by the given
 // pairs alone: the save fails with the reading's failure and writes nothing.
 TEST_F(ConfigurationTable, SaveLeavesATableItCannotReadAlone)
 {
-    const uint64_t loadSite = ZOR_SITE("DbCsvConfiguration_Save.cpp:LoadStored");
+    const std::u16string path = Folder() + u"Configuration.csv";
     Put("Configuration.csv", "A,i,1\r\n");
     {
         CZorPtr<IZorBinaryStreamO> holder;
-        const std::u16string path = Folder() + u"Configuration.csv";
         ASSERT_FALSE(ZorWinOpenFileForWriting(true, path.c_str(), holder));
         const auto rc = Save(Pairs({{u"B", Int(2)}}));
-        EXPECT_TRUE(FailedAt(rc, loadSite, ZorErrFileFailed));
+        EXPECT_TRUE(NamesTheTable(rc, ZorErrFileFailed, path));
         EXPECT_NE(ZorRcTextUtf8(rc).find("Ext:20;"), std::string::npos) << ZorRcTextUtf8(rc) << ": a sharing violation";
     }
     EXPECT_EQ(Table(), "A,i,1\r\n");
@@ -216,9 +230,65 @@ TEST_F(ConfigurationTable, SaveLeavesATableItCannotReadAlone)
     std::filesystem::remove(Native("Configuration.csv"));
     std::filesystem::create_directory(Native("Configuration.csv"));
     ZorTraceCapture trace;
-    EXPECT_TRUE(FailedAt(Save(Pairs({{u"B", Int(2)}})), loadSite, ZorErrFileFailed));
+    EXPECT_TRUE(NamesTheTable(Save(Pairs({{u"B", Int(2)}})), ZorErrFileFailed, path));
     EXPECT_TRUE(std::filesystem::is_directory(Native("Configuration.csv")));
     EXPECT_FALSE(Exists("Configuration.saving.csv"));
+}
+
+struct SaveFailureCase {
+    const char* what;
+    // Makes the save fail; what it opens stays open until the save is done.
+    std::function<void(std::vector<CZorPtr<IZorBase>>& held)> arrange;
+    // The folder of the table below the test's folder.
+    std::u16string below;
+    uint64_t site;
+    uint64_t extCode;
+};
+
+// Whichever step of the save fails, the code handed back names the table's
+// file, and the table stays as it was.
+TEST_F(ConfigurationTable, EveryFailedStepOfASaveNamesTheTable)
+{
+    constexpr uint64_t kSharingViolation = zor::platform::kErrSharingViolation;
+    const std::vector<SaveFailureCase> cases = {
+        {"a writer holds the table, so it cannot be read",
+         [this](std::vector<CZorPtr<IZorBase>>& held) {
+             CZorPtr<IZorBinaryStreamO> file;
+             ASSERT_FALSE(ZorWinOpenFileForWriting(true, (Folder() + u"Configuration.csv").c_str(), file));
+             held.emplace_back(file.Get());
+         },
+         u"", 0xd2f96c65d4ba35b4, kSharingViolation},
+        {"a reader holds the table, so it cannot be replaced",
+         [this](std::vector<CZorPtr<IZorBase>>& held) {
+             CZorPtr<IZorBinaryStreamI> file;
+             ASSERT_FALSE(ZorWinOpenFileForReading((Folder() + u"Configuration.csv").c_str(), file));
+             held.emplace_back(file.Get());
+         },
+         u"", 0x675c9f9f3e4c9711, kSharingViolation},
+        {"a folder stands where the rows would be written first",
+         [this](std::vector<CZorPtr<IZorBase>>&) { Put("Configuration.saving.csv/inside", "x"); },
+         u"", ZOR_SITE("DbCsvConfiguration_Save.cpp:DeleteLeftover"), 0},
+        {"a file stands where the table's folder would be made",
+         [this](std::vector<CZorPtr<IZorBase>>&) { Put("blocked", "x"); }, u"blocked/",
+         ZOR_SITE("DbCsvConfiguration_Save.cpp:Commit"), zor::platform::kErrPathNotFound},
+    };
+    for (const SaveFailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string path = Folder() + c.below + u"Configuration.csv";
+        Put("Configuration.csv", "A,i,1\r\n");
+        {
+            std::vector<CZorPtr<IZorBase>> held;
+            c.arrange(held);
+            ZorTraceCapture trace;
+            const auto rc = Save(Pairs({{u"B", Int(2)}}), c.below);
+            EXPECT_TRUE(NamesTheTable(rc, ZorErrFileFailed, path));
+            EXPECT_TRUE(FailedWith(rc, c.site, ZorErrFileFailed, c.extCode));
+        }
+        EXPECT_EQ(Table(), "A,i,1\r\n");
+        EXPECT_FALSE(std::filesystem::is_regular_file(Native("Configuration.saving.csv")));
+        std::filesystem::remove_all(Native("Configuration.saving.csv"));
+        std::filesystem::remove_all(Native("blocked"));
+    }
 }
 
 TEST_F(ConfigurationTable, ReaderNeverFindsTheTableMissingWhileSavesRepeat)

@@ -190,19 +190,20 @@ TEST_F(ProgramSettings, SettersWriteAnIntegerThatTheNextGetterSees)
 TEST_F(ProgramSettings, AFailedSaveIsShownOnceAndKeepsTheOldValue)
 {
     EXPECT_TRUE(QmxxSetShowExamplesWizardAtStartup(true));
+    const std::u16string path = AppData() + u"Configuration.csv";
     {
+        // Another writer holds the table.
         CZorPtr<IZorBinaryStreamO> holder;
-        const std::u16string path = AppData() + u"Configuration.csv";
         ASSERT_FALSE(ZorWinOpenFileForWriting(true, path.c_str(), holder));
         ZorTraceCapture trace;
         EXPECT_FALSE(QmxxSetShowExamplesWizardAtStartup(false));
     }
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, u"Failed to Save a File");
-    // The failure reaches the box passed on, so without a file name.
-    EXPECT_EQ(boxes_[0].text, u"Failed to save program configuration file.\r\n"
-                              u"Make sure the installation disk is not write protected and has sufficient access "
-                              u"rights.");
+    EXPECT_EQ(boxes_[0].text, u"Failed to save program configuration file\r\n\r\n    " + path +
+                                  u"\r\n\r\nMake sure this file and its containing folder is not write protected "
+                                  u"and has sufficient access rights.\r\nDelete this file if the problem persists."
+                                  u"\r\n");
     EXPECT_TRUE(QmxxGetShowExamplesWizardAtStartup());
     EXPECT_EQ(TableContent(), "ShowExamplesWizardAtStartup,i,1\r\n");
 }
