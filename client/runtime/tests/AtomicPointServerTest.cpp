@@ -7,6 +7,7 @@
 #include "client/runtime/tests/AtomicPointSupport.h"
 #include "core/common/Interaction/InterThread/ItExec.h"
 #include "core/common/ReturnCode/ErrorIds.h"
+#include "network/StockPrices/PriceDownload.h"
 #include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
 
@@ -129,6 +130,22 @@ TEST_F(AtomicPointServerTest, BadCallsAreRefusedAndTheirWorkersGoBack)
         EXPECT_EQ(traces.Count(), 1u) << missing;
         traces.Clear();
     }
+}
+
+// What the model library answers reaches the status as it is: its note (the
+// ticker here) is what the user is shown.
+TEST_F(AtomicPointServerTest, AModelThatDoesNotResolveHandsBackItsOwnCode)
+{
+    constexpr uint64_t kTickerSite = 0x5eed0f7e57c0de01;
+    entry_.HandOutNew([](IZorAcSourceFactory*, CQmrtFakeModel&) -> CZorPtr<IZorRc> {
+        return ZorRcNew(kTickerSite, QmyhErrUnknownSymbol, 0, u"NOSUCH");
+    });
+    CZorPtr<IZorBase> result;
+    const CZorPtr<IZorRc> rc = Run(QmrtCallAtomicPoint, Params(1).Get(), result);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(AllIdle());
+    EXPECT_TRUE(FailedWith(rc, kTickerSite, QmyhErrUnknownSymbol, 0));
+    EXPECT_EQ(NoteOf(rc), u"NOSUCH");
 }
 
 TEST_F(AtomicPointServerTest, BestValuesKeepTheFirstOfEqualIterations)

@@ -17,8 +17,6 @@ namespace {
 
 // A point record without sources cannot compile its model.
 constexpr uint64_t kNoSourcesSite = 0xe0c74ce983945faa;
-// Wraps a failure to compile the point's model.
-constexpr uint64_t kResolveModelSite = 0xea85a30c143b2fa7;
 
 constexpr double kDefaultAccuracy = 0.001;
 constexpr uint64_t kLinearSteps = 3;
@@ -58,7 +56,7 @@ CZorPtr<IZorRc> XQmrtAtomicPointExec::ResolveModel(XQmrtAtomicPointExec& record)
     if (CZorPtr<IZorRc> rc = QmrtResolveSearchModel(record.breakFlag.Get(), record.environment.Get(),
                                                     record.config.Get(), record.sources.Get(),
                                                     record.assignment.Get(), model))
-        return ZorRcStack(kResolveModelSite, rc);
+        return rc; // as it is: it carries what the user is shown, the formula error or the unknown ticker
     record.model = model;
     return nullptr;
 }
