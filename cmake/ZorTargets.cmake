@@ -50,7 +50,8 @@ set(ZOR_TEST_UNITY_BATCH 8 CACHE STRING "How many test files one translation uni
 # one GoogleTest executable built from every *.cpp in the calling folder's tests/
 # (or in FOLDER, a sub-folder of it, for tests that need a process of their own),
 # registered with CTest through zor_register_gtest. MAIN replaces the default
-# main (zor_test_main).
+# main (zor_test_main); a folder with a main of its own names there what that
+# main calls.
 function(zor_add_tests name)
   cmake_parse_arguments(ARG "" "MAIN;SHARDS;COST;FOLDER" "LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_FOLDER)

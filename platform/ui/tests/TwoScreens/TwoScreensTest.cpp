@@ -33,7 +33,7 @@ protected:
     {
         UiTest::SetUp();
         const QList<QScreen*> screens = QGuiApplication::screens();
-        ASSERT_EQ(screens.size(), 2) << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/screens.json";
+        ASSERT_EQ(screens.size(), 2) << "the program's main sets up the screens of screens.json";
         ASSERT_EQ(screens[0], QGuiApplication::primaryScreen());
         const QRect second = screens[1]->availableGeometry();
         second_ = RECT{second.left(), second.top(), second.left() + second.width(), second.top() + second.height()};
