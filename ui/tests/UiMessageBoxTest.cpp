@@ -82,7 +82,7 @@ private:
     ZorUiMessageBoxHandler previous_;
 };
 
-TEST_F(UiMessageBoxTest, TheBoxIsOwnedByTheMainWindowsLastActivePopupOnlyWhenAsked)
+TEST_F(UiMessageBoxTest, TheBoxIsOwnedByTheMainWindowsLastActivePopupUnlessTheRecordSaysNot)
 {
     const pui::HWND main = ShowWindow();
     ZorProcessReferenceSet(ZorProcessReference::MainWindow, windows_[0].Get());
@@ -91,10 +91,12 @@ TEST_F(UiMessageBoxTest, TheBoxIsOwnedByTheMainWindowsLastActivePopupOnlyWhenAsk
     AnswerWith(pui::IDOK);
     for (const bool follow : {true, false}) {
         SCOPED_TRACE(follow);
+        // A record as made follows popups.
         ZorUiMessageBoxParams params;
         params.caption = XZorString::Of(u"Velmora");
         params.text = XZorString::Of(u"Saved.");
-        params.ownerLastActivePopup = follow;
+        if (!follow)
+            params.ownerLastActivePopup = false;
         ZorUiShowMessageBox(params);
         EXPECT_EQ(params.result, ZorUiMbAnswerOk);
         EXPECT_EQ(shown_.owner, follow ? popup : main);
@@ -120,16 +122,18 @@ TEST_F(UiMessageBoxTest, StylesAndAnswersMapBothWays)
         uint64_t defaultButton;
         int answer;
         pui::UINT style;
+        bool returned;
         int32_t result;
         size_t traces;
     };
     const std::vector<Row> rows = {
-        {"Escape on Yes, No, Cancel", 4, 1, 3, pui::IDCANCEL, 3 | 0x200, ZorUiMbAnswerCancel, 0},
-        {"unknown buttons show OK", 7, 1, 1, pui::IDOK, 0, ZorUiMbAnswerOk, 1},
-        {"warning", 1, 3, 0, pui::IDOK, 0x30, ZorUiMbAnswerOk, 0},
-        {"No", 3, 4, 2, pui::IDNO, 4 | 0x10 | 0x100, ZorUiMbAnswerNo, 0},
-        {"Yes with the fourth default", 3, 2, 9, pui::IDYES, 4 | 0x40 | 0x300, ZorUiMbAnswerYes, 0},
-        {"OK and Cancel", 2, 0, 1, pui::IDOK, 1, ZorUiMbAnswerOk, 0},
+        {"Escape on Yes, No, Cancel", 4, 1, 3, pui::IDCANCEL, 3 | 0x200, false, ZorUiMbAnswerCancel, 0},
+        {"unknown buttons show OK", 7, 1, 1, pui::IDOK, 0, true, ZorUiMbAnswerOk, 1},
+        {"warning", 1, 3, 0, pui::IDOK, 0x30, true, ZorUiMbAnswerOk, 0},
+        {"No", 3, 4, 2, pui::IDNO, 4 | 0x10 | 0x100, true, ZorUiMbAnswerNo, 0},
+        {"Yes with the fourth default", 3, 2, 9, pui::IDYES, 4 | 0x40 | 0x300, true, ZorUiMbAnswerYes, 0},
+        {"OK and Cancel", 2, 0, 1, pui::IDOK, 1, true, ZorUiMbAnswerOk, 0},
+        {"no box could be shown", 2, 1, 2, 0, 1 | 0x100, false, 0, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,7 +143,7 @@ TEST_F(UiMessageBoxTest, StylesAndAnswersMapBothWays)
         params.buttons = row.buttons;
         params.icon = row.icon;
         params.defaultButton = row.defaultButton;
-        ZorUiShowMessageBox(params);
+        EXPECT_EQ(ZorUiShowMessageBox(params), row.returned);
         EXPECT_EQ(shown_.style, row.style);
         EXPECT_EQ(params.result, row.result);
         EXPECT_EQ(traces.Count(), row.traces);
@@ -165,7 +169,9 @@ TEST_F(UiMessageBoxTest, ABoxAskedOffTheUiThreadAnswersNothing)
     ZorTraceCapture traces;
     ZorUiMessageBoxParams params;
     params.result = 5;
-    std::thread([&params] { ZorUiShowMessageBox(params); }).join();
+    bool returned = true;
+    std::thread([&params, &returned] { returned = ZorUiShowMessageBox(params); }).join();
+    EXPECT_FALSE(returned);
     EXPECT_EQ(params.result, 0);
     EXPECT_EQ(shown_.calls, 0);
     EXPECT_GE(traces.Count(), 1u);

@@ -47,7 +47,7 @@ ZorUiMessageBoxHandler ZorUiSetMessageBoxHandler(ZorUiMessageBoxHandler handler)
     return previous ? *previous : ZorUiMessageBoxHandler();
 }
 
-void ZorUiShowMessageBox(ZorUiMessageBoxParams& params)
+bool ZorUiShowMessageBox(ZorUiMessageBoxParams& params)
 {
     if (params.buttons < ZorUiMbButtonsOk || params.buttons > ZorUiMbButtonsYesNoCancel) {
         ZOR_TRACE();
@@ -63,7 +63,8 @@ void ZorUiShowMessageBox(ZorUiMessageBoxParams& params)
     if (answer < ZorUiMbAnswerCancel || answer > ZorUiMbAnswerNo) {
         ZOR_TRACE();
         params.result = 0;
-        return;
+        return false;
     }
     params.result = answer;
+    return answer != ZorUiMbAnswerCancel;
 }

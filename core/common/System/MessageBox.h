@@ -15,6 +15,7 @@ inline constexpr uint32_t ZorUiMbButtonsOkCancel = 2;
 inline constexpr uint32_t ZorUiMbButtonsYesNo = 3;
 inline constexpr uint32_t ZorUiMbButtonsYesNoCancel = 4;
 
+inline constexpr uint32_t ZorUiMbIconNone = 1;
 inline constexpr uint32_t ZorUiMbIconInformation = 2;
 inline constexpr uint32_t ZorUiMbIconWarning = 3;
 inline constexpr uint32_t ZorUiMbIconError = 4;
@@ -35,18 +36,20 @@ struct ZorUiMessageBoxParams {
     // ZorUiMbButtons…; any other value is traced and taken as OK only.
     uint32_t buttons = ZorUiMbButtonsOk;
     // ZorUiMbIcon…; any other value shows no icon.
-    uint32_t icon = 0;
+    uint32_t icon = ZorUiMbIconNone;
     // 0 or 1 the first button, 2 the second, 3 the third, 4 or more the fourth.
-    uint64_t defaultButton = 0;
+    uint64_t defaultButton = 1;
     // Out: a ZorUiMbAnswer…, or 0.
     int32_t result = 0;
-    // Moves the owner on to its last active popup window.
-    bool ownerLastActivePopup = false;
+    // Moves the owner on to its last active popup window, so that a box
+    // asked for over an open popup is not hidden behind it.
+    bool ownerLastActivePopup = true;
 };
 
-// Shows the box modally on the calling thread and waits for the answer.
-// Nothing fails toward the caller.
-void ZorUiShowMessageBox(ZorUiMessageBoxParams& params);
+// Shows the box modally on the calling thread and waits for the answer: true
+// for OK, Yes and No, false for Cancel and anything else (the record's result
+// tells which). Nothing fails toward the caller.
+bool ZorUiShowMessageBox(ZorUiMessageBoxParams& params);
 
 // Shows the box and answers a ZorUiMbAnswer…; an answer outside them is
 // traced and becomes 0. Runs on the thread that shows the box.

@@ -66,6 +66,22 @@ TEST_F(MessageBox, ErrorBoxAsksForAnErrorIconOkAndTheLastActivePopup)
     EXPECT_EQ(seen_.text, std::nullopt);
 }
 
+TEST_F(MessageBox, ARecordAsMadeAsksForOkWithoutIconOverTheLastActivePopup)
+{
+    Answer(ZorUiMbAnswerOk);
+    ZorUiMessageBoxParams params;
+    EXPECT_EQ(params.result, 0);
+    EXPECT_TRUE(ZorUiShowMessageBox(params));
+    ASSERT_EQ(shown_, 1);
+    EXPECT_FALSE(seen_.hasOwner);
+    EXPECT_EQ(seen_.caption, std::nullopt);
+    EXPECT_EQ(seen_.text, std::nullopt);
+    EXPECT_EQ(seen_.buttons, ZorUiMbButtonsOk);
+    EXPECT_EQ(seen_.icon, ZorUiMbIconNone);
+    EXPECT_EQ(seen_.defaultButton, 1u);
+    EXPECT_TRUE(seen_.ownerLastActivePopup);
+}
+
 TEST_F(MessageBox, UnknownButtonsBecomeOkAndUnknownAnswersZero)
 {
     struct Row {
