@@ -85,19 +85,27 @@ protected:
 
 TEST_F(StrategyTabTest, WithoutCompleteResultsThePerformanceTabShowsOnlyTheNotice)
 {
-    strategy_->showIndex = false;
-    // No results, or results whose rows stay empty because they are not complete.
+    // No results, or results whose rows stay empty because they are not
+    // complete; the node's flag either way, kept while the notice is shown
+    // and after it closed.
     for (const bool withResults : {false, true}) {
-        SCOPED_TRACE(withResults);
-        if (withResults)
-            strategy_->results = ZorNew<CSpanResults>(kMicrosecondsPerDay);
-        OpenPerformance();
-        EXPECT_EQ(performance_->GetTemplateId(), Performance::kNoResultsTemplateId);
-        EXPECT_EQ(ControlText(Performance::kNoticeId),
-                  u"Optimization calculations were not completed for this project.");
-        EXPECT_FALSE(Control<IZorUiFrame>(Performance::kChartId));
-        EXPECT_FALSE(performance_->GetShowIndexPerformance()) << "the node's flag";
-        ClosePanel();
+        for (const bool flag : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "results " << withResults << ", flag " << flag);
+            strategy_->results.Reset();
+            if (withResults)
+                strategy_->results = ZorNew<CSpanResults>(kMicrosecondsPerDay);
+            strategy_->showIndex = flag;
+            OpenPerformance();
+            EXPECT_EQ(performance_->GetTemplateId(), Performance::kNoResultsTemplateId);
+            EXPECT_EQ(ControlText(Performance::kNoticeId),
+                      u"Optimization calculations were not completed for this project.");
+            EXPECT_FALSE(Control<IZorUiFrame>(Performance::kChartId));
+            EXPECT_EQ(performance_->GetShowIndexPerformance(), flag);
+            ClosePanel();
+            const ZorTraceCapture traces; // asking a closed tab is traced
+            EXPECT_EQ(performance_->GetShowIndexPerformance(), flag);
+            EXPECT_EQ(traces.Count(), 1u);
+        }
     }
 }
 
@@ -200,10 +208,11 @@ TEST_F(StrategyTabTest, TheSettingsTabShowsTheTimeOnTheUsersScaleWithItsError)
     };
     const Row rows[] = {
         {4, u"1.3", u"0.50"}, {3, u"1", u"0.58"}, {5, u"1.7", u"0.45"}, {30, u"10", u"0.18"},
-        // Shown texts that would read back as another number (3, and 3000
-        // past the largest time): the untouched text stands for the
+        {15000, u"5000", u"0.01"},
+        // Shown texts that would read back as another number (3, and
+        // 18446744073709550592): the untouched text stands for the
         // strategy's own, and so does its error.
-        {2, u"1", u"0.71"}, {3003, u"1001", u"0.02"},
+        {2, u"1", u"0.71"}, {std::numeric_limits<uint64_t>::max(), u"6148914691236516864", u"0.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.solutions);
@@ -228,15 +237,21 @@ TEST_F(StrategyTabTest, TypedTimesAreReadAsSolutionsPerModel)
     };
     const Row rows[] = {
         {u"0.2", true, 3, u"0.58"},      // below 1 counts as 1
+        {u"1", true, 3, u"0.58"},        //
         {u"2", true, 6, u"0.41"},        // 2 x 3 + 0.5
         {u"1.5", true, 5, u"0.45"},      // 4.5 + 0.5
         {u"100", true, 300, u"0.06"},    //
-        {u"1e300", true, 3000, u"0.02"}, // held at 1000
-        {u"abc", false, 4, u""},         // the node's value stays
-        {u"", false, 4, u""},            //
-        {u"inf", false, 4, u""},         // not finite: unreadable
-        {u"nan", false, 4, u""},         //
-        {u"-inf", false, 4, u""},        //
+        {u"5000", true, 15000, u"0.01"}, // no upper limit
+        {u"6.148e18", true, 18444000000000000000u, u"0.00"},
+        // Counts that 64 bits cannot hold are unreadable, not wrapped or cut.
+        {u"6.149e18", false, 4, u""},            //
+        {u"6148914691236517205", false, 4, u""}, // 2^64 / 3: its count rounds to 2^64
+        {u"1e300", false, 4, u""},               //
+        {u"abc", false, 4, u""},                 // the node's value stays
+        {u"", false, 4, u""},                    //
+        {u"inf", false, 4, u""},                 // not finite: unreadable
+        {u"nan", false, 4, u""},                 //
+        {u"-inf", false, 4, u""},                //
     };
     OpenSettings();
     for (const Row& row : rows) {
@@ -404,6 +419,20 @@ TEST_F(StrategyPropertyTest, AnEditedSeedGivesAReplacementThatKeepsEverythingEls
     CZorPtr<IZorString> label;
     CZorPtr<IZorUiExpTreeNode>::Query(replacement)->GetText(label);
     EXPECT_EQ(ZorTestText(label), u"My Strategy");
+}
+
+TEST_F(StrategyPropertyTest, WithoutResultsTheStoredShowIndexFlagIsKept)
+{
+    for (const bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        strategy_->showIndex = flag;
+        property_ = ZorNew<CQmdeNodeModellingProperty>(key_.Get());
+        OpenTab(0);
+        EXPECT_FALSE(Apply()) << "the notice alone changes nothing";
+        const ZorTraceCapture traces; // the closed tab is asked
+        ClosePanel();
+        EXPECT_FALSE(Apply());
+    }
 }
 
 TEST_F(StrategyPropertyTest, ShowIndexToggledBackHandsOutNothing)

@@ -14,6 +14,13 @@
 
 namespace pui = zor::platform::ui;
 
+namespace {
+
+// 2^64, exact as a double: the first count of solutions 64 bits cannot hold.
+constexpr double kSolutionsLimit = 18446744073709551616.0;
+
+} // namespace
+
 void CQmdeCumulativeSettingsCallback::AddResources(pui::HINSTANCE instance)
 {
     pui::DialogItemTemplate seed = QmdeEditField(kSeedId, 170, 123, 90, 12);
@@ -41,9 +48,12 @@ std::optional<uint64_t> CQmdeCumulativeSettingsCallback::SolutionsOf(double x)
         return std::nullopt;
     if (x < 1.0)
         x = 1.0;
-    if (x > kLargestTime)
-        x = kLargestTime;
-    return static_cast<uint64_t>(x * 3.0 + 0.5);
+    const double solutions = x * 3.0 + 0.5;
+    // Converting a double at or past 2^64 is undefined: such a time is as
+    // unreadable as text.
+    if (solutions >= kSolutionsLimit)
+        return std::nullopt;
+    return static_cast<uint64_t>(solutions);
 }
 
 CQmdeCumulativeSettingsCallback::Shown CQmdeCumulativeSettingsCallback::NoteShown(IZorUiEditControl* edit,

@@ -34,9 +34,6 @@ public:
     static constexpr uint64_t kOptimizationTimeId = 1001;
     static constexpr uint64_t kErrorEstimateId = 1002;
     static constexpr uint64_t kSeedId = 1003;
-    // The user's scale tops out near 100; beyond this the runtime would lay
-    // out far more solutions than any run could compute.
-    static constexpr double kLargestTime = 1000.0;
 
     explicit CQmdeCumulativeSettingsCallback(IZorStnKey* key)
         : CQmdeNodeTab(key, {.classId = kClassId,
@@ -59,8 +56,8 @@ public:
     bool GetSeed(uint64_t& out) override;
 
     // x on the user's scale as solutions per model: x * 3 + 0.5 truncated,
-    // x held between 1 and kLargestTime; nothing for a value that is not
-    // finite.
+    // x raised to 1 when below; nothing for a value that is not finite or
+    // whose count does not fit 64 bits.
     static std::optional<uint64_t> SolutionsOf(double x);
 
 private:
