@@ -73,7 +73,7 @@ protected:
 TEST_F(OptimizeNowTest, ARunEndsWithCurrentResultsInTheProjectTree)
 {
     ASSERT_TRUE(callback_->CanOptimize());
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     for (const auto& [caption, text] : control_->errorBoxes)
         ADD_FAILURE() << std::string(text.begin(), text.end());
     ASSERT_TRUE(callback_->HoldsRunProcess());
@@ -109,7 +109,7 @@ TEST_F(OptimizeNowTest, ARunEndsWithCurrentResultsInTheProjectTree)
 // project file written on every tick.
 TEST_F(OptimizeNowTest, PostedResultsKeepTheirBytesWhileTheProjectIsSavedEveryTick)
 {
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     ASSERT_TRUE(callback_->HoldsRunProcess());
     std::vector<std::pair<CZorPtr<IZorBase>, std::optional<std::vector<unsigned char>>>> posted;
     uint64_t changed = 0;

@@ -8,6 +8,7 @@
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Values/CompatibleParams/CompatibleParamsInterface.h"
 #include "testing/explorer/ProjectControlStub.h"
+#include "explorer/Commands/CommandInterfaces.h"
 #include "explorer/Project/ProjectInterfaces.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
 #include "explorer/TreeView/TreeControl/TreeControlInsert.h"
@@ -58,6 +59,10 @@ public:
     {
         return linksNodes && XZorUiExpTreeControlInsert::Insert(key, parent, previous, next);
     }
+    // With runsCommands, a command handed over is done at once, as the
+    // explorer's history does; without, it is refused.
+    bool runsCommands = false;
+    bool ExecuteCommand(IZorUiExpCommand* command) override { return runsCommands && command && command->Do(); }
     void SelectNode(IZorBase* key) override
     {
         const auto stored = CZorPtr<IZorStnKey>::Query(key);

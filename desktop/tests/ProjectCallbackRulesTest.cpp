@@ -1,5 +1,6 @@
 #include "core/common/Object/Comparable.h"
 #include "client/runtime/Input/RuntimeInputs.h"
+#include "desktop/MainTree/Callback/CommandIds.h"
 #include "desktop/MainTree/Callback/ContextMenus.h"
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
@@ -15,8 +16,10 @@
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "desktop/Nodes/Trading/NodeTrading.h"
 #include "desktop/Nodes/Trading/StockNode.h"
+#include "desktop/Nodes/Trading/TradingNode.h"
 #include "desktop/Nodes/TreeViewNode/NodeId.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/ModelProject.h"
 #include "desktop/tests/NodeTree.h"
 #include "desktop/tests/ProjectCallbackDoubles.h"
 #include "desktop/tests/TabFixture.h"
@@ -37,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -402,6 +406,93 @@ TEST_F(ProjectCallbackRulesTest, InsertStockRunsTheNewStockDialog)
     pui::SetModalDialogHook(nullptr);
     session.Reset();
     ZorProcessReferenceSet(ZorProcessReference::UiSession, nullptr);
+}
+
+// The model project with a realtime-trading folder: the broker holding one
+// manual instruction to buy 5 A for 50 and, unless left out, a portfolio
+// holding 300 in cash; the model holds the results of a run.
+struct ContextCommandWorld {
+    explicit ContextCommandWorld(bool withPort)
+    {
+        EXPECT_FALSE(XQmdeStorageRoot::Init(p.tree.Storage()));
+        EXPECT_FALSE(XQmdeStorageRoot::GetProjectRootKey(p.tree.Storage())->SetObject(p.project.Get()));
+        p.Store(p.RunResults(0));
+        trading = p.tree.Add(ZorNew<CQmdeNodeTrading>(nullptr), p.project.Get());
+        broker = p.tree.Add(Broker(), trading.Get());
+        instruction = p.tree.Add(InstructionNode(Instruction(u"A", 1, 5, -50)), broker.Get());
+        if (withPort) {
+            port = p.tree.Add(ZorNew<CQmdeNodePort>(nullptr), trading.Get());
+            p.tree.Add(ZorNew<CQmdeNodeCash>(nullptr, 300.0), port.Get());
+        }
+        control->linksNodes = true;
+        control->runsCommands = true;
+        callback = ZorNew<CQmdeProjectCallback>(static_cast<IZorUiExpProjectControl*>(control.Get()),
+                                                static_cast<IZorUiExpCommands*>(commands.Get()), p.tree.Storage(),
+                                                nullptr);
+    }
+    ~ContextCommandWorld()
+    {
+        callback.Reset();
+        commands->Clear();
+    }
+    bool ModelHoldsResults()
+    {
+        CZorPtr<IQmrtAtomicResults> results;
+        EXPECT_FALSE(p.Model()->GetResults(results));
+        return bool(results);
+    }
+
+    ModelProject p;
+    CZorPtr<IZorStnKey> trading, broker, instruction, port;
+    const CZorPtr<CCallbackControlRecorder> control = ZorNew<CCallbackControlRecorder>();
+    const CZorPtr<CZorUiExpCommands> commands = ZorNew<CZorUiExpCommands>();
+    CZorPtr<CQmdeProjectCallback> callback;
+};
+
+class ProjectCallbackContextCommandsTest : public ZorLeakChecked<SeriesLockMade> {};
+
+TEST_F(ProjectCallbackContextCommandsTest, MainMenuWorkIsDoneOnTheNodeTheMenuWasOpenedOn)
+{
+    using World = ContextCommandWorld;
+    struct Row {
+        const char* what;
+        uint64_t command;
+        bool withPort;
+        std::function<IZorStnKey*(World&)> node;
+        std::function<void(World&)> check;
+    };
+    const Row rows[] = {
+        {"\"&Done\" on the manual instruction", kQmdeCmdInstructionDone, true,
+         [](World& w) { return w.instruction.Get(); },
+         [](World& w) {
+             // Booked into the portfolio and gone from the broker.
+             EXPECT_EQ(HeldChildren(w.port.Get()), (std::vector<std::u16string>{Held(u"$", 250), Held(u"A", 5)}));
+             EXPECT_TRUE(HeldChildren(w.broker.Get()).empty());
+             EXPECT_TRUE(w.ModelHoldsResults());
+         }},
+        {"\"Delete Optimization Results\" on the strategy", kQmdeCmdDeleteResults, true,
+         [](World& w) { return w.p.strategy.Get(); },
+         [](World& w) {
+             EXPECT_FALSE(w.ModelHoldsResults());
+             EXPECT_EQ(HeldChildren(w.broker.Get()).size(), 1u);
+         }},
+        // Without a portfolio no trading input can be built: the calculation
+        // was tried when its error is shown.
+        {"\"Claculate &Instructions\" on the broker", kQmdeCmdCalculateInstructions, false,
+         [](World& w) { return w.broker.Get(); },
+         [](World& w) {
+             EXPECT_EQ(w.control->errorBoxes.size(), 1u);
+             EXPECT_FALSE(w.callback->HoldsBrokerProcess());
+             EXPECT_TRUE(w.ModelHoldsResults());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        World w(row.withPort);
+        const ZorTraceCapture traces; // the portfolio without a stock, the input that cannot be built
+        EXPECT_TRUE(w.callback->OnContextCommand(row.node(w), row.command));
+        row.check(w);
+    }
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST_F(ProjectCallbackRunControlTest, HistoryGenerationIsRefusedWhileARunIsHeldO
     const auto process = Start({});
     for (IZorStnKey* selected : {project_.model.Get(), project_.strategy.Get()}) {
         ZorTraceCapture trace;
-        EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, selected));
+        EXPECT_TRUE(callback_->OnCommand(kQmdeCmdGenerateHistory, selected));
         EXPECT_EQ(trace.Count(), 1u);
         EXPECT_TRUE(control_->errorBoxes.empty());
         EXPECT_TRUE(control_->progressBars.empty());
@@ -238,12 +238,12 @@ TEST_F(ProjectCallbackRunControlTest, HistoryGenerationIsRefusedWhileARunIsHeldO
 TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSelfTestTab)
 {
     // A refused save starts nothing.
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, project_.model.Get()));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdGenerateHistory, project_.model.Get()));
     EXPECT_EQ(control_->saves, 1);
     EXPECT_FALSE(callback_->HoldsRunProcess());
 
     control_->saveAnswer = true;
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, project_.model.Get()));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdGenerateHistory, project_.model.Get()));
     EXPECT_TRUE(control_->errorBoxes.empty());
     ASSERT_TRUE(callback_->HoldsRunProcess());
     EXPECT_EQ(control_->progressBars, std::vector<bool>{true});
@@ -284,7 +284,7 @@ TEST_F(ProjectCallbackRunControlTest, AHistorysRatioReachesOnlyTheTestedModelsSe
 
 TEST_F(ProjectCallbackRunControlTest, ACancelledSaveStartsNothingAndMakesNoBackgroundCopy)
 {
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     EXPECT_EQ(control_->saves, 1);
     EXPECT_FALSE(callback_->HoldsRunProcess());
     EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(project_.tree.Storage())) << "no copy without a save";
@@ -296,7 +296,7 @@ TEST_F(ProjectCallbackRunControlTest, ASourceCircleShowsTheModelsBuildErrorAndSt
     project_.tree.Add(ZorNew<CQmdeNodeLink>(nullptr, project_.model.Get()), project_.model.Get());
     control_->saveAnswer = true;
     const ZorTraceCapture traces; // the model input that cannot be built is traced
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     EXPECT_NE(traces.Count(), 0u);
     ASSERT_EQ(control_->errorBoxes.size(), 1u);
     QmdeErrorMessage expected;

@@ -4,6 +4,8 @@
 #include "desktop/MainTree/Callback/ProjectCallback.h"
 #include "desktop/MainTree/Callback/ProjectResources.h"
 #include "desktop/MainTree/StorageRoot/StorageRoot.h"
+#include "desktop/Nodes/Broker/NodeBroker.h"
+#include "desktop/Nodes/Instruction/NodeManualInstruction.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Project/ProjectNode.h"
@@ -291,6 +293,36 @@ TEST_F(ProjectCallbackTest, BackgroundExecutionAndCancelStates)
     callback_->StopRun();
     EXPECT_EQ(run->stops, 2);
     EXPECT_EQ(broker->stops, 0);
+}
+
+// Whether the explorer is told a command was handled, whatever its action
+// came to here (a refused save, no trading input, no instruction selected).
+TEST_F(ProjectCallbackTest, EachCommandAnswersWhetherItWasHandled)
+{
+    struct Row {
+        uint64_t command;
+        IZorStnKey* selected;
+        bool handled;
+    };
+    const Row rows[] = {
+        {kQmdeCmdOptimizeNow, nullptr, true},
+        {kQmdeCmdBackgroundExecution, nullptr, false},
+        {kQmdeCmdCancelOptimization, nullptr, false},
+        {kQmdeCmdDeleteResults, nullptr, true},
+        {kQmdeCmdGenerateHistory, modelKeys_[0].Get(), true},
+        {kQmdeCmdCalculateInstructions, nullptr, true},
+        {kQmdeCmdInstructionDone, nullptr, true},
+        {ZorUiExpCmdCopy, source_.Get(), false}, // no panel shown to take it
+        {ZorUiExpCmdCut, source_.Get(), false},
+        {ZorUiExpCmdHelp, nullptr, false},
+        {kQmdeCmdFirstCompileError, nullptr, false},
+        {kQmdeCmdNewProject, nullptr, true},
+        {kQmdeCmdExamples, nullptr, false}, // no window for the wizard here
+        {ZorUiExpCmdUndo, nullptr, false},
+    };
+    const ZorTraceCapture traces; // the actions that find nothing to act on
+    for (const Row& row : rows)
+        EXPECT_EQ(callback_->OnCommand(row.command, row.selected), row.handled) << row.command;
 }
 
 TEST_F(ProjectCallbackTest, PostedCallsSelectNodesAndHandOverCompileErrors)

@@ -187,6 +187,9 @@ TEST_F(ViewStateTest, NewProjectCommandOpensTheTemplateAndReportsAFailure)
     EXPECT_EQ(captions, (std::vector<std::u16string>{u"Failed to Open an Example"}));
     ZorUiSetMessageBoxHandler(std::move(previous));
     XQmdeExamples::SetTestFolder(nullptr);
+
+    // Without a project control there is nothing to open it through.
+    EXPECT_FALSE(Callback(nullptr, tree_.Storage())->OnCommand(kQmdeCmdNewProject, nullptr));
 }
 
 } // namespace

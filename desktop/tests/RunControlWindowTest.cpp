@@ -163,7 +163,7 @@ TEST_F(RunControlWindowTest, AHistoryRunsRatioShowsOnTheTestedModelsOpenSelfTest
     };
     const std::u16string before = ratio();
 
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdGenerateHistory, p.model.Get()));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdGenerateHistory, p.model.Get()));
     EXPECT_EQ(control_->saves, 1);
     ASSERT_TRUE(callback_->HoldsRunProcess());
     EXPECT_EQ(control_->progressBars, std::vector<bool>{true});

@@ -60,7 +60,7 @@ TEST_F(SelfTestExampleTest, GeneratedHistoryIsOptimizedToCurrentResults)
     }
 
     ASSERT_TRUE(callback_->CanOptimize());
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->HoldsRunProcess());
     ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the optimization did not end in time";
@@ -86,7 +86,7 @@ TEST_F(SelfTestExampleTest, HistoryGeneratedAfterAFailedRunIsOptimized)
     ASSERT_TRUE(modelKey);
     const auto model = CZorPtr<IQmdeNodeModel>::Query(ZorUiExpNodeOf(modelKey.Get()));
     ASSERT_TRUE(callback_->CanOptimize());
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the failing optimization did not end in time";
     control_->errorBoxes.clear();
     CZorPtr<IZorRc> error;
@@ -98,7 +98,7 @@ TEST_F(SelfTestExampleTest, HistoryGeneratedAfterAFailedRunIsOptimized)
     ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the history was not generated in time";
     ExpectNoErrorBox();
     ASSERT_TRUE(callback_->CanOptimize());
-    EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
     EXPECT_TRUE(callback_->HoldsRunProcess());
     ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the optimization did not end in time";
     ExpectNoErrorBox();

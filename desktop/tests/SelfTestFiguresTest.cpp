@@ -248,7 +248,7 @@ protected:
     {
         const ZorScopedFixedSeed fixed;
         ASSERT_TRUE(callback_->CanOptimize());
-        EXPECT_FALSE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+        EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
         ExpectNoErrorBox();
         ASSERT_TRUE(TickUntilTheRunEnds(*callback_)) << "the optimization did not end in time";
         ExpectNoErrorBox();

@@ -199,10 +199,10 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
         break;
     case kQmdeCmdGenerateHistory:
         GenerateHistoricalData(selected);
-        break;
+        return true;
     case kQmdeCmdOptimizeNow:
         OptimizeNow();
-        break;
+        return true;
     case kQmdeCmdCalculateInstructions:
         CalculateBrokerInstructions();
         return true;
@@ -211,7 +211,7 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
         return true;
     case kQmdeCmdDeleteResults:
         DeleteOptimizationResults();
-        break;
+        return true;
     default:
         break;
     }
@@ -228,11 +228,10 @@ bool CQmdeProjectCallback::OnCommand(uint64_t command, IZorStnKey* selected)
         GotoFirstCompileError();
         return false;
     case kQmdeCmdNewProject:
-        OpenNewProjectTemplate();
-        return true;
+        return OpenNewProjectTemplate();
     case kQmdeCmdExamples:
         OpenExampleFromWizard();
-        return true;
+        return false;
     default:
         // The web pages of the Help menu, or a command that is not ours.
         return QmdeOpenWebPage(command);

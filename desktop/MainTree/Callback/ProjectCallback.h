@@ -196,8 +196,9 @@ private:
     ~CQmdeProjectCallback() override;
 
     // Examples: 40077 opens the new-project template, 49699 the example the
-    // wizard gives, in place of this project.
-    void OpenNewProjectTemplate();
+    // wizard gives, in place of this project. False: no project control to
+    // open it through.
+    bool OpenNewProjectTemplate();
     void OpenExampleFromWizard();
 
     // Command 40015, every 73 ms while the project is open.

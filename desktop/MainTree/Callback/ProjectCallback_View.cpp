@@ -99,14 +99,15 @@ void CQmdeProjectCallback::StoreLayoutSetting(IZorCompatibleParams* layout)
     settings->SetLayout(layout);
 }
 
-void CQmdeProjectCallback::OpenNewProjectTemplate()
+bool CQmdeProjectCallback::OpenNewProjectTemplate()
 {
     if (!control_)
-        return;
+        return false;
     // The open replaces this project and may let this callback go: nothing
     // of it is touched once the open returns.
     const CZorPtr<IZorUiExpProjectControl> control = control_;
     XQmdeExamples::OpenWith(control.Get(), kQmdeExampleNewProject);
+    return true;
 }
 
 void CQmdeProjectCallback::OpenExampleFromWizard()
