@@ -145,39 +145,52 @@ TEST_F(AcGAResolverArithmeticTest, StringsConcatenateDatesSubtractVectorsMultipl
     EXPECT_TRUE(IsConst(r.value.Get(), 11));
 }
 
-TEST_F(AcGAResolverArithmeticTest, SetUnionKeepsFirstOccurrencesAndAddsOtherOperandsAsElements)
+// Each union against the listed set of the elements it must hold, in that
+// order: the braces keep every element as written, absent ones ({})
+// included, so they state the expected array exactly. A listed set is
+// parenthesized where it is an operand, since `+` binds tighter than the
+// juxtaposition of `set` and its braces.
+TEST_F(AcGAResolverArithmeticTest, SetUnionKeepsTheFirstOfStructurallyEqualItems)
 {
-    const auto elementsOf = [&](std::u16string_view text) {
-        const auto r = Run(text);
-        EXPECT_FALSE(r.rc) << Narrow(RcText(r.rc.Get()));
-        const auto set = CZorPtr<IZorAcSet>::Query(r.value);
+    const struct {
+        std::u16string_view text;
+        std::u16string_view listed;
+    } cases[] = {
+        // duplicates, also within one operand and between equal formulas
+        {u"A + B", u"set {1, 2, 3}"},
+        {u"B + A", u"set {2, 3, 1}"},
+        {u"A + 5", u"set {1, 2, 5}"},
+        {u"A + 1", u"set {1, 2}"},
+        {u"(set {1, 1}) + B", u"set {1, 2, 3}"},
+        {u"A + (x + 1) + (1 + x)", u"set {1, 2, x + 1}"},
+        {u"A + \"t\"", u"set {1, 2, \"t\"}"},
+        // an operand that resolved to nothing is an item, kept once
+        {u"A + {}", u"set {1, 2, {}}"},
+        {u"{} + A", u"set {{}, 1, 2}"},
+        {u"A + {} + {}", u"set {1, 2, {}}"},
+        {u"A + (if (2 < 1) x)", u"set {1, 2, {}}"},
+        // absent members of set operands
+        {u"(set {1, {}}) + (set {{}, 2})", u"set {1, {}, 2}"},
+        {u"(set {{}, {}}) + (set {})", u"set {{}}"},
+        // a set inside a set is one item, equal to another by its elements
+        {u"A + (set {A})", u"set {1, 2, A}"},
+        {u"(set {A}) + (set {set {1, 2}})", u"set {A}"},
+        {u"(set {A}) + (set {set {2, 1}})", u"set {A, set {2, 1}}"},
+        {u"(set {set {{}}}) + (set {set {{}}, {}})", u"set {set {{}}, {}}"},
+    };
+    for (const auto& c : cases) {
+        const auto name = Narrow(std::u16string(c.text));
+        const auto unionOf = Run(c.text);
+        const auto listed = Run(c.listed);
+        ASSERT_FALSE(unionOf.rc) << name << ": " << Narrow(RcText(unionOf.rc.Get()));
+        ASSERT_FALSE(listed.rc) << name << ": " << Narrow(RcText(listed.rc.Get()));
+        const auto set = CZorPtr<IZorAcSet>::Query(unionOf.value);
+        ASSERT_TRUE(set) << name;
         CZorPtr<IZorArray> elements;
-        if (set)
-            set->Elements(elements);
-        return elements;
-    };
-    const auto sameAs = [](IZorArray* elements, std::initializer_list<double> expected) {
-        if (!elements || elements->GetCount() != expected.size())
-            return false;
-        uint64_t i = 0;
-        for (const double v : expected) {
-            CZorPtr<IZorBase> e;
-            elements->Get(e, i++);
-            if (!IsConst(e.Get(), v))
-                return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(sameAs(elementsOf(u"A + B").Get(), {1, 2, 3}));
-    EXPECT_TRUE(sameAs(elementsOf(u"B + A").Get(), {2, 3, 1}));
-    EXPECT_TRUE(sameAs(elementsOf(u"A + 5").Get(), {1, 2, 5}));
-    EXPECT_TRUE(sameAs(elementsOf(u"A + 1").Get(), {1, 2}));
-
-    const auto abc = elementsOf(u"A + \"t\"");
-    ASSERT_TRUE(abc && abc->GetCount() == 3);
-    CZorPtr<IZorBase> last;
-    abc->Get(last, 2);
-    EXPECT_TRUE(IsStringConst(last.Get(), u"t"));
+        set->Elements(elements);
+        EXPECT_EQ(ZorComparable::Compare(set.Get(), listed.value.Get()), 0)
+            << name << " gave " << (elements ? elements->GetCount() : 0) << " elements";
+    }
 }
 
 TEST_F(AcGAResolverArithmeticTest, IllegalCombinationsFailAtTheirNode)

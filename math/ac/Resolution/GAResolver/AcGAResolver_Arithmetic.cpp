@@ -132,16 +132,15 @@ void MakeDifference(IZorArray* values, CZorPtr<IZorAcOperator>& out)
 }
 
 // Sets contribute their elements, anything else itself; the first of
-// structurally equal items stays. An operand that resolved to nothing adds
-// nothing: a set holds no absent element.
+// structurally equal items stays. An operand that resolved to nothing is an
+// item like any other, as it is between the braces of a listed set, so a
+// union keeps one absent element where its operands hold any.
 void MakeSetUnion(IZorArray* values, CZorPtr<IZorAcOperator>& out)
 {
     XZorArray::Builder list;
     XZorArray::New(list);
     uint64_t kept = 0;
     const auto add = [&](IZorBase* item) {
-        if (!item)
-            return;
         for (uint64_t j = 0; j < kept; ++j) {
             CZorPtr<IZorBase> held;
             list->Get(held, j);
