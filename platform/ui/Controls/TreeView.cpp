@@ -590,29 +590,23 @@ BOOL SetItem(TreeWidget& tree, const TVITEMW* record)
     return TRUE;
 }
 
-struct ShownRow {
-    ItemId id = 0;
-    int level = 0; // 0 for a row at the root
-};
-
-// Visible rows in order with their levels, for the visible-row walks.
-void ShownRows(TreeWidget& tree, const TreeItem& holder, int level, std::vector<ShownRow>& rows)
+// Walks the visible rows in order, handing each with its level (0 at the
+// root) to visit.
+template <class Visit>
+void WalkShownRows(TreeWidget& tree, const TreeItem& holder, int level, Visit&& visit)
 {
     for (const ItemId child : holder.children) {
-        rows.push_back(ShownRow{child, level});
+        visit(child, level);
         const TreeItem* const item = tree.Item(child);
         if (item && (item->state & TVIS_EXPANDED))
-            ShownRows(tree, *item, level + 1, rows);
+            WalkShownRows(tree, *item, level + 1, visit);
     }
 }
 
+// Visible rows in order, for the visible-row walks.
 void VisibleRows(TreeWidget& tree, const TreeItem& holder, std::vector<ItemId>& rows)
 {
-    std::vector<ShownRow> shown;
-    ShownRows(tree, holder, 0, shown);
-    rows.reserve(rows.size() + shown.size());
-    for (const ShownRow& row : shown)
-        rows.push_back(row.id);
+    WalkShownRows(tree, holder, 0, [&rows](ItemId id, int) { rows.push_back(id); });
 }
 
 ItemId Next(TreeWidget& tree, WPARAM how, ItemId from)
@@ -690,19 +684,25 @@ std::optional<QRect> RowRect(TreeWidget& tree, ItemId id, bool textOnly)
 // rows, in pixels; the texts are asked for as drawing would.
 int WidestRow(TreeWidget& tree)
 {
+    struct ShownRow {
+        ItemId id;
+        int level;
+    };
+    // Taken first: asking for a text may change the rows, or end the control.
     std::vector<ShownRow> rows;
-    ShownRows(tree, tree.root, 0, rows);
+    WalkShownRows(tree, tree.root, 0, [&rows](ItemId id, int level) { rows.push_back(ShownRow{id, level}); });
     const HWND control = tree.control;
     const int firstLevel = tree.rootIsDecorated() ? 1 : 0;
+    const int indentation = tree.indentation();
+    const int iconWidth = IconWidth(tree);
     int widest = 0;
     for (const ShownRow& row : rows) {
-        // Asking may change the rows, or end the control.
         if (TreeOf(control) != &tree)
             break;
         if (!tree.Item(row.id))
             continue;
         const int textWidth = tree.fontMetrics().horizontalAdvance(ToQt(Ask(control, row.id, TVIF_TEXT).text));
-        widest = std::max(widest, RowEnd(row.level + firstLevel, tree.indentation(), IconWidth(tree), textWidth));
+        widest = std::max(widest, RowEnd(row.level + firstLevel, indentation, iconWidth, textWidth));
     }
     return widest;
 }
@@ -898,8 +898,10 @@ LRESULT TreeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     // and after a press on one, until the button goes up again.
     if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) {
         const bool onBar = !tree->viewport()->geometry().contains(QPoint(point.x, point.y));
-        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK)
-            tree->barPressed = onBar && message != WM_RBUTTONDOWN && message != WM_RBUTTONDBLCLK;
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            tree->barPressed = onBar;
+        else if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK)
+            tree->barPressed = false;
         if (onBar || tree->barPressed) {
             if (message == WM_LBUTTONUP)
                 tree->barPressed = false;

@@ -389,10 +389,16 @@ protected:
         return field;
     }
 
-    void TearDown() override
+    void CloseField()
     {
         if (dialog_)
             DestroyWindow(dialog_);
+        dialog_ = nullptr;
+    }
+
+    void TearDown() override
+    {
+        CloseField();
         UiTest::TearDown();
     }
 
@@ -436,8 +442,7 @@ TEST_F(EditScrollBarsTest, AOneLineBoxWithoutBarsFollowsTheCaretThrough200TypedC
         EXPECT_TRUE(CaretInView()) << "caret at " << area_->cursorRect().x() << "," << area_->cursorRect().y() << " "
                                    << area_->cursorRect().width() << "x" << area_->cursorRect().height() << " in "
                                    << area_->viewport()->width() << "x" << area_->viewport()->height();
-        DestroyWindow(dialog_);
-        dialog_ = nullptr;
+        CloseField();
     }
 }
 
@@ -477,8 +482,7 @@ TEST_F(EditScrollBarsTest, OnlyTheBarsTheStyleAsksForShow)
             testing::TurnWheel(field, POINT{5, 5}, -2);
             testing::RunUntilIdle();
             EXPECT_GT(area_->verticalScrollBar()->value(), 0) << "the wheel scrolled nothing";
-            DestroyWindow(dialog_);
-            dialog_ = nullptr;
+            CloseField();
         }
     }
 }
