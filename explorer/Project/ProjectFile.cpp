@@ -6,10 +6,10 @@
 #include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
 #include "core/common/Sets/Map/IntegerMap.h"
+#include "platform/File/Replace.h"
 #include "project/storage/Storage/Storage.h"
 
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -25,35 +25,6 @@ void BuildRegistry(IZorIntegerMap* classFactory, CZorPtr<IZorIntegerMap>& out)
         XZorIntegerMap::AddAll(b, classFactory);
     XZorIntegerMap::AddAll(b, storageLoaders.Get());
     XZorIntegerMap::Freeze(b, out);
-}
-
-// The temporary file's name: "~", the 64-bit FNV-1a hash of the target's
-// name in hex, and this suffix.
-constexpr std::u16string_view kTemporaryPrefix = u"~";
-constexpr std::u16string_view kTemporarySuffix = u".saving";
-constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325;
-constexpr uint64_t kFnvPrime = 0x100000001b3;
-constexpr int kHashDigits = 16;
-
-// A name beside the target, so that the rename stays on its file system. It
-// is short, so that it fits wherever the target's name fits, however long
-// that is; drawn from the target's name, so that saves of two files in one
-// folder never meet, while a file left by an interrupted save of the same
-// target is simply overwritten by its next save.
-std::u16string TemporaryPath(std::u16string_view path)
-{
-    const size_t nameStart = path.rfind(u'/') + 1;  // 0 when there is no folder part
-    uint64_t hash = kFnvOffsetBasis;
-    for (const char16_t unit : path.substr(nameStart)) {
-        hash ^= unit;
-        hash *= kFnvPrime;
-    }
-    std::u16string temporary(path.substr(0, nameStart));
-    temporary += kTemporaryPrefix;
-    for (int digit = kHashDigits - 1; digit >= 0; --digit)
-        temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
-    temporary += kTemporarySuffix;
-    return temporary;
 }
 
 [[nodiscard]] CZorPtr<IZorRc> WriteContent(IZorBinaryStreamO& file, uint64_t version, IZorStnStorage* storage)
@@ -126,7 +97,11 @@ CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
         ZOR_TRACE();
         return ZorRcNew(ZOR_SITE("ProjectFile.cpp:NothingToWrite"), ZorErrInvalidCall);
     }
-    const std::u16string temporary = TemporaryPath(path);
+    // A link is saved into the file it names and stays a link.
+    std::u16string target;
+    if (const uint64_t error = zor::platform::ResolveReplaceTarget(path, target))
+        return ZorRcNew(ZOR_SITE("ProjectFile.cpp:ResolveTarget"), ZorErrFileFailed, error, path);
+    const std::u16string temporary = zor::platform::TemporaryPathBeside(target);
     CZorPtr<IZorRc> failure;
     {
         CZorPtr<IZorBinaryStreamO> file;
@@ -138,7 +113,7 @@ CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
     }
     // The file is closed before it is renamed or deleted.
     if (!failure) {
-        if (auto rc = ZorWinMoveFile(false, temporary.c_str(), path))
+        if (auto rc = ZorWinReplaceFile(temporary.c_str(), target.c_str()))
             failure = ZorRcStack(ZOR_SITE("ProjectFile.cpp:Replace"), rc);
     }
     if (failure && ZorWinDeleteFile(temporary.c_str()))

@@ -34,11 +34,13 @@ inline constexpr uint64_t ZorUiExpProjectFileNoStorageSite = ZOR_SITE("ProjectFi
                                                       CZorPtr<IZorStnStorage>& out);
 
 // Writes a project file so that a failure never costs the file that was
-// there: everything goes into a temporary file in the same folder, under a
-// short name drawn from the target's (so that it fits beside a target of any
-// name), which is pushed to disk and only then renamed over the target. On
-// failure the temporary file is deleted and the target keeps its old bytes
-// (or stays missing). onOpened, when given, runs once the temporary file is
+// there: everything goes into a temporary file in the target's folder, under
+// a short name drawn from the target's (so that it fits beside a target of
+// any name), which is pushed to disk and only then renamed over the target.
+// A path that is a symbolic link is written at the end of its link chain, so
+// the link stays; the new file keeps the old one's permissions. On failure
+// the temporary file is deleted and the target keeps its old bytes (or stays
+// missing). onOpened, when given, runs once the temporary file is
 // open and before anything is written.
 [[nodiscard]] CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
                                                        IZorStnStorage* storage,

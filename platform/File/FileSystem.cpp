@@ -27,12 +27,6 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 class Descriptor {
 public:
     explicit Descriptor(int value) noexcept : value_(value) {}
@@ -214,9 +208,7 @@ std::uint64_t MoveFile(std::u16string_view from, std::u16string_view to, bool re
         return 0;
     if (err == EXDEV)
         return MoveAcross(source, target, replace);
-    if (err == ENOENT)
-        return Exists(source) ? kErrPathNotFound : MissingPathError(source);
-    return FileCallError(err, source);
+    return RenameError(err, source);
 }
 
 std::uint64_t StatPath(std::u16string_view path, FileInfo& info)

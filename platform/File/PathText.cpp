@@ -44,4 +44,12 @@ std::uint64_t FileCallError(int err, const std::string& path)
     }
 }
 
+std::uint64_t RenameError(int err, const std::string& source)
+{
+    if (err != ENOENT)
+        return FileCallError(err, source);
+    struct stat info {};
+    return ::lstat(source.c_str(), &info) == 0 ? kErrPathNotFound : MissingPathError(source);
+}
+
 } // namespace zor::platform

@@ -20,4 +20,8 @@ std::uint64_t MissingPathError(const std::string& path);
 // the caller may not open as a file.
 std::uint64_t FileCallError(int err, const std::string& path);
 
+// The extended error for a failed rename of `source`: a missing name is the
+// source's own when it is gone, else the new name's folder (kErrPathNotFound).
+std::uint64_t RenameError(int err, const std::string& source);
+
 } // namespace zor::platform

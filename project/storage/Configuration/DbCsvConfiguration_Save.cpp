@@ -158,7 +158,8 @@ void SortedEntries(IZorObjectMap& working, CZorPtr<IZorArrayM>& out)
 
 // The rows go into the saving table, reach the disk, and only then take the
 // place of the table, so that the table is always either the old one or the
-// new one, whole.
+// new one, whole. A table that is a symbolic link is replaced where the link
+// points, keeping the link and the table's permissions.
 [[nodiscard]] CZorPtr<IZorRc> ReplaceTable(const ZorDbCsvConfigurationFolder& files, IZorArray& entries)
 {
     IZorDbDatabase& database = files.Database();
@@ -178,7 +179,7 @@ void SortedEntries(IZorObjectMap& working, CZorPtr<IZorArrayM>& out)
             failure = synced;
         else if (auto held = HoldTable(table, holder))
             failure = held;
-        else if (auto moved = ZorWinMoveFile(false, saving.c_str(), table.c_str()))
+        else if (auto moved = ZorWinReplaceFile(saving.c_str(), table.c_str()))
             failure = NamingTable(ZOR_SITE("DbCsvConfiguration_Save.cpp:Rename"), moved.Get(), table);
     } else {
         // No settings are left: like a first run, there is no table at all.

@@ -5,6 +5,7 @@
 #include "core/common/ReturnCode/SiteId.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/File/FileSystem.h"
+#include "platform/File/Replace.h"
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@ namespace {
 std::u16string_view PathView(const char16_t* path)
 {
     return path ? std::u16string_view(path) : std::u16string_view();
+}
+
+// A failed move or replace, noted with the file that was to be moved.
+CZorPtr<IZorRc> MoveFailure(uint64_t error, const char16_t* existingPath)
+{
+    if (error == zor::platform::kErrFileNotFound)
+        return ZorRcNew(0x2f514040108d9573, ZorErrFileNotFound, error, existingPath);
+    return ZorRcNew(0x6e03536465027133, ZorErrFileFailed, error, existingPath);
 }
 
 } // namespace
@@ -43,10 +52,14 @@ CZorPtr<IZorRc> ZorWinDeleteFile(const char16_t* path)
 
 CZorPtr<IZorRc> ZorWinMoveFile(bool noReplace, const char16_t* existingPath, const char16_t* newPath)
 {
-    const uint64_t error = zor::platform::MoveFile(PathView(existingPath), PathView(newPath), !noReplace);
-    if (error == 0)
-        return nullptr;
-    if (error == zor::platform::kErrFileNotFound)
-        return ZorRcNew(0x2f514040108d9573, ZorErrFileNotFound, error, existingPath);
-    return ZorRcNew(0x6e03536465027133, ZorErrFileFailed, error, existingPath);
+    if (const uint64_t error = zor::platform::MoveFile(PathView(existingPath), PathView(newPath), !noReplace))
+        return MoveFailure(error, existingPath);
+    return nullptr;
+}
+
+CZorPtr<IZorRc> ZorWinReplaceFile(const char16_t* replacement, const char16_t* path)
+{
+    if (const uint64_t error = zor::platform::ReplaceFile(PathView(replacement), PathView(path)))
+        return MoveFailure(error, replacement);
+    return nullptr;
 }

@@ -16,3 +16,9 @@
 // Renames a file, copying it when the new path lies on another file system.
 // An existing file at the new path is replaced unless noReplace is set.
 [[nodiscard]] CZorPtr<IZorRc> ZorWinMoveFile(bool noReplace, const char16_t* existingPath, const char16_t* newPath);
+
+// Puts the file at `replacement` in the place of `path` in one rename: a
+// symbolic link is replaced at the end of its chain and stays a link, and
+// the new file keeps the old one's permissions (platform/File/Replace.h).
+// The codes are ZorWinMoveFile's.
+[[nodiscard]] CZorPtr<IZorRc> ZorWinReplaceFile(const char16_t* replacement, const char16_t* path);

@@ -1,0 +1,143 @@
+// Saving a project file that is a symbolic link (a shared or synced copy)
+// writes the file the link names and keeps the link; any saved file keeps
+// the permissions it had.
+#include "explorer/Project/ProjectFile.h"
+
+#include "project/storage/Storage/Storage.h"
+#include "testing/LeakCheck.h"
+#include "testing/RcCheck.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kLinkTestVersion = 0x5a5a0000c3c3;
+
+class ProjectFileLinkTest : public ZorTestFolder<ZorLeakCheckTest> {
+protected:
+    void SetUp() override
+    {
+        ZorTestFolder::SetUp();
+        ZorStnCreateStorage(storage_);
+    }
+    void TearDown() override
+    {
+        storage_->Clear();
+        storage_.Reset();
+        ZorTestFolder::TearDown();
+    }
+
+    [[nodiscard]] CZorPtr<IZorRc> Save(const std::string& name)
+    {
+        return ZorUiExpWriteProjectFile(Path(name).c_str(), kLinkTestVersion, storage_.Get());
+    }
+
+    // What a save writes, from a save to a plain file outside the folder
+    // under test.
+    std::string Saved()
+    {
+        const fs::path plain = folder_.parent_path() / (folder_.filename().string() + ".plain");
+        const auto rc = ZorUiExpWriteProjectFile(plain.u16string().c_str(), kLinkTestVersion, storage_.Get());
+        EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
+        std::string bytes = ZorTestReadFile(plain);
+        fs::remove(plain);
+        return bytes;
+    }
+
+    std::vector<std::string> Names(const std::string& below = {}) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_ / below))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CZorPtr<IZorStnStorage> storage_;
+};
+
+TEST_F(ProjectFileLinkTest, ALinkedProjectIsSavedIntoTheLinksTarget)
+{
+    const std::string saved = Saved();
+    struct Row {
+        const char* what;
+        const char* link;
+        std::function<void()> make;
+        bool targetThere;
+    };
+    const fs::path folder = folder_;
+    const Row rows[] = {
+        {"absolute link", "p.vmp", [&] { fs::create_symlink(folder / "d/p.vmp", folder / "p.vmp"); }, true},
+        {"relative link", "p.vmp", [&] { fs::create_symlink("d/p.vmp", folder / "p.vmp"); }, true},
+        {"relative link in another folder", "s/p.vmp",
+         [&] {
+             fs::create_directories(folder / "s");
+             fs::create_symlink("../d/p.vmp", folder / "s/p.vmp");
+         },
+         true},
+        {"chain of two", "p.vmp",
+         [&] {
+             fs::create_symlink("q.vmp", folder / "p.vmp");
+             fs::create_symlink(folder / "d/p.vmp", folder / "q.vmp");
+         },
+         true},
+        {"link to a file not made yet", "p.vmp", [&] { fs::create_symlink("d/p.vmp", folder / "p.vmp"); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "d");
+        if (row.targetThere)
+            Put("d/p.vmp", "the old project");
+        row.make();
+        const auto before = Names();
+        const auto rc = Save(row.link);
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
+        EXPECT_TRUE(fs::is_symlink(Native(row.link)));
+        EXPECT_EQ(Content("d/p.vmp"), saved);
+        // No temporary file beside the link or the target.
+        EXPECT_EQ(Names(), before);
+        EXPECT_EQ(Names("d"), std::vector<std::string>{"p.vmp"});
+        if (fs::exists(Native("s"))) {
+            EXPECT_EQ(Names("s"), std::vector<std::string>{"p.vmp"});
+        }
+    }
+}
+
+TEST_F(ProjectFileLinkTest, ASavedFileKeepsItsPermissions)
+{
+    using P = fs::perms;
+    struct Row {
+        const char* what;
+        const char* path;
+        P mode;
+    };
+    const Row rows[] = {
+        {"owner only", "p.vmp", P::owner_read | P::owner_write},
+        {"group may read", "p.vmp", P::owner_read | P::owner_write | P::group_read},
+        {"owner only, behind a link", "l.vmp", P::owner_read | P::owner_write},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        Put("p.vmp", "the old project");
+        fs::permissions(Native("p.vmp"), row.mode);
+        fs::create_symlink("p.vmp", Native("l.vmp"));
+        const auto rc = Save(row.path);
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
+        EXPECT_NE(Content("p.vmp"), "the old project");
+        EXPECT_EQ(fs::status(Native("p.vmp")).permissions() & P::mask, row.mode);
+    }
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "platform/ErrorNumbers.h"
+#include "platform/File/Replace.h"
+#include "testing/TestFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ReplaceFileTest = ZorTestFolder<>;
+
+fs::perms ReplaceTestMode(const fs::path& path)
+{
+    return fs::status(path).permissions() & fs::perms::mask;
+}
+
+std::vector<std::string> ReplaceTestNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The link layouts a user meets: each makes "l" (or "sub/l") reach "d/t".
+struct ReplaceTestLinks {
+    const char* what;
+    const char* link;
+    std::function<void()> make;
+};
+
+std::vector<ReplaceTestLinks> ReplaceTestLinkRows(const fs::path& folder)
+{
+    return {
+        {"absolute link", "l", [folder] { fs::create_symlink(folder / "d/t", folder / "l"); }},
+        {"relative link", "l", [folder] { fs::create_symlink("d/t", folder / "l"); }},
+        {"relative link taken from its own folder", "sub/l",
+         [folder] {
+             fs::create_directories(folder / "sub");
+             fs::create_symlink("../d/t", folder / "sub/l");
+         }},
+        {"chain of two", "l",
+         [folder] {
+             fs::create_symlink("m", folder / "l");
+             fs::create_symlink(folder / "d/t", folder / "m");
+         }},
+    };
+}
+
+TEST_F(ReplaceFileTest, MissingNamesAndBrokenLinks)
+{
+    struct Row {
+        const char* what;
+        const char* linkTo;  // a link "l" to this, or none
+        const char* path;
+        std::uint64_t error;
+        const char* target;  // below the folder, when there is no error
+    };
+    const Row rows[] = {
+        {"a plain file", nullptr, "f", 0, "f"},
+        {"a plain name whose folders are missing: the writer makes them", nullptr, "no/such/f", 0, "no/such/f"},
+        {"a link to a missing name in an existing folder", "d/absent", "l", 0, "d/absent"},
+        {"a link into a missing folder", "gone/absent", "l", kErrPathNotFound, nullptr},
+        {"a link to itself", "l", "l", ExtendedErrorFromErrno(ELOOP), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "d");
+        Put("f", "x");
+        if (row.linkTo)
+            fs::create_symlink(row.linkTo, Native("l"));
+        std::u16string target = u"stale";
+        EXPECT_EQ(ResolveReplaceTarget(Path(row.path), target), row.error);
+        if (row.target) {
+            EXPECT_EQ(fs::weakly_canonical(fs::path(target)), fs::weakly_canonical(Native(row.target)));
+        } else {
+            EXPECT_TRUE(target.empty());
+        }
+    }
+}
+
+TEST_F(ReplaceFileTest, ALinkIsReplacedAtTheEndOfItsChainAndStaysALink)
+{
+    for (const ReplaceTestLinks& row : ReplaceTestLinkRows(folder_)) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        Put("d/t", "old");
+        row.make();
+        std::u16string target;
+        ASSERT_EQ(ResolveReplaceTarget(Path(row.link), target), 0u);
+        EXPECT_FALSE(fs::is_symlink(fs::path(target)));
+        EXPECT_TRUE(fs::equivalent(fs::path(target), Native("d/t")));
+
+        Put("new", "new");
+        const auto before = ReplaceTestNames(folder_);
+        ASSERT_EQ(ReplaceFile(Path("new"), Path(row.link)), 0u);
+        EXPECT_TRUE(fs::is_symlink(Native(row.link)));
+        EXPECT_EQ(Content(row.link), "new");
+        EXPECT_EQ(Content("d/t"), "new");
+        EXPECT_FALSE(Exists("new"));
+        EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+        auto after = ReplaceTestNames(folder_);
+        after.push_back("new");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(ReplaceFileTest, TheNewFileKeepsTheOldOnesPermissions)
+{
+    using P = fs::perms;
+    struct Row {
+        const char* what;
+        bool behindLink;
+        bool oldFile;
+        P mode;  // the old file's, or the replacement's when there is none
+    };
+    const Row rows[] = {
+        {"private", false, true, P::owner_read | P::owner_write},
+        {"group may read", false, true, P::owner_read | P::owner_write | P::group_read},
+        {"read only", false, true, P::owner_read | P::group_read | P::others_read},
+        {"executable", false, true, P::owner_all | P::group_read | P::group_exec},
+        {"private, behind a link", true, true, P::owner_read | P::owner_write},
+        {"no old file: the replacement keeps its own", false, false, P::owner_read | P::owner_write | P::others_read},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        Put("new", "new");
+        fs::permissions(Native("new"), row.oldFile ? P::owner_read | P::owner_write | P::group_read | P::others_read
+                                                   : row.mode);
+        if (row.oldFile) {
+            Put("t", "old");
+            fs::permissions(Native("t"), row.mode);
+        }
+        if (row.behindLink)
+            fs::create_symlink("t", Native("l"));
+        ASSERT_EQ(ReplaceFile(Path("new"), Path(row.behindLink ? "l" : "t")), 0u);
+        EXPECT_EQ(Content("t"), "new");
+        EXPECT_EQ(ReplaceTestMode(Native("t")), row.mode);
+    }
+}
+
+// A replacement written elsewhere, say on a memory file system, still takes
+// the target's place in one rename, from a copy beside the target.
+TEST_F(ReplaceFileTest, AReplacementOnAnotherFileSystemIsCopiedBesideTheTargetFirst)
+{
+    std::string pattern = "/dev/shm/velmora-replace-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        GTEST_SKIP() << "no folder can be made in /dev/shm, so there is no second file system to try";
+    const fs::path other(pattern);
+    struct RemoveOnExit {
+        fs::path path;
+        ~RemoveOnExit() { fs::remove_all(path); }
+    } const cleanup{other};
+    struct stat here {};
+    struct stat there {};
+    ASSERT_EQ(::stat(folder_.c_str(), &here), 0);
+    ASSERT_EQ(::stat(other.c_str(), &there), 0);
+    if (here.st_dev == there.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the test folder's file system";
+
+    Put("d/t", "old");
+    fs::permissions(Native("d/t"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("d/t", Native("l"));
+    ZorTestWriteFile(other / "new", "new");
+    const fs::path replacement = other / "new";
+    // A reader of the old file keeps reading the old file, which a copy
+    // written into the target in place would change under it.
+    const int reader = ::open(Native("d/t").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(ReplaceFile(replacement.u16string(), Path("l")), 0u);
+    char seen[8] = {};
+    const ssize_t got = ::pread(reader, seen, sizeof seen, 0);
+    ::close(reader);
+    EXPECT_EQ(std::string(seen, got > 0 ? static_cast<std::size_t>(got) : 0), "old");
+    EXPECT_TRUE(fs::is_symlink(Native("l")));
+    EXPECT_EQ(Content("d/t"), "new");
+    EXPECT_EQ(ReplaceTestMode(Native("d/t")), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(replacement));
+    EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+}
+
+} // namespace
+} // namespace zor::platform
