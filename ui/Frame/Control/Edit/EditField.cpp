@@ -2,6 +2,7 @@
 
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/System.h"
+#include "platform/Text/Scan.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -61,11 +62,12 @@ bool XZorUiEditField::ScanInteger(std::u16string_view text, int64_t& value)
 
 bool XZorUiEditField::ScanReal(std::u16string_view text, double& value)
 {
+    // The program writes its numbers with "." whatever the desktop's locale,
+    // and the toolkit sets the C library's number locale from the desktop at
+    // start-up: strtod would read "0.2" as 0 under a decimal comma.
     value = 0.0;
-    const std::string bytes = AsciiPrefix(text);
-    char* end = nullptr;
-    const double read = std::strtod(bytes.c_str(), &end);
-    if (end == bytes.c_str())
+    double read = 0.0;
+    if (!zor::platform::ScanDouble(text, read))
         return false;
     value = read;
     return true;

@@ -22,7 +22,8 @@ struct XZorUiEditField {
 
     // A text read as a C scanner reads one number from its start: leading
     // white space skipped, the first unit that cannot continue the number
-    // ends it. False (and 0) when no number starts the text.
+    // ends it. False (and 0) when no number starts the text. The C locale's
+    // rules hold whatever the process's locale: "." is the decimal point.
     static bool ScanInteger(std::u16string_view text, int64_t& value);
     static bool ScanReal(std::u16string_view text, double& value);
 
