@@ -27,9 +27,12 @@ struct XZorSystem {
     // when missing.
     static void GetAppDataFolder(CZorPtr<IZorString>& out);
     // The folder of the running executable, ending with "/"; empty (traced)
-    // when the system does not tell.
+    // when the system does not tell. The executable is named as it was when
+    // the program started, so that the folders stay put when its file is
+    // replaced while it runs.
     static void GetExeFolder(CZorPtr<IZorString>& out);
-    // The executable's file name without folder and last extension.
+    // The executable's file name without folder and last extension, as the
+    // program started.
     static void GetExeBaseName(CZorPtr<IZorString>& out);
 
     // The path with every "\" turned into "/" and a "/" appended unless it
