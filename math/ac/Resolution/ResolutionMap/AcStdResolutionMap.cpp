@@ -8,9 +8,8 @@
 #include "math/ac/Compiler/Error/AccRc.h"
 #include "math/ac/Compiler/GenericOperations/GOperation/AccGOperation.h"
 #include "math/ac/Compiler/GenericOperations/GOperation/AccRcAtNode.h"
-#include "math/ac/Resolution/ResolutionMap/AcScopeHolder.h"
 
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,89 +74,85 @@ CZorPtr<IZorRc> OperatorName(IZorArray* operands, CZorPtr<IZorString>& name)
 
 } // namespace
 
+class CZorAcScopeTree final : public CZorBaseImpl<CZorObject> {
+public:
+    explicit CZorAcScopeTree(IZorAcResolutionMap* root) noexcept : root(root) {}
+
+    // Borrowed; null once the root is gone.
+    IZorAcResolutionMap* root;
+    // The tree's living scopes, the root aside, that have defined a name;
+    // each knows its place, so leaving costs no search.
+    std::vector<CZorAcStdResolutionMap*> definers;
+
+private:
+    ~CZorAcScopeTree() override = default;
+};
+
 CZorAcStdResolutionMap::CZorAcStdResolutionMap(IZorAcResolutionMap* parent)
-    : parent_(parent), entries_(NewEntries())
+    : parent_(parent), tree_(ZorNew<CZorAcScopeTree>(Self())), entries_(NewEntries())
 {
 }
 
-CZorAcStdResolutionMap::CZorAcStdResolutionMap(IZorAcResolutionMap* parent, IZorBase* entries) : parent_(parent)
+CZorAcStdResolutionMap::CZorAcStdResolutionMap(IZorAcResolutionMap* parent, IZorBase* entries)
+    : parent_(parent), tree_(ZorNew<CZorAcScopeTree>(Self()))
 {
     entries_.QueryFrom(entries);
     if (!entries_) {
         ZOR_TRACE();
         entries_ = NewEntries();
-        return;
     }
-    CZorPtr<IZorObjectMapCursor> cursor;
-    entries_->NewCursor(cursor);
-    while (cursor && !holdsScopeHolders_ && cursor->Next()) {
-        CZorPtr<IZorBase> value;
-        cursor->GetValue(value);
-        holdsScopeHolders_ = IsScopeHolder(value.Get());
-    }
+}
+
+CZorAcStdResolutionMap::CZorAcStdResolutionMap(InTree, CZorAcScopeTree* tree, IZorAcResolutionMap* parent,
+                                               CZorPtr<IZorObjectMapV> entries)
+    : parentIsRoot_(parent && parent == tree->root), tree_(tree), entries_(std::move(entries))
+{
+    if (!parentIsRoot_)
+        parent_.Assign(parent);
 }
 
 CZorAcStdResolutionMap::~CZorAcStdResolutionMap()
 {
-    if (life_)
-        life_->alive = false;
+    if (IsRoot()) {
+        tree_->root = nullptr;
+        EndTree();
+        return;
+    }
+    if (place_ == kNoPlace)
+        return;
+    std::vector<CZorAcStdResolutionMap*>& definers = tree_->definers;
+    definers[place_] = definers.back();
+    definers[place_]->place_ = place_;
+    definers.pop_back();
+}
+
+bool CZorAcStdResolutionMap::IsRoot() const noexcept
+{
+    return tree_->root == static_cast<const IZorAcResolutionMap*>(this);
 }
 
 IZorAcResolutionMap* CZorAcStdResolutionMap::Parent() const noexcept
 {
-    if (parentLife_)
-        return parentLife_->alive ? borrowedParent_ : nullptr;
-    return parent_.Get();
+    return parentIsRoot_ ? tree_->root : parent_.Get();
 }
 
-bool CZorAcStdResolutionMap::IsScopeHolder(IZorBase* object) noexcept
+CZorPtr<IZorAcResolutionMap> CZorAcStdResolutionMap::Made(IZorAcResolutionMap* parent,
+                                                          CZorPtr<IZorObjectMapV> entries)
 {
-    return object && object->QueryInterface(IZorAcScopeHolder::kIid);
+    // Only a procedure held past the root makes scopes then, for its calls.
+    if (!tree_->root)
+        return ZorNew<CZorAcStdResolutionMap>(parent, entries.Get());
+    return ZorNew<CZorAcStdResolutionMap>(InTree(), tree_.Get(), parent, std::move(entries));
 }
 
-// A search over what the new entry keeps alive. Links that are already
-// non-owning, and scopes of other classes (whose links cannot be seen), end
-// the search on their path.
-void CZorAcStdResolutionMap::ReleaseLinksToSelf(IZorBase* object)
+// The scopes still living are kept by a cycle, or by a holder from outside (a
+// procedure held past the root). Each is held here while all drop their
+// entries, so none dies while the list is walked; they leave it afterwards.
+void CZorAcStdResolutionMap::EndTree()
 {
-    std::vector<CZorAcStdResolutionMap*> pending;
-    std::unordered_set<CZorAcStdResolutionMap*> seen{this};
-    const auto reach = [&](IZorBase* value) {
-        auto* holder = value ? static_cast<IZorAcScopeHolder*>(value->QueryInterface(IZorAcScopeHolder::kIid))
-                             : nullptr;
-        IZorAcResolutionMap* held = holder ? holder->HeldScope() : nullptr;
-        CZorAcStdResolutionMap* scope = held ? OfClass(held) : nullptr;
-        if (scope == this)
-            ZOR_TRACE();  // held directly, not through a parent link: left owning
-        else if (scope && seen.insert(scope).second)
-            pending.push_back(scope);
-    };
-    reach(object);
-    while (!pending.empty()) {
-        CZorAcStdResolutionMap* scope = pending.back();
-        pending.pop_back();
-        if (scope->holdsScopeHolders_) {
-            CZorPtr<IZorObjectMapCursor> cursor;
-            scope->entries_->NewCursor(cursor);
-            while (cursor && cursor->Next()) {
-                CZorPtr<IZorBase> value;
-                cursor->GetValue(value);
-                reach(value.Get());
-            }
-        }
-        if (!scope->parent_)
-            continue;
-        CZorAcStdResolutionMap* parent = OfClass(scope->parent_.Get());
-        if (parent == this) {
-            if (!life_)
-                life_ = ZorNew<CZorAcScopeLife>();
-            scope->borrowedParent_ = scope->parent_.Get();
-            scope->parentLife_ = life_;
-            scope->parent_.Reset();
-        } else if (parent && seen.insert(parent).second) {
-            pending.push_back(parent);
-        }
-    }
+    const std::vector<CZorPtr<CZorAcStdResolutionMap>> living(tree_->definers.begin(), tree_->definers.end());
+    for (const CZorPtr<CZorAcStdResolutionMap>& scope : living)
+        scope->entries_ = NewEntries();
 }
 
 CZorAcStdResolutionMap* CZorAcStdResolutionMap::OfClass(IZorAcResolutionMap* map) noexcept
@@ -224,7 +219,7 @@ CZorPtr<IZorRc> CZorAcStdResolutionMap::ResolveOperator(IZorArray* operands, CZo
 
 void CZorAcStdResolutionMap::NewScope(CZorPtr<IZorAcResolutionMap>& out)
 {
-    out = ZorNew<CZorAcStdResolutionMap>(static_cast<IZorAcResolutionMap*>(this));
+    out = Made(Self(), NewEntries());
 }
 
 bool CZorAcStdResolutionMap::Define(IZorString* name, IZorBase* object)
@@ -241,9 +236,9 @@ bool CZorAcStdResolutionMap::Define(IZorString* name, IZorBase* object)
     if (found)
         return false;
     entries_->Set(name, object);
-    if (IsScopeHolder(object)) {
-        holdsScopeHolders_ = true;
-        ReleaseLinksToSelf(object);
+    if (place_ == kNoPlace && !IsRoot()) {
+        place_ = tree_->definers.size();
+        tree_->definers.push_back(this);
     }
     return true;
 }
@@ -255,5 +250,5 @@ void CZorAcStdResolutionMap::Clone(CZorPtr<IZorAcResolutionMap>& out)
     XZorObjectMap::AddAll(b, entries_.Get());
     CZorPtr<IZorObjectMapV> copy;
     XZorObjectMapV::Freeze(b, copy);
-    out = ZorNew<CZorAcStdResolutionMap>(Parent(), copy.Get());
+    out = Made(Parent(), std::move(copy));
 }

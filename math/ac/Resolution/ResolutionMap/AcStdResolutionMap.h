@@ -1,17 +1,31 @@
 // CZorAcStdResolutionMap: one scope of the formula language's name table, a
 // map from names to the objects they denote with an optional parent scope.
 // Names are string keys compared by their UTF-16 units, so case matters. A
-// child holds its parent; a parent does not know its children.
+// child holds its parent (unless the parent is its tree's root, below); a
+// parent does not know its children.
 //
-// A user procedure keeps a clone of the scope it was defined in, and through
-// it that scope's parents. When such a procedure (or a scope that holds one)
-// is defined into one of those parents, as a procedure escaping its block is
-// (g = { f(x) = y; f }), the parent would hold itself through the procedure
-// and never be freed. Define therefore finds every scope that would link to
-// it through what it now holds and turns that link into a non-owning one:
-// the scope still sees the parent's names while the parent lives (which is
-// whenever the link is reached through the parent), and sees no parent once
-// the parent is gone.
+// Ownership. A user procedure keeps a clone of the scope it was defined in,
+// and through it that scope's parents. A scope that comes to hold such a
+// procedure holds itself, as k does in k = { g = { f(x) = y; f }; g }:
+// k's scope holds g, g its clone, the clone k's scope. Counting never frees
+// such a cycle, and a link made non-owning to break it lets a scope die while
+// an escaped procedure can still be called and needs its names. So the
+// scopes made from a map the client created (by NewScope, Clone, and so on
+// down) form one tree with that map at its root:
+// - the client owns the root; the tree's scopes link to it without owning
+//   it, so no cycle runs through the root, and it ends when the client (or a
+//   map the client made under it) lets it go;
+// - every other link owns, so a scope lives as long as anything can still
+//   reach it, an escaped procedure included;
+// - the root's end ends the tree: every scope of it that still lives and has
+//   defined a name drops its entries. That frees every cycle, since each one
+//   passes through such an entry: parent links, a procedure's clone and a
+//   clone's copied entries all point to objects made before their holder, so
+//   only a definition can close a loop.
+// A procedure held past its root finds no name of that tree any more.
+//
+// Like the rest of a compile, the tree takes no lock: its scopes are made,
+// used and dropped by the thread that compiles.
 #pragma once
 
 #include "core/common/Object/Object.h"
@@ -19,6 +33,7 @@
 #include "core/common/Sets/Map/ObjectMapInterfaces.h"
 #include "math/ac/Resolution/ResolutionInterfaces.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // What an object named in a formula would answer to resolve an operator form
@@ -31,20 +46,16 @@ struct IZorAcOperatorHandler : IZorBase {
                                                           CZorPtr<IZorAcOperator>& out) = 0;
 };
 
-// Whether a scope still lives, for the scopes linked to it without holding it.
-class CZorAcScopeLife final : public CZorBaseImpl<CZorObject> {
-public:
-    bool alive = true;
+// The scopes made from one root (defined in the source file).
+class CZorAcScopeTree;
 
-private:
-    ~CZorAcScopeLife() override = default;
-};
-
-// Keeps CZorObject's Compare and Hash. Entries are only ever added.
+// Keeps CZorObject's Compare and Hash. Entries are only ever added, until
+// the tree's root ends.
 class CZorAcStdResolutionMap final : public CZorBaseImpl<CZorObject, IZorAcResolutionMap> {
 public:
     static constexpr uint64_t kClassId = 0x49b8d6c7827d76bc;
 
+    // The client's constructors; each makes the root of a tree of its own.
     // An empty scope under parent (null for the outermost).
     explicit CZorAcStdResolutionMap(IZorAcResolutionMap* parent);
     // A scope under parent over a ready map, which must answer IZorObjectMapV
@@ -66,28 +77,41 @@ public:
     void Clone(CZorPtr<IZorAcResolutionMap>& out) override;
 
 private:
+    // Names the constructor of the scopes this class makes for its trees.
+    struct InTree {
+        explicit InTree() = default;
+    };
+
+public:
+    // A scope of tree under parent over entries (public for ZorNew; no other
+    // class can name InTree).
+    CZorAcStdResolutionMap(InTree, CZorAcScopeTree* tree, IZorAcResolutionMap* parent,
+                           CZorPtr<IZorObjectMapV> entries);
+
+private:
     ~CZorAcStdResolutionMap() override;
 
     // The scope behind map when it is one of this class, else null.
     static CZorAcStdResolutionMap* OfClass(IZorAcResolutionMap* map) noexcept;
 
-    // The parent, or null when there is none or it is gone.
+    IZorAcResolutionMap* Self() noexcept { return this; }
+    bool IsRoot() const noexcept;
+    // The parent, or null when there is none or it was the root and is gone.
     IZorAcResolutionMap* Parent() const noexcept;
-    // Makes every owning parent link to this scope that object reaches
-    // through scope holders, their scopes, those scopes' entries and
-    // parents a non-owning one.
-    void ReleaseLinksToSelf(IZorBase* object);
-    static bool IsScopeHolder(IZorBase* object) noexcept;
+    // A new scope of this tree under parent; of a tree of its own once this
+    // tree's root is gone.
+    CZorPtr<IZorAcResolutionMap> Made(IZorAcResolutionMap* parent, CZorPtr<IZorObjectMapV> entries);
+    // Drops the entries of every scope of the tree that still lives.
+    void EndTree();
 
-    // Owning, or null while the link is a non-owning one.
+    static constexpr size_t kNoPlace = SIZE_MAX;
+
+    // Owning; null when there is no parent or the parent is the tree's root.
     CZorPtr<IZorAcResolutionMap> parent_;
-    // Set only for a non-owning link: the parent and whether it still lives.
-    IZorAcResolutionMap* borrowedParent_ = nullptr;
-    CZorPtr<CZorAcScopeLife> parentLife_;
-    // Made when a child first links here without holding this scope.
-    CZorPtr<CZorAcScopeLife> life_;
+    // The parent is the tree's root, which this scope does not own.
+    bool parentIsRoot_ = false;
+    CZorPtr<CZorAcScopeTree> tree_;
+    // This scope's place in its tree's list of scopes that defined names.
+    size_t place_ = kNoPlace;
     CZorPtr<IZorObjectMapV> entries_;
-    // Whether any entry is a scope holder; only those scopes' entries are
-    // searched by ReleaseLinksToSelf.
-    bool holdsScopeHolders_ = false;
 };

@@ -12,7 +12,6 @@
 #include "math/ac/Compiler/GenericOperations/GOperation/AccGOperation.h"
 #include "math/ac/Functions/AcClass.h"
 #include "math/ac/Resolution/ResolutionInterfaces.h"
-#include "math/ac/Resolution/ResolutionMap/AcScopeHolder.h"
 
 #include <cstdint>
 
@@ -23,7 +22,7 @@
 // between source items.
 inline constexpr uint32_t kZorAcMaxProcedureCallDepth = 64;
 
-class CZorAcProcedurePointer final : public CZorBaseImpl<CZorObject, IZorAcProcedurePointer, IZorAcScopeHolder> {
+class CZorAcProcedurePointer final : public CZorBaseImpl<CZorObject, IZorAcProcedurePointer> {
 public:
     static constexpr uint64_t kClassId = 0xba32fb8c9eb9fd40;
 
@@ -48,10 +47,6 @@ public:
     // label. Arguments under other labels are ignored. Failures raised here
     // have no location; the resolver that made the call places them.
     [[nodiscard]] CZorPtr<IZorRc> Call(IZorObjectMap* arguments, CZorPtr<IZorAcOperator>& out) override;
-
-    // The captured scope, so a scope the procedure is defined into can see
-    // whether it would hold itself through it.
-    IZorAcResolutionMap* HeldScope() override { return scope_.Get(); }
 
 private:
     ~CZorAcProcedurePointer() override = default;
