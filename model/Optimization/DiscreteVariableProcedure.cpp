@@ -91,8 +91,15 @@ CZorPtr<IZorRc> CQmcxProcedureDiscreteVariable::Call(IZorObjectMap* arguments, C
     }
     CZorPtr<IZorBase> element;
     elements->Get(element, index);
+    // An absent member (a union keeps one) is a choice like any other: the
+    // result is then nothing, which the language reads as it reads any
+    // absent operand. Everything the optimizer keeps of the choice is the
+    // index.
+    if (!element)
+        return nullptr;
     out.QueryFrom(element);
     if (!out) {
+        // Sets hold formula objects only.
         ZOR_TRACE();
         return ZorAccRcNew(ZOR_SITE("DiscreteVariableProcedure.cpp:NotOperator"), ZorAccErrorCode::kInternal,
                            id->GetText());

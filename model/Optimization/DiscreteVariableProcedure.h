@@ -1,6 +1,7 @@
 // Optimization.GenericVariable( Id: text, Values: set [, IndexMean: real]
 // [, IndexDeviation: real] ): one element of Values, the one at the index
-// that the session chose for the Id in this compile pass.
+// that the session chose for the Id in this compile pass; nothing when that
+// member of the set is absent.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
