@@ -134,6 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
              u"Execution error 4001.\r\nNo data available."},
         Case{"NoModels", [] { return QmrtRuntimeErrorNew(kSite, kQmrtErrNoModels); }, u"Execution Error",
              u"Execution error 20B61C6A5E0F3158.\r\nNo models found."},
+        // The run that asked for more solutions than memory holds.
+        Case{"SolutionsExceedMemory",
+             [] {
+                 return QmrtRuntimeErrorNew(kSite, kQmrtErrSolutionsExceedMemory,
+                                            u"Solutions per model asked for: 300000000");
+             },
+             u"Execution Error",
+             u"Execution error 6B3E0F9D2C47A815.\r\nThe solutions per model do not fit in this computer's memory.\r\n"
+             u"Lower \"Optimization time\" on the strategy's Settings tab.\r\n"
+             u"(Solutions per model asked for: 300000000)"},
         Case{"MissingValueInFunction", [] { return Evaluation(0x4001, u"Database.Event"); }, u"Execution Error",
              u"Execution error 4001.\r\nNo data available.\r\n(Database.Event)"},
         Case{"EvaluationLanguageText", [] { return Evaluation(0x4002, u"Vector.At"); }, u"Execution Error",

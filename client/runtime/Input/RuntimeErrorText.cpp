@@ -16,6 +16,10 @@ CZorPtr<IZorString> QmrtRuntimeErrorText(uint64_t key)
     case kQmrtErrNotEnoughHistory:
         text = u"Not enough historical data";
         break;
+    case kQmrtErrSolutionsExceedMemory:
+        text = u"The solutions per model do not fit in this computer's memory.\r\n"
+               u"Lower \"Optimization time\" on the strategy's Settings tab";
+        break;
     default:
         return nullptr;
     }

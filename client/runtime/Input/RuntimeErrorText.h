@@ -11,6 +11,9 @@
 inline constexpr uint64_t kQmrtErrSymbolQuoteNotFound = 0xef9d39ef7103af17;
 inline constexpr uint64_t kQmrtErrNoModels = 0x20b61c6a5e0f3158;
 inline constexpr uint64_t kQmrtErrNotEnoughHistory = 0x29ae56f2c3c8a6f0;
+// An optimization asked for more solutions per model than this computer's
+// memory holds; the note names the number asked for.
+inline constexpr uint64_t kQmrtErrSolutionsExceedMemory = 0x6b3e0f9d2c47a815;
 
 // Null for a key that is not one of the runtime's.
 CZorPtr<IZorString> QmrtRuntimeErrorText(uint64_t key);

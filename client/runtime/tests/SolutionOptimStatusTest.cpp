@@ -210,9 +210,9 @@ TEST_F(SolutionOptimStatusTest, AFailedCallSetsTheErrorAndLeavesTheSolution)
     EXPECT_EQ(Solution(CZorPtr<IQmrtAtomicData>::Query(message).Get())->CountLivePoints(), 0u);
     EXPECT_FALSE(status->IsFinished());
 
-    // Results that lack this solution cannot take the point: the run ends
-    // on a model error instead of evaluating it again and again. The one
-    // solution, and the solution the results lack, are traced.
+    // Results of another number of solutions (a refused run's hold one) are
+    // not built on: the point goes into fresh results of the run's three,
+    // without an error, and the results passed over are traced.
     {
         const ZorTraceCapture traces;
         QmrtTestProjectFields fields;
@@ -222,12 +222,15 @@ TEST_F(SolutionOptimStatusTest, AFailedCallSetsTheErrorAndLeavesTheSolution)
             CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get()).Get(), 0);
         const auto shortInput = ProjectInput(static_cast<IQmrtAtomicResults*>(oneSolution.Get()));
         Answer(*status, Point(nullptr, 1, 1.2).Get());
-        const auto refused = Poll(*status, shortInput.Get());
-        ASSERT_TRUE(refused);
-        refused->GetError(error);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->GetErrorId(), ZorErrBadData);
-        EXPECT_EQ(traces.Count(), 2u);
+        const auto fresh = Poll(*status, shortInput.Get());
+        ASSERT_TRUE(fresh);
+        fresh->GetError(error);
+        EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+        const auto data = CZorPtr<IQmrtAtomicData>::Query(fresh);
+        EXPECT_EQ(data->GetSolutionCount(), 3u);
+        EXPECT_EQ(Solution(data.Get())->CountLivePoints(), 1u);
+        EXPECT_EQ(oneSolution->GetSolutionCount(), 1u);
+        EXPECT_GE(traces.Count(), 1u);
     }
 
     // Neither a code nor a point: dropped without a message, traced.

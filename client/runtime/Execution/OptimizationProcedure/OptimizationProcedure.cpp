@@ -6,13 +6,16 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/ModelInput.h"
 #include "client/runtime/Input/Project.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Synchronization/SynchronizedSection.h"
 #include "core/common/System/Times/Deadline.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -148,9 +151,8 @@ void CQmrtOptimizationProcedure::Run()
                 PostMessage(rc.Get());
         }
     }
-    // Releasing the statuses cancels and joins their point servers; the
-    // workers go with the cluster, here on the procedure's own thread.
-    grid_.clear();
+    // The workers go with the cluster, here on the procedure's own thread.
+    ReleaseStatusGrid();
     cluster_.Reset();
     slot_.Finish();
 }
@@ -158,12 +160,13 @@ void CQmrtOptimizationProcedure::Run()
 void CQmrtOptimizationProcedure::RunAtomic()
 {
     PostProgress();
-    BuildStatusGrid();
+    if (!BuildStatusGrid())
+        return;
     while (!IsStopped()) {
         uint64_t wanted = 0;
         bool allDone = true;
         ScanStatuses(wanted, allDone);
-        if (ending_.load(std::memory_order_acquire) || allDone)
+        if (ending_.load(std::memory_order_acquire) || allDone || IsStopped())
             break;
         if (wanted != 0)
             HandOutWorkers(wanted);
@@ -171,23 +174,73 @@ void CQmrtOptimizationProcedure::RunAtomic()
     }
 }
 
-void CQmrtOptimizationProcedure::BuildStatusGrid()
+void CQmrtOptimizationProcedure::ReleaseStatusGrid()
 {
     grid_.clear();
+    statusesHeld_.store(0, std::memory_order_release);
+}
+
+bool CQmrtOptimizationProcedure::BuildStatusGrid()
+{
+    ReleaseStatusGrid();
+    statusesLaidOut_.store(0, std::memory_order_release);
+    statusesStarted_.store(0, std::memory_order_release);
     const CZorPtr<IQmrtProjectInput> input = GetProjectInput();
     if (!input)
-        return;
+        return true;
     CZorPtr<IZorArray> models;
     input->GetAtomicInputs(models);
     CZorPtr<IQmrtProjectConfig> config;
     input->GetProjectConfig(config);
     const uint64_t modelCount = models ? models->GetCount() : 0;
-    const uint64_t solutionCount = config ? config->GetSolutionsPerModel() : 0;
+    solutionCount_ = config ? config->GetSolutionsPerModel() : 0;
+    // Before anything sized by the solutions per model: the grid, the
+    // models' results and the strategy's cycles.
+    if (modelCount != 0 && !memory_.GridFits(QmrtSaturatingProduct(modelCount, solutionCount_), solutionCount_)) {
+        ZOR_TRACE();
+        PostOutOfMemory(input.Get(), 0, solutionCount_);
+        return false;
+    }
     grid_.resize(modelCount);
-    for (uint64_t i = 0; i < modelCount; ++i)
-        for (uint64_t j = 0; j < solutionCount; ++j)
+    for (uint64_t i = 0; i < modelCount; ++i) {
+        grid_[i].reserve(solutionCount_);
+        for (uint64_t j = 0; j < solutionCount_; ++j) {
+            if (IsStopped())
+                return false;
             grid_[i].push_back(CZorPtr<IQmrtSolutionOptimStatus>(
                 ZorNew<CQmrtSolutionOptimStatus>(environment_.Get(), i, j, statusEvent_.Get()).Get()));
+            statusesLaidOut_.fetch_add(1, std::memory_order_acq_rel);
+            statusesHeld_.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+    memory_.GridBuilt();
+    firstScan_ = true;
+    return true;
+}
+
+bool CQmrtOptimizationProcedure::NextStartFits(uint64_t position)
+{
+    const uint64_t total = QmrtSaturatingProduct(grid_.size(), solutionCount_);
+    const uint64_t remaining = total > position ? total - position : 0;
+    return memory_.NextStartFits(statusesStarted_.load(std::memory_order_acquire), remaining, solutionCount_);
+}
+
+void CQmrtOptimizationProcedure::PostOutOfMemory(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutions)
+{
+    const std::string digits = std::to_string(solutions);
+    const std::u16string note = u"Solutions per model asked for: " + std::u16string(digits.begin(), digits.end());
+    const CZorPtr<IZorRc> error =
+        QmrtRuntimeErrorNew(ZOR_SITE("OptimizationProcedure.cpp:OutOfMemory"), kQmrtErrSolutionsExceedMemory,
+                            note.c_str());
+    CZorPtr<IQmrtAtomicData> data;
+    if (const auto previousData = QmrtPreviousAtomicData(QmrtModelInput(input, modelIndex).Get())) {
+        previousData->Copy(data);
+        data->SetError(error.Get());
+    } else {
+        data.Assign(static_cast<IQmrtAtomicData*>(CQmrtAtomicData::NewRefused(input, modelIndex, error.Get()).Get()));
+    }
+    PostMessage(data.Get());
+    ending_.store(true, std::memory_order_release);
 }
 
 void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error)
@@ -206,8 +259,16 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
 {
     wanted = 0;
     allDone = true;
+    uint64_t position = 0;
     for (uint64_t i = 0; i < grid_.size(); ++i) {
         for (const auto& status : grid_[i]) {
+            ++position;
+            // The first scan of a large grid runs long: a stop ends it here.
+            if (IsStopped()) {
+                wanted = 0;
+                allDone = true;
+                return;
+            }
             if (status->HasCallsInFlight()) {
                 allDone = false;
                 continue;
@@ -225,7 +286,17 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
             if (status->IsFinished() || !starting)
                 continue;
             input = GetProjectInput();
-            if (CZorPtr<IZorRc> rc = status->Start(input.Get())) {
+            if (firstScan_ && !NextStartFits(position - 1)) {
+                ZOR_TRACE();
+                PostOutOfMemory(input.Get(), i, solutionCount_);
+                wanted = 0;
+                allDone = true;
+                return;
+            }
+            const CZorPtr<IZorRc> rc = status->Start(input.Get());
+            if (firstScan_)
+                statusesStarted_.fetch_add(1, std::memory_order_acq_rel);
+            if (rc) {
                 ZOR_TRACE();
                 PostModelError(input.Get(), i, rc.Get());
                 wanted = 0;
@@ -241,6 +312,7 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
             wanted += status->WorkersWanted();
         }
     }
+    firstScan_ = false;
 }
 
 void CQmrtOptimizationProcedure::HandOutWorkers(uint64_t wanted)
@@ -319,10 +391,10 @@ void CQmrtOptimizationProcedure::CountProgress(IQmrtProjectInput* input, uint64_
             ZOR_TRACE();
             continue;
         }
-        done += modelDone;
-        total += modelTotal;
+        done = QmrtSaturatingSum(done, modelDone);
+        total = QmrtSaturatingSum(total, modelTotal);
     }
-    total += solutions;
+    total = QmrtSaturatingSum(total, solutions);
     CZorPtr<IQmrtProjectResults> previous;
     input->GetPreviousResults(previous);
     if (const auto project = CZorPtr<IQmrtProjectData>::Query(previous)) {

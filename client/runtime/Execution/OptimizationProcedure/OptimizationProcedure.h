@@ -9,6 +9,7 @@
 #include "client/runtime/Execution/MessageBox.h"
 #include "client/runtime/Execution/MessageSlot.h"
 #include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
+#include "client/runtime/Execution/OptimizationProcedure/RunMemory.h"
 #include "client/runtime/Execution/OptimizationProcedure/WorkerHandOut.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Object.h"
@@ -50,6 +51,12 @@ public:
     // part.
     void CountProgress(IQmrtProjectInput* input, uint64_t& done, uint64_t& total);
 
+    // Statuses the run has laid out and started for the first time, and
+    // those its grid still holds; read from any thread while the run goes on.
+    uint64_t CountStatusesLaidOut() const noexcept { return statusesLaidOut_.load(std::memory_order_acquire); }
+    uint64_t CountStatusesStarted() const noexcept { return statusesStarted_.load(std::memory_order_acquire); }
+    uint64_t CountStatusesHeld() const noexcept { return statusesHeld_.load(std::memory_order_acquire); }
+
 private:
     ~CQmrtOptimizationProcedure() override = default;
 
@@ -59,10 +66,17 @@ private:
     void PostMessage(IZorBase* message);
     void PostProgress();
     void RunAtomic();
-    void BuildStatusGrid();
+    // False when the run ends instead: a stop, or a grid that does not fit
+    // in memory (posted as the first model's error).
+    bool BuildStatusGrid();
     void ScanStatuses(uint64_t& wanted, bool& allDone);
+    // The first scan starts every status: before each first start, whether
+    // the statuses from position on still fit.
+    bool NextStartFits(uint64_t position);
     void HandOutWorkers(uint64_t wanted);
     void PollStatuses(int64_t slice);
+    // Releasing the statuses cancels and joins their point servers.
+    void ReleaseStatusGrid();
     // The cumulative part: one cycle per solution index, from the last down
     // to 0, each posted as the strategy's project data; a cycle already
     // stored is not run again.
@@ -72,6 +86,9 @@ private:
     // The model's failure on a copy of its previous results (new results
     // when there are none), so the desktop keeps its stored points.
     void PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error);
+    // The run does not fit in memory: the model's error, on a copy of its
+    // previous results or on results that lay out no solutions per model.
+    void PostOutOfMemory(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutions);
 
     const CZorPtr<IQmxxInterface> environment_;
     CZorPtr<IZorMutex> mutex_;
@@ -93,6 +110,13 @@ private:
     CZorPtr<IZorArray> cluster_;
     CZorPtr<IZorRc> clusterError_;
     QmrtStatusGrid grid_;
+    uint64_t solutionCount_ = 0;
+    CQmrtRunMemory memory_;
+    // True from the grid's building until a scan has visited every status.
+    bool firstScan_ = false;
+    std::atomic<uint64_t> statusesLaidOut_{0};
+    std::atomic<uint64_t> statusesStarted_{0};
+    std::atomic<uint64_t> statusesHeld_{0};
     // Model index to (grid size, global iterations); procedure's thread only.
     QmrtAnalysisCache analysis_;
 };

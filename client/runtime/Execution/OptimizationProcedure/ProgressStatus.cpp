@@ -1,10 +1,13 @@
 #include "client/runtime/Execution/OptimizationProcedure/ProgressStatus.h"
 
+#include "client/runtime/Execution/OptimizationProcedure/RunMemory.h"
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/ModelInput.h"
 #include "client/runtime/Interface/RuntimeInterface.h"
 #include "core/common/Object/Tracer.h"
 #include "numerics/Minimization/MinDiscrete/MinDiscreteInterfaces.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,12 +29,12 @@ uint64_t CountPartialSolution(IQmrtAtomicSolution& solution, uint64_t globalIter
             continue;
         }
         if (!point->IsExpired())
-            done += point->GetEvaluationCount();
+            done = QmrtSaturatingSum(done, point->GetEvaluationCount());
     }
     CZorPtr<IZorDataStreamable> state;
     solution.GetSearchState(state);
     if (const auto restart = CZorPtr<IZorLabMinDiscreteRestartPoint>::Query(state)) {
-        const uint64_t excluded = restart->GetExcludedCount() * globalIterations;
+        const uint64_t excluded = QmrtSaturatingProduct(restart->GetExcludedCount(), globalIterations);
         if (excluded > budget) {
             ZOR_TRACE();
             budget = 0;
@@ -81,23 +84,27 @@ CZorPtr<IZorRc> XQmrtProgressStatus::CountModel(QmrtAnalysisCache& cache, IQmrtP
         }
         cache[modelIndex] = {grid, global};
     }
-    uint64_t budget = grid * global * solutions;
+    // Any grid and solutions per model the run accepts: the counts stop at
+    // the largest value rather than wrap.
+    uint64_t budget = QmrtSaturatingProduct(QmrtSaturatingProduct(grid, global), solutions);
     // A complete solution has done the work it was given: the cap ends its
     // search after that many points, before the grid's end.
     const uint64_t completePoints =
         maxDiscreteIterations != 0 && maxDiscreteIterations < grid ? maxDiscreteIterations : grid;
     const auto data = QmrtPreviousAtomicData(model.Get());
-    for (uint64_t j = 0; data && j < solutions; ++j) {
+    // Only the solutions the results hold: not a look per solution asked for.
+    const uint64_t held = data ? std::min(solutions, data->GetSolutionCount()) : 0;
+    for (uint64_t j = 0; j < held; ++j) {
         CZorPtr<IQmrtAtomicSolution> solution;
         data->GetSolution(j, solution);
         if (!solution)
             continue;
         if (solution->IsValid(nullptr))
-            done += completePoints * global;
+            done = QmrtSaturatingSum(done, QmrtSaturatingProduct(completePoints, global));
         else
-            done += CountPartialSolution(*solution, global, budget);
+            done = QmrtSaturatingSum(done, CountPartialSolution(*solution, global, budget));
     }
-    const uint64_t cap = maxDiscreteIterations * global * solutions;
+    const uint64_t cap = QmrtSaturatingProduct(QmrtSaturatingProduct(maxDiscreteIterations, global), solutions);
     total = cap != 0 && cap < budget ? cap : budget;
     if (total < done) {
         ZOR_TRACE();

@@ -15,11 +15,11 @@ constexpr double kNoPointIndexGrowth = 1.0;
 
 } // namespace
 
-CQmrtAtomicData::CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t modelIndex)
+bool CQmrtAtomicData::TakeModelFields(IQmrtProjectInput* projectInput, uint64_t modelIndex)
 {
     if (!projectInput) {
         ZOR_TRACE();
-        return;
+        return false;
     }
     CZorPtr<IZorArray> models;
     projectInput->GetAtomicInputs(models);
@@ -38,7 +38,22 @@ CQmrtAtomicData::CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t model
     } else {
         ZOR_TRACE();
     }
+    return true;
+}
 
+void CQmrtAtomicData::LayOutSolutions(uint64_t count)
+{
+    XZorArray::Builder b;
+    XZorArrayM::NewSized(b, count);
+    for (uint64_t i = 0; i < count; ++i)
+        b->Set(i, static_cast<IQmrtAtomicSolution*>(ZorNew<CQmrtAtomicSolution>().Get()));
+    XZorArray::FreezeM(b, solutions_);
+}
+
+CQmrtAtomicData::CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t modelIndex)
+{
+    if (!TakeModelFields(projectInput, modelIndex))
+        return;
     CZorPtr<IQmrtProjectConfig> config;
     projectInput->GetProjectConfig(config);
     if (!config) {
@@ -48,11 +63,17 @@ CQmrtAtomicData::CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t model
     const uint64_t count = config->GetSolutionsPerModel();
     if (count < 2)
         ZOR_TRACE();
-    XZorArray::Builder b;
-    XZorArrayM::NewSized(b, count);
-    for (uint64_t i = 0; i < count; ++i)
-        b->Set(i, static_cast<IQmrtAtomicSolution*>(ZorNew<CQmrtAtomicSolution>().Get()));
-    XZorArray::FreezeM(b, solutions_);
+    LayOutSolutions(count);
+}
+
+CZorPtr<CQmrtAtomicData> CQmrtAtomicData::NewRefused(IQmrtProjectInput* projectInput, uint64_t modelIndex,
+                                                     IZorRc* error)
+{
+    const auto data = ZorNew<CQmrtAtomicData>();
+    (void)data->TakeModelFields(projectInput, modelIndex);
+    data->LayOutSolutions(1);
+    data->SetError(error);
+    return data;
 }
 
 uint64_t CQmrtAtomicData::GetSolutionCount()

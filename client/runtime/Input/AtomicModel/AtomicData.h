@@ -102,6 +102,12 @@ public:
     // source collection or configuration is traced and leaves its fields
     // empty (no configuration: no solutions).
     CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t modelIndex);
+    // The results of a run refused before it laid anything out, carrying
+    // its error: the model's identity as above and a single empty solution
+    // (the statistics read solution 0), whatever the solutions per model,
+    // so that a number too large for memory is never laid out here either.
+    static CZorPtr<CQmrtAtomicData> NewRefused(IQmrtProjectInput* projectInput, uint64_t modelIndex,
+                                               IZorRc* error);
 
     // IQmrtAtomicData
     uint64_t GetSolutionCount() override;
@@ -143,6 +149,10 @@ private:
     // What Serialize writes and Load reads, in the stored order.
     auto StoredFields(CZorPtr<IZorRc>& error) noexcept;
 
+    // Model key, source identity, name and run flag of model index;
+    // false (traced) without the project input.
+    bool TakeModelFields(IQmrtProjectInput* projectInput, uint64_t modelIndex);
+    void LayOutSolutions(uint64_t count);
     CZorPtr<CQmrtAtomicData> MakeCopy();
     // The best point of solution index, null without one.
     CZorPtr<IQmrtAtomicPoint> BestPoint(uint64_t index);

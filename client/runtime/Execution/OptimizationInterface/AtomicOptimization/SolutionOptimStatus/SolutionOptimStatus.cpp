@@ -72,10 +72,22 @@ CZorPtr<IQmrtAtomicInput> CQmrtSolutionOptimStatus::AtomicInputOf(IQmrtProjectIn
     return QmrtModelInput(input, modelIndex_);
 }
 
+CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::PreviousData(IQmrtProjectInput* input)
+{
+    auto data = QmrtPreviousAtomicData(AtomicInputOf(input).Get());
+    CZorPtr<IQmrtProjectConfig> config;
+    if (input)
+        input->GetProjectConfig(config);
+    if (data && config && data->GetSolutionCount() != config->GetSolutionsPerModel()) {
+        ZOR_TRACE();
+        data.Reset();
+    }
+    return data;
+}
+
 CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectInput* input, bool traceNew)
 {
-    const auto atomicInput = AtomicInputOf(input);
-    if (!atomicInput) {
+    if (!AtomicInputOf(input)) {
         ZOR_TRACE();
         return nullptr;
     }
@@ -83,7 +95,7 @@ CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectI
     // this thread works: every change goes to a copy. A results message with
     // an error ends its run, so an error found here is an earlier run's: its
     // cause (a missing table, say) may be gone, and this run tries again.
-    if (const auto data = QmrtPreviousAtomicData(atomicInput.Get())) {
+    if (const auto data = PreviousData(input)) {
         CZorPtr<IQmrtAtomicData> copy;
         data->CopyForNewRun(copy);
         return copy;

@@ -89,6 +89,10 @@ private:
 
     // This status's model's entry in input; null when input has none.
     CZorPtr<IQmrtAtomicInput> AtomicInputOf(IQmrtProjectInput* input);
+    // The model's previous results in input when they hold one solution per
+    // solution index of the run; null otherwise (a refused run's results
+    // hold a single one), so that the run starts those afresh.
+    CZorPtr<IQmrtAtomicData> PreviousData(IQmrtProjectInput* input);
     // A copy of the model's previous results in input, or new results when
     // there are none; null without the model's input.
     CZorPtr<IQmrtAtomicData> ResultsToChange(IQmrtProjectInput* input, bool traceNew);

@@ -46,10 +46,9 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
     evaluationsDone_ = 0;
     assignment_.Reset();
 
-    const auto atomicInput = AtomicInputOf(input);
     CZorPtr<IQmrtAtomicSolution> solution;
     CZorPtr<IZorDataStreamable> restart;
-    if (const auto data = QmrtPreviousAtomicData(atomicInput.Get()))
+    if (const auto data = PreviousData(input))
         data->GetSolution(solutionIndex_, solution);
     if (solution) {
         solution->GetSearchState(restart);

@@ -1,0 +1,212 @@
+#include "client/runtime/Execution/OptimizationProcedure/OptimizationProcedure.h"
+#include "client/runtime/Execution/OptimizationProcedure/RunMemory.h"
+
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
+#include "client/runtime/tests/AtomicPointSupport.h"
+#include "core/common/ReturnCode/ErrorIds.h"
+#include "math/ac/Compiler/Error/AccErrors.h"
+#include "core/common/System/System.h"
+#include "core/common/System/Times/Deadline.h"
+#include "platform/System/AvailableMemory.h"
+#include "testing/RcCheck.h"
+#include "testing/TraceCapture.h"
+#include "testing/runtime/OptimizationDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qmrt_point_test;
+
+constexpr uint64_t kRunMemoryGiB = uint64_t{1} << 30;
+constexpr int64_t kRunMemoryRunLimit = 60'000'000;
+
+// The readings the memory provider has answered; from readingsBeforeLittle
+// on it reports too little for anything.
+std::atomic<uint64_t> runMemoryReadings{0};
+std::atomic<uint64_t> runMemoryReadingsBeforeLittle{std::numeric_limits<uint64_t>::max()};
+
+zor::platform::MemoryReading RunMemoryTestReading()
+{
+    const uint64_t reading = runMemoryReadings.fetch_add(1);
+    const bool little = reading >= runMemoryReadingsBeforeLittle.load();
+    // A machine of 64 GiB; the resident size does not move, so a start is
+    // taken at the floor.
+    return {little ? kQmrtMemoryMarginBytes / 2 : 64 * kRunMemoryGiB, kRunMemoryGiB / 8};
+}
+
+class RunMemoryTest : public QmrtPointTest {
+protected:
+    void SetUp() override
+    {
+        QmrtPointTest::SetUp();
+        runMemoryReadings.store(0);
+        runMemoryReadingsBeforeLittle.store(std::numeric_limits<uint64_t>::max());
+        previousProvider_ = zor::platform::SetMemoryProvider(&RunMemoryTestReading);
+    }
+
+    void TearDown() override
+    {
+        zor::platform::SetMemoryProvider(previousProvider_);
+        QmrtPointTest::TearDown();
+    }
+
+    CZorPtr<IQmrtProjectInput> InputOf(uint64_t solutions, IQmrtAtomicResults* previous = nullptr)
+    {
+        QmrtTestProjectFields fields;
+        fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous))});
+        const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
+        fields.config = ZorNew<CQmrtProjectConfig>(solutions, params->AsBase(), 7);
+        NameProject(fields);
+        return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
+    }
+
+    // The procedure run to its end on a thread of its own, driven as the
+    // desktop drives it.
+    QmrtDriveLog RunToEnd(CQmrtOptimizationProcedure& procedure, uint64_t solutions)
+    {
+        std::thread runner([&procedure] { procedure.Run(); });
+        QmrtDriveOptions options;
+        options.limit = kRunMemoryRunLimit;
+        const QmrtDriveLog seen = QmrtDriveOptimization(
+            procedure, InputOf(solutions).Get(),
+            [this, solutions](IQmrtAtomicResults* results) { return InputOf(solutions, results); }, options);
+        runner.join();
+        EXPECT_FALSE(seen.timedOut);
+        return seen;
+    }
+
+    // The run ended on the model's memory error, which names the number.
+    static void ExpectMemoryError(const QmrtDriveLog& seen, uint64_t solutions)
+    {
+        EXPECT_TRUE(seen.finished);
+        ASSERT_EQ(seen.results.size(), 1u);
+        CZorPtr<IZorRc> error;
+        seen.results.back()->GetError(error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->GetErrorId(), ZorErrAcEvaluation);
+        const auto ex = CZorPtr<IZorRcEx>::Query(error);
+        ASSERT_TRUE(ex);
+        EXPECT_EQ(ex->GetExtCode(), kQmrtErrSolutionsExceedMemory);
+        CZorPtr<IZorString> note;
+        ex->GetNote(note);
+        ASSERT_TRUE(note);
+        const std::string digits = std::to_string(solutions);
+        EXPECT_NE(ZorTestText(note).find(std::u16string(digits.begin(), digits.end())), std::u16string::npos);
+        // The error ends the run without a handshake; its progress follows.
+        EXPECT_EQ(seen.order, "prp");
+    }
+
+    zor::platform::MemoryProvider previousProvider_ = nullptr;
+};
+
+// 3e8 solutions per model do not fit in 64 GiB: the run ends on the model's
+// error before a single status is laid out, and the record of the refusal
+// does not lay out the solutions either.
+TEST_F(RunMemoryTest, SolutionsBeyondMemoryEndTheRunBeforeTheGrid)
+{
+    constexpr uint64_t kSolutions = 300'000'000;
+    Script(ModelScript{});
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    const ZorTraceCapture traces;
+    const QmrtDriveLog seen = RunToEnd(*procedure, kSolutions);
+    ExpectMemoryError(seen, kSolutions);
+    EXPECT_EQ(procedure->CountStatusesLaidOut(), 0u);
+    ASSERT_FALSE(seen.results.empty());
+    EXPECT_EQ(CZorPtr<IQmrtAtomicData>::Query(seen.results.back())->GetSolutionCount(), 1u);
+    EXPECT_FALSE(seen.results.back()->IsComplete(nullptr));
+}
+
+// Memory that runs short while the first scan starts the statuses ends the
+// run on the same error at the next reading, and the grid is released.
+TEST_F(RunMemoryTest, MemoryRunningShortDuringTheFirstScanEndsTheRun)
+{
+    constexpr uint64_t kSolutions = 200;
+    Script(ModelScript{});
+    // Read before the grid, after it, and before the first start: the next
+    // reading, kQmrtStartsPerMemoryCheck starts later, finds too little.
+    runMemoryReadingsBeforeLittle.store(3);
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    const ZorTraceCapture traces;
+    const QmrtDriveLog seen = RunToEnd(*procedure, kSolutions);
+    ExpectMemoryError(seen, kSolutions);
+    EXPECT_EQ(procedure->CountStatusesLaidOut(), kSolutions);
+    EXPECT_EQ(procedure->CountStatusesStarted(), kQmrtStartsPerMemoryCheck);
+    EXPECT_EQ(procedure->CountStatusesHeld(), 0u);
+}
+
+// A stop while the first scan starts the statuses of a large grid ends the
+// run's work there, long before the scan's end.
+TEST_F(RunMemoryTest, AStopDuringTheFirstScanEndsTheRunBeforeTheScansEnd)
+{
+    constexpr uint64_t kSolutions = 20'000;
+    constexpr uint64_t kStartsBeforeStop = 20;
+    Script(ModelScript{});
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    std::atomic<bool> ran{false};
+    std::thread runner([&procedure, &ran] {
+        procedure->Run();
+        ran.store(true);
+    });
+    ASSERT_FALSE(static_cast<IQmrtMessageBox*>(procedure.Get())->PostRequest(InputOf(kSolutions).Get()));
+    int64_t start = 0;
+    ZorSetDeadline(start, 0);
+    // Fetching keeps the first progress message from holding the run.
+    while (procedure->CountStatusesStarted() < kStartsBeforeStop && !ZorIsDeadlinePassed(start, kRunMemoryRunLimit)) {
+        CZorPtr<IZorBase> message;
+        bool finished = false;
+        static_cast<IQmrtMessageBox*>(procedure.Get())->FetchMessage(message, finished);
+        XZorSystem::SleepMicroseconds(1000);
+    }
+    static_cast<IQmrtMessageBox*>(procedure.Get())->Stop();
+    while (!ran.load() && !ZorIsDeadlinePassed(start, kRunMemoryRunLimit))
+        XZorSystem::SleepMicroseconds(1000);
+    const bool ended = ran.load();
+    if (!ended)
+        std::printf("the run did not end within the limit; joining it\n");
+    runner.join();
+    EXPECT_TRUE(ended);
+    EXPECT_GE(procedure->CountStatusesStarted(), kStartsBeforeStop);
+    EXPECT_LT(procedure->CountStatusesStarted(), kSolutions);
+    EXPECT_EQ(procedure->CountStatusesHeld(), 0u);
+}
+
+// The bytes a run still needs never wrap, and a start is taken at the
+// floor until the starts so far took more on average.
+TEST(RunMemoryArithmetic, NeedsSaturateAndStartsAverageAboveTheFloor)
+{
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    EXPECT_EQ(QmrtRunBytesNeeded(300'000'000, 300'000'000, kQmrtStartedStatusBytes, 300'000'000),
+              300'000'000 * (kQmrtLaidOutStatusBytes + kQmrtStartedStatusBytes + kQmrtCycleBytes));
+    EXPECT_EQ(QmrtRunBytesNeeded(kMax / 2, 0, 0, 0), kMax);
+    EXPECT_EQ(QmrtRunBytesNeeded(0, 3, kMax / 2, 0), kMax);
+    EXPECT_FALSE(QmrtRunFits(kMax, kMax));
+    EXPECT_TRUE(QmrtRunFits(kRunMemoryGiB, kRunMemoryGiB + kQmrtMemoryMarginBytes));
+    EXPECT_FALSE(QmrtRunFits(kRunMemoryGiB, kRunMemoryGiB + kQmrtMemoryMarginBytes - 1));
+
+    struct Case {
+        uint64_t afterGrid;
+        uint64_t now;
+        uint64_t started;
+        uint64_t perStart;
+    };
+    const Case cases[] = {
+        {1000, 5000, 0, kQmrtStartedStatusBytes},
+        // Less than the floor, or memory given back: the floor.
+        {1000, 1000 + 10 * kQmrtStartedStatusBytes / 2, 10, kQmrtStartedStatusBytes},
+        {5000, 1000, 10, kQmrtStartedStatusBytes},
+        {1000, 1000 + 10 * 3 * kQmrtStartedStatusBytes, 10, 3 * kQmrtStartedStatusBytes},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QmrtBytesPerStart(c.afterGrid, c.now, c.started), c.perStart) << c.now << " " << c.started;
+}
+
+} // namespace
