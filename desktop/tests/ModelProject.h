@@ -45,6 +45,8 @@ struct PointValues {
     int64_t genericIndex = 1;
     std::u16string_view realId = u"r";
     double real = 0.5;
+    // The length of the history the points were evaluated over.
+    double years = 2;
 };
 
 // A fixed now, in microseconds since 2000; points are due a day later.
@@ -168,7 +170,7 @@ private:
         CZorPtr<IZorObjectMap> realValues;
         XZorObjectMap::Freeze(reals, realValues);
         // Mean, deviation, growth, rate deviation, index growth and deviation, years.
-        const QmrtPointStatistics statistics{0.1, 0.3, 1.21, 0.25, 1.08, 0.12, 2};
+        const QmrtPointStatistics statistics{0.1, 0.3, 1.21, 0.25, 1.08, 0.12, values.years};
         return ZorNew<CQmrtAtomicPoint>(modelKey, solution, assignment.Get(), realValues.Get(), 1, kModelTestDue,
                                         statistics);
     }

@@ -15,6 +15,7 @@
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
+#include "core/common/ReturnCode/SiteId.h"
 #include "core/common/Serialization/Stream.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/System/Synchronization/Mutex.h"
@@ -30,6 +31,9 @@ struct IQmrtProjectData : IZorBase {
 
     virtual void GetFirstCycle(CZorPtr<IQmrtCumulativeData>& out) = 0;
     virtual void GetCycle(uint64_t index, CZorPtr<IQmrtCumulativeData>& out) = 0;
+    // The number of cycles the run that made this data was asked for; a run
+    // of another count does not build on them.
+    virtual uint64_t GetCycleCount() = 0;
     // An error empties the cycles and is kept; else the data is filed under
     // its cycle index (not kept when that index is not below the cycle
     // count). Neither: ZorErrInvalidCall.
@@ -61,6 +65,8 @@ class CQmrtProjectData final
     : public CZorBaseImpl<CZorObject, IQmrtProjectData, IQmrtProjectResults, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x40517b690456e142;
+    // Where a read refuses a cycles array whose count is not the cycle count.
+    static constexpr uint64_t kCycleCountDisagreesSite = ZOR_SITE("Project_Serial.cpp:CycleCountDisagrees");
     // What the loader hands a read record out as.
     using LoadedAs = IZorDataStreamable;
 
@@ -72,6 +78,8 @@ public:
     // IQmrtProjectData
     void GetFirstCycle(CZorPtr<IQmrtCumulativeData>& out) override { GetCycle(0, out); }
     void GetCycle(uint64_t index, CZorPtr<IQmrtCumulativeData>& out) override;
+    // Fixed once made or read: no lock.
+    uint64_t GetCycleCount() override { return cycleCount_; }
     [[nodiscard]] CZorPtr<IZorRc> SetCycle(IZorRc* error, IQmrtCumulativeData* data) override;
     void ClearCycles() override;
     void Copy(CZorPtr<IQmrtProjectData>& out) override;
@@ -86,7 +94,9 @@ public:
 
     uint64_t GetClassId() override { return kClassId; }
 
-    // The error is neither written nor read.
+    // The error is neither written nor read. A stored cycles array of
+    // another count than the cycle count is refused as damaged: no run
+    // leaves one. No array at all is what a run that failed leaves.
     [[nodiscard]] CZorPtr<IZorRc> Serialize(IZorDataStreamO& out) override;
     [[nodiscard]] static CZorPtr<IZorRc> Load(IZorDataStreamI& in, IZorIntegerMap* registry, CZorPtr<IZorBase>& out);
 

@@ -2,6 +2,7 @@
 
 #include "client/runtime/Input/RecordFields.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/Serialization/StoredFields.h"
 
 #include <cstdint>
@@ -25,8 +26,32 @@ constexpr ZorNullSite kNoNameSite{0x3253ccb93d0bc0ac};
 constexpr ZorReadSite kReadCyclesSite{0x5bab8ecbd547463f};
 constexpr ZorKindSite kBadCyclesSite{0x734a286690923bcd};
 constexpr ZorReadSite kReadCycleCountSite{0x74e71cc8bedc9899};
+using ProjectCountSite = ZorRefusingSite<struct ProjectCountRole>;
+constexpr ProjectCountSite kCycleCountDisagreesSite{CQmrtProjectData::kCycleCountDisagreesSite};
 constexpr ZorReadSite kReadRunFlagSite{0x55130063c715767a};
 constexpr ZorReadSite kReadEndSite{0x35c93d6457e635d9};
+
+// The cycle count, read after the cycles array and refused when an array
+// was stored that holds another number of entries.
+struct ProjectCycleCountField {
+    uint64_t& count;
+    const CZorPtr<IZorArray>& cycles;
+
+    [[nodiscard]] CZorPtr<IZorRc> Write(IZorDataStreamO& out) const
+    {
+        return kWriteCycleCountSite.Wrap(ZorWriteValue(out, count));
+    }
+    [[nodiscard]] CZorPtr<IZorRc> Read(IZorDataStreamI& in, IZorIntegerMap*) const
+    {
+        if (auto rc = kReadCycleCountSite.Wrap(ZorReadValue(in, count)))
+            return rc;
+        if (cycles && cycles->GetCount() != count) {
+            ZOR_TRACE();
+            return kCycleCountDisagreesSite.Failure();
+        }
+        return nullptr;
+    }
+};
 
 } // namespace
 
@@ -38,7 +63,7 @@ auto CQmrtProjectData::StoredFields() noexcept
                        ZorRequired{kBadIdentitySite, kNoIdentitySite}},
         ZorObjectField{name_, kWriteNameSite, kReadNameSite, ZorRequired{kBadNameSite, kNoNameSite}},
         ZorObjectField{cycles_, kWriteCyclesSite, kReadCyclesSite, kBadCyclesSite},
-        ZorValueField{cycleCount_, kWriteCycleCountSite, kReadCycleCountSite},
+        ProjectCycleCountField{cycleCount_, cycles_},
         ZorValueField{runFlag_, kWriteRunFlagSite, kReadRunFlagSite},
         QmrtRecordEndField{kWriteEndSite, kReadEndSite},
     };

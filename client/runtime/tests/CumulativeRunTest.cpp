@@ -90,6 +90,20 @@ protected:
         return seen;
     }
 
+    // A run over the model's results and the stored project results; those
+    // the run drops or passes over are traced once, which passedOver declares.
+    Seen DriveOverStored(IQmrtAtomicResults* atomic, IQmrtProjectData* project, bool passedOver)
+    {
+        std::optional<ZorTraceCapture> traces;
+        if (passedOver)
+            traces.emplace();
+        Seen seen = Drive(Stored{CZorPtr<IQmrtAtomicResults>(atomic), CZorPtr<IQmrtProjectResults>::Query(project)});
+        if (traces) {
+            EXPECT_EQ(traces->Count(), 1u);
+        }
+        return seen;
+    }
+
     // A full run from nothing stored.
     Seen FullRun()
     {
@@ -198,14 +212,7 @@ TEST_F(CumulativeRunTest, StoredCyclesOfTheSameIdentityAreNotComputedAgain)
         identity_ = Identity(c.inputIdentity);
         Script(ModelScript{});
         // Stored cycles of another identity are traced as they are dropped.
-        std::optional<ZorTraceCapture> traces;
-        if (c.inputIdentity != 5)
-            traces.emplace();
-        const Seen seen = Drive(Stored{first.results.back(), CZorPtr<IQmrtProjectResults>(partial.Get())});
-        if (traces) {
-            EXPECT_EQ(traces->Count(), 1u);
-        }
-        traces.reset();
+        const Seen seen = DriveOverStored(first.results.back().Get(), partial.Get(), c.inputIdentity != 5);
 
         EXPECT_TRUE(seen.finished);
         EXPECT_TRUE(seen.results.empty()) << "every solution was optimized already";
@@ -223,6 +230,55 @@ TEST_F(CumulativeRunTest, StoredCyclesOfTheSameIdentityAreNotComputedAgain)
 
         EXPECT_FALSE(Cycle(partial.Get(), 0)) << "the desktop's project data is not changed";
         EXPECT_TRUE(ZorComparable::IsSame(Cycle(partial.Get(), 2).Get(), Cycle(full.Get(), 2).Get()));
+    }
+}
+
+// Stored results of the same identity count only when they were made for as
+// many cycles as the run has solutions; others are computed afresh, as for
+// another identity, and never copied at their own count (a damaged project
+// file may store any count, with no cycles at all).
+TEST_F(CumulativeRunTest, StoredResultsOfAnotherCycleCountAreNotBuiltOn)
+{
+    const Seen first = FullRun();
+    ASSERT_EQ(first.projects.size(), 3u);
+    const CZorPtr<IQmrtProjectData> full = first.projects.back();
+
+    struct Case {
+        const char* what;
+        uint64_t count;
+        std::vector<uint64_t> stored;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"as many cycles, two stored", 3, {2, 1}, 1},
+        {"one cycle more, all three stored", 4, {2, 1, 0}, 3},
+        {"one cycle fewer, both stored", 2, {1, 0}, 3},
+        {"2^40 cycles, none stored", uint64_t{1} << 40, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto partial =
+            ZorNew<CQmrtProjectData>(c.count, false, Identity(5).Get(), XZorString::Of(u"Strategy").Get());
+        for (const uint64_t k : c.stored)
+            ASSERT_FALSE(partial->SetCycle(nullptr, Cycle(full.Get(), k).Get()));
+        Script(ModelScript{});
+        const bool builtOn = c.count == solutions_;
+        // Results not built on are traced as they are passed over.
+        const Seen seen = DriveOverStored(first.results.back().Get(), partial.Get(), !builtOn);
+
+        EXPECT_TRUE(seen.finished);
+        ASSERT_EQ(seen.projects.size(), c.messages);
+        const auto last = seen.projects.back();
+        EXPECT_TRUE(CZorPtr<IQmrtProjectResults>::Query(last)->IsComplete());
+        for (uint64_t k = 0; k < solutions_; ++k)
+            ASSERT_TRUE(Cycle(last.Get(), k)) << k;
+        EXPECT_FALSE(Cycle(last.Get(), solutions_)) << "the results hold as many cycles as the run's solutions";
+        for (const uint64_t k : c.stored) {
+            if (k < solutions_) {
+                EXPECT_EQ(ZorComparable::IsSame(Cycle(last.Get(), k).Get(), Cycle(full.Get(), k).Get()), builtOn)
+                    << k;
+            }
+        }
     }
 }
 

@@ -53,12 +53,16 @@ protected:
     // Stored bytes of a project data whose cycles array holds the given entries.
     ByteVector Stored(const std::vector<IZorBase*>& cycles, uint64_t cycleCount, IZorBase* identity, IZorBase* name)
     {
-        const auto array = ObjectArrayOf(cycles);
+        return StoredArray(ObjectArrayOf(cycles).Get(), cycleCount, identity, name);
+    }
+    // The same with the array as it is stored, null included.
+    ByteVector StoredArray(IZorBase* array, uint64_t cycleCount, IZorBase* identity, IZorBase* name)
+    {
         Writer w;
         EXPECT_FALSE(w.Out().WriteUInteger(CQmrtProjectData::kClassId));
         EXPECT_FALSE(w.Out().WriteObject(identity));
         EXPECT_FALSE(w.Out().WriteObject(name));
-        EXPECT_FALSE(w.Out().WriteObject(array.Get()));
+        EXPECT_FALSE(w.Out().WriteObject(array));
         EXPECT_FALSE(w.Out().WriteUInteger(cycleCount));
         EXPECT_FALSE(w.Out().WriteBool(false));
         EXPECT_FALSE(w.Out().WriteObject(nullptr));
@@ -79,22 +83,18 @@ protected:
 
 TEST_F(ProjectDataTest, CyclesCountOnlyWhenAllArePlaced)
 {
-    const auto c0 = Cycle(0);
-    const auto c1 = Cycle(1);
     CZorPtr<IZorBase> read;
-    ASSERT_FALSE(ReadBack(Stored({c0.Get(), c1.Get()}, 3, identity_.Get(), name_.Get()), registry_.Get(), read));
+    ASSERT_FALSE(ReadBack(StoredArray(nullptr, 3, identity_.Get(), name_.Get()), registry_.Get(), read));
     const auto data = CZorPtr<IQmrtProjectData>::Query(read);
     const auto results = CZorPtr<IQmrtProjectResults>::Query(read);
     ASSERT_TRUE(data && results);
     EXPECT_EQ(Cycles(data.Get(), 3), (std::vector<IQmrtCumulativeData*>{nullptr, nullptr, nullptr}));
     EXPECT_FALSE(results->IsComplete());
 
-    // The short array is dropped, traced: only the new cycle stays.
+    // The first cycle filed lays out the array: only the new cycle is in it.
     const auto fresh = Cycle(1);
     std::optional<ZorTraceCapture> traces(std::in_place);
     EXPECT_FALSE(data->SetCycle(nullptr, fresh.Get()));
-    EXPECT_EQ(traces->Count(), 1u);
-    traces.emplace();
     EXPECT_EQ(Cycles(data.Get(), 3), (std::vector<IQmrtCumulativeData*>{nullptr, fresh.Get(), nullptr}));
     EXPECT_FALSE(results->IsComplete());
 
@@ -234,6 +234,57 @@ TEST_F(ProjectDataTest, FailuresNameTheFieldsSites)
                                          0x74e71cc8bedc9899, 0x55130063c715767a, 0x35c93d6457e635d9};
     EXPECT_EQ(WriteFailureSites(data.Get()), writes);
     EXPECT_EQ(ReadFailureSites(data.Get(), &CQmrtProjectData::Load, registry_.Get()), reads);
+}
+
+// No run leaves a cycles array of another count than its cycle count, so a
+// stored one is damage and refused; a run that failed leaves no array at all,
+// and then any count is read as it is, without laying out an entry.
+TEST_F(ProjectDataTest, AStoredCycleCountMustMatchItsStoredArray)
+{
+    constexpr uint64_t kHuge = uint64_t{1} << 40;
+    const auto c0 = Cycle(0);
+    const auto c1 = Cycle(1);
+    const auto c2 = Cycle(2);
+    const auto none = ObjectArrayOf({});
+    const auto two = ObjectArrayOf({c0.Get(), c1.Get()});
+    const auto three = ObjectArrayOf({c0.Get(), c1.Get(), c2.Get()});
+    struct Row {
+        const char* what;
+        IZorBase* cycles;
+        uint64_t count;
+        bool accepted;
+        bool complete;
+    };
+    const Row rows[] = {
+        {"no array, huge count", nullptr, kHuge, true, false},
+        {"no array, count 3", nullptr, 3, true, false},
+        {"three cycles, count 3", three.Get(), 3, true, true},
+        {"two cycles, count 3", two.Get(), 3, false, false},
+        {"three cycles, count 2", three.Get(), 2, false, false},
+        {"three cycles, huge count", three.Get(), kHuge, false, false},
+        {"empty array, huge count", none.Get(), kHuge, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ByteVector bytes = StoredArray(row.cycles, row.count, identity_.Get(), name_.Get());
+        if (!row.accepted) {
+            EXPECT_TRUE(RefusedAt(bytes, registry_.Get(), CQmrtProjectData::kCycleCountDisagreesSite));
+            continue;
+        }
+        CZorPtr<IZorBase> read;
+        ASSERT_FALSE(ReadBack(bytes, registry_.Get(), read));
+        const auto data = CZorPtr<IQmrtProjectData>::Query(read);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetCycleCount(), row.count);
+        EXPECT_EQ(CZorPtr<IQmrtProjectResults>::Query(read)->IsComplete(), row.complete);
+        CZorPtr<IQmrtCumulativeData> first;
+        data->GetFirstCycle(first);
+        EXPECT_EQ(static_cast<bool>(first), row.complete);
+        // A copy takes the array as it is, and is written as the original.
+        CZorPtr<IQmrtProjectData> copy;
+        data->Copy(copy);
+        EXPECT_EQ(Written(copy.Get()), Written(read.Get()));
+    }
 }
 
 TEST_F(ProjectDataTest, RoundTripsWithoutTheError)

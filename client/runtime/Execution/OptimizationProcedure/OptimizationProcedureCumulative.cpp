@@ -15,9 +15,11 @@
 namespace {
 
 // The stored results whose cycles a new cycle builds on: the desktop's
-// project data unless it belongs to another input identity (stale) or ended
-// in an error, which dropped its cycles anyway.
-CZorPtr<IQmrtProjectData> StoredCycles(IQmrtProjectInput& input, IZorBase* stale)
+// project data unless it belongs to another input identity (stale), ended
+// in an error, which dropped its cycles anyway, or was made for another
+// number of cycles than this run's: a copy of it would be laid out at its
+// count, which a damaged project file may have set to anything.
+CZorPtr<IQmrtProjectData> StoredCycles(IQmrtProjectInput& input, IZorBase* stale, uint64_t cycleCount)
 {
     CZorPtr<IQmrtProjectResults> previous;
     input.GetPreviousResults(previous);
@@ -27,7 +29,12 @@ CZorPtr<IQmrtProjectData> StoredCycles(IQmrtProjectInput& input, IZorBase* stale
     previous->GetError(error);
     if (error)
         return nullptr;
-    return CZorPtr<IQmrtProjectData>::Query(previous);
+    auto stored = CZorPtr<IQmrtProjectData>::Query(previous);
+    if (stored && stored->GetCycleCount() != cycleCount) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return stored;
 }
 
 } // namespace
@@ -72,7 +79,7 @@ CZorPtr<IZorRc> CQmrtOptimizationProcedure::RunCumulative()
         if (IsStopped())
             return nullptr;
         input = GetProjectInput();
-        const CZorPtr<IQmrtProjectData> stored = StoredCycles(*input, stale.Get());
+        const CZorPtr<IQmrtProjectData> stored = StoredCycles(*input, stale.Get(), solutions);
         if (stored) {
             CZorPtr<IQmrtCumulativeData> done;
             stored->GetCycle(n, done);
