@@ -36,6 +36,10 @@ pui::DialogItemTemplate Item(const char16_t* className, const char16_t* text, ui
     return {className, text, static_cast<int>(id), x, y, cx, cy, pui::WS_VISIBLE | style, 0};
 }
 
+// In place of the not-completed notice for a run that was completed but
+// whose history gives no yearly rate.
+constexpr char16_t kNoYearlyRateText[] = u"Optimization completed, but the history is too short for a yearly rate.";
+
 // "*** " + caption + " ***", a blank line, then the message.
 CZorPtr<IZorString> ErrorText(IZorRc* error)
 {
@@ -59,9 +63,19 @@ CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
 {
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;
-    if (const auto node = Model())
+    const auto node = Model();
+    if (node)
         node->GetPerformanceInfos(model, index);
     notCompleted_ = !model;
+    if (!notCompleted_ || !node)
+        return;
+    CZorPtr<IQmrtAtomicResults> results;
+    if (CZorPtr<IZorRc> rc = node->GetResults(results))
+        ZOR_TRACE();
+    CZorPtr<IZorRc> error;
+    if (results)
+        results->GetError(error);
+    completedWithoutRate_ = results && !error && results->IsComplete(nullptr);
 }
 
 void CQmdeModelPerformanceCallback::AddResources(pui::HINSTANCE instance)
@@ -221,6 +235,9 @@ void CQmdeModelPerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<
     } else if (id == kErrorEdit) {
         wrap = false;
         out = AttachErrorText();
+    } else if (id == kNotCompletedText && completedWithoutRate_) {
+        wrap = false;
+        out = QmdeAttachPanelText(panel_.Get(), kNotCompletedText, XZorString::Of(kNoYearlyRateText).Get());
     }
 }
 
