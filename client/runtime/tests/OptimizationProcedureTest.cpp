@@ -487,13 +487,18 @@ TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
     solution->AddPoint(due.Get(), nullptr);
     (void)CZorPtr<IQmrtAtomicResults>::Query(expired)->CheckDue();
 
+    // The run's three cycles, and three of another run of four solutions,
+    // which the run does not build on.
     const auto cycles = ZorNew<CQmrtProjectData>(3, false, nullptr, nullptr);
+    const auto otherCount = ZorNew<CQmrtProjectData>(4, false, nullptr, nullptr);
     const CZorPtr<IZorArray> symbols =
         QmrtTestArray({CZorPtr<IZorBase>(XZorString::Of(u"A")), CZorPtr<IZorBase>(XZorString::Of(u"B"))});
-    for (uint64_t j = 0; j < 3; ++j)
-        ASSERT_FALSE(cycles->SetCycle(nullptr, ZorNew<CQmrtCumulativeData>(symbols.Get(), nullptr, nullptr,
-                                                                            QmrtCumulativeStatistics{}, 0, j, false)
-                                                   .Get()));
+    for (uint64_t j = 0; j < 3; ++j) {
+        const auto cycle =
+            ZorNew<CQmrtCumulativeData>(symbols.Get(), nullptr, nullptr, QmrtCumulativeStatistics{}, 0, j, false);
+        ASSERT_FALSE(cycles->SetCycle(nullptr, cycle.Get()));
+        ASSERT_FALSE(otherCount->SetCycle(nullptr, cycle.Get()));
+    }
 
     struct Case {
         const char* name;
@@ -503,9 +508,11 @@ TEST_F(OptimizationProcedureTest, ProgressCountsFollowTheHeldResults)
     };
     const auto expiredResults = CZorPtr<IQmrtAtomicResults>::Query(expired);
     const auto projectResults = CZorPtr<IQmrtProjectResults>::Query(cycles->AsBase());
+    const auto otherCountResults = CZorPtr<IQmrtProjectResults>::Query(otherCount->AsBase());
     const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
     for (const Case& c : {Case{"none", nullptr, nullptr, 0}, Case{"all solutions", complete.Get(), nullptr, 3},
                           Case{"and all cycles", complete.Get(), projectResults.Get(), 6},
+                          Case{"and cycles of another count", complete.Get(), otherCountResults.Get(), 3},
                           Case{"one point expired", expiredResults.Get(), nullptr, 2}}) {
         SCOPED_TRACE(c.name);
         const CZorPtr<IQmrtProjectInput> input = ProjectInput(c.results, 0, c.project);

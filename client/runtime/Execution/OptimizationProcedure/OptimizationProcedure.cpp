@@ -397,7 +397,9 @@ void CQmrtOptimizationProcedure::CountProgress(IQmrtProjectInput* input, uint64_
     total = QmrtSaturatingSum(total, solutions);
     CZorPtr<IQmrtProjectResults> previous;
     input->GetPreviousResults(previous);
-    if (const auto project = CZorPtr<IQmrtProjectData>::Query(previous)) {
+    // Cycles of another count are computed afresh, so none of them is done.
+    const auto project = CZorPtr<IQmrtProjectData>::Query(previous);
+    if (project && project->GetCycleCount() == solutions) {
         for (uint64_t j = 0; j < solutions; ++j) {
             CZorPtr<IQmrtCumulativeData> cycle;
             project->GetCycle(j, cycle);
