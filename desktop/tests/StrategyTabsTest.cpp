@@ -93,7 +93,7 @@ TEST_F(StrategyTabTest, WithoutCompleteResultsThePerformanceTabShowsOnlyTheNotic
             SCOPED_TRACE(testing::Message() << "results " << withResults << ", flag " << flag);
             strategy_->results.Reset();
             if (withResults)
-                strategy_->results = ZorNew<CSpanResults>(kMicrosecondsPerDay);
+                strategy_->results = ZorNew<CQmrtProjectData>(2, false, nullptr, nullptr); // no cycles yet
             strategy_->showIndex = flag;
             OpenPerformance();
             EXPECT_EQ(performance_->GetTemplateId(), Performance::kNoResultsTemplateId);

@@ -7,6 +7,7 @@
 #include "desktop/Controls/ModelPerformance/ModelPerformanceControl.h"
 #include "desktop/Controls/ModelPerformance/TotalPerformanceInfo.h"
 #include "desktop/Nodes/Model/NodeModel.h"
+#include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
 #include "desktop/Nodes/Tabs/NodeUnderKey.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
@@ -35,10 +36,6 @@ pui::DialogItemTemplate Item(const char16_t* className, const char16_t* text, ui
 {
     return {className, text, static_cast<int>(id), x, y, cx, cy, pui::WS_VISIBLE | style, 0};
 }
-
-// In place of the not-completed notice for a run that was completed but
-// whose history gives no yearly rate.
-constexpr char16_t kNoYearlyRateText[] = u"Optimization completed, but the history is too short for a yearly rate.";
 
 // "*** " + caption + " ***", a blank line, then the message.
 CZorPtr<IZorString> ErrorText(IZorRc* error)
@@ -237,7 +234,7 @@ void CQmdeModelPerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<
         out = AttachErrorText();
     } else if (id == kNotCompletedText && completedWithoutRate_) {
         wrap = false;
-        out = QmdeAttachPanelText(panel_.Get(), kNotCompletedText, XZorString::Of(kNoYearlyRateText).Get());
+        out = QmdeAttachPanelText(panel_.Get(), kNotCompletedText, XZorString::Of(kQmdeNoYearlyRateNotice).Get());
     }
 }
 

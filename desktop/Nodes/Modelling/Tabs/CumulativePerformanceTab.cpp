@@ -21,7 +21,6 @@ namespace pui = zor::platform::ui;
 
 namespace {
 
-
 CZorPtr<IZorUiButtonControl> CheckBoxOf(IZorUiWindow* panel)
 {
     return QmdePanelControl<IZorUiButtonControl>(panel, CQmdeCumulativePerformanceCallback::kShowIndexId);
@@ -61,9 +60,29 @@ uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
     return performance ? kResultsTemplateId : kNoResultsTemplateId;
 }
 
+bool CQmdeCumulativePerformanceCallback::ResultsCompleted()
+{
+    const auto strategy = Strategy();
+    CZorPtr<IQmrtProjectResults> results;
+    if (strategy)
+        strategy->GetProjectResults(results);
+    if (!results)
+        return false;
+    CZorPtr<IZorRc> error;
+    results->GetError(error);
+    return !error && results->IsComplete();
+}
+
 void CQmdeCumulativePerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
 {
     wrap = true;
+    // The notice stands only in the template without rows, so complete
+    // results here are a run whose history gives no yearly rate.
+    if (id == kNoticeId && ResultsCompleted()) {
+        wrap = false;
+        out = QmdeAttachPanelText(panel_.Get(), id, XZorString::Of(kQmdeNoYearlyRateNotice).Get());
+        return;
+    }
     if (id != kCaptionId && id != kIndexTextId)
         return;
     out = QmdeAttachPanelText(panel_.Get(), id);

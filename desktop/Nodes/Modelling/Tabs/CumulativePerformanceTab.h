@@ -1,8 +1,10 @@
 // CQmdeCumulativePerformanceCallback: the strategy's "Performance" tab. With
 // results the strategy's expected yearly performance as a chart (the index
 // beside it when asked) and how long the forecast stays valid; without
-// complete results a one-line notice. The strategy's property reads the
-// check box back through IQmdeCumulativePerformance when applied.
+// complete results a one-line notice. Complete results that give no yearly
+// rate (their history spans no time) take the notice too, but it then says
+// that the run was completed. The strategy's property reads the check box
+// back through IQmdeCumulativePerformance when applied.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -15,6 +17,12 @@
 #include <optional>
 
 struct IQmdeNodeModelling;
+
+// The notice of a Performance tab, the strategy's or a model's, in place of
+// "not completed" when the run was completed but its history gives no
+// yearly rate.
+inline constexpr char16_t kQmdeNoYearlyRateNotice[] =
+    u"Optimization completed, but the history is too short for a yearly rate.";
 
 struct IQmdeCumulativePerformance : IZorBase {
     ZOR_INTERFACE(IQmdeCumulativePerformance, IZorBase, 0x3dada51a9f416ddd)
@@ -61,6 +69,8 @@ private:
     // The strategy under the key; null when it holds none, traced when the
     // key is gone.
     CZorPtr<IQmdeNodeModelling> Strategy();
+    // The strategy's stored results are complete and carry no error.
+    bool ResultsCompleted();
     void Refresh();
 
     CZorPtr<IZorUiEditControl> spanEdit_;
