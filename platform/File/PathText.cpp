@@ -4,9 +4,19 @@
 #include "platform/Text/CodePage.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace zor::platform {
+
+namespace {
+
+// Enough for most links at the first try.
+constexpr std::size_t kFirstLinkBytes = 256;
+
+} // namespace
 
 std::uint64_t SystemPath(std::u16string_view path, std::string& out)
 {
@@ -50,6 +60,23 @@ std::uint64_t RenameError(int err, const std::string& source)
         return FileCallError(err, source);
     struct stat info {};
     return ::lstat(source.c_str(), &info) == 0 ? kErrPathNotFound : MissingPathError(source);
+}
+
+int ReadLinkText(const char* link, std::string& out)
+{
+    // readlink does not say whether it truncated, so grow until it surely did not.
+    std::string text(kFirstLinkBytes, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link, text.data(), text.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            out = std::move(text);
+            return 0;
+        }
+        text.resize(text.size() * 2);
+    }
 }
 
 } // namespace zor::platform

@@ -24,4 +24,8 @@ std::uint64_t FileCallError(int err, const std::string& path);
 // source's own when it is gone, else the new name's folder (kErrPathNotFound).
 std::uint64_t RenameError(int err, const std::string& source);
 
+// What the symbolic link at `link` holds, byte for byte: 0, else the errno
+// readlink gave.
+[[nodiscard]] int ReadLinkText(const char* link, std::string& out);
+
 } // namespace zor::platform

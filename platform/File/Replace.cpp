@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace zor::platform {
 
@@ -20,7 +19,6 @@ constexpr int kMaxLinkHops = 40;
 // Read, write and execute for owner, group and others: what a replaced file
 // hands on. Set-id bits are left behind, as a fresh copy would be.
 constexpr mode_t kPermissionBits = 0777;
-constexpr std::size_t kFirstLinkBuffer = 256;
 
 // The temporary file's name: "~", the 64-bit FNV-1a hash of the target's
 // name in hex, and this suffix.
@@ -34,22 +32,6 @@ constexpr int kHashDigits = 16;
 std::string_view FolderPart(std::string_view path)
 {
     return path.substr(0, path.rfind('/') + 1);
-}
-
-// What a link holds, byte for byte.
-std::uint64_t ReadLink(const std::string& link, std::string& out)
-{
-    std::vector<char> buffer(kFirstLinkBuffer);
-    for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            return FileCallError(errno, link);
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            out.assign(buffer.data(), static_cast<std::size_t>(length));
-            return 0;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 // The old file's permission bits; false when there is no regular file.
@@ -95,8 +77,8 @@ std::uint64_t ResolveReplaceTarget(std::u16string_view path, std::u16string& tar
         if (hop == kMaxLinkHops)
             return ExtendedErrorFromErrno(ELOOP);
         std::string destination;
-        if (const std::uint64_t error = ReadLink(current, destination))
-            return error;
+        if (const int err = ReadLinkText(current.c_str(), destination))
+            return FileCallError(err, current);
         if (destination.empty() || destination.front() != '/')
             destination.insert(0, FolderPart(current));
         current = std::move(destination);

@@ -35,6 +35,15 @@ bool LeadingNumber(std::string_view text, std::uint64_t& value) noexcept
     return error == std::errc() && end != text.data();
 }
 
+// The line of text starting at `at`, without its "\n"; moves `at` past it.
+std::string_view NextLine(std::string_view text, size_t& at) noexcept
+{
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    return line;
+}
+
 // The whole file into buffer (cut at its size); false when it cannot be read.
 bool ReadSmallFile(const char* path, char* buffer, size_t size, std::string_view& text) noexcept
 {
@@ -131,9 +140,7 @@ bool ProcFieldBytes(std::string_view text, std::string_view name, std::uint64_t&
     bytes = 0;
     size_t at = 0;
     while (at < text.size()) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
+        const std::string_view line = NextLine(text, at);
         if (line.size() <= name.size() || line.substr(0, name.size()) != name || line[name.size()] != ':')
             continue;
         std::uint64_t value = 0;
@@ -164,9 +171,7 @@ bool CgroupPathOf(std::string_view procCgroup, bool unified, std::string_view& p
     path = {};
     size_t at = 0;
     while (at < procCgroup.size()) {
-        const size_t end = std::min(procCgroup.find('\n', at), procCgroup.size());
-        const std::string_view line = procCgroup.substr(at, end - at);
-        at = end + 1;
+        const std::string_view line = NextLine(procCgroup, at);
         // "id:controllers:path"; the path may itself hold colons.
         const size_t first = line.find(':');
         const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);

@@ -232,23 +232,18 @@ void CQmrtOptimizationProcedure::PostOutOfMemory(IQmrtProjectInput* input, uint6
     const CZorPtr<IZorRc> error =
         QmrtRuntimeErrorNew(ZOR_SITE("OptimizationProcedure.cpp:OutOfMemory"), kQmrtErrSolutionsExceedMemory,
                             note.c_str());
-    CZorPtr<IQmrtAtomicData> data;
-    if (const auto previousData = QmrtPreviousAtomicData(QmrtModelInput(input, modelIndex).Get())) {
-        previousData->Copy(data);
-        data->SetError(error.Get());
-    } else {
-        data.Assign(static_cast<IQmrtAtomicData*>(CQmrtAtomicData::NewRefused(input, modelIndex, error.Get()).Get()));
-    }
-    PostMessage(data.Get());
-    ending_.store(true, std::memory_order_release);
+    PostModelError(input, modelIndex, error.Get(), true);
 }
 
-void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error)
+void CQmrtOptimizationProcedure::PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error,
+                                                bool refused)
 {
     CZorPtr<IQmrtAtomicData> data;
     if (const auto previousData = QmrtPreviousAtomicData(QmrtModelInput(input, modelIndex).Get()))
         previousData->Copy(data);
-    if (!data)
+    if (!data && refused)
+        data.Assign(static_cast<IQmrtAtomicData*>(CQmrtAtomicData::NewRefused(input, modelIndex, error).Get()));
+    else if (!data)
         data = CZorPtr<IQmrtAtomicData>(ZorNew<CQmrtAtomicData>(input, modelIndex).Get());
     data->SetError(error);
     PostMessage(data.Get());

@@ -84,10 +84,10 @@ private:
     // Up to n idle workers of the cluster, marked busy, in cluster order.
     void AcquireWorkers(uint64_t n, CZorPtr<IZorArray>& out);
     // The model's failure on a copy of its previous results (new results
-    // when there are none), so the desktop keeps its stored points.
-    void PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error);
-    // The run does not fit in memory: the model's error, on a copy of its
-    // previous results or on results that lay out no solutions per model.
+    // when there are none), so the desktop keeps its stored points. New
+    // results of a refused run lay out no solutions per model.
+    void PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error, bool refused = false);
+    // The run does not fit in memory: the model's error, posted as refused.
     void PostOutOfMemory(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutions);
 
     const CZorPtr<IQmxxInterface> environment_;

@@ -10,6 +10,7 @@
 #include "desktop/Nodes/Modelling/NodeModelling.h"
 #include "desktop/Nodes/Tabs/PanelEdits.h"
 #include "desktop/Nodes/Tabs/PanelTemplate.h"
+#include "desktop/Nodes/Tabs/PerformanceNotice.h"
 #include "desktop/Nodes/Tabs/TemplateItems.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Styles.h"

@@ -18,12 +18,6 @@
 
 struct IQmdeNodeModelling;
 
-// The notice of a Performance tab, the strategy's or a model's, in place of
-// "not completed" when the run was completed but its history gives no
-// yearly rate.
-inline constexpr char16_t kQmdeNoYearlyRateNotice[] =
-    u"Optimization completed, but the history is too short for a yearly rate.";
-
 struct IQmdeCumulativePerformance : IZorBase {
     ZOR_INTERFACE(IQmdeCumulativePerformance, IZorBase, 0x3dada51a9f416ddd)
 
