@@ -19,6 +19,17 @@ constexpr std::uint64_t kKilobyte = 1024;
 constexpr size_t kMeminfoHeadBytes = 1024;
 constexpr size_t kShortTextBytes = 256;
 constexpr size_t kCgroupListBytes = 4096;
+// memory.stat is about 1 KB in either hierarchy; its inactive-file line
+// comes well before this.
+constexpr size_t kMemoryStatBytes = 4096;
+
+// The files of a memory control group in one hierarchy.
+struct GroupFiles {
+    const char* limit;
+    const char* usage;
+};
+constexpr GroupFiles kUnifiedFiles{"memory.max", "memory.current"};
+constexpr GroupFiles kLegacyFiles{"memory.limit_in_bytes", "memory.usage_in_bytes"};
 
 std::atomic<MemoryProvider> memoryProvider{nullptr};
 
@@ -42,6 +53,22 @@ std::string_view NextLine(std::string_view text, size_t& at) noexcept
     const std::string_view line = text.substr(at, end - at);
     at = end + 1;
     return line;
+}
+
+// What follows "name" and separator on the first line of text that starts
+// so; false when no line does. A name that only starts a line's own name
+// does not match it.
+bool FieldOf(std::string_view text, std::string_view name, char separator, std::string_view& rest) noexcept
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        const std::string_view line = NextLine(text, at);
+        if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == separator) {
+            rest = line.substr(name.size() + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The whole file into buffer (cut at its size); false when it cannot be read.
@@ -69,37 +96,6 @@ std::uint64_t Less(std::uint64_t limit, std::uint64_t used) noexcept
     return limit > used ? limit - used : 0;
 }
 
-// The least headroom of the group at path and of each group above it: a
-// limit set on a parent holds for its children too. A group the mount does
-// not show (a container's own namespace) leaves its ancestors and the mount's
-// root to tell.
-std::uint64_t GroupHeadroom(const char* mount, std::string_view path, const char* limitFile,
-                            const char* usageFile) noexcept
-{
-    std::uint64_t least = kNoMemoryLimit;
-    try {
-        std::string group(path);
-        for (;;) {
-            while (!group.empty() && group.back() == '/')
-                group.pop_back();
-            char limitText[kShortTextBytes];
-            char usageText[kShortTextBytes];
-            std::string_view limit;
-            std::string_view usage;
-            const std::string base = std::string(mount) + group + "/";
-            if (ReadSmallFile((base + limitFile).c_str(), limitText, sizeof limitText, limit) &&
-                ReadSmallFile((base + usageFile).c_str(), usageText, sizeof usageText, usage))
-                least = std::min(least, CgroupHeadroom(limit, usage));
-            if (group.empty())
-                break;
-            group.erase(group.rfind('/') == std::string::npos ? 0 : group.rfind('/'));
-        }
-    } catch (...) {
-        // Without memory for a path, the groups read so far tell.
-    }
-    return least;
-}
-
 MemoryReading SystemMemory() noexcept
 {
     char meminfo[kMeminfoHeadBytes];
@@ -122,13 +118,11 @@ MemoryReading SystemMemory() noexcept
     if (CgroupPathOf(procCgroup, true, path)) {
         // Unified alone, or beside the older controllers (hybrid).
         for (const char* mount : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"})
-            reading.available =
-                std::min(reading.available, GroupHeadroom(mount, path, "memory.max", "memory.current"));
+            reading.available = std::min(reading.available, CgroupTreeHeadroom(mount, path, true));
     }
     if (CgroupPathOf(procCgroup, false, path)) {
-        reading.available = std::min(reading.available, GroupHeadroom("/sys/fs/cgroup/memory", path,
-                                                                      "memory.limit_in_bytes",
-                                                                      "memory.usage_in_bytes"));
+        reading.available =
+            std::min(reading.available, CgroupTreeHeadroom("/sys/fs/cgroup/memory", path, false));
     }
     return reading;
 }
@@ -138,32 +132,36 @@ MemoryReading SystemMemory() noexcept
 bool ProcFieldBytes(std::string_view text, std::string_view name, std::uint64_t& bytes) noexcept
 {
     bytes = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        const std::string_view line = NextLine(text, at);
-        if (line.size() <= name.size() || line.substr(0, name.size()) != name || line[name.size()] != ':')
-            continue;
-        std::uint64_t value = 0;
-        const std::string_view rest = TrimmedLeft(line.substr(name.size() + 1));
-        if (!LeadingNumber(rest, value))
-            return false;
-        // The kernel writes these in kB; a bare number is bytes.
-        const bool kilobytes = rest.find("kB") != std::string_view::npos;
-        if (kilobytes && value > kNoMemoryLimit / kKilobyte)
-            return false;
-        bytes = kilobytes ? value * kKilobyte : value;
-        return true;
-    }
-    return false;
+    std::string_view rest;
+    std::uint64_t value = 0;
+    if (!FieldOf(text, name, ':', rest) || !LeadingNumber(rest, value))
+        return false;
+    // The kernel writes these in kB; a bare number is bytes.
+    const bool kilobytes = rest.find("kB") != std::string_view::npos;
+    if (kilobytes && value > kNoMemoryLimit / kKilobyte)
+        return false;
+    bytes = kilobytes ? value * kKilobyte : value;
+    return true;
 }
 
-std::uint64_t CgroupHeadroom(std::string_view limit, std::string_view usage) noexcept
+std::uint64_t CgroupReclaimableBytes(std::string_view memoryStat, bool unified) noexcept
+{
+    // "name bytes" lines.
+    std::string_view rest;
+    std::uint64_t bytes = 0;
+    if (!FieldOf(memoryStat, unified ? "inactive_file" : "total_inactive_file", ' ', rest) ||
+        !LeadingNumber(rest, bytes))
+        return 0;
+    return bytes;
+}
+
+std::uint64_t CgroupHeadroom(std::string_view limit, std::string_view usage, std::uint64_t reclaimable) noexcept
 {
     std::uint64_t limitBytes = 0;
     std::uint64_t usageBytes = 0;
     if (!LeadingNumber(limit, limitBytes) || !LeadingNumber(usage, usageBytes))
         return kNoMemoryLimit;
-    return Less(limitBytes, usageBytes);
+    return Less(limitBytes, Less(usageBytes, reclaimable));
 }
 
 bool CgroupPathOf(std::string_view procCgroup, bool unified, std::string_view& path) noexcept
@@ -222,6 +220,42 @@ MemoryReading MemoryReadingFrom(const MemorySources& sources) noexcept
     if (residentRead && page != 0 && residentPages <= kNoMemoryLimit / page)
         reading.resident = residentPages * page;
     return reading;
+}
+
+std::uint64_t CgroupTreeHeadroom(std::string_view mount, std::string_view path, bool unified) noexcept
+{
+    // A limit set on a parent holds for its children too. A group the mount
+    // does not show (a container's own namespace) leaves its ancestors and
+    // the mount's root to tell.
+    const GroupFiles& files = unified ? kUnifiedFiles : kLegacyFiles;
+    std::uint64_t least = kNoMemoryLimit;
+    try {
+        std::string group(path);
+        for (;;) {
+            while (!group.empty() && group.back() == '/')
+                group.pop_back();
+            char limitText[kShortTextBytes];
+            char usageText[kShortTextBytes];
+            std::string_view limit;
+            std::string_view usage;
+            std::string base(mount);
+            base += group + "/";
+            if (ReadSmallFile((base + files.limit).c_str(), limitText, sizeof limitText, limit) &&
+                ReadSmallFile((base + files.usage).c_str(), usageText, sizeof usageText, usage)) {
+                // Without memory.stat no cache counts as reclaimable.
+                char statText[kMemoryStatBytes];
+                std::string_view stat;
+                (void)ReadSmallFile((base + "memory.stat").c_str(), statText, sizeof statText, stat);
+                least = std::min(least, CgroupHeadroom(limit, usage, CgroupReclaimableBytes(stat, unified)));
+            }
+            if (group.empty())
+                break;
+            group.erase(group.rfind('/') == std::string::npos ? 0 : group.rfind('/'));
+        }
+    } catch (...) {
+        // Without memory for a path, the groups read so far tell.
+    }
+    return least;
 }
 
 MemoryReading CurrentMemory() noexcept

@@ -1,7 +1,10 @@
 // How much memory the program can still take, and how much it holds: the
 // least of what the system has available, what the program's control group
-// still allows and what its address-space limit leaves. Read from /proc and
-// the control-group files; tests put a provider of their own in front.
+// still allows and what its address-space limit leaves. A group's usage
+// counts the file cache its programs read and wrote, which the kernel takes
+// back as soon as a program needs it: the cache it can take back counts as
+// free. Read from /proc and the control-group files; tests put a provider of
+// their own in front.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +36,21 @@ struct MemorySources {
 // missing or does not read.
 bool ProcFieldBytes(std::string_view text, std::string_view name, std::uint64_t& bytes) noexcept;
 
-// A control group's headroom from its limit file ("max" or bytes) and its
-// usage file; kNoMemoryLimit for "max" or a text that does not read.
-std::uint64_t CgroupHeadroom(std::string_view limit, std::string_view usage) noexcept;
+// The reclaimable file cache of a control group's memory.stat: the
+// "inactive_file" line of the unified hierarchy, "total_inactive_file" of
+// the older one (both count the groups below); 0 when the line is missing
+// or does not read.
+std::uint64_t CgroupReclaimableBytes(std::string_view memoryStat, bool unified) noexcept;
+
+// A control group's headroom from its limit file ("max" or bytes), its
+// usage file and the bytes of that usage the kernel can reclaim; never
+// below 0, and kNoMemoryLimit for "max" or a text that does not read.
+std::uint64_t CgroupHeadroom(std::string_view limit, std::string_view usage, std::uint64_t reclaimable) noexcept;
+
+// The least headroom of the group at `path` below the hierarchy's `mount`
+// and of every group above it, read from their files; kNoMemoryLimit when
+// none of them sets a limit.
+std::uint64_t CgroupTreeHeadroom(std::string_view mount, std::string_view path, bool unified) noexcept;
 
 // The /proc/self/cgroup path of the memory controller's group: the unified
 // ("0::") line's, else the one whose controllers name "memory"; false when
