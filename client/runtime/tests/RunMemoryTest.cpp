@@ -17,10 +17,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,8 +31,9 @@ using namespace qmrt_point_test;
 constexpr uint64_t kRunMemoryGiB = uint64_t{1} << 30;
 constexpr int64_t kRunMemoryRunLimit = 60'000'000;
 
-// The readings the memory provider has answered; from readingsBeforeLittle
-// on it reports too little for anything.
+// The bytes the memory provider reports available, and the readings it has
+// answered; from readingsBeforeLittle on it reports too little for anything.
+std::atomic<uint64_t> runMemoryAvailable{0};
 std::atomic<uint64_t> runMemoryReadings{0};
 std::atomic<uint64_t> runMemoryReadingsBeforeLittle{std::numeric_limits<uint64_t>::max()};
 
@@ -38,9 +41,8 @@ zor::platform::MemoryReading RunMemoryTestReading()
 {
     const uint64_t reading = runMemoryReadings.fetch_add(1);
     const bool little = reading >= runMemoryReadingsBeforeLittle.load();
-    // A machine of 64 GiB; the resident size does not move, so a start is
-    // taken at the floor.
-    return {little ? kQmrtMemoryMarginBytes / 2 : 64 * kRunMemoryGiB, kRunMemoryGiB / 8};
+    // The resident size does not move, so a start is taken at the floor.
+    return {little ? kQmrtLaidOutStatusBytes : runMemoryAvailable.load(), kRunMemoryGiB / 8};
 }
 
 class RunMemoryTest : public QmrtPointTest {
@@ -48,6 +50,8 @@ protected:
     void SetUp() override
     {
         QmrtPointTest::SetUp();
+        // A machine of 64 GiB.
+        runMemoryAvailable.store(64 * kRunMemoryGiB);
         runMemoryReadings.store(0);
         runMemoryReadingsBeforeLittle.store(std::numeric_limits<uint64_t>::max());
         previousProvider_ = zor::platform::SetMemoryProvider(&RunMemoryTestReading);
@@ -71,13 +75,14 @@ protected:
 
     // The procedure run to its end on a thread of its own, driven as the
     // desktop drives it.
-    QmrtDriveLog RunToEnd(CQmrtOptimizationProcedure& procedure, uint64_t solutions)
+    QmrtDriveLog RunToEnd(CQmrtOptimizationProcedure& procedure, uint64_t solutions,
+                          IQmrtAtomicResults* previous = nullptr)
     {
         std::thread runner([&procedure] { procedure.Run(); });
         QmrtDriveOptions options;
         options.limit = kRunMemoryRunLimit;
         const QmrtDriveLog seen = QmrtDriveOptimization(
-            procedure, InputOf(solutions).Get(),
+            procedure, InputOf(solutions, previous).Get(),
             [this, solutions](IQmrtAtomicResults* results) { return InputOf(solutions, results); }, options);
         runner.join();
         EXPECT_FALSE(seen.timedOut);
@@ -143,6 +148,98 @@ TEST_F(RunMemoryTest, MemoryRunningShortDuringTheFirstScanEndsTheRun)
     EXPECT_EQ(procedure->CountStatusesHeld(), 0u);
 }
 
+// The margin is in proportion to the run: a run of a few solutions, which
+// needs well under a megabyte, runs to its end with 200 MiB to spare (less
+// than the largest margin), and ends complete without an error.
+TEST_F(RunMemoryTest, ASmallRunRunsToItsEndInLittleMemory)
+{
+    constexpr uint64_t kSolutions = 3;
+    Script(ModelScript{});
+    runMemoryAvailable.store(200 * (kRunMemoryGiB >> 10));
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    const QmrtDriveLog seen = RunToEnd(*procedure, kSolutions);
+    EXPECT_TRUE(seen.finished);
+    EXPECT_TRUE(seen.failures.empty());
+    ASSERT_FALSE(seen.results.empty());
+    CZorPtr<IZorRc> error;
+    seen.results.back()->GetError(error);
+    EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+    EXPECT_TRUE(seen.results.back()->IsComplete(nullptr));
+    EXPECT_EQ(procedure->CountStatusesStarted(), kSolutions);
+    ASSERT_FALSE(seen.projectResults.empty());
+    EXPECT_TRUE(seen.projectResults.back()->IsComplete());
+}
+
+// Earlier results at this solution count decide what the run must start:
+// over complete ones nothing starts, so memory for the grid alone (not for
+// a start of every status) lets the run end without an error; over partly
+// complete ones that memory is refused, and the refusal's record keeps the
+// solutions already done.
+TEST_F(RunMemoryTest, OnlyStatusesWithWorkLeftCountAsStarted)
+{
+    constexpr uint64_t kSolutions = 4;
+    Script(ModelScript{});
+    // Laid out, the strategy's cycles and their margin: what a run needs
+    // with nothing to start, and far less than a start of every status.
+    const uint64_t gridOnly = kSolutions * (kQmrtLaidOutStatusBytes + kQmrtCycleBytes);
+    const uint64_t available = gridOnly + QmrtRunMargin(gridOnly);
+    ASSERT_FALSE(QmrtRunFits(QmrtRunBytesNeeded(kSolutions, 1, kQmrtStartedStatusBytes, kSolutions), available));
+
+    // A first run leaves complete results, and its first results message
+    // results that are only partly complete.
+    const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+    const QmrtDriveLog first = RunToEnd(*procedure, kSolutions);
+    ASSERT_TRUE(first.finished);
+    ASSERT_GE(first.results.size(), 2u);
+    const CZorPtr<IQmrtAtomicResults> complete = first.results.back();
+    const CZorPtr<IQmrtAtomicResults> partial = first.results.front();
+    ASSERT_TRUE(complete->IsComplete(nullptr));
+    ASSERT_FALSE(partial->IsComplete(nullptr));
+    const auto partialData = CZorPtr<IQmrtAtomicData>::Query(partial);
+    ASSERT_TRUE(partialData);
+    std::vector<bool> doneBefore;
+    for (uint64_t j = 0; j < kSolutions; ++j) {
+        CZorPtr<IQmrtAtomicSolution> solution;
+        partialData->GetSolution(j, solution);
+        doneBefore.push_back(solution && solution->IsValid(nullptr));
+    }
+    ASSERT_NE(std::count(doneBefore.begin(), doneBefore.end(), true), 0);
+
+    runMemoryAvailable.store(available);
+    {
+        SCOPED_TRACE("complete");
+        const auto again = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+        const QmrtDriveLog seen = RunToEnd(*again, kSolutions, complete.Get());
+        EXPECT_TRUE(seen.finished);
+        EXPECT_EQ(again->CountStatusesLaidOut(), kSolutions);
+        EXPECT_EQ(again->CountStatusesStarted(), 0u);
+        EXPECT_TRUE(seen.failures.empty());
+        for (const auto& results : seen.results) {
+            CZorPtr<IZorRc> error;
+            results->GetError(error);
+            EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+        }
+        ASSERT_FALSE(seen.projectResults.empty());
+        EXPECT_TRUE(seen.projectResults.back()->IsComplete());
+    }
+    {
+        SCOPED_TRACE("partly complete");
+        const auto again = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+        const ZorTraceCapture traces;
+        const QmrtDriveLog seen = RunToEnd(*again, kSolutions, partial.Get());
+        ExpectMemoryError(seen, kSolutions);
+        EXPECT_EQ(again->CountStatusesLaidOut(), 0u);
+        const auto kept = CZorPtr<IQmrtAtomicData>::Query(seen.results.back());
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->GetSolutionCount(), kSolutions);
+        for (uint64_t j = 0; j < kSolutions; ++j) {
+            CZorPtr<IQmrtAtomicSolution> solution;
+            kept->GetSolution(j, solution);
+            EXPECT_EQ(solution && solution->IsValid(nullptr), doneBefore[j]) << j;
+        }
+    }
+}
+
 // A stop while the first scan starts the statuses of a large grid ends the
 // run's work there, long before the scan's end.
 TEST_F(RunMemoryTest, AStopDuringTheFirstScanEndsTheRunBeforeTheScansEnd)
@@ -179,19 +276,54 @@ TEST_F(RunMemoryTest, AStopDuringTheFirstScanEndsTheRunBeforeTheScansEnd)
     EXPECT_EQ(procedure->CountStatusesHeld(), 0u);
 }
 
-// The bytes a run still needs never wrap, and a start is taken at the
-// floor until the starts so far took more on average.
-TEST(RunMemoryArithmetic, NeedsSaturateAndStartsAverageAboveTheFloor)
+// The bytes a run still needs never wrap.
+TEST(RunMemoryArithmetic, NeedsSaturate)
 {
     constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
     EXPECT_EQ(QmrtRunBytesNeeded(300'000'000, 300'000'000, kQmrtStartedStatusBytes, 300'000'000),
               300'000'000 * (kQmrtLaidOutStatusBytes + kQmrtStartedStatusBytes + kQmrtCycleBytes));
     EXPECT_EQ(QmrtRunBytesNeeded(kMax / 2, 0, 0, 0), kMax);
     EXPECT_EQ(QmrtRunBytesNeeded(0, 3, kMax / 2, 0), kMax);
-    EXPECT_FALSE(QmrtRunFits(kMax, kMax));
-    EXPECT_TRUE(QmrtRunFits(kRunMemoryGiB, kRunMemoryGiB + kQmrtMemoryMarginBytes));
-    EXPECT_FALSE(QmrtRunFits(kRunMemoryGiB, kRunMemoryGiB + kQmrtMemoryMarginBytes - 1));
+}
 
+// The margin is half the need up to its largest: a run fits when its need
+// and that margin do, and a need of nothing always fits.
+TEST(RunMemoryArithmetic, TheMarginGrowsWithTheNeedUpToItsLargest)
+{
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    constexpr uint64_t kMiB = kRunMemoryGiB >> 10;
+    struct Case {
+        uint64_t needed;
+        uint64_t margin;
+    };
+    const Case margins[] = {
+        {0, 0},
+        {1, 0},
+        {100 * 1024, 50 * 1024},
+        {512 * kMiB - 2, 256 * kMiB - 1},
+        {512 * kMiB, kQmrtMemoryMarginBytes},
+        {kRunMemoryGiB, kQmrtMemoryMarginBytes},
+        {kMax, kQmrtMemoryMarginBytes},
+    };
+    for (const Case& c : margins) {
+        EXPECT_EQ(QmrtRunMargin(c.needed), c.margin) << c.needed;
+        if (c.needed <= kMax - c.margin) {
+            EXPECT_TRUE(QmrtRunFits(c.needed, c.needed + c.margin)) << c.needed;
+            if (c.needed + c.margin != 0) {
+                EXPECT_FALSE(QmrtRunFits(c.needed, c.needed + c.margin - 1)) << c.needed;
+            }
+        }
+    }
+    EXPECT_TRUE(QmrtRunFits(0, 0));
+    EXPECT_FALSE(QmrtRunFits(kMax, kMax));
+    EXPECT_FALSE(QmrtRunFits(kRunMemoryGiB, kRunMemoryGiB / 2));
+    EXPECT_TRUE(QmrtRunFits(kRunMemoryGiB, kMax));
+}
+
+// A start is taken at the floor until the starts so far took more on
+// average.
+TEST(RunMemoryArithmetic, StartsAverageAboveTheFloor)
+{
     struct Case {
         uint64_t afterGrid;
         uint64_t now;

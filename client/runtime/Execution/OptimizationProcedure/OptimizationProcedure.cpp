@@ -194,9 +194,11 @@ bool CQmrtOptimizationProcedure::BuildStatusGrid()
     input->GetProjectConfig(config);
     const uint64_t modelCount = models ? models->GetCount() : 0;
     solutionCount_ = config ? config->GetSolutionsPerModel() : 0;
+    statusesToStart_ = CountStatusesToStart(input.Get(), modelCount);
     // Before anything sized by the solutions per model: the grid, the
     // models' results and the strategy's cycles.
-    if (modelCount != 0 && !memory_.GridFits(QmrtSaturatingProduct(modelCount, solutionCount_), solutionCount_)) {
+    if (modelCount != 0 &&
+        !memory_.GridFits(QmrtSaturatingProduct(modelCount, solutionCount_), statusesToStart_, solutionCount_)) {
         ZOR_TRACE();
         PostOutOfMemory(input.Get(), 0, solutionCount_);
         return false;
@@ -218,11 +220,28 @@ bool CQmrtOptimizationProcedure::BuildStatusGrid()
     return true;
 }
 
-bool CQmrtOptimizationProcedure::NextStartFits(uint64_t position)
+uint64_t CQmrtOptimizationProcedure::CountStatusesToStart(IQmrtProjectInput* input, uint64_t modelCount)
 {
-    const uint64_t total = QmrtSaturatingProduct(grid_.size(), solutionCount_);
-    const uint64_t remaining = total > position ? total - position : 0;
-    return memory_.NextStartFits(statusesStarted_.load(std::memory_order_acquire), remaining, solutionCount_);
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < modelCount; ++i) {
+        // Earlier results at this count hold every solution already, so
+        // the count costs no more than they did.
+        if (QmrtPreviousDataOfRun(input, i)) {
+            for (uint64_t j = 0; j < solutionCount_; ++j)
+                count += QmrtStatusNeedsStart(input, i, j) ? 1 : 0;
+        } else {
+            count = QmrtSaturatingSum(count, solutionCount_);
+        }
+    }
+    return count;
+}
+
+bool CQmrtOptimizationProcedure::NextStartFits()
+{
+    const uint64_t started = statusesStarted_.load(std::memory_order_acquire);
+    // A point fallen due since the count may start one more than counted.
+    const uint64_t remaining = statusesToStart_ > started ? statusesToStart_ - started : 1;
+    return memory_.NextStartFits(started, remaining, solutionCount_);
 }
 
 void CQmrtOptimizationProcedure::PostOutOfMemory(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutions)
@@ -254,10 +273,9 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
 {
     wanted = 0;
     allDone = true;
-    uint64_t position = 0;
     for (uint64_t i = 0; i < grid_.size(); ++i) {
-        for (const auto& status : grid_[i]) {
-            ++position;
+        for (uint64_t j = 0; j < grid_[i].size(); ++j) {
+            const CZorPtr<IQmrtSolutionOptimStatus>& status = grid_[i][j];
             // The first scan of a large grid runs long: a stop ends it here.
             if (IsStopped()) {
                 wanted = 0;
@@ -281,7 +299,10 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
             if (status->IsFinished() || !starting)
                 continue;
             input = GetProjectInput();
-            if (firstScan_ && !NextStartFits(position - 1)) {
+            // A complete earlier solution is finished by its start without
+            // taking memory: only the others count.
+            const bool firstStart = firstScan_ && QmrtStatusNeedsStart(input.Get(), i, j);
+            if (firstStart && !NextStartFits()) {
                 ZOR_TRACE();
                 PostOutOfMemory(input.Get(), i, solutionCount_);
                 wanted = 0;
@@ -289,7 +310,7 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
                 return;
             }
             const CZorPtr<IZorRc> rc = status->Start(input.Get());
-            if (firstScan_)
+            if (firstStart)
                 statusesStarted_.fetch_add(1, std::memory_order_acq_rel);
             if (rc) {
                 ZOR_TRACE();

@@ -51,8 +51,9 @@ public:
     // part.
     void CountProgress(IQmrtProjectInput* input, uint64_t& done, uint64_t& total);
 
-    // Statuses the run has laid out and started for the first time, and
-    // those its grid still holds; read from any thread while the run goes on.
+    // Statuses the run has laid out and started for the first time with
+    // work to do, and those its grid still holds; read from any thread while
+    // the run goes on.
     uint64_t CountStatusesLaidOut() const noexcept { return statusesLaidOut_.load(std::memory_order_acquire); }
     uint64_t CountStatusesStarted() const noexcept { return statusesStarted_.load(std::memory_order_acquire); }
     uint64_t CountStatusesHeld() const noexcept { return statusesHeld_.load(std::memory_order_acquire); }
@@ -70,9 +71,12 @@ private:
     // in memory (posted as the first model's error).
     bool BuildStatusGrid();
     void ScanStatuses(uint64_t& wanted, bool& allDone);
-    // The first scan starts every status: before each first start, whether
-    // the statuses from position on still fit.
-    bool NextStartFits(uint64_t position);
+    // The statuses of the run whose first start has work to do: all but
+    // those whose earlier result at this solution count is complete.
+    uint64_t CountStatusesToStart(IQmrtProjectInput* input, uint64_t modelCount);
+    // Before the first start of a status with work to do, whether those
+    // not yet started still fit.
+    bool NextStartFits();
     void HandOutWorkers(uint64_t wanted);
     void PollStatuses(int64_t slice);
     // Releasing the statuses cancels and joins their point servers.
@@ -111,6 +115,7 @@ private:
     CZorPtr<IZorRc> clusterError_;
     QmrtStatusGrid grid_;
     uint64_t solutionCount_ = 0;
+    uint64_t statusesToStart_ = 0;
     CQmrtRunMemory memory_;
     // True from the grid's building until a scan has visited every status.
     bool firstScan_ = false;

@@ -31,9 +31,14 @@ uint64_t QmrtRunBytesNeeded(uint64_t statusesToLayOut, uint64_t statusesToStart,
     return QmrtSaturatingSum(QmrtSaturatingSum(layOut, start), QmrtSaturatingProduct(cycles, kQmrtCycleBytes));
 }
 
+uint64_t QmrtRunMargin(uint64_t needed) noexcept
+{
+    return std::min(needed / kQmrtMemoryMarginDivisor, kQmrtMemoryMarginBytes);
+}
+
 bool QmrtRunFits(uint64_t needed, uint64_t available) noexcept
 {
-    return available >= kQmrtMemoryMarginBytes && needed <= available - kQmrtMemoryMarginBytes;
+    return needed <= available && QmrtRunMargin(needed) <= available - needed;
 }
 
 uint64_t QmrtBytesPerStart(uint64_t residentAfterGrid, uint64_t residentNow, uint64_t started) noexcept
@@ -43,9 +48,9 @@ uint64_t QmrtBytesPerStart(uint64_t residentAfterGrid, uint64_t residentNow, uin
     return std::max(kQmrtStartedStatusBytes, (residentNow - residentAfterGrid) / started);
 }
 
-bool CQmrtRunMemory::GridFits(uint64_t statuses, uint64_t cycles) noexcept
+bool CQmrtRunMemory::GridFits(uint64_t statuses, uint64_t toStart, uint64_t cycles) noexcept
 {
-    const uint64_t needed = QmrtRunBytesNeeded(statuses, statuses, kQmrtStartedStatusBytes, cycles);
+    const uint64_t needed = QmrtRunBytesNeeded(statuses, toStart, kQmrtStartedStatusBytes, cycles);
     return QmrtRunFits(needed, zor::platform::CurrentMemory().available);
 }
 

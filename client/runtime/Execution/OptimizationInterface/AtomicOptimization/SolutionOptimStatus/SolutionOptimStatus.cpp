@@ -74,15 +74,39 @@ CZorPtr<IQmrtAtomicInput> CQmrtSolutionOptimStatus::AtomicInputOf(IQmrtProjectIn
 
 CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::PreviousData(IQmrtProjectInput* input)
 {
-    auto data = QmrtPreviousAtomicData(AtomicInputOf(input).Get());
+    auto data = QmrtPreviousDataOfRun(input, modelIndex_);
+    if (!data && QmrtPreviousAtomicData(AtomicInputOf(input).Get()))
+        ZOR_TRACE();
+    return data;
+}
+
+CZorPtr<IQmrtAtomicData> QmrtPreviousDataOfRun(IQmrtProjectInput* input, uint64_t modelIndex)
+{
+    auto data = QmrtPreviousAtomicData(QmrtModelInput(input, modelIndex).Get());
     CZorPtr<IQmrtProjectConfig> config;
     if (input)
         input->GetProjectConfig(config);
-    if (data && config && data->GetSolutionCount() != config->GetSolutionsPerModel()) {
-        ZOR_TRACE();
+    if (data && config && data->GetSolutionCount() != config->GetSolutionsPerModel())
         data.Reset();
-    }
     return data;
+}
+
+bool QmrtSolutionNeedsWork(IQmrtAtomicSolution* solution)
+{
+    if (!solution)
+        return true;
+    bool needsWork = false;
+    // Only needsWork decides whether to search again; the validity answer is not needed.
+    (void)solution->IsValid(&needsWork);
+    return needsWork;
+}
+
+bool QmrtStatusNeedsStart(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutionIndex)
+{
+    CZorPtr<IQmrtAtomicSolution> solution;
+    if (const auto data = QmrtPreviousDataOfRun(input, modelIndex))
+        data->GetSolution(solutionIndex, solution);
+    return QmrtSolutionNeedsWork(solution.Get());
 }
 
 CZorPtr<IQmrtAtomicData> CQmrtSolutionOptimStatus::ResultsToChange(IQmrtProjectInput* input, bool traceNew)

@@ -89,9 +89,6 @@ private:
 
     // This status's model's entry in input; null when input has none.
     CZorPtr<IQmrtAtomicInput> AtomicInputOf(IQmrtProjectInput* input);
-    // The model's previous results in input when they hold one solution per
-    // solution index of the run; null otherwise (a refused run's results
-    // hold a single one), so that the run starts those afresh.
     CZorPtr<IQmrtAtomicData> PreviousData(IQmrtProjectInput* input);
     // A copy of the model's previous results in input, or new results when
     // there are none; null without the model's input.
@@ -114,6 +111,17 @@ private:
     int32_t state_ = kRunning;
     uint64_t failedStarts_ = 0;
 };
+
+// Model modelIndex's previous results in input when they hold one solution
+// per solution index of the run; null otherwise (a refused run's results
+// hold a single one), so that the run starts those afresh.
+CZorPtr<IQmrtAtomicData> QmrtPreviousDataOfRun(IQmrtProjectInput* input, uint64_t modelIndex);
+// Whether a start of a status has work to do on solution, its earlier
+// result (null: none): a complete solution without due points is finished
+// as it stands, without a search or a compiled model.
+bool QmrtSolutionNeedsWork(IQmrtAtomicSolution* solution);
+// The same for solution solutionIndex of model modelIndex of the run.
+bool QmrtStatusNeedsStart(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutionIndex);
 
 // How a status starts its point-server threads; tests replace it.
 using QmrtPointServerStarter = CZorPtr<IZorRc> (*)(uint64_t priority, uint64_t procedureId, IZorBase* params,

@@ -50,16 +50,12 @@ CZorPtr<IZorRc> CQmrtSolutionOptimStatus::Start(IQmrtProjectInput* input)
     CZorPtr<IZorDataStreamable> restart;
     if (const auto data = PreviousData(input))
         data->GetSolution(solutionIndex_, solution);
-    if (solution) {
+    if (solution)
         solution->GetSearchState(restart);
-        bool needsWork = false;
-        // Only needsWork decides whether to search again; the validity answer is not needed.
-        (void)solution->IsValid(&needsWork);
-        if (!needsWork) {
-            state_ = kFinished;
-            ReleaseSearch();
-            return nullptr;
-        }
+    if (!QmrtSolutionNeedsWork(solution.Get())) {
+        state_ = kFinished;
+        ReleaseSearch();
+        return nullptr;
     }
 
     search_.Reset();
