@@ -101,7 +101,9 @@ CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
     std::u16string target;
     if (const uint64_t error = zor::platform::ResolveReplaceTarget(path, target))
         return ZorRcNew(ZOR_SITE("ProjectFile.cpp:ResolveTarget"), ZorErrFileFailed, error, path);
-    const std::u16string temporary = zor::platform::TemporaryPathBeside(target);
+    std::u16string temporary;
+    if (const uint64_t error = zor::platform::ClearTemporaryBeside(target, temporary))
+        return ZorRcNew(ZOR_SITE("ProjectFile.cpp:ClearTemporary"), ZorErrFileFailed, error, temporary.c_str());
     CZorPtr<IZorRc> failure;
     {
         CZorPtr<IZorBinaryStreamO> file;

@@ -3,7 +3,9 @@
 // the permissions it had.
 #include "explorer/Project/ProjectFile.h"
 
+#include "platform/File/Replace.h"
 #include "project/storage/Storage/Storage.h"
+#include "testing/FileModesBind.h"
 #include "testing/LeakCheck.h"
 #include "testing/RcCheck.h"
 #include "testing/TestFolder.h"
@@ -137,6 +139,41 @@ TEST_F(ProjectFileLinkTest, ASavedFileKeepsItsPermissions)
         ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
         EXPECT_NE(Content("p.vmp"), "the old project");
         EXPECT_EQ(fs::status(Native("p.vmp")).permissions() & P::mask, row.mode);
+    }
+}
+
+// A save cut short after its temporary file took a read-only project's
+// permissions leaves that file behind; the next save must not trip on it.
+TEST_F(ProjectFileLinkTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextSave)
+{
+    using P = fs::perms;
+    constexpr P readOnly = P::owner_read | P::group_read | P::others_read;
+    const std::string saved = Saved();
+    struct Row {
+        const char* what;
+        const char* path;
+    };
+    const Row rows[] = {
+        {"plain file", "d/p.vmp"},
+        {"behind a link, the stale file beside the target", "l.vmp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        Put("d/p.vmp", "the old project");
+        fs::permissions(Native("d/p.vmp"), readOnly);
+        fs::create_symlink("d/p.vmp", Native("l.vmp"));
+        std::u16string stale;
+        ASSERT_EQ(zor::platform::ClearTemporaryBeside(Path("d/p.vmp"), stale), 0u);
+        ZorTestWriteFile(fs::path(stale), "half of an earlier save");
+        fs::permissions(fs::path(stale), readOnly);
+
+        CZorPtr<IZorRc> rc;
+        ASSERT_TRUE(ZorTestRunBoundByFileModes([&] { rc = Save(row.path); }));
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
+        EXPECT_EQ(Content("d/p.vmp"), saved);
+        EXPECT_EQ(fs::status(Native("d/p.vmp")).permissions() & P::mask, readOnly);
+        EXPECT_EQ(Names("d"), std::vector<std::string>{"p.vmp"});
     }
 }
 

@@ -52,6 +52,46 @@ int RenameWithMode(const std::string& from, const std::string& to, bool keepMode
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+std::u16string TemporaryPathBeside(std::u16string_view path)
+{
+    const std::size_t nameStart = path.rfind(u'/') + 1;  // 0 when there is no folder part
+    std::uint64_t hash = kFnvOffsetBasis;
+    for (const char16_t unit : path.substr(nameStart)) {
+        hash ^= unit;
+        hash *= kFnvPrime;
+    }
+    std::u16string temporary(path.substr(0, nameStart));
+    temporary += kTemporaryPrefix;
+    for (int digit = kHashDigits - 1; digit >= 0; --digit)
+        temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
+    temporary += kTemporarySuffix;
+    return temporary;
+}
+
+// For a replacement on another file system than `target`: a copy beside the
+// target takes its place, so that the last step is still one rename.
+// Answers MoveFile's codes; on failure nothing is left beside the target.
+std::uint64_t ReplaceFromAcross(std::u16string_view replacement, const std::u16string& target,
+                                const std::string& system, bool keepMode, mode_t mode)
+{
+    std::u16string staged;
+    if (const std::uint64_t error = ClearTemporaryBeside(target, staged))
+        return error;
+    std::string stagedSystem;
+    if (const std::uint64_t error = SystemPath(staged, stagedSystem))
+        return error;
+    // MoveFile keeps its finished copy when the original cannot be removed.
+    if (const std::uint64_t error = MoveFile(replacement, staged, true)) {
+        ::unlink(stagedSystem.c_str());
+        return error;
+    }
+    if (const int err = RenameWithMode(stagedSystem, system, keepMode, mode)) {
+        ::unlink(stagedSystem.c_str());
+        return RenameError(err, stagedSystem);
+    }
+    return 0;
+}
+
 } // namespace
 
 std::uint64_t ResolveReplaceTarget(std::u16string_view path, std::u16string& target)
@@ -92,20 +132,10 @@ std::uint64_t ResolveReplaceTarget(std::u16string_view path, std::u16string& tar
     return 0;
 }
 
-std::u16string TemporaryPathBeside(std::u16string_view path)
+std::uint64_t ClearTemporaryBeside(std::u16string_view path, std::u16string& temporary)
 {
-    const std::size_t nameStart = path.rfind(u'/') + 1;  // 0 when there is no folder part
-    std::uint64_t hash = kFnvOffsetBasis;
-    for (const char16_t unit : path.substr(nameStart)) {
-        hash ^= unit;
-        hash *= kFnvPrime;
-    }
-    std::u16string temporary(path.substr(0, nameStart));
-    temporary += kTemporaryPrefix;
-    for (int digit = kHashDigits - 1; digit >= 0; --digit)
-        temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
-    temporary += kTemporarySuffix;
-    return temporary;
+    temporary = TemporaryPathBeside(path);
+    return RemoveFile(temporary);
 }
 
 std::uint64_t ReplaceFile(std::u16string_view replacement, std::u16string_view path)
@@ -122,20 +152,9 @@ std::uint64_t ReplaceFile(std::u16string_view replacement, std::u16string_view p
     mode_t mode = 0;
     const bool keepMode = OldPermissions(system, mode);
 
-    int err = RenameWithMode(source, system, keepMode, mode);
-    if (err == EXDEV) {
-        const std::u16string staged = TemporaryPathBeside(target);
-        if (const std::uint64_t error = MoveFile(replacement, staged, true))
-            return error;
-        std::string stagedSystem;
-        if (const std::uint64_t error = SystemPath(staged, stagedSystem))
-            return error;
-        err = RenameWithMode(stagedSystem, system, keepMode, mode);
-        if (err != 0) {
-            ::unlink(stagedSystem.c_str());
-            return RenameError(err, stagedSystem);
-        }
-    }
+    const int err = RenameWithMode(source, system, keepMode, mode);
+    if (err == EXDEV)
+        return ReplaceFromAcross(replacement, target, system, keepMode, mode);
     if (err == 0)
         return 0;
     return RenameError(err, source);

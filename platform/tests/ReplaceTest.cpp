@@ -1,5 +1,6 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/File/Replace.h"
+#include "testing/FileModesBind.h"
 #include "testing/TestFolder.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,44 @@ std::vector<std::string> ReplaceTestNames(const fs::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// A folder on another file system than `here`, removed with everything in
+// it at the end: /dev/shm is a memory file system wherever it exists.
+class ReplaceTestOtherFolder {
+public:
+    explicit ReplaceTestOtherFolder(const fs::path& here)
+    {
+        std::string pattern = "/dev/shm/velmora-replace-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            unusable_ = "no folder can be made in /dev/shm, so there is no second file system to try";
+            return;
+        }
+        path_ = pattern;
+        struct stat hereInfo {};
+        struct stat thereInfo {};
+        if (::stat(here.c_str(), &hereInfo) != 0 || ::stat(path_.c_str(), &thereInfo) != 0 ||
+            hereInfo.st_dev == thereInfo.st_dev)
+            unusable_ = "/dev/shm is on the test folder's file system";
+    }
+    ~ReplaceTestOtherFolder()
+    {
+        if (path_.empty())
+            return;
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    ReplaceTestOtherFolder(const ReplaceTestOtherFolder&) = delete;
+    ReplaceTestOtherFolder& operator=(const ReplaceTestOtherFolder&) = delete;
+
+    // Why no test can use the folder; empty when it can.
+    const std::string& Unusable() const { return unusable_; }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+    std::string unusable_;
+};
 
 // The link layouts a user meets: each makes "l" (or "sub/l") reach "d/t".
 struct ReplaceTestLinks {
@@ -159,26 +199,15 @@ TEST_F(ReplaceFileTest, TheNewFileKeepsTheOldOnesPermissions)
 // the target's place in one rename, from a copy beside the target.
 TEST_F(ReplaceFileTest, AReplacementOnAnotherFileSystemIsCopiedBesideTheTargetFirst)
 {
-    std::string pattern = "/dev/shm/velmora-replace-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        GTEST_SKIP() << "no folder can be made in /dev/shm, so there is no second file system to try";
-    const fs::path other(pattern);
-    struct RemoveOnExit {
-        fs::path path;
-        ~RemoveOnExit() { fs::remove_all(path); }
-    } const cleanup{other};
-    struct stat here {};
-    struct stat there {};
-    ASSERT_EQ(::stat(folder_.c_str(), &here), 0);
-    ASSERT_EQ(::stat(other.c_str(), &there), 0);
-    if (here.st_dev == there.st_dev)
-        GTEST_SKIP() << "/dev/shm is on the test folder's file system";
+    const ReplaceTestOtherFolder other(folder_);
+    if (!other.Unusable().empty())
+        GTEST_SKIP() << other.Unusable();
 
     Put("d/t", "old");
     fs::permissions(Native("d/t"), fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("d/t", Native("l"));
-    ZorTestWriteFile(other / "new", "new");
-    const fs::path replacement = other / "new";
+    const fs::path replacement = other.Path() / "new";
+    ZorTestWriteFile(replacement, "new");
     // A reader of the old file keeps reading the old file, which a copy
     // written into the target in place would change under it.
     const int reader = ::open(Native("d/t").c_str(), O_RDONLY | O_CLOEXEC);
@@ -193,6 +222,78 @@ TEST_F(ReplaceFileTest, AReplacementOnAnotherFileSystemIsCopiedBesideTheTargetFi
     EXPECT_EQ(ReplaceTestMode(Native("d/t")), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(replacement));
     EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+}
+
+// An interrupted save leaves its temporary file with the old file's
+// permissions; read-only, it must not stop the next save of the same file,
+// whose copy from another file system goes to that very name.
+TEST_F(ReplaceFileTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextReplace)
+{
+    const ReplaceTestOtherFolder other(folder_);
+    if (!other.Unusable().empty())
+        GTEST_SKIP() << other.Unusable();
+    constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    Put("d/t", "old");
+    fs::permissions(Native("d/t"), readOnly);
+    std::u16string stale;
+    ASSERT_EQ(ClearTemporaryBeside(Path("d/t"), stale), 0u);
+    ZorTestWriteFile(fs::path(stale), "half of an earlier save");
+    fs::permissions(fs::path(stale), readOnly);
+    const fs::path replacement = other.Path() / "new";
+    ZorTestWriteFile(replacement, "new");
+
+    std::uint64_t error = 1;
+    ASSERT_TRUE(ZorTestRunBoundByFileModes([&] { error = ReplaceFile(replacement.u16string(), Path("d/t")); }));
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(Content("d/t"), "new");
+    EXPECT_EQ(ReplaceTestMode(Native("d/t")), readOnly);
+    EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+}
+
+TEST_F(ReplaceFileTest, AFailedReplaceFromAnotherFileSystemLeavesNothingBesideTheTarget)
+{
+    const ReplaceTestOtherFolder other(folder_);
+    if (!other.Unusable().empty())
+        GTEST_SKIP() << other.Unusable();
+    const fs::path replacement = other.Path() / "new";
+    struct Row {
+        const char* what;
+        std::function<void()> spoil;
+        const char* oldContent;  // the target's, unchanged; none when it is a folder
+    };
+    const Row rows[] = {
+        {"the target's folder cannot be written",
+         [this] { fs::permissions(Native("d"), fs::perms::owner_read | fs::perms::owner_exec); }, "old"},
+        {"the replacement cannot be removed once copied",
+         [&] { fs::permissions(other.Path(), fs::perms::owner_read | fs::perms::owner_exec); }, "old"},
+        {"the target is a folder",
+         [this] {
+             fs::remove(Native("d/t"));
+             fs::create_directory(Native("d/t"));
+         },
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::error_code absent;
+        fs::permissions(Native("d"), fs::perms::owner_all, absent);
+        fs::permissions(other.Path(), fs::perms::owner_all);
+        fs::remove(replacement);
+        fs::remove_all(Native("d"));
+        Put("d/t", "old");
+        ZorTestWriteFile(replacement, "new");
+        row.spoil();
+
+        std::uint64_t error = 0;
+        ASSERT_TRUE(ZorTestRunBoundByFileModes([&] { error = ReplaceFile(replacement.u16string(), Path("d/t")); }));
+        EXPECT_NE(error, 0u);
+        EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+        if (row.oldContent) {
+            EXPECT_EQ(Content("d/t"), row.oldContent);
+        } else {
+            EXPECT_TRUE(fs::is_directory(Native("d/t")));
+        }
+    }
 }
 
 } // namespace
