@@ -1,6 +1,7 @@
 // What the strategy's Performance tab says over a real strategy node when it
 // has no chart to show: that the optimization was not completed, or, for a
-// completed run whose history gives no yearly rate, that it was completed.
+// completed run that gives no yearly rate, that it was completed and why
+// there is no rate.
 #include "desktop/Nodes/Modelling/Tabs/CumulativePerformanceTab.h"
 #include "desktop/Nodes/Modelling/Tabs/ModellingProperty.h"
 #include "desktop/tests/NodeTree.h"
@@ -32,6 +33,10 @@ constexpr std::u16string_view kStrategyNotCompletedNotice =
     u"Optimization calculations were not completed for this project.";
 constexpr std::u16string_view kStrategyNoYearlyRateNotice =
     u"Optimization completed, but the history is too short for a yearly rate.";
+constexpr std::u16string_view kStrategyRateNotFiniteNotice =
+    u"Optimization completed, but the yearly rate is not a finite number.";
+// A history this short raises cycle 0's growth to a power beyond any double.
+constexpr double kStrategyOverflowingYears = 1e-300;
 
 // How the strategy's stored results were left by their run.
 enum class StrategyRunEnd { none, interrupted, failed, completed };
@@ -101,6 +106,8 @@ TEST_F(StrategyPerformanceNoticeTest, TheNoticeSaysWhatTheRunDid)
         {"completed over a year", StrategyRunEnd::completed, 1, StrategyNoticeTab::kResultsTemplateId, u"(missing)"},
         {"completed over no time", StrategyRunEnd::completed, 0, StrategyNoticeTab::kNoResultsTemplateId,
          kStrategyNoYearlyRateNotice},
+        {"completed with a rate beyond any number", StrategyRunEnd::completed, kStrategyOverflowingYears,
+         StrategyNoticeTab::kNoResultsTemplateId, kStrategyRateNotFiniteNotice},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -115,6 +122,8 @@ TEST_F(StrategyPerformanceNoticeTest, TheNoticeSaysWhatTheRunDid)
         EXPECT_EQ(ControlText(StrategyNoticeTab::kNoticeId), row.notice);
         if (row.notice == kStrategyNoYearlyRateNotice)
             uitest::Snapshot(PanelHandle()).Save("StrategyPerformanceNoYearlyRate");
+        if (row.notice == kStrategyRateNotFiniteNotice)
+            uitest::Snapshot(PanelHandle()).Save("StrategyPerformanceRateNotFinite");
         ClosePanel();
     }
 }

@@ -130,29 +130,44 @@ bool CQmrtProjectData::IsComplete()
     return true;
 }
 
+QmrtYearlyRate CQmrtProjectData::YearlyRateLocked(double& rate, CZorPtr<IQmrtCumulativeData>& first)
+{
+    first = CycleLocked(0);
+    if (!first)
+        return QmrtYearlyRate::CycleMissing;
+    const uint64_t count = cycles_->GetCount();
+    QmrtOtherRunsGrowth others;
+    for (uint64_t k = 1; k < count; ++k) {
+        const auto cycle = ZorArrayGetAs<IQmrtCumulativeData>(cycles_.Get(), k);
+        if (!cycle)
+            return QmrtYearlyRate::CycleMissing;
+        others.Add(cycle->GetGrowth());
+    }
+    const double years = first->GetYears();
+    // Raised to 1 / 0 the ratio would show as +inf or -100 % a year, which
+    // says nothing about the strategy: a too short history has no rate.
+    if (!(years > 0))
+        return QmrtYearlyRate::NoYears;
+    // Unlike the model results, the strategy floors cycle 0's growth too.
+    const double computed = QmrtYearlyExcessGrowth(QmrtFlooredLogGrowth(first->GetGrowth()), others, years) - 1;
+    if (!std::isfinite(computed))
+        return QmrtYearlyRate::NotFinite;
+    rate = computed;
+    return QmrtYearlyRate::Given;
+}
+
 void CQmrtProjectData::GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index)
 {
     model.Reset();
     index.Reset();
     ZorSyncGuard guard;
     XZorSync::Enter(lock_, guard);
-    const auto first = CycleLocked(0);
-    if (!first)
+    double rate = 0;
+    CZorPtr<IQmrtCumulativeData> first;
+    const QmrtYearlyRate state = YearlyRateLocked(rate, first);
+    if (state == QmrtYearlyRate::CycleMissing)
         return;
-    const double years = first->GetYears();
-    const uint64_t count = cycles_->GetCount();
-    QmrtOtherRunsGrowth others;
-    for (uint64_t k = 1; k < count; ++k) {
-        const auto cycle = ZorArrayGetAs<IQmrtCumulativeData>(cycles_.Get(), k);
-        if (!cycle)
-            return;
-        others.Add(cycle->GetGrowth());
-    }
-    // Unlike the model results, the strategy floors cycle 0's growth too.
-    const double rate = QmrtYearlyExcessGrowth(QmrtFlooredLogGrowth(first->GetGrowth()), others, years) - 1;
-    // Raised to 1 / 0 the ratio would show as +inf or -100 % a year, which
-    // says nothing about the strategy: a too short history has no rate.
-    if (!(years > 0) || !std::isfinite(rate)) {
+    if (state != QmrtYearlyRate::Given) {
         ZOR_TRACE();
         return;
     }
@@ -162,6 +177,15 @@ void CQmrtProjectData::GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZor
     index.QueryFrom(ZorNew<CQmrtPerformanceInfo>(u"Index", first->GetIndexGrowth() - 1, first->GetIndexDeviation(),
                                                  false, false)
                         .Get());
+}
+
+QmrtYearlyRate CQmrtProjectData::GetYearlyRate()
+{
+    ZorSyncGuard guard;
+    XZorSync::Enter(lock_, guard);
+    double rate = 0;
+    CZorPtr<IQmrtCumulativeData> first;
+    return YearlyRateLocked(rate, first);
 }
 
 void CQmrtProjectData::GetValiditySpan(int64_t& out)

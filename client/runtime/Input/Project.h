@@ -12,6 +12,7 @@
 
 #include "client/runtime/Input/CumulativeData.h"
 #include "client/runtime/Input/PerformanceInfo.h"
+#include "client/runtime/Input/YearlyRate.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
@@ -61,8 +62,8 @@ struct IQmrtProjectResults : IZorBase {
     virtual void GetError(CZorPtr<IZorRc>& out) = 0;
 };
 
-class CQmrtProjectData final
-    : public CZorBaseImpl<CZorObject, IQmrtProjectData, IQmrtProjectResults, IZorDataStreamable> {
+class CQmrtProjectData final : public CZorBaseImpl<CZorObject, IQmrtProjectData, IQmrtProjectResults,
+                                                   IQmrtYearlyRateSource, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x40517b690456e142;
     // Where a read refuses a cycles array whose count is not the cycle count.
@@ -92,6 +93,10 @@ public:
     void GetValiditySpan(int64_t& out) override;
     void GetError(CZorPtr<IZorRc>& out) override;
 
+    // IQmrtYearlyRateSource: cycle missing, no years or not finite; never
+    // "no best point".
+    QmrtYearlyRate GetYearlyRate() override;
+
     uint64_t GetClassId() override { return kClassId; }
 
     // The error is neither written nor read. A stored cycles array of
@@ -109,6 +114,10 @@ private:
     // Entry index of the cycles array, null unless it holds exactly
     // cycle-count entries. Called under the lock.
     CZorPtr<IQmrtCumulativeData> CycleLocked(uint64_t index);
+    // The strategy's yearly rate (a growth factor minus 1) over cycle 0,
+    // which it hands out; rate set only when the answer is "given". Called
+    // under the lock.
+    QmrtYearlyRate YearlyRateLocked(double& rate, CZorPtr<IQmrtCumulativeData>& first);
 
     CZorPtr<IZorMutex> lock_;
     CZorPtr<IZorBlockInteger> identity_;

@@ -225,11 +225,13 @@ TEST_F(AtomicDataTest, MeansCompareSolutionZeroWithTheOthers)
 TEST_F(AtomicDataTest, YearlyGrowthAndPerformanceRows)
 {
     const auto none = std::nullopt;
+    using Rate = QmrtYearlyRate;
     struct Case {
         const char* name;
         std::vector<std::optional<PointFigures>> best;
         double growth;
-        bool rows;
+        // Rows exactly when the rate is given.
+        Rate rate;
         // Solution 0 without a point, no other solution with one, and a
         // growth that cannot be computed are traced.
         bool traced;
@@ -237,25 +239,35 @@ TEST_F(AtomicDataTest, YearlyGrowthAndPerformanceRows)
     const std::vector<Case> cases = {
         // Other growths 1.0 and 0.2; the latter counts as 0.4.
         {"relative to the others", {PointFigures{0.5, 2.25, 2}, PointFigures{0.1, 1.0}, PointFigures{0.1, 0.2}},
-         std::pow(2.25 / std::sqrt(0.4), 0.5), true, false},
-        {"nothing lost", {PointFigures{0.5, 0.0, 2}, PointFigures{0.1, 1.0}, PointFigures{0.1, 2.0}}, 0.0, true, false},
-        {"lost more than all", {PointFigures{0.5, -0.5, 2}, PointFigures{0.1, 1.0}}, 0.0, true, false},
-        {"no other points", {PointFigures{0.5, 2.25, 2}, none, none}, 1.5, true, true},
+         std::pow(2.25 / std::sqrt(0.4), 0.5), Rate::Given, false},
+        {"nothing lost", {PointFigures{0.5, 0.0, 2}, PointFigures{0.1, 1.0}, PointFigures{0.1, 2.0}}, 0.0, Rate::Given,
+         false},
+        {"lost more than all", {PointFigures{0.5, -0.5, 2}, PointFigures{0.1, 1.0}}, 0.0, Rate::Given, false},
+        {"no other points", {PointFigures{0.5, 2.25, 2}, none, none}, 1.5, Rate::Given, true},
         // As written the formula gives 0.5^inf, a rate of -100 %.
-        {"no point in solution 0", {none, PointFigures{0.1, 2.0}, PointFigures{0.1, 2.0}}, 1.0, false, true},
-        {"no years", {PointFigures{0.5, 1.5, 0}, PointFigures{0.1, 1.0}}, 1.0, false, true},
-        {"overflowing", {PointFigures{0.5, 2.0, 1e-300}, PointFigures{0.1, 1.0}}, 1.0, false, true},
+        {"no point in solution 0", {none, PointFigures{0.1, 2.0}, PointFigures{0.1, 2.0}}, 1.0, Rate::NoBestPoint,
+         true},
+        {"no years", {PointFigures{0.5, 1.5, 0}, PointFigures{0.1, 1.0}}, 1.0, Rate::NoYears, true},
+        // Even a growth of 0 or less has no rate without years.
+        {"nothing left over no years", {PointFigures{0.5, 0.0, 0}, PointFigures{0.1, 1.0}}, 1.0, Rate::NoYears, true},
+        {"years not a number", {PointFigures{0.5, 1.5, std::nan("")}, PointFigures{0.1, 1.0}}, 1.0, Rate::NoYears,
+         true},
+        {"overflowing", {PointFigures{0.5, 2.0, 1e-300}, PointFigures{0.1, 1.0}}, 1.0, Rate::NotFinite, true},
+        {"growth not a number", {PointFigures{0.5, std::nan(""), 2}, PointFigures{0.1, 1.0}}, 1.0, Rate::NotFinite,
+         true},
     };
     for (const auto& c : cases) {
         const ZorTraceCapture traces;
         const auto data = WithBestPoints(c.best);
         EXPECT_DOUBLE_EQ(data->GetYearlyGrowth(), c.growth) << c.name;
+        EXPECT_EQ(data->GetYearlyRate(), c.rate) << c.name;
         CZorPtr<IQmrtPerformanceInfo> model;
         CZorPtr<IQmrtPerformanceInfo> index;
         data->GetPerformance(model, index);
-        ASSERT_EQ(static_cast<bool>(model), c.rows) << c.name;
-        ASSERT_EQ(static_cast<bool>(index), c.rows) << c.name;
-        if (!c.rows)
+        const bool rows = c.rate == Rate::Given;
+        ASSERT_EQ(static_cast<bool>(model), rows) << c.name;
+        ASSERT_EQ(static_cast<bool>(index), rows) << c.name;
+        if (!rows)
             continue;
         EXPECT_DOUBLE_EQ(model->GetRate(), c.growth - 1) << c.name;
         EXPECT_EQ(model->GetDeviation(), 0.25) << c.name;

@@ -156,11 +156,13 @@ TEST_F(ProjectDataTest, AnErrorEmptiesTheCyclesAndIsNotStored)
 
 TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
 {
+    using Rate = QmrtYearlyRate;
     struct Case {
         const char* name;
         std::vector<double> growths;
         double years;
-        bool rows;
+        // Rows exactly when the rate is given.
+        Rate state;
         double rate;
         // A single cycle has no others to compare with, and a rate that
         // cannot be computed gives no rows: both are traced.
@@ -168,29 +170,33 @@ TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
     };
     const std::vector<Case> cases = {
         // Other growths 1.0 and 0.25; the latter counts as 0.4.
-        {"relative to the others", {1.21, 1.0, 0.25}, 2, true, std::pow(1.21 / std::sqrt(0.4), 0.5) - 1, false},
-        {"single cycle", {1.21}, 2, true, std::pow(1.21, 0.5) - 1, true},
-        {"single cycle lost nearly all", {0.1}, 2, true, std::pow(0.4, 0.5) - 1, true},
+        {"relative to the others", {1.21, 1.0, 0.25}, 2, Rate::Given, std::pow(1.21 / std::sqrt(0.4), 0.5) - 1,
+         false},
+        {"single cycle", {1.21}, 2, Rate::Given, std::pow(1.21, 0.5) - 1, true},
+        {"single cycle lost nearly all", {0.1}, 2, Rate::Given, std::pow(0.4, 0.5) - 1, true},
         // As written: 1.5^inf, an infinite rate.
-        {"no years", {1.5}, 0, false, 0, true},
-        {"no years, several cycles", {1.5, 1.0, 2.0}, 0, false, 0, true},
-        {"overflowing", {2.0}, 1e-300, false, 0, true},
+        {"no years", {1.5}, 0, Rate::NoYears, 0, true},
+        {"no years, several cycles", {1.5, 1.0, 2.0}, 0, Rate::NoYears, 0, true},
+        {"overflowing", {2.0}, 1e-300, Rate::NotFinite, 0, true},
+        {"growth not a number", {std::nan(""), 1.0}, 2, Rate::NotFinite, 0, true},
     };
     for (const auto& c : cases) {
         const ZorTraceCapture traces;
         const auto data = Data(c.growths.size());
         for (uint64_t k = 0; k < c.growths.size(); ++k)
             EXPECT_FALSE(data->SetCycle(nullptr, Cycle(k, c.growths[k], k == 0 ? c.years : 5, 3 * kDay).Get()));
+        EXPECT_EQ(data->GetYearlyRate(), c.state) << c.name;
         CZorPtr<IQmrtPerformanceInfo> model;
         CZorPtr<IQmrtPerformanceInfo> index;
         data->GetPerformance(model, index);
-        ASSERT_EQ(static_cast<bool>(model), c.rows) << c.name;
-        ASSERT_EQ(static_cast<bool>(index), c.rows) << c.name;
+        const bool rows = c.state == Rate::Given;
+        ASSERT_EQ(static_cast<bool>(model), rows) << c.name;
+        ASSERT_EQ(static_cast<bool>(index), rows) << c.name;
         int64_t span = 0;
         data->GetValiditySpan(span);
         EXPECT_EQ(span, 259'200'000'000) << c.name;
         EXPECT_EQ(traces.Count() != 0, c.traced) << c.name;
-        if (!c.rows)
+        if (!rows)
             continue;
         EXPECT_DOUBLE_EQ(model->GetRate(), c.rate) << c.name;
         EXPECT_EQ(model->GetDeviation(), 0.3) << c.name;
@@ -215,6 +221,7 @@ TEST_F(ProjectDataTest, PerformanceRowsAndValiditySpan)
     partial->GetPerformance(model, index);
     EXPECT_FALSE(model);
     EXPECT_FALSE(index);
+    EXPECT_EQ(partial->GetYearlyRate(), QmrtYearlyRate::CycleMissing);
     int64_t span = 5;
     const ZorTraceCapture traces;  // a span without cycle 0 is traced
     Data(3)->GetValiditySpan(span);

@@ -170,39 +170,44 @@ double CQmrtAtomicData::GetDeviation()
     return best ? best->GetDeviation() : 0.0;
 }
 
-bool CQmrtAtomicData::ComputeYearlyGrowth(double& growth)
+QmrtYearlyRate CQmrtAtomicData::ComputeYearlyGrowth(double& growth)
 {
-    double g = 1;
-    double years = 0;
-    if (const auto best = BestPointTraced()) {
-        g = best->GetGrowth();
-        years = best->GetYears();
-    }
+    const auto best = BestPointTraced();
+    if (!best)
+        return QmrtYearlyRate::NoBestPoint;
+    const double g = best->GetGrowth();
+    const double years = best->GetYears();
     // Raised to 1 / 0 the ratio would show as +inf or -100 % a year, which
     // says nothing about the model: without years there is no yearly rate.
     if (!(years > 0))
-        return false;
+        return QmrtYearlyRate::NoYears;
     if (g <= 0) {
         growth = 0;
-        return true;
+        return QmrtYearlyRate::Given;
     }
     const uint64_t count = GetSolutionCount();
     QmrtOtherRunsGrowth others;
     for (uint64_t i = 1; i < count; ++i)
-        if (const auto best = BestPoint(i))
-            others.Add(best->GetGrowth());
+        if (const auto other = BestPoint(i))
+            others.Add(other->GetGrowth());
     growth = QmrtYearlyExcessGrowth(std::log(g), others, years);
-    return std::isfinite(growth);
+    return std::isfinite(growth) ? QmrtYearlyRate::Given : QmrtYearlyRate::NotFinite;
 }
 
 double CQmrtAtomicData::GetYearlyGrowth()
 {
     double growth = 0;
-    if (!ComputeYearlyGrowth(growth)) {
+    if (ComputeYearlyGrowth(growth) != QmrtYearlyRate::Given) {
         ZOR_TRACE();
         return 1;
     }
     return growth;
+}
+
+QmrtYearlyRate CQmrtAtomicData::GetYearlyRate()
+{
+    double growth = 0;
+    return ComputeYearlyGrowth(growth);
 }
 
 double CQmrtAtomicData::GetRateDeviation()

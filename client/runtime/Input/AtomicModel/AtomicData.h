@@ -12,6 +12,7 @@
 
 #include "client/runtime/Input/AtomicModel/AtomicSolution/AtomicSolution.h"
 #include "client/runtime/Input/PerformanceInfo.h"
+#include "client/runtime/Input/YearlyRate.h"
 #include "core/common/Object/Object.h"
 #include "core/common/Object/Ptr.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
@@ -77,7 +78,8 @@ struct IQmrtAtomicResults : IZorBase {
     // set by a solution with a point that has become due.
     virtual bool IsComplete(bool* needsWork) = 0;
     // The model's row and the market index's ("Index"); both stay null when
-    // the model's yearly rate is undefined (no years, not finite).
+    // the model's yearly rate is undefined (no best point, no years, not
+    // finite).
     virtual void GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) = 0;
     // The best point of a valid solution 0: generic id to IZorInteger value
     // index, real variable name to IZorReal. Either out may be null.
@@ -88,8 +90,8 @@ struct IQmrtAtomicResults : IZorBase {
     virtual void GetError(CZorPtr<IZorRc>& out) = 0;
 };
 
-class CQmrtAtomicData final
-    : public CZorBaseImpl<CZorObject, IQmrtAtomicData, IQmrtAtomicResults, IZorDataStreamable> {
+class CQmrtAtomicData final : public CZorBaseImpl<CZorObject, IQmrtAtomicData, IQmrtAtomicResults,
+                                                  IQmrtYearlyRateSource, IZorDataStreamable> {
 public:
     static constexpr uint64_t kClassId = 0x21c1f7c9167d6494;
     // What the loader hands a read record out as.
@@ -137,6 +139,9 @@ public:
     uint64_t CheckDue() override;
     void GetError(CZorPtr<IZorRc>& out) override { out = error_; }
 
+    // IQmrtYearlyRateSource
+    QmrtYearlyRate GetYearlyRate() override;
+
     uint64_t GetClassId() override { return kClassId; }
 
     // A cancellation is written as no error.
@@ -158,9 +163,10 @@ private:
     CZorPtr<IQmrtAtomicPoint> BestPoint(uint64_t index);
     // Solution 0's best point; traced when there is none.
     CZorPtr<IQmrtAtomicPoint> BestPointTraced();
-    // False when the yearly growth is undefined: years not positive, or a
-    // result that is not finite.
-    bool ComputeYearlyGrowth(double& growth);
+    // Sets growth only when the answer is "given": no best point in
+    // solution 0, years not positive and a result that is not finite leave
+    // the yearly growth undefined.
+    QmrtYearlyRate ComputeYearlyGrowth(double& growth);
 
     CZorPtr<IZorBlockInteger> modelKey_;
     CZorPtr<IZorBlockInteger> sourceIdentity_;

@@ -29,7 +29,7 @@ void CQmrtAtomicData::GetPerformance(CZorPtr<IQmrtPerformanceInfo>& model, CZorP
     model.Reset();
     index.Reset();
     double growth = 0;
-    if (!ComputeYearlyGrowth(growth)) {
+    if (ComputeYearlyGrowth(growth) != QmrtYearlyRate::Given) {
         // The desktop shows results without rows as not yet computed.
         ZOR_TRACE();
         return;

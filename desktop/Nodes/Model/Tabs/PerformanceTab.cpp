@@ -1,6 +1,7 @@
 #include "desktop/Nodes/Model/Tabs/PerformanceTab.h"
 
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/YearlyRate.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Values/String.h"
 #include "desktop/Application/ErrorMessages.h"
@@ -60,11 +61,16 @@ CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
 {
     CZorPtr<IQmrtPerformanceInfo> model;
     CZorPtr<IQmrtPerformanceInfo> index;
+    CZorPtr<IZorRc> shownError;
     const auto node = Model();
-    if (node)
+    if (node) {
         node->GetPerformanceInfos(model, index);
-    notCompleted_ = !model;
-    if (!notCompleted_ || !node)
+        node->GetResultsError(shownError);
+    }
+    // The error box takes the chart's place whenever it has an error to
+    // show: a refused run keeps the rows of the results it copied.
+    notCompleted_ = !model || shownError;
+    if (!notCompleted_ || !node || shownError)
         return;
     CZorPtr<IQmrtAtomicResults> results;
     if (CZorPtr<IZorRc> rc = node->GetResults(results))
@@ -72,7 +78,12 @@ CQmdeModelPerformanceCallback::CQmdeModelPerformanceCallback(IZorStnKey* key)
     CZorPtr<IZorRc> error;
     if (results)
         results->GetError(error);
-    completedWithoutRate_ = results && !error && results->IsComplete(nullptr);
+    if (!results || error || !results->IsComplete(nullptr))
+        return;
+    if (const auto rate = CZorPtr<IQmrtYearlyRateSource>::Query(results))
+        completedNotice_ = QmdeCompletedWithoutRateNotice(rate->GetYearlyRate());
+    else
+        ZOR_TRACE();
 }
 
 void CQmdeModelPerformanceCallback::AddResources(pui::HINSTANCE instance)
@@ -232,9 +243,9 @@ void CQmdeModelPerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<
     } else if (id == kErrorEdit) {
         wrap = false;
         out = AttachErrorText();
-    } else if (id == kNotCompletedText && completedWithoutRate_) {
+    } else if (id == kNotCompletedText && completedNotice_) {
         wrap = false;
-        out = QmdeAttachPanelText(panel_.Get(), kNotCompletedText, XZorString::Of(kQmdeNoYearlyRateNotice).Get());
+        out = QmdeAttachPanelText(panel_.Get(), kNotCompletedText, XZorString::Of(completedNotice_).Get());
     }
 }
 

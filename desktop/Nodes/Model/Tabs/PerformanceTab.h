@@ -1,10 +1,12 @@
 // CQmdeModelPerformanceCallback: the model's "Performance" tab. With complete
 // results it draws the expected yearly return of the model, and optionally of
 // its index, as the performance chart; without, it says so, shows the error
-// the results keep and offers to open its source. Complete results that give
-// no yearly return (their history spans no time) take the second layout too,
-// but its notice then says that the run was completed. Which of the two it
-// shows is decided once, when the tab is made.
+// the results keep and offers to open its source. Results that carry an error
+// take the second layout whatever else they hold, so that a refused run says
+// why over the chart of an earlier one. Complete results without an error
+// that give no yearly return take it too, but its notice then says that the
+// run was completed and why there is no rate. Which of the two it shows is
+// decided once, when the tab is made.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -63,8 +65,9 @@ private:
     CZorPtr<IZorUiFrame> AttachErrorText();
 
     bool notCompleted_ = false;
-    // Complete results without an error, and still no chart.
-    bool completedWithoutRate_ = false;
+    // Complete results without an error, and still no chart: the sentence
+    // that says why; null otherwise.
+    const char16_t* completedNotice_ = nullptr;
     // What GetShowIndexPerformance answers once the panel is gone.
     bool noted_ = false;
     bool detached_ = false;

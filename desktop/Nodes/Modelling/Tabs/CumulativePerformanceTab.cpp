@@ -2,6 +2,7 @@
 
 #include "client/runtime/Input/PerformanceInfo.h"
 #include "client/runtime/Input/Project.h"
+#include "client/runtime/Input/YearlyRate.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/Values/String.h"
@@ -61,28 +62,37 @@ uint64_t CQmdeCumulativePerformanceCallback::GetTemplateId()
     return performance ? kResultsTemplateId : kNoResultsTemplateId;
 }
 
-bool CQmdeCumulativePerformanceCallback::ResultsCompleted()
+const char16_t* CQmdeCumulativePerformanceCallback::CompletedNotice()
 {
     const auto strategy = Strategy();
     CZorPtr<IQmrtProjectResults> results;
     if (strategy)
         strategy->GetProjectResults(results);
     if (!results)
-        return false;
+        return nullptr;
     CZorPtr<IZorRc> error;
     results->GetError(error);
-    return !error && results->IsComplete();
+    if (error || !results->IsComplete())
+        return nullptr;
+    const auto rate = CZorPtr<IQmrtYearlyRateSource>::Query(results);
+    if (!rate) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return QmdeCompletedWithoutRateNotice(rate->GetYearlyRate());
 }
 
 void CQmdeCumulativePerformanceCallback::GetControl(uint64_t id, bool& wrap, CZorPtr<IZorUiFrame>& out)
 {
     wrap = true;
     // The notice stands only in the template without rows, so complete
-    // results here are a run whose history gives no yearly rate.
-    if (id == kNoticeId && ResultsCompleted()) {
-        wrap = false;
-        out = QmdeAttachPanelText(panel_.Get(), id, XZorString::Of(kQmdeNoYearlyRateNotice).Get());
-        return;
+    // results here are a run that gives no yearly rate.
+    if (id == kNoticeId) {
+        if (const char16_t* notice = CompletedNotice()) {
+            wrap = false;
+            out = QmdeAttachPanelText(panel_.Get(), id, XZorString::Of(notice).Get());
+            return;
+        }
     }
     if (id != kCaptionId && id != kIndexTextId)
         return;

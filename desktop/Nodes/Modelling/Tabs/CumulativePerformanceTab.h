@@ -2,9 +2,10 @@
 // results the strategy's expected yearly performance as a chart (the index
 // beside it when asked) and how long the forecast stays valid; without
 // complete results a one-line notice. Complete results that give no yearly
-// rate (their history spans no time) take the notice too, but it then says
-// that the run was completed. The strategy's property reads the check box
-// back through IQmdeCumulativePerformance when applied.
+// rate (their history spans no time, or the rate is not finite) take the
+// notice too, but it then says that the run was completed and why there is
+// no rate. The strategy's property reads the check box back through
+// IQmdeCumulativePerformance when applied.
 #pragma once
 
 #include "core/common/Object/Ptr.h"
@@ -63,8 +64,9 @@ private:
     // The strategy under the key; null when it holds none, traced when the
     // key is gone.
     CZorPtr<IQmdeNodeModelling> Strategy();
-    // The strategy's stored results are complete and carry no error.
-    bool ResultsCompleted();
+    // For stored results that are complete and carry no error, the
+    // sentence that says why they give no yearly rate; else null.
+    const char16_t* CompletedNotice();
     void Refresh();
 
     CZorPtr<IZorUiEditControl> spanEdit_;
