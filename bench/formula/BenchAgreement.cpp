@@ -1,8 +1,9 @@
 #include "bench/formula/BenchAgreement.h"
+#include "testing/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace zor_bench {
 
@@ -18,11 +19,13 @@ double Deviation(double value, double reference)
 std::string Describe(const std::string& who, int index, double value, double reference, double tolerance,
                      const Point& x)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s: %s%s = %.17g, hand-written %.17g: relative deviation %.3g > %.0e at x = (",
-                  who.c_str(), index == 0 ? "f" : "df/dx", index == 0 ? "" : std::to_string(index).c_str(), value,
-                  reference, Deviation(value, reference), tolerance);
-    std::string out = text;
+    // The deviation to a few digits, the tolerance as its order alone.
+    constexpr int kDeviationDigits = 3;
+    constexpr int kToleranceDigits = 0;
+    std::string out = who + ": " + (index == 0 ? "f" : "df/dx" + std::to_string(index)) + " = " + Number(value) +
+                      ", hand-written " + Number(reference) + ": relative deviation " +
+                      ZorGeneralText(Deviation(value, reference), kDeviationDigits) + " > " +
+                      ZorNumberText(tolerance, std::chars_format::scientific, kToleranceDigits) + " at x = (";
     for (int k = 0; k < kVariables; ++k)
         out += (k ? ", " : "") + Number(x[k]);
     return out + ")";

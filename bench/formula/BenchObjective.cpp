@@ -1,7 +1,7 @@
 #include "bench/formula/BenchObjective.h"
+#include "testing/NumberText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace zor_bench {
 
@@ -61,9 +61,9 @@ std::string VariableName(int k)
 
 std::string Number(double value)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    // Every digit that brings the double back.
+    constexpr int kRoundTripDigits = 17;
+    return ZorGeneralText(value, kRoundTripDigits);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "core/common/Values/String.h"
 #include "math/ac/Interface/SourceFactory/StdSourceFactory/AcStdSourceFactory.h"
 #include "model/Interface/ModelEntry.h"
+#include "testing/NumberText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,7 @@ namespace {
 constexpr int kSymbols = 20;
 constexpr int kYears = 10;
 constexpr int kFirstYear = 2004;
+constexpr int kCloseDecimals = 6;
 
 [[noreturn]] void Fail(const char* message)
 {
@@ -112,12 +114,12 @@ CsvWalk& Prepare()
         std::ofstream table(path, std::ios::binary);
         table << "Date,Close\r\n";
         for (size_t k = 0; k < days.size(); ++k) {
-            char row[64];
-            std::snprintf(row, sizeof row, "%04lld-%02llu-%02llu,%.6f\r\n", static_cast<long long>(days[k].year),
+            char date[32];
+            std::snprintf(date, sizeof date, "%04lld-%02llu-%02llu", static_cast<long long>(days[k].year),
                           static_cast<unsigned long long>(days[k].month),
-                          static_cast<unsigned long long>(days[k].day),
-                          100 * std::exp(0.0002 * k * (1 + 0.1 * s) + 0.01 * std::sin(k * 0.7 + s)));
-            table << row;
+                          static_cast<unsigned long long>(days[k].day));
+            const double close = 100 * std::exp(0.0002 * k * (1 + 0.1 * s) + 0.01 * std::sin(k * 0.7 + s));
+            table << date << ',' << ZorFixedText(close, kCloseDecimals) << "\r\n";
         }
     }
     std::u16string symbols;

@@ -8,6 +8,7 @@
 #include "bench/runtime/ValueSink.h"
 #include "client/runtime/Execution/Atomic/Optimization/OptRealFunction.h"
 #include "client/runtime/Execution/ParallelServer/Cluster.h"
+#include "testing/NumberText.h"
 #include "testing/runtime/WorkerSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ struct OpenObjective {
         if (CZorPtr<IZorRc> rc = Evaluate())
             Fail("the objective fails on " + std::to_string(n) + " workers: " + Text(rc.Get()));
         if (!std::isfinite(sink->value) || sink->value < 0)
-            Fail("the objective on " + std::to_string(n) + " workers is " + std::to_string(sink->value));
+            Fail("the objective on " + std::to_string(n) + " workers is " + ZorShortestText(sink->value));
         openSeconds = SecondsSince(start);
     }
 

@@ -12,6 +12,7 @@
 #include "network/StockPrices/PriceDriver.h"
 #include "network/TimeSeries/CsvStorage.h"
 #include "network/TimeSeries/DbSelect.h"
+#include "testing/NumberText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,7 @@ void StorePriceTable()
     for (int k = kDays - 1; k >= 0; --k) {
         const std::string day = DayText(k);
         for (const char* time : {"T16:00", "T09:30"})
-            rows.Append(StringOf(day + time).Get(), StringOf(std::to_string(10 + (k % 97) * 0.25)).Get());
+            rows.Append(StringOf(day + time).Get(), StringOf(ZorShortestText(10 + (k % 97) * 0.25)).Get());
     }
     CZorPtr<IZorArray> all;
     rows.Freeze(all);

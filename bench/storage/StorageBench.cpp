@@ -13,6 +13,7 @@
 // minimal reader's MB/s beside its goal, and the database's first read apart.
 #include "core/common/System/Times/TimeZone.h"
 #include "project/storage/Database/Database.h"
+#include "testing/NumberText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,9 @@ namespace {
 
 constexpr uint64_t kTableBytes = 150'000'000;
 constexpr int kReals = 5;
+// A price as an exchange quotes it, or as a computation writes it out.
+constexpr int kQuotedDecimals = 2;
+constexpr int kComputedDigits = 18;
 // The database's share of the minimal reader's speed it should reach.
 constexpr double kRatioGoal = 0.6;
 
@@ -105,11 +109,9 @@ void Generate(Table& table)
         text += cell;
         ++day;
         for (int k = 0; k < kReals; ++k) {
-            if (table.twoDecimals)
-                std::snprintf(cell, sizeof cell, ",%.2f", price(random));
-            else
-                std::snprintf(cell, sizeof cell, ",%.18g", price(random));
-            text += cell;
+            text += ',';
+            text += table.twoDecimals ? ZorFixedText(price(random), kQuotedDecimals)
+                                      : ZorGeneralText(price(random), kComputedDigits);
         }
         text += "\r\n";
         ++table.rows;

@@ -34,9 +34,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/HttpTestServer.h"
+#include "testing/NumberText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -128,30 +128,19 @@ int MarkDifference(pui::HWND first, pui::HWND second)
     return differing;
 }
 
-// The text a "%.2g" format gives for the value the text reads as.
+// The text a "%.2g" format gives for the value the text reads as; empty
+// when the text is no number.
 std::u16string TwoDigits(const std::u16string& text)
 {
-    const double value = std::stod(zor::platform::Utf16ToUtf8(text));
-    char formatted[32];
-    std::snprintf(formatted, sizeof formatted, "%.2g", value);
-    return zor::platform::Utf8ToUtf16(formatted);
+    constexpr int kShownDigits = 2;
+    const std::optional<double> value = ZorNumberOf(text);
+    return value ? zor::platform::Utf8ToUtf16(ZorGeneralText(*value, kShownDigits)) : std::u16string();
 }
 
 bool Enabled(int menu, std::u16string_view item)
 {
     const std::optional<pui::MenuItemView> found = MenuItem(menu, item);
     return found && found->enabled;
-}
-
-// The whole text read as one number, or nullopt.
-std::optional<double> NumberIn(const std::u16string& text)
-{
-    const std::string narrow = zor::platform::Utf16ToUtf8(text);
-    char* end = nullptr;
-    const double value = std::strtod(narrow.c_str(), &end);
-    if (narrow.empty() || end != narrow.c_str() + narrow.size())
-        return std::nullopt;
-    return value;
 }
 
 // Every row of a list view, its cells by the heading of their column.
@@ -236,8 +225,10 @@ std::optional<Instruction> InstructionIn(const std::u16string& label)
     const std::string narrow = zor::platform::Utf16ToUtf8(label);
     if (!std::regex_match(narrow, parts, form))
         return std::nullopt;
-    const double shares = std::stod(parts[3].str());
-    return Instruction{zor::platform::Utf8ToUtf16(parts[1].str()), parts[2].str() == "+" ? shares : -shares};
+    const std::optional<double> shares = ZorNumberOf(parts[3].str());
+    if (!shares)
+        return std::nullopt;
+    return Instruction{zor::platform::Utf8ToUtf16(parts[1].str()), parts[2].str() == "+" ? *shares : -*shares};
 }
 
 // The portfolio as its cash and stock tabs show it.
@@ -450,7 +441,7 @@ protected:
                  for (const auto& cells : ListRows(ShownControlOfClass(MainWindow(), pui::WC_LISTVIEWW))) {
                      const std::string name = zor::platform::Utf16ToUtf8(cells.count(u"Name") ? cells.at(u"Name") : u"");
                      EXPECT_FALSE(name.empty()) << "a variable without a name";
-                     EXPECT_TRUE(cells.count(u"Value") && NumberIn(cells.at(u"Value"))) << "no optimal value of " << name;
+                     EXPECT_TRUE(cells.count(u"Value") && ZorNumberOf(cells.at(u"Value"))) << "no optimal value of " << name;
                  }
                  Picture(MainWindow(), "road-4-variables");
                  ClickRow(StrategyRow());
@@ -482,9 +473,9 @@ protected:
         Step(name + ": broker row", [] { return BrokerRow().has_value(); }, [] { ClickRow(BrokerRow()); });
         Step(name + ": cash row", [] { return BrokerRow()->selected && CashRow(); }, [] { ClickRow(CashRow()); });
         Step(name + ": cash",
-             [] { return CashRow()->selected && NumberIn(Shown(static_cast<int>(CQmdeNodeCashCallback::kAmountEdit))); },
+             [] { return CashRow()->selected && ZorNumberOf(Shown(static_cast<int>(CQmdeNodeCashCallback::kAmountEdit))); },
              [this, &into] {
-                 into.cash = NumberIn(Shown(static_cast<int>(CQmdeNodeCashCallback::kAmountEdit)));
+                 into.cash = ZorNumberOf(Shown(static_cast<int>(CQmdeNodeCashCallback::kAmountEdit)));
                  into.shares = 0;
                  if (StockRow())
                      ClickRow(StockRow());
@@ -492,11 +483,11 @@ protected:
         Step(name + ": shares",
              [this] {
                  return !StockRow() ||
-                        (StockRow()->selected && NumberIn(Shown(static_cast<int>(CQmdeStockValueCallback::kSharesEditId))));
+                        (StockRow()->selected && ZorNumberOf(Shown(static_cast<int>(CQmdeStockValueCallback::kSharesEditId))));
              },
              [this, &into] {
                  if (StockRow())
-                     into.shares = *NumberIn(Shown(static_cast<int>(CQmdeStockValueCallback::kSharesEditId)));
+                     into.shares = *ZorNumberOf(Shown(static_cast<int>(CQmdeStockValueCallback::kSharesEditId)));
              });
     }
 

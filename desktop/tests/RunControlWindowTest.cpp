@@ -26,6 +26,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowPlacement.h"
 #include "ui/Frame/Control/Tab/TabInterfaces.h"
+#include "testing/NumberText.h"
 #include "ui/Frame/Control/Text/TextControl.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ TEST_F(RunControlWindowTest, AHistoryRunsRatioShowsOnTheTestedModelsOpenSelfTest
     // Shown to two significant digits; a test value that makes the prices
     // rise gives a positive ratio.
     ASSERT_TRUE(std::regex_match(narrow, std::regex("[0-9]+(\\.[0-9]+)?"))) << narrow;
-    EXPECT_GT(std::stod(narrow), 0.0);
+    EXPECT_GT(ZorNumberOf(narrow), 0.0);
     EXPECT_EQ(control_->progressBars, (std::vector<bool>{true, false}));
     EXPECT_TRUE(std::filesystem::exists(QmrtSelfTestTablesFolder() / "Price" / "BBB.csv")) << "the tables were written";
 }

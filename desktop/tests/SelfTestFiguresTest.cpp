@@ -39,6 +39,7 @@
 #include "platform/Text/CodePage.h"
 #include "project/storage/Environment/ExecutionEnvironment.h"
 #include "testing/LeakCheck.h"
+#include "testing/NumberText.h"
 #include "testing/RcCheck.h"
 #include "testing/desktop/OpenedProjectFile.h"
 #include "testing/runtime/SelfTestPrices.h"
@@ -51,7 +52,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace qmde_test;
@@ -93,14 +96,19 @@ std::vector<TablePoint> ReadTable(const std::filesystem::path& file)
     std::vector<TablePoint> points;
     for (const std::string& line : QmrtTestTableLines(file)) {
         int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-        double price = 0;
-        if (std::sscanf(line.c_str(), "%d-%d-%dT%d:%d:%d.%*d,%lf", &year, &month, &day, &hour, &minute, &second,
-                        &price) != 7 ||
-            !(price > 0))
+        // Where the price starts; left 0 when the time before it does not match.
+        int priceAt = 0;
+        if (std::sscanf(line.c_str(), "%d-%d-%dT%d:%d:%d.%*d,%n", &year, &month, &day, &hour, &minute, &second,
+                        &priceAt) != 6 ||
+            priceAt == 0)
+            continue;
+        const std::optional<double> price =
+            ZorLeadingNumberOf(std::string_view(line).substr(static_cast<size_t>(priceAt)));
+        if (!price || !(*price > 0))
             continue;
         const double seconds =
             static_cast<double>(DaysFromCivil(year, month, day)) * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
-        points.push_back({seconds, std::log(price)});
+        points.push_back({seconds, std::log(*price)});
     }
     return points;
 }
@@ -314,8 +322,8 @@ void SelfTestFiguresTest::ExpectEveryFigureAgrees()
     const double volatility = std::sqrt(noise.squares / noise.years);
     const double standardError = volatility / std::sqrt(noise.years);
     const Figures found = Recovered();
-    RecordProperty("drift", std::to_string(found.drift));
-    RecordProperty("standard_error", std::to_string(standardError));
+    RecordProperty("drift", ZorShortestText(found.drift));
+    RecordProperty("standard_error", ZorShortestText(standardError));
     EXPECT_NEAR(found.drift, kTestDrift, 2 * standardError) << "volatility " << volatility;
     ASSERT_GE(found.trendIndex, 0);
     ASSERT_LT(found.trendIndex, static_cast<int64_t>(std::size(kTrendDays)));
@@ -419,7 +427,7 @@ void SelfTestFiguresTest::ExpectEveryFigureAgrees()
         rates[name] = value->GetRate();
         deviations[name] = value->GetDeviation();
         mids[name] = value->GetValue();
-        RecordProperty(std::string(name) + "_rate", std::to_string(value->GetRate()));
+        RecordProperty(std::string(name) + "_rate", ZorShortestText(value->GetRate()));
     }
 
     // The portfolio: cash at no rate and the held stock, taken as
@@ -478,7 +486,7 @@ void SelfTestFiguresTest::ExpectEveryFigureAgrees()
         costs += -instruction->GetProceeds() - shares * mids.at(name);
         gain += shares * mids.at(name) * rates.at(name) * horizon;
         EXPECT_EQ(instruction->GetSide() == 1, rates.at(name) > 0) << name;
-        RecordProperty("instruction_" + name, std::to_string(shares));
+        RecordProperty("instruction_" + name, ZorShortestText(shares));
     }
     if (instructions->GetCount() > 0) {
         EXPECT_GT(gain, costs / port.MaxCost()) << "gain " << gain << ", costs " << costs;

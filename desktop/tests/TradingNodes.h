@@ -12,6 +12,7 @@
 #include "desktop/Nodes/Trading/NodeStock.h"
 #include "explorer/TreeView/TreeControl/NodeLinks.h"
 #include "explorer/TreeView/TreeControl/TreeControl.h"
+#include "testing/NumberText.h"
 #include "testing/Strings.h"
 
 #include <cstdint>
@@ -61,9 +62,12 @@ inline bool SameValue(IZorBase* a, IZorBase* b)
     return ZorComparable::Compare(a, b) == 0;
 }
 
+// Amounts of money and shares are written, and so compared, to the millionth.
+inline constexpr int kHeldDecimals = 6;
+
 inline std::u16string Held(std::u16string_view label, double amount)
 {
-    const std::string number = std::to_string(amount);
+    const std::string number = ZorFixedText(amount, kHeldDecimals);
     return std::u16string(label) + u"=" + std::u16string(number.begin(), number.end());
 }
 

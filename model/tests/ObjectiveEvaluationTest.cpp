@@ -4,6 +4,7 @@
 #include "math/ac/Optimization/AcOptimization.h"
 #include "model/tests/ModelTestSupport.h"
 #include "project/storage/Environment/BreakFlag.h"
+#include "testing/NumberText.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ TEST_F(ObjectiveEvaluationTest, ResultsAreTheOptimizedTreesBitForBit)
     } points[] = {{0.5, -1.25}, {-2, 3}, {0, -0.0}, {1e-3, 7}, {800, 1}, {30, 30}};
     int failures = 0;
     for (const auto& point : points) {
-        SCOPED_TRACE(std::to_string(point.a) + ", " + std::to_string(point.b));
+        SCOPED_TRACE(ZorShortestText(point.a) + ", " + ZorShortestText(point.b));
         SetValues(model.Get(), {{u"a", point.a}, {u"b", point.b}});
         ZorAcEvaluationContext context;
         std::vector<double> trees;

@@ -8,6 +8,7 @@
 #include "model/tests/SeriesSourceTestSupport.h"
 #include "network/EconomicSeries/EconomicDriver.h"
 #include "network/StockPrices/PriceDriver.h"
+#include "testing/NumberText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,7 +38,9 @@ constexpr std::u16string_view kModelTail =
 
 constexpr uint64_t kFullRun = 0x1001F;
 
-// 100 e^(0.001 k) for day k of January and February 2013.
+// 100 e^(0.001 k) for day k of January and February 2013, written with the
+// digits that bring the double back.
+constexpr int kPriceDigits = 17;
 struct DailyPrice {
     std::string date;
     std::string price;
@@ -49,10 +52,8 @@ std::vector<DailyPrice> Prices()
     for (int month = 1; month <= 2; ++month) {
         for (int day = 1; day <= (month == 1 ? 31 : 28); ++day, ++k) {
             char date[32];
-            char price[32];
             std::snprintf(date, sizeof date, "2013-%02d-%02d", month, day);
-            std::snprintf(price, sizeof price, "%.17g", 100 * std::exp(0.001 * k));
-            rows.push_back({date, price});
+            rows.push_back({date, ZorGeneralText(100 * std::exp(0.001 * k), kPriceDigits)});
         }
     }
     return rows;

@@ -15,6 +15,7 @@
 #include "project/storage/Configuration/DbCsvConfiguration.h"
 #include "project/storage/Configuration/DbCsvStdConfiguration.h"
 #include "testing/HttpTestServer.h"
+#include "testing/NumberText.h"
 #include "testing/TestFolder.h"
 #include "testing/TraceCapture.h"
 
@@ -39,6 +40,7 @@ constexpr std::u16string_view kModel =
 // at 100·e^(0.001·k), written with the four decimals the download keeps.
 constexpr std::chrono::year_month_day kFirstDay{std::chrono::year{2024}, std::chrono::June, std::chrono::day{1}};
 constexpr int kDays = 45;
+constexpr int kPriceDecimals = 4;
 // The day the model is evaluated at (2024-07-10), and the day 20 days before it.
 constexpr int kToday = 39;
 
@@ -53,9 +55,7 @@ std::string DayText(int k)
 
 std::string PriceText(int k)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", 100 * std::exp(0.001 * k));
-    return text;
+    return ZorFixedText(100 * std::exp(0.001 * k), kPriceDecimals);
 }
 
 // The service's reply: a header, then the days newest first.
@@ -160,7 +160,7 @@ protected:
         const std::string start = DayText(k) + "T16:00,";
         for (std::string line; std::getline(table, line);) {
             if (line.starts_with(start))
-                return std::stod(line.substr(start.size()));
+                return ZorLeadingNumberOf(line.substr(start.size())).value();
         }
         ADD_FAILURE() << "no row " << start;
         return 0;
@@ -193,7 +193,7 @@ TEST_F(TimeSeriesEndToEndTest, PricesFromTheServerThenFromTheStoredTable)
         first = Evaluate(facade.Get(), kToday);
         EXPECT_NEAR(first.m, 0.001, 1e-7);
         EXPECT_EQ(first.v, StoredClose(kToday));
-        EXPECT_EQ(first.v, std::stod(PriceText(kToday)));
+        EXPECT_EQ(first.v, ZorNumberOf(PriceText(kToday)));
         // The next day reads the same table: no second download.
         const Numbers next = Evaluate(facade.Get(), kToday + 1);
         EXPECT_NEAR(next.m, 0.001, 1e-7);

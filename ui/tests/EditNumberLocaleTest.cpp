@@ -1,4 +1,5 @@
 #include "platform/ui/Styles.h"
+#include "testing/ProcessLocale.h"
 #include "ui/Frame/Control/Edit/EditControl.h"
 #include "ui/Frame/Control/Edit/EditField.h"
 #include "ui/Geometry/Rectangle.h"
@@ -18,30 +19,6 @@ namespace {
 constexpr uint16_t kCommaLocalePanelTemplate = 7893;
 constexpr uint64_t kCommaLocalePanelId = 113;
 constexpr int32_t kCommaLocaleEditId = 411;
-// A desktop whose decimal separator is a comma; the project's set-up script
-// generates it.
-constexpr const char* kCommaLocale = "de_DE.UTF-8";
-
-// Puts the whole process under a locale for the scope's length, as the
-// toolkit does from the desktop's environment at start-up.
-class ProcessLocaleScope {
-public:
-    explicit ProcessLocaleScope(const char* name)
-    {
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        saved_ = current ? current : "C";
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ProcessLocaleScope() { std::setlocale(LC_ALL, saved_.c_str()); }
-    ProcessLocaleScope(const ProcessLocaleScope&) = delete;
-    ProcessLocaleScope& operator=(const ProcessLocaleScope&) = delete;
-
-    bool Ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
 
 class EditNumberLocaleTest : public PanelTest {
 protected:
@@ -71,8 +48,8 @@ bool SameReal(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a
 TEST_F(EditNumberLocaleTest, ADecimalCommaDesktopReadsTypedNumbersWithAPoint)
 {
     ASSERT_TRUE(edit_);
-    const ProcessLocaleScope comma(kCommaLocale);
-    ASSERT_TRUE(comma.Ok()) << kCommaLocale << " is not installed: run scripts/setup";
+    const ZorProcessLocaleScope comma(kZorCommaLocale);
+    ASSERT_TRUE(comma.Ok()) << kZorCommaLocale << " is not installed: run scripts/setup";
     // Without a comma as the locale's separator the test would show nothing.
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 

@@ -6,13 +6,13 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringProxy/AcStringProxy.h"
 #include "testing/LeakCheck.h"
+#include "testing/NumberText.h"
 #include "testing/Strings.h"
 #include "testing/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -227,8 +227,7 @@ TEST_F(HgDataSharingTest, PricesAreWrittenWithSixteenDecimalsAtMostAndNoTrailing
     // The largest prices a self test keeps lose no digit before the point.
     const std::u16string huge = ZorTestText(CQmrtHgDataSharing::PriceText(1e76));
     ASSERT_EQ(huge.size(), 77u);
-    std::string digits(huge.begin(), huge.end());
-    EXPECT_EQ(std::strtod(digits.c_str(), nullptr), 1e76);
+    EXPECT_EQ(ZorNumberOf(huge), 1e76);
 }
 
 TEST_F(HgDataSharingTest, StoreSeriesWritesEveryPointAsPriceAndVolumeRowsInTimeOrder)

@@ -14,6 +14,7 @@
 #include "math/ac/Functions/Structures/String/StringPrimitives/StringConstant/AcStringConstant.h"
 #include "model/HistoryGenerator/HgDataView.h"
 #include "network/TimeSeries/Driver.h"
+#include "testing/NumberText.h"
 #include "testing/RcCheck.h"
 #include "testing/Strings.h"
 #include "testing/TraceCapture.h"
@@ -170,7 +171,9 @@ TEST_F(HistoryGeneratorTest, TheGeneratedWalkFollowsTheModelsRate)
     EXPECT_EQ(Ratio(Run()), 1000.0);
     const auto prices = QmrtTestTableLines(PriceTable("A"));
     ASSERT_GT(prices.size(), 600u);
-    const auto price = [&](size_t row) { return std::stod(prices[row].substr(prices[row].find(',') + 1)); };
+    const auto price = [&](size_t row) {
+        return ZorLeadingNumberOf(prices[row].substr(prices[row].find(',') + 1)).value();
+    };
     const double last = std::log(price(prices.size() - 1));
     // Each step adds rate × its length in years of 365 days, nights and
     // weekends included, so over the model's year the log price gains the

@@ -7,6 +7,7 @@
 #include "core/common/System/Times/TimeValue.h"
 #include "core/common/System/TraceLog/TraceLog.h"
 #include "platform/Text/CodePage.h"
+#include "testing/NumberText.h"
 #include "testing/TraceCapture.h"
 #include "testing/ZoneSetting.h"
 
@@ -84,7 +85,7 @@ std::optional<ParsedLine> Parse(const std::string& line)
     parsed.local.minute = std::stoull(m[5]);
     parsed.local.second = std::stoull(m[6]);
     parsed.local.millisecond = std::stoull(m[7]);
-    parsed.seconds = std::stod(m[8]);
+    parsed.seconds = ZorNumberOf(m[8].str()).value();
     parsed.message = m[9];
     return parsed;
 }
