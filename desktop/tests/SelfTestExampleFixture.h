@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-class SelfTestExampleFixture : public QmrtSelfTestFolder<ZorLeakChecked<PriceLockMade>> {
+class SelfTestExampleFixture : public QmrtSelfTestFolder<ZorLeakChecked<qmde_test::PriceLockMade>> {
 protected:
     // The fixture's SetUp: a fatal failure here skips the test.
     void OpenExample(int64_t workers)
@@ -70,7 +70,7 @@ protected:
     const QmdeExampleEntry* entry_ = nullptr;
     // A fixed now; the example's history reaches its years back from it.
     const ZorScopedClock clock_{QmrtTestTime(2012, 3, 1, 12)};
-    const CZorPtr<CCallbackControlRecorder> control_ = ZorNew<CCallbackControlRecorder>();
+    const CZorPtr<qmde_test::CCallbackControlRecorder> control_ = ZorNew<qmde_test::CCallbackControlRecorder>();
     QmdeOpenedProjectFile project_;
     CZorPtr<CQmdeProjectCallback> callback_;
     // Set by tests that read the environment's dates themselves.

@@ -2,6 +2,7 @@
 // framework window holding one panel made from a test template.
 #pragma once
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowPlacement.h"
 #include "testing/ui/UiTesting.h"
