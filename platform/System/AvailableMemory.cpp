@@ -240,7 +240,11 @@ std::uint64_t CgroupTreeHeadroom(std::string_view mount, std::string_view path, 
             std::string_view usage;
             std::string base(mount);
             base += group + "/";
+            // A group without a limit ("max") tells nothing: its usage and
+            // cache are not read.
+            std::uint64_t limitBytes = 0;
             if (ReadSmallFile((base + files.limit).c_str(), limitText, sizeof limitText, limit) &&
+                LeadingNumber(limit, limitBytes) &&
                 ReadSmallFile((base + files.usage).c_str(), usageText, sizeof usageText, usage)) {
                 // Without memory.stat no cache counts as reclaimable.
                 char statText[kMemoryStatBytes];

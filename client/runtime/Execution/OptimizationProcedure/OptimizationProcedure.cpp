@@ -226,11 +226,15 @@ uint64_t CQmrtOptimizationProcedure::CountStatusesToStart(IQmrtProjectInput* inp
     for (uint64_t i = 0; i < modelCount; ++i) {
         // Earlier results at this count hold every solution already, so
         // the count costs no more than they did.
-        if (QmrtPreviousDataOfRun(input, i)) {
-            for (uint64_t j = 0; j < solutionCount_; ++j)
-                count += QmrtStatusNeedsStart(input, i, j) ? 1 : 0;
-        } else {
+        const auto previous = QmrtPreviousDataOfRun(input, i);
+        if (!previous) {
             count = QmrtSaturatingSum(count, solutionCount_);
+            continue;
+        }
+        for (uint64_t j = 0; j < solutionCount_; ++j) {
+            CZorPtr<IQmrtAtomicSolution> solution;
+            previous->GetSolution(j, solution);
+            count += QmrtSolutionNeedsWork(solution.Get()) ? 1 : 0;
         }
     }
     return count;
