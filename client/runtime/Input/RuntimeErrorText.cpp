@@ -30,3 +30,9 @@ CZorPtr<IZorRc> QmrtRuntimeErrorNew(uint64_t site, uint64_t key, const char16_t*
 {
     return ZorRcNew(site, ZorErrAcEvaluation, key, note);
 }
+
+bool QmrtIsMemoryRefusal(IZorRc* error)
+{
+    const auto ex = CZorPtr<IZorRcEx>::Query(error);
+    return ex && ex->GetErrorId() == ZorErrAcEvaluation && ex->GetExtCode() == kQmrtErrSolutionsExceedMemory;
+}

@@ -18,5 +18,10 @@ inline constexpr uint64_t kQmrtErrSolutionsExceedMemory = 0x6b3e0f9d2c47a815;
 // Null for a key that is not one of the runtime's.
 CZorPtr<IZorString> QmrtRuntimeErrorText(uint64_t key);
 
+// Whether error is the refusal of a run that does not fit in memory: a
+// reason that holds only until a run fits, unlike a compile or evaluation
+// error of the model itself.
+bool QmrtIsMemoryRefusal(IZorRc* error);
+
 // A failure under one of the keys above, with an optional note.
 [[nodiscard]] CZorPtr<IZorRc> QmrtRuntimeErrorNew(uint64_t site, uint64_t key, const char16_t* note = nullptr);

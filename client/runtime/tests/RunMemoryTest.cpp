@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -45,6 +46,24 @@ zor::platform::MemoryReading RunMemoryTestReading()
     return {little ? kQmrtLaidOutStatusBytes : runMemoryAvailable.load(), kRunMemoryGiB / 8};
 }
 
+using RunMemoryModels = std::vector<CZorPtr<IQmrtAtomicResults>>;
+
+constexpr int64_t kFirstModelKey = 41;
+
+CZorPtr<IZorBlockInteger> RunMemoryModelKey(uint64_t index)
+{
+    auto key = CZorBlockInteger::New(1);
+    key->Set(0, kFirstModelKey + static_cast<int64_t>(index));
+    return CZorPtr<IZorBlockInteger>(key.Get());
+}
+
+uint64_t RunMemoryModelIndex(IQmrtAtomicResults* results)
+{
+    CZorPtr<IZorBlockInteger> key;
+    results->GetModelKey(key);
+    return key && key->GetCount() == 1 ? static_cast<uint64_t>(key->Get(0) - kFirstModelKey) : ~uint64_t{0};
+}
+
 class RunMemoryTest : public QmrtPointTest {
 protected:
     void SetUp() override
@@ -63,30 +82,58 @@ protected:
         QmrtPointTest::TearDown();
     }
 
-    CZorPtr<IQmrtProjectInput> InputOf(uint64_t solutions, IQmrtAtomicResults* previous = nullptr)
+    // Model i has the key and source identity kFirstModelKey + i and the
+    // earlier results previous[i].
+    CZorPtr<IQmrtProjectInput> InputOf(uint64_t solutions, const RunMemoryModels& previous)
     {
+        std::vector<CZorPtr<IZorBase>> models;
+        for (uint64_t i = 0; i < previous.size(); ++i) {
+            QmrtTestAtomicFields model;
+            model.modelKey = RunMemoryModelKey(i);
+            model.sourceIdentity = RunMemoryModelKey(i);
+            model.sources.QueryFrom(ZorNew<CZorAcStdSourceFactory>(u"Pm")->AsBase());
+            model.config.QueryFrom(ZorNew<CQmrtTestAtomicConfig>(0)->AsBase());
+            model.previousResults = previous[i];
+            models.emplace_back(ZorNew<CQmrtTestAtomicInput>(std::move(model))->AsBase());
+        }
         QmrtTestProjectFields fields;
-        fields.atomicInputs = QmrtTestArray({CZorPtr<IZorBase>(AtomicInput(previous))});
+        fields.atomicInputs = QmrtTestArray(models);
         const auto params = ZorNew<CQmrtPortParams>(100.0, 100.0, 1.0, 100.0);
         fields.config = ZorNew<CQmrtProjectConfig>(solutions, params->AsBase(), 7);
         NameProject(fields);
         return CZorPtr<IQmrtProjectInput>(ZorNew<CQmrtTestProjectInput>(std::move(fields)).Get());
     }
 
+    CZorPtr<IQmrtProjectInput> InputOf(uint64_t solutions, IQmrtAtomicResults* previous = nullptr)
+    {
+        return InputOf(solutions, RunMemoryModels{CZorPtr<IQmrtAtomicResults>(previous)});
+    }
+
     // The procedure run to its end on a thread of its own, driven as the
-    // desktop drives it.
-    QmrtDriveLog RunToEnd(CQmrtOptimizationProcedure& procedure, uint64_t solutions,
-                          IQmrtAtomicResults* previous = nullptr)
+    // desktop drives it: each model's results go into the next input.
+    // `previous` ends holding the last results of every model.
+    QmrtDriveLog RunToEnd(CQmrtOptimizationProcedure& procedure, uint64_t solutions, RunMemoryModels& previous)
     {
         std::thread runner([&procedure] { procedure.Run(); });
         QmrtDriveOptions options;
         options.limit = kRunMemoryRunLimit;
         const QmrtDriveLog seen = QmrtDriveOptimization(
             procedure, InputOf(solutions, previous).Get(),
-            [this, solutions](IQmrtAtomicResults* results) { return InputOf(solutions, results); }, options);
+            [this, solutions, &previous](IQmrtAtomicResults* results) {
+                previous.at(RunMemoryModelIndex(results)).Assign(results);
+                return InputOf(solutions, previous);
+            },
+            options);
         runner.join();
         EXPECT_FALSE(seen.timedOut);
         return seen;
+    }
+
+    QmrtDriveLog RunToEnd(CQmrtOptimizationProcedure& procedure, uint64_t solutions,
+                          IQmrtAtomicResults* previous = nullptr)
+    {
+        RunMemoryModels models{CZorPtr<IQmrtAtomicResults>(previous)};
+        return RunToEnd(procedure, solutions, models);
     }
 
     // The run ended on the model's memory error, which names the number.
@@ -214,11 +261,9 @@ TEST_F(RunMemoryTest, OnlyStatusesWithWorkLeftCountAsStarted)
         EXPECT_EQ(again->CountStatusesLaidOut(), kSolutions);
         EXPECT_EQ(again->CountStatusesStarted(), 0u);
         EXPECT_TRUE(seen.failures.empty());
-        for (const auto& results : seen.results) {
-            CZorPtr<IZorRc> error;
-            results->GetError(error);
-            EXPECT_FALSE(error) << ZorRcTextUtf8(error);
-        }
+        // Complete results need no message of the model's, so none of
+        // them could carry an error either.
+        EXPECT_TRUE(seen.results.empty());
         ASSERT_FALSE(seen.projectResults.empty());
         EXPECT_TRUE(seen.projectResults.back()->IsComplete());
     }
@@ -236,6 +281,100 @@ TEST_F(RunMemoryTest, OnlyStatusesWithWorkLeftCountAsStarted)
             CZorPtr<IQmrtAtomicSolution> solution;
             kept->GetSolution(j, solution);
             EXPECT_EQ(solution && solution->IsValid(nullptr), doneBefore[j]) << j;
+        }
+    }
+}
+
+// A refusal before the grid goes on each model the run would have started
+// and on none whose results are complete at this count (the first model
+// when no model has work left); computed solutions stay as they were; and
+// a run with nothing to start for a model drops the model's refusal,
+// whether that run completes or is refused for another model. A is complete
+// at this count; a second model, B, is new or holds a refusal's record.
+TEST_F(RunMemoryTest, ARefusalShowsOnTheModelsWithWorkLeftAndGoesOnceItNoLongerHolds)
+{
+    constexpr uint64_t kSolutions = 4;
+    Script(ModelScript{});
+    RunMemoryModels complete{nullptr, nullptr};
+    {
+        const auto first = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+        const QmrtDriveLog seen = RunToEnd(*first, kSolutions, complete);
+        ASSERT_TRUE(seen.finished);
+        ASSERT_TRUE(complete[0] && complete[0]->IsComplete(nullptr));
+    }
+    const CZorPtr<IQmrtAtomicResults> a = complete[0];
+    // A's results as a refusal leaves them.
+    const CZorPtr<IQmrtAtomicResults> aRefused = [&a] {
+        CZorPtr<IQmrtAtomicData> copy;
+        CZorPtr<IQmrtAtomicData>::Query(a)->Copy(copy);
+        copy->SetError(QmrtRuntimeErrorNew(0x5151, kQmrtErrSolutionsExceedMemory, u"4").Get());
+        return CZorPtr<IQmrtAtomicResults>::Query(copy);
+    }();
+    // What laying out `statuses`, starting `starts` of them and the cycles
+    // need, with its margin.
+    const auto enough = [](uint64_t statuses, uint64_t starts) {
+        const uint64_t need = QmrtRunBytesNeeded(statuses, starts, kQmrtStartedStatusBytes, kSolutions);
+        return need + QmrtRunMargin(need);
+    };
+    // Exactly the grid and B's starts: counting every status as still to
+    // start at the first start would refuse the run.
+    const uint64_t gridAndB = enough(2 * kSolutions, kSolutions);
+    ASSERT_FALSE(QmrtRunFits(QmrtRunBytesNeeded(0, 2 * kSolutions, kQmrtStartedStatusBytes, kSolutions), gridAndB));
+
+    // Start: the models the step begins with, given the ones the step before left.
+    using Start = std::function<RunMemoryModels(const RunMemoryModels& left)>;
+    const Start carried = [](const RunMemoryModels& left) { return left; };
+    struct Step {
+        const char* what;
+        Start start;
+        uint64_t available;
+        // Per model: its last results carry the refusal.
+        std::vector<bool> refused;
+        bool completes;
+    };
+    const Step steps[] = {
+        {"A complete, B new, memory for the grid but not B's starts",
+         [&a](const RunMemoryModels&) { return RunMemoryModels{a, nullptr}; }, enough(2 * kSolutions, 0),
+         {false, true}, false},
+        {"then memory for the grid and B's starts", carried, gridAndB, {false, false}, true},
+        {"A alone, not even its grid fits", [&a](const RunMemoryModels&) { return RunMemoryModels{a}; },
+         enough(kSolutions, 0) - 1, {true}, false},
+        {"then memory enough", carried, 64 * kRunMemoryGiB, {false}, true},
+        {"A carrying a refusal, B new, memory for the grid but not B's starts",
+         [&aRefused](const RunMemoryModels&) { return RunMemoryModels{aRefused, nullptr}; },
+         enough(2 * kSolutions, 0), {false, true}, false},
+    };
+    RunMemoryModels left;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        left = step.start(left);
+        runMemoryAvailable.store(step.available);
+        const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
+        const ZorTraceCapture traces;
+        const QmrtDriveLog seen = RunToEnd(*procedure, kSolutions, left);
+        EXPECT_TRUE(seen.finished);
+        EXPECT_TRUE(seen.failures.empty());
+        ASSERT_EQ(left.size(), step.refused.size());
+        for (const auto& results : seen.results) {
+            const uint64_t model = RunMemoryModelIndex(results.Get());
+            ASSERT_LT(model, step.refused.size());
+            CZorPtr<IZorRc> error;
+            results->GetError(error);
+            EXPECT_EQ(static_cast<bool>(error), step.refused[model]) << model << " " << ZorRcTextUtf8(error);
+        }
+        for (uint64_t i = 0; i < left.size(); ++i) {
+            ASSERT_TRUE(left[i]) << i;
+            EXPECT_EQ(QmrtCarriesMemoryRefusal(left[i].Get()), step.refused[i]) << i;
+        }
+        // A's computed solutions, with or without the refusal.
+        EXPECT_TRUE(QmrtHoldSameSolutions(left[0].Get(), a.Get()));
+        EXPECT_EQ(!seen.projectResults.empty() && seen.projectResults.back()->IsComplete(), step.completes);
+        if (step.completes) {
+            for (const auto& results : left) {
+                CZorPtr<IZorRc> error;
+                results->GetError(error);
+                EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+            }
         }
     }
 }

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,13 +195,19 @@ bool CQmrtOptimizationProcedure::BuildStatusGrid()
     input->GetProjectConfig(config);
     const uint64_t modelCount = models ? models->GetCount() : 0;
     solutionCount_ = config ? config->GetSolutionsPerModel() : 0;
-    statusesToStart_ = CountStatusesToStart(input.Get(), modelCount);
+    const std::vector<uint64_t> toStart = CountStatusesToStart(input.Get(), modelCount);
+    statusesToStart_ = 0;
+    for (const uint64_t count : toStart)
+        statusesToStart_ = QmrtSaturatingSum(statusesToStart_, count);
+    DropSettledRefusals(toStart);
+    if (IsStopped())
+        return false;
     // Before anything sized by the solutions per model: the grid, the
     // models' results and the strategy's cycles.
     if (modelCount != 0 &&
         !memory_.GridFits(QmrtSaturatingProduct(modelCount, solutionCount_), statusesToStart_, solutionCount_)) {
         ZOR_TRACE();
-        PostOutOfMemory(input.Get(), 0, solutionCount_);
+        PostRefusalBeforeGrid(toStart);
         return false;
     }
     grid_.resize(modelCount);
@@ -220,24 +227,53 @@ bool CQmrtOptimizationProcedure::BuildStatusGrid()
     return true;
 }
 
-uint64_t CQmrtOptimizationProcedure::CountStatusesToStart(IQmrtProjectInput* input, uint64_t modelCount)
+std::vector<uint64_t> CQmrtOptimizationProcedure::CountStatusesToStart(IQmrtProjectInput* input, uint64_t modelCount)
 {
-    uint64_t count = 0;
+    std::vector<uint64_t> counts(modelCount, solutionCount_);
     for (uint64_t i = 0; i < modelCount; ++i) {
         // Earlier results at this count hold every solution already, so
         // the count costs no more than they did.
         const auto previous = QmrtPreviousDataOfRun(input, i);
-        if (!previous) {
-            count = QmrtSaturatingSum(count, solutionCount_);
+        if (!previous)
             continue;
-        }
+        counts[i] = 0;
         for (uint64_t j = 0; j < solutionCount_; ++j) {
             CZorPtr<IQmrtAtomicSolution> solution;
             previous->GetSolution(j, solution);
-            count += QmrtSolutionNeedsWork(solution.Get()) ? 1 : 0;
+            counts[i] += QmrtSolutionNeedsWork(solution.Get()) ? 1 : 0;
         }
     }
-    return count;
+    return counts;
+}
+
+void CQmrtOptimizationProcedure::DropSettledRefusals(const std::vector<uint64_t>& toStart)
+{
+    for (uint64_t i = 0; i < toStart.size(); ++i) {
+        if (toStart[i] != 0 || IsStopped())
+            continue;
+        // Each post is answered by a fresh input holding the results posted.
+        const auto previous = QmrtPreviousDataOfRun(GetProjectInput().Get(), i);
+        if (!previous || !QmrtCarriesMemoryRefusal(CZorPtr<IQmrtAtomicResults>::Query(previous).Get()))
+            continue;
+        CZorPtr<IQmrtAtomicData> settled;
+        previous->CopyForNewRun(settled);
+        PostMessage(settled.Get());
+    }
+}
+
+void CQmrtOptimizationProcedure::PostRefusalBeforeGrid(const std::vector<uint64_t>& toStart)
+{
+    bool posted = false;
+    for (uint64_t i = 0; i < toStart.size(); ++i) {
+        if (toStart[i] == 0)
+            continue;
+        PostOutOfMemory(GetProjectInput().Get(), i, solutionCount_);
+        posted = true;
+    }
+    // Not even the grid of complete results fits: the first model, which
+    // the user sees first, carries the reason.
+    if (!posted)
+        PostOutOfMemory(GetProjectInput().Get(), 0, solutionCount_);
 }
 
 bool CQmrtOptimizationProcedure::NextStartFits()

@@ -68,12 +68,19 @@ private:
     void PostProgress();
     void RunAtomic();
     // False when the run ends instead: a stop, or a grid that does not fit
-    // in memory (posted as the first model's error).
+    // in memory (PostRefusalBeforeGrid).
     bool BuildStatusGrid();
     void ScanStatuses(uint64_t& wanted, bool& allDone);
-    // The statuses of the run whose first start has work to do: all but
-    // those whose earlier result at this solution count is complete.
-    uint64_t CountStatusesToStart(IQmrtProjectInput* input, uint64_t modelCount);
+    // Per model, the statuses of the run whose first start has work to do:
+    // all but those whose earlier result at this solution count is complete.
+    std::vector<uint64_t> CountStatusesToStart(IQmrtProjectInput* input, uint64_t modelCount);
+    // A model with nothing to start gets no results message from its
+    // statuses: earlier results of it that carry a memory refusal are posted
+    // again without it, since the refusal no longer holds for the model.
+    void DropSettledRefusals(const std::vector<uint64_t>& toStart);
+    // The refusal on every model the run would have started, or on the
+    // first model when none has work left.
+    void PostRefusalBeforeGrid(const std::vector<uint64_t>& toStart);
     // Before the first start of a status with work to do, whether those
     // not yet started still fit.
     bool NextStartFits();

@@ -1,6 +1,7 @@
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 
 #include "client/runtime/Input/ExcessGrowth.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
@@ -292,4 +293,29 @@ void CQmrtAtomicData::CopySolution(uint64_t index, CZorPtr<IQmrtAtomicSolution>&
     }
     out = solution->Copy();
     solutions_->Set(index, out.Get());
+}
+
+bool QmrtCarriesMemoryRefusal(IQmrtAtomicResults* results)
+{
+    CZorPtr<IZorRc> error;
+    if (results)
+        results->GetError(error);
+    return QmrtIsMemoryRefusal(error.Get());
+}
+
+bool QmrtHoldSameSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b)
+{
+    const auto first = CZorPtr<IQmrtAtomicData>::Query(a);
+    const auto second = CZorPtr<IQmrtAtomicData>::Query(b);
+    if (!first || !second || first->GetSolutionCount() != second->GetSolutionCount())
+        return false;
+    for (uint64_t i = 0; i < first->GetSolutionCount(); ++i) {
+        CZorPtr<IQmrtAtomicSolution> one;
+        CZorPtr<IQmrtAtomicSolution> other;
+        first->GetSolution(i, one);
+        second->GetSolution(i, other);
+        if (one.Get() != other.Get())
+            return false;
+    }
+    return true;
 }

@@ -90,6 +90,16 @@ struct IQmrtAtomicResults : IZorBase {
     virtual void GetError(CZorPtr<IZorRc>& out) = 0;
 };
 
+// Whether the results carry a refusal of a run that did not fit in memory
+// (QmrtIsMemoryRefusal): such results are not current, and a run with
+// nothing to start for the model drops the refusal again.
+bool QmrtCarriesMemoryRefusal(IQmrtAtomicResults* results);
+
+// Whether two results hold the very same solutions, index by index: a Copy
+// of results, with or without an error, holds its original's until a run
+// changes one. What was computed from the one was computed from the other.
+bool QmrtHoldSameSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b);
+
 class CQmrtAtomicData final : public CZorBaseImpl<CZorObject, IQmrtAtomicData, IQmrtAtomicResults,
                                                   IQmrtYearlyRateSource, IZorDataStreamable> {
 public:
