@@ -6,10 +6,12 @@
 #include "core/common/Serialization/Media/FileInput.h"
 #include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
 #include "core/common/Sets/Map/IntegerMap.h"
+#include "platform/ErrorNumbers.h"
 #include "platform/File/Replace.h"
 #include "project/storage/Storage/Storage.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,25 @@ void BuildRegistry(IZorIntegerMap* classFactory, CZorPtr<IZorIntegerMap>& out)
     if (auto rc = sync->SyncToDisk())
         return ZorRcStack(ZOR_SITE("ProjectFile.cpp:Sync"), rc);
     return nullptr;
+}
+
+// Holds the temporary file beside `target` for the whole save, so that
+// another save of the same file is refused meanwhile; a target's missing
+// folders are made, as for any file written.
+[[nodiscard]] CZorPtr<IZorRc> CreateSavingFile(const std::u16string& target, zor::platform::SavingFile& out)
+{
+    uint64_t error = zor::platform::SavingFile::Create(target, out);
+    if (error == zor::platform::kErrPathNotFound) {
+        if (auto rc = ZorWinCreateDirectoryPath(target.c_str()))
+            return ZorRcStack(ZOR_SITE("ProjectFile.cpp:MakeFolder"), rc);
+        error = zor::platform::SavingFile::Create(target, out);
+    }
+    if (error == 0)
+        return nullptr;
+    const std::u16string temporary = zor::platform::TemporaryPathBeside(target);
+    if (error == zor::platform::kErrAccessDenied)
+        return ZorRcNew(ZOR_SITE("ProjectFile.cpp:TemporaryDenied"), ZorErrAccessDenied, error, temporary.c_str());
+    return ZorRcNew(ZOR_SITE("ProjectFile.cpp:CreateTemporary"), ZorErrFileFailed, error, temporary.c_str());
 }
 
 } // namespace
@@ -101,24 +122,21 @@ CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
     std::u16string target;
     if (const uint64_t error = zor::platform::ResolveReplaceTarget(path, target))
         return ZorRcNew(ZOR_SITE("ProjectFile.cpp:ResolveTarget"), ZorErrFileFailed, error, path);
-    std::u16string temporary;
-    if (const uint64_t error = zor::platform::ClearTemporaryBeside(target, temporary))
-        return ZorRcNew(ZOR_SITE("ProjectFile.cpp:ClearTemporary"), ZorErrFileFailed, error, temporary.c_str());
-    CZorPtr<IZorRc> failure;
+    zor::platform::SavingFile saving;
+    if (auto rc = CreateSavingFile(target, saving))
+        return rc;
     {
-        CZorPtr<IZorBinaryStreamO> file;
-        if (auto rc = ZorWinOpenFileForWriting(false, temporary.c_str(), file))
-            return ZorRcStack(ZOR_SITE("ProjectFile.cpp:OpenTemporary"), rc);
+        zor::platform::File file;
+        if (const uint64_t error = saving.OpenWriter(file))
+            return ZorRcNew(ZOR_SITE("ProjectFile.cpp:OpenWriter"), ZorErrFileFailed, error, saving.Path().c_str());
+        const auto stream = ZorNew<CZorWinFileBinaryStreamO>(std::move(file));
         if (onOpened)
             onOpened();
-        failure = WriteContent(*file, version, storage);
+        // On failure `saving` removes what was written.
+        if (auto rc = WriteContent(*stream, version, storage))
+            return rc;
     }
-    // The file is closed before it is renamed or deleted.
-    if (!failure) {
-        if (auto rc = ZorWinReplaceFile(temporary.c_str(), target.c_str()))
-            failure = ZorRcStack(ZOR_SITE("ProjectFile.cpp:Replace"), rc);
-    }
-    if (failure && ZorWinDeleteFile(temporary.c_str()))
-        ZOR_TRACE();
-    return failure;
+    if (const uint64_t error = saving.Commit())
+        return ZorRcNew(ZOR_SITE("ProjectFile.cpp:Replace"), ZorErrFileFailed, error, saving.Path().c_str());
+    return nullptr;
 }

@@ -1,8 +1,10 @@
 // Saving a project file that is a symbolic link (a shared or synced copy)
 // writes the file the link names and keeps the link; any saved file keeps
-// the permissions it had.
+// the permissions it had, and is readable by no one else while it is
+// written; one save of a file runs at a time.
 #include "explorer/Project/ProjectFile.h"
 
+#include "platform/ErrorNumbers.h"
 #include "platform/File/Replace.h"
 #include "project/storage/Storage/Storage.h"
 #include "testing/FileModesBind.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -23,6 +26,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kLinkTestVersion = 0x5a5a0000c3c3;
+// Another tag makes another file, for telling two saves apart.
+constexpr uint64_t kOtherLinkTestVersion = 0x5a5a0000d4d4;
+
+// Sets the process's umask for a test's length.
+class ProjectFileLinkTestUmask {
+public:
+    explicit ProjectFileLinkTestUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ProjectFileLinkTestUmask() { ::umask(old_); }
+    ProjectFileLinkTestUmask(const ProjectFileLinkTestUmask&) = delete;
+    ProjectFileLinkTestUmask& operator=(const ProjectFileLinkTestUmask&) = delete;
+
+private:
+    mode_t old_;
+};
 
 class ProjectFileLinkTest : public ZorTestFolder<ZorLeakCheckTest> {
 protected:
@@ -38,21 +55,30 @@ protected:
         ZorTestFolder::TearDown();
     }
 
-    [[nodiscard]] CZorPtr<IZorRc> Save(const std::string& name)
+    [[nodiscard]] CZorPtr<IZorRc> Save(const std::string& name, uint64_t version = kLinkTestVersion,
+                                       const std::function<void()>& onOpened = {})
     {
-        return ZorUiExpWriteProjectFile(Path(name).c_str(), kLinkTestVersion, storage_.Get());
+        return ZorUiExpWriteProjectFile(Path(name).c_str(), version, storage_.Get(), onOpened);
     }
 
     // What a save writes, from a save to a plain file outside the folder
     // under test.
-    std::string Saved()
+    std::string Saved(uint64_t version = kLinkTestVersion)
     {
         const fs::path plain = folder_.parent_path() / (folder_.filename().string() + ".plain");
-        const auto rc = ZorUiExpWriteProjectFile(plain.u16string().c_str(), kLinkTestVersion, storage_.Get());
+        const auto rc = ZorUiExpWriteProjectFile(plain.u16string().c_str(), version, storage_.Get());
         EXPECT_FALSE(rc) << ZorRcTextUtf8(rc);
         std::string bytes = ZorTestReadFile(plain);
         fs::remove(plain);
         return bytes;
+    }
+
+    // A fresh folder holding the project "d/p.vmp" and a link "l.vmp" to it.
+    void PutProjectAndLink()
+    {
+        fs::remove_all(folder_);
+        Put("d/p.vmp", "the old project");
+        fs::create_symlink("d/p.vmp", Native("l.vmp"));
     }
 
     std::vector<std::string> Names(const std::string& below = {}) const
@@ -159,12 +185,9 @@ TEST_F(ProjectFileLinkTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextSave)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        fs::remove_all(folder_);
-        Put("d/p.vmp", "the old project");
+        PutProjectAndLink();
         fs::permissions(Native("d/p.vmp"), readOnly);
-        fs::create_symlink("d/p.vmp", Native("l.vmp"));
-        std::u16string stale;
-        ASSERT_EQ(zor::platform::ClearTemporaryBeside(Path("d/p.vmp"), stale), 0u);
+        const std::u16string stale = zor::platform::TemporaryPathBeside(Path("d/p.vmp"));
         ZorTestWriteFile(fs::path(stale), "half of an earlier save");
         fs::permissions(fs::path(stale), readOnly);
 
@@ -174,6 +197,77 @@ TEST_F(ProjectFileLinkTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextSave)
         EXPECT_EQ(Content("d/p.vmp"), saved);
         EXPECT_EQ(fs::status(Native("d/p.vmp")).permissions() & P::mask, readOnly);
         EXPECT_EQ(Names("d"), std::vector<std::string>{"p.vmp"});
+    }
+}
+
+// Two copies of the program saving one project at once: the second, started
+// while the first writes, is refused, and the first lands whole.
+TEST_F(ProjectFileLinkTest, ASecondSaveOfOneFileWhileTheFirstWritesIsRefused)
+{
+    const std::string first = Saved();
+    ASSERT_NE(Saved(kOtherLinkTestVersion), first);
+    struct Row {
+        const char* what;
+        const char* second;
+    };
+    const Row rows[] = {
+        {"by the same path", "d/p.vmp"},
+        {"through a link to it", "l.vmp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PutProjectAndLink();
+        CZorPtr<IZorRc> second;
+        int opened = 0;
+        const auto rc = Save("d/p.vmp", kLinkTestVersion, [&] {
+            ++opened;
+            second = Save(row.second, kOtherLinkTestVersion);
+        });
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
+        EXPECT_EQ(opened, 1);
+        const auto refusal = CZorPtr<IZorRcEx>::Query(second);
+        ASSERT_TRUE(refusal) << ZorRcTextUtf8(second);
+        EXPECT_EQ(refusal->GetExtCode(), zor::platform::kErrSharingViolation) << ZorRcTextUtf8(second);
+        EXPECT_EQ(Content("d/p.vmp"), first);
+        EXPECT_EQ(Names("d"), std::vector<std::string>{"p.vmp"});
+    }
+}
+
+// While it is written, the temporary file is its owner's alone, whatever
+// the project's permissions; the saved file then has the project's, or a
+// new file's under the user's umask.
+TEST_F(ProjectFileLinkTest, TheTemporaryFileIsPrivateUntilItTakesTheProjectsPlace)
+{
+    using P = fs::perms;
+    // A common umask under which a new file is readable by the group.
+    const ProjectFileLinkTestUmask umask(S_IWGRP | S_IRWXO);
+    constexpr P owner = P::owner_read | P::owner_write;
+    struct Row {
+        const char* what;
+        bool oldFile;
+        P mode;  // the old file's
+        P saved;
+    };
+    const Row rows[] = {
+        {"owner only", true, owner, owner},
+        {"everyone may read", true, owner | P::group_read | P::others_read, owner | P::group_read | P::others_read},
+        {"a new file", false, P::none, owner | P::group_read},
+    };
+    const fs::path temporary(zor::platform::TemporaryPathBeside(Path("p.vmp")));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        if (row.oldFile) {
+            Put("p.vmp", "the old project");
+            fs::permissions(Native("p.vmp"), row.mode);
+        }
+        P whileWritten = P::unknown;
+        const auto rc =
+            Save("p.vmp", kLinkTestVersion, [&] { whileWritten = fs::symlink_status(temporary).permissions() & P::mask; });
+        ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
+        EXPECT_EQ(whileWritten, owner);
+        EXPECT_EQ(fs::status(Native("p.vmp")).permissions() & P::mask, row.saved);
     }
 }
 

@@ -21,17 +21,25 @@ constexpr mode_t kNewFileMode = 0666;
 // The largest transfer one system call is asked for; the loops go on from there.
 constexpr std::size_t kLargestTransfer = SSIZE_MAX;
 
-int OpenRetrying(const char* path, int flags)
+// A position that overflows int64 cannot be reached either; only the sign matters.
+bool LandsBeforeStart(std::int64_t base, std::int64_t offset)
+{
+    std::int64_t target = 0;
+    return !__builtin_add_overflow(base, offset, &target) ? target < 0 : offset < 0;
+}
+
+} // namespace
+
+int File::OpenRetrying(const char* path, int flags, unsigned mode)
 {
     int descriptor = -1;
     do {
-        descriptor = ::open(path, flags | O_CLOEXEC, kNewFileMode);
+        descriptor = ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }
 
-// Without waiting: a conflict is the other opener's, reported at once.
-std::uint64_t TakeLock(int descriptor, bool exclusive)
+std::uint64_t File::TakeLock(int descriptor, bool exclusive)
 {
     int result = -1;
     do {
@@ -41,15 +49,6 @@ std::uint64_t TakeLock(int descriptor, bool exclusive)
         return 0;
     return errno == EWOULDBLOCK ? kErrSharingViolation : LastExtendedError();
 }
-
-// A position that overflows int64 cannot be reached either; only the sign matters.
-bool LandsBeforeStart(std::int64_t base, std::int64_t offset)
-{
-    std::int64_t target = 0;
-    return !__builtin_add_overflow(base, offset, &target) ? target < 0 : offset < 0;
-}
-
-} // namespace
 
 File::~File() { Close(); }
 
@@ -80,7 +79,7 @@ std::uint64_t File::OpenForReading(std::u16string_view path, File& out)
     std::string system;
     if (const std::uint64_t error = SystemPath(path, system))
         return error;
-    File file(OpenRetrying(system.c_str(), O_RDONLY));
+    File file(OpenRetrying(system.c_str(), O_RDONLY, kNewFileMode));
     if (!file.IsOpen())
         return FileCallError(errno, system);
     struct stat info {};
@@ -101,7 +100,7 @@ std::uint64_t File::OpenForWriting(std::u16string_view path, bool append, File& 
     if (const std::uint64_t error = SystemPath(path, system))
         return error;
     // Never O_TRUNC: the file may only be emptied once the lock is ours.
-    File file(OpenRetrying(system.c_str(), O_RDWR | O_CREAT));
+    File file(OpenRetrying(system.c_str(), O_RDWR | O_CREAT, kNewFileMode));
     if (!file.IsOpen())
         return FileCallError(errno, system);
     if (const std::uint64_t error = TakeLock(file.descriptor_, true))

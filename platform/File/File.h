@@ -12,6 +12,8 @@
 
 namespace zor::platform {
 
+class SavingFile;
+
 enum class SeekFrom { Begin, Current, End };
 
 class File {
@@ -56,8 +58,15 @@ public:
     [[nodiscard]] std::uint64_t Flush();
 
 private:
+    // A save's temporary file (Replace.h) is made, locked and judged with
+    // these same opens and locks, by ways no named open offers.
+    friend class SavingFile;
+
     explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
     void Close() noexcept;
+    static int OpenRetrying(const char* path, int flags, unsigned mode);
+    // Without waiting: a conflict is the other opener's, reported at once.
+    [[nodiscard]] static std::uint64_t TakeLock(int descriptor, bool exclusive);
 
     int descriptor_ = -1;
 };

@@ -7,8 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zor::platform {
 
@@ -19,6 +23,22 @@ constexpr int kMaxLinkHops = 40;
 // Read, write and execute for owner, group and others: what a replaced file
 // hands on. Set-id bits are left behind, as a fresh copy would be.
 constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kNewFileMode = 0666;
+// What a save's file has while it is written: its owner's alone.
+constexpr mode_t kPrivateMode = 0600;
+// How often a save tries for the temporary name, removing what no save
+// holds in between; more means other saves keep taking it meanwhile.
+constexpr int kPlaceAttempts = 16;
+// Behind the temporary name, the private name the file is made under.
+constexpr char kUniqueSuffix[] = ".XXXXXX";
+// Where the kernel shows the umask without changing it.
+constexpr char kStatusFile[] = "/proc/self/status";
+constexpr std::string_view kUmaskField = "Umask:";
+constexpr int kOctal = 8;
+// Set for the moment it takes to read the umask where the kernel does not
+// show it: a file another thread makes meanwhile is private at worst.
+constexpr mode_t kStrictUmask = 077;
+constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // The temporary file's name: "~", the 64-bit FNV-1a hash of the target's
 // name in hex, and this suffix.
@@ -52,44 +72,62 @@ int RenameWithMode(const std::string& from, const std::string& to, bool keepMode
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-std::u16string TemporaryPathBeside(std::u16string_view path)
+// Whether `name` still leads to the open file `descriptor`.
+bool NameLeadsTo(const std::string& name, int descriptor)
 {
-    const std::size_t nameStart = path.rfind(u'/') + 1;  // 0 when there is no folder part
-    std::uint64_t hash = kFnvOffsetBasis;
-    for (const char16_t unit : path.substr(nameStart)) {
-        hash ^= unit;
-        hash *= kFnvPrime;
+    struct stat named {};
+    struct stat held {};
+    return ::lstat(name.c_str(), &named) == 0 && ::fstat(descriptor, &held) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
+// The whole replacement into the staged file, pushed to disk.
+std::uint64_t CopyInto(std::u16string_view replacement, const SavingFile& staged)
+{
+    File from;
+    if (const std::uint64_t error = File::OpenForReading(replacement, from))
+        return error;
+    File to;
+    if (const std::uint64_t error = staged.OpenWriter(to))
+        return error;
+    std::vector<char> chunk(kCopyChunk);
+    for (;;) {
+        std::size_t got = 0;
+        if (const std::uint64_t error = from.Read(chunk.data(), chunk.size(), got))
+            return error;
+        std::size_t put = 0;
+        if (const std::uint64_t error = to.Write(chunk.data(), got, put))
+            return error;
+        if (put < got)
+            return ExtendedErrorFromErrno(EIO);
+        if (got < chunk.size())
+            return to.Flush();
     }
-    std::u16string temporary(path.substr(0, nameStart));
-    temporary += kTemporaryPrefix;
-    for (int digit = kHashDigits - 1; digit >= 0; --digit)
-        temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
-    temporary += kTemporarySuffix;
-    return temporary;
 }
 
 // For a replacement on another file system than `target`: a copy beside the
 // target takes its place, so that the last step is still one rename.
 // Answers MoveFile's codes; on failure nothing is left beside the target.
 std::uint64_t ReplaceFromAcross(std::u16string_view replacement, const std::u16string& target,
-                                const std::string& system, bool keepMode, mode_t mode)
+                                const std::string& source)
 {
-    std::u16string staged;
-    if (const std::uint64_t error = ClearTemporaryBeside(target, staged))
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0)
+        return FileCallError(errno, source);
+    // Only a file's bytes can be copied; anything else cannot cross.
+    if (!S_ISREG(info.st_mode))
+        return ExtendedErrorFromErrno(EXDEV);
+    SavingFile staged;
+    if (const std::uint64_t error = SavingFile::Create(target, staged))
         return error;
-    std::string stagedSystem;
-    if (const std::uint64_t error = SystemPath(staged, stagedSystem))
+    if (const std::uint64_t error = CopyInto(replacement, staged))
         return error;
-    // MoveFile keeps its finished copy when the original cannot be removed.
-    if (const std::uint64_t error = MoveFile(replacement, staged, true)) {
-        ::unlink(stagedSystem.c_str());
+    // A move: the original goes once its copy is on disk, and before the
+    // copy takes the target's place, so that a failure never leaves both
+    // the target replaced and the original there.
+    if (const std::uint64_t error = RemoveFile(replacement))
         return error;
-    }
-    if (const int err = RenameWithMode(stagedSystem, system, keepMode, mode)) {
-        ::unlink(stagedSystem.c_str());
-        return RenameError(err, stagedSystem);
-    }
-    return 0;
+    return staged.Commit(info.st_mode & kPermissionBits);
 }
 
 } // namespace
@@ -132,10 +170,181 @@ std::uint64_t ResolveReplaceTarget(std::u16string_view path, std::u16string& tar
     return 0;
 }
 
-std::uint64_t ClearTemporaryBeside(std::u16string_view path, std::u16string& temporary)
+std::u16string TemporaryPathBeside(std::u16string_view path)
 {
-    temporary = TemporaryPathBeside(path);
-    return RemoveFile(temporary);
+    const std::size_t nameStart = path.rfind(u'/') + 1;  // 0 when there is no folder part
+    std::uint64_t hash = kFnvOffsetBasis;
+    for (const char16_t unit : path.substr(nameStart)) {
+        hash ^= unit;
+        hash *= kFnvPrime;
+    }
+    std::u16string temporary(path.substr(0, nameStart));
+    temporary += kTemporaryPrefix;
+    for (int digit = kHashDigits - 1; digit >= 0; --digit)
+        temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
+    temporary += kTemporarySuffix;
+    return temporary;
+}
+
+std::uint32_t NewFilePermissions()
+{
+    // Read where reading changes nothing: umask(2) reads only by setting,
+    // and another thread making a file before it is set back would get the
+    // mode set meanwhile.
+    std::ifstream status(kStatusFile);
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(kUmaskField))
+            return kNewFileMode & ~static_cast<mode_t>(std::strtoul(line.c_str() + kUmaskField.size(), nullptr, kOctal));
+    }
+    const mode_t mask = ::umask(kStrictUmask);
+    ::umask(mask);
+    return kNewFileMode & ~mask;
+}
+
+// ------------------------------------------------------------ SavingFile
+
+SavingFile::~SavingFile() { Abandon(); }
+
+SavingFile& SavingFile::operator=(SavingFile&& other) noexcept
+{
+    if (this != &other) {
+        Abandon();
+        file_ = std::move(other.file_);
+        path_ = std::move(other.path_);
+        name_ = std::move(other.name_);
+        target_ = std::move(other.target_);
+    }
+    return *this;
+}
+
+std::uint64_t SavingFile::Create(std::u16string_view target, SavingFile& out)
+{
+    SavingFile made;
+    made.path_ = TemporaryPathBeside(target);
+    if (const std::uint64_t error = SystemPath(made.path_, made.name_))
+        return error;
+    if (const std::uint64_t error = SystemPath(target, made.target_))
+        return error;
+    if (const std::uint64_t error = PlaceByLink(made.name_, made.file_))
+        return error;
+    out = std::move(made);
+    return 0;
+}
+
+std::uint64_t SavingFile::PlaceByLink(const std::string& name, File& out)
+{
+    std::string unique = name + kUniqueSuffix;
+    File own(::mkostemp(unique.data(), O_CLOEXEC));
+    if (!own.IsOpen())
+        return FileCallError(errno, unique);
+    // No one else knows the private name, so the lock is had at once.
+    std::uint64_t error = File::TakeLock(own.descriptor_, true);
+    for (int attempt = 1; error == 0; ++attempt) {
+        if (::link(unique.c_str(), name.c_str()) == 0) {
+            out = std::move(own);
+            break;
+        }
+        const int err = errno;
+        if (err == EPERM || err == ENOTSUP || err == EOPNOTSUPP) {
+            ::unlink(unique.c_str());
+            return PlaceInPlace(name, out);
+        }
+        if (err != EEXIST)
+            error = FileCallError(err, name);
+        else if (attempt == kPlaceAttempts)
+            error = kErrSharingViolation;
+        else
+            error = RemoveUnheld(name);
+    }
+    ::unlink(unique.c_str());
+    return error;
+}
+
+std::uint64_t SavingFile::PlaceInPlace(const std::string& name, File& out)
+{
+    for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+        File made(File::OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode));
+        if (!made.IsOpen()) {
+            if (errno != EEXIST)
+                return FileCallError(errno, name);
+            if (const std::uint64_t error = RemoveUnheld(name))
+                return error;
+            continue;
+        }
+        // Until the lock is ours another save may take the new file for a
+        // stale one: it holds it now, or has removed it from the name.
+        if (const std::uint64_t error = File::TakeLock(made.descriptor_, true))
+            return error;
+        if (NameLeadsTo(name, made.descriptor_)) {
+            out = std::move(made);
+            return 0;
+        }
+    }
+    return kErrSharingViolation;
+}
+
+std::uint64_t SavingFile::RemoveUnheld(const std::string& name)
+{
+    // A FIFO planted at the name must not stall the save, hence no waiting
+    // for a writer; and a link there is removed, never followed.
+    const File entry(File::OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+    if (!entry.IsOpen()) {
+        const int err = errno;
+        if (err == ENOENT)
+            return 0;
+        if (err != ELOOP)
+            return FileCallError(err, name);
+        // A link cannot be locked: a save that removes one just as another
+        // save put its file there costs that save its file, which its
+        // Commit notices and reports instead of renaming what it finds.
+    } else {
+        if (const std::uint64_t error = File::TakeLock(entry.descriptor_, true))
+            return error;
+        // Held, the entry can be removed by no other save; but a save may
+        // have put another one at the name since it was opened.
+        if (!NameLeadsTo(name, entry.descriptor_))
+            return 0;
+    }
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+        return FileCallError(errno, name);
+    return 0;
+}
+
+std::uint64_t SavingFile::OpenWriter(File& out) const
+{
+    File writer(::fcntl(file_.descriptor_, F_DUPFD_CLOEXEC, 0));
+    if (!writer.IsOpen())
+        return LastExtendedError();
+    out = std::move(writer);
+    return 0;
+}
+
+std::uint64_t SavingFile::Commit(std::uint32_t modeWhenNew)
+{
+    mode_t mode = modeWhenNew & kPermissionBits;
+    OldPermissions(target_, mode);  // an existing target's bits win
+    int err = 0;
+    // Someone who is no save removed or replaced the file: what is at the
+    // name now is not what was written.
+    if (!NameLeadsTo(name_, file_.descriptor_))
+        err = ENOENT;
+    else if (::fchmod(file_.descriptor_, mode) != 0)
+        err = errno;
+    else if (::rename(name_.c_str(), target_.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        Abandon();
+        return RenameError(err, name_);
+    }
+    file_ = File();
+    return 0;
+}
+
+void SavingFile::Abandon() noexcept
+{
+    if (file_.IsOpen() && NameLeadsTo(name_, file_.descriptor_))
+        ::unlink(name_.c_str());
+    file_ = File();
 }
 
 std::uint64_t ReplaceFile(std::u16string_view replacement, std::u16string_view path)
@@ -154,7 +363,7 @@ std::uint64_t ReplaceFile(std::u16string_view replacement, std::u16string_view p
 
     const int err = RenameWithMode(source, system, keepMode, mode);
     if (err == EXDEV)
-        return ReplaceFromAcross(replacement, target, system, keepMode, mode);
+        return ReplaceFromAcross(replacement, target, source);
     if (err == 0)
         return 0;
     return RenameError(err, source);

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -71,6 +73,29 @@ public:
 private:
     fs::path path_;
     std::string unusable_;
+};
+
+// A save as the project file's: the content goes in through the saving
+// file's writer, then the file takes the target's place.
+std::uint64_t ReplaceTestSave(std::u16string_view target, std::string_view content)
+{
+    SavingFile saving;
+    if (const std::uint64_t error = SavingFile::Create(target, saving))
+        return error;
+    File writer;
+    if (const std::uint64_t error = saving.OpenWriter(writer))
+        return error;
+    std::size_t done = 0;
+    if (const std::uint64_t error = writer.Write(content.data(), content.size(), done))
+        return error;
+    return saving.Commit();
+}
+
+// The two ways a file gets to the temporary name: a save, and a replace
+// whose replacement lies on another file system; each puts "new" at "d/t".
+struct ReplaceTestWriters {
+    const char* what;
+    std::function<std::uint64_t()> write;
 };
 
 // The link layouts a user meets: each makes "l" (or "sub/l") reach "d/t".
@@ -235,8 +260,7 @@ TEST_F(ReplaceFileTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextReplace)
     constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     Put("d/t", "old");
     fs::permissions(Native("d/t"), readOnly);
-    std::u16string stale;
-    ASSERT_EQ(ClearTemporaryBeside(Path("d/t"), stale), 0u);
+    const std::u16string stale = TemporaryPathBeside(Path("d/t"));
     ZorTestWriteFile(fs::path(stale), "half of an earlier save");
     fs::permissions(fs::path(stale), readOnly);
     const fs::path replacement = other.Path() / "new";
@@ -294,6 +318,79 @@ TEST_F(ReplaceFileTest, AFailedReplaceFromAnotherFileSystemLeavesNothingBesideTh
             EXPECT_TRUE(fs::is_directory(Native("d/t")));
         }
     }
+}
+
+// Another save holds the file at the temporary name (the test's own lock
+// stands in for it): neither a save nor a replace from another file system
+// takes it, and both leave everything as it was.
+TEST_F(ReplaceFileTest, ATemporaryFileThatASaveHoldsIsNeverTaken)
+{
+    const ReplaceTestOtherFolder other(folder_);
+    const fs::path replacement = other.Path() / "new";
+    const fs::path held(TemporaryPathBeside(Path("d/t")));
+    std::vector<ReplaceTestWriters> rows = {{"a save", [this] { return ReplaceTestSave(Path("d/t"), "new"); }}};
+    if (other.Unusable().empty())
+        rows.push_back({"a replace from another file system",
+                        [&] { return ReplaceFile(replacement.u16string(), Path("d/t")); }});
+    for (const ReplaceTestWriters& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(Native("d"));
+        Put("d/t", "old");
+        if (other.Unusable().empty())
+            ZorTestWriteFile(replacement, "new");
+        ZorTestWriteFile(held, "another save's");
+        const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+        EXPECT_EQ(row.write(), kErrSharingViolation);
+        struct stat named {};
+        struct stat opened {};
+        EXPECT_TRUE(::stat(held.c_str(), &named) == 0 && ::fstat(holder, &opened) == 0 && named.st_ino == opened.st_ino)
+            << "the held file is no longer at its name";
+        ::close(holder);
+        EXPECT_EQ(ZorTestReadFile(held), "another save's");
+        EXPECT_EQ(Content("d/t"), "old");
+        EXPECT_EQ(ReplaceTestNames(Native("d")), (std::vector<std::string>{"t", held.filename().string()}));
+    }
+    if (!other.Unusable().empty())
+        GTEST_SKIP() << "a replace from another file system was not tried: " << other.Unusable();
+}
+
+// What is planted at the temporary name is no save's file: a link there is
+// removed as a link, and what it points at is neither written nor made.
+TEST_F(ReplaceFileTest, ALinkAtTheTemporaryNameIsNeverFollowed)
+{
+    const ReplaceTestOtherFolder other(folder_);
+    const fs::path replacement = other.Path() / "new";
+    std::vector<ReplaceTestWriters> writers = {{"a save", [this] { return ReplaceTestSave(Path("d/t"), "new"); }}};
+    if (other.Unusable().empty())
+        writers.push_back({"a replace from another file system", [&] {
+                               ZorTestWriteFile(replacement, "new");
+                               return ReplaceFile(replacement.u16string(), Path("d/t"));
+                           }});
+    for (const ReplaceTestWriters& writer : writers) {
+        for (const bool pointedThere : {true, false}) {
+            SCOPED_TRACE(std::string(writer.what) + (pointedThere ? ", a link to a file" : ", a link to no file"));
+            fs::remove_all(folder_);
+            Put("d/t", "old");
+            fs::create_directories(Native("elsewhere"));
+            if (pointedThere)
+                Put("elsewhere/f", "not to be written");
+            fs::create_symlink(Native("elsewhere/f"), fs::path(TemporaryPathBeside(Path("d/t"))));
+
+            EXPECT_EQ(writer.write(), 0u);
+            EXPECT_EQ(Content("d/t"), "new");
+            EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+            EXPECT_EQ(ReplaceTestNames(Native("elsewhere")),
+                      pointedThere ? std::vector<std::string>{"f"} : std::vector<std::string>{});
+            if (pointedThere) {
+                EXPECT_EQ(Content("elsewhere/f"), "not to be written");
+            }
+        }
+    }
+    if (!other.Unusable().empty())
+        GTEST_SKIP() << "a replace from another file system was not tried: " << other.Unusable();
 }
 
 } // namespace
