@@ -40,7 +40,9 @@ inline constexpr uint64_t ZorUiExpProjectFileNoStorageSite = ZOR_SITE("ProjectFi
 // A path that is a symbolic link is written at the end of its link chain, so
 // the link stays; the new file keeps the old one's permissions. On failure
 // the temporary file is deleted and the target keeps its old bytes (or stays
-// missing). onOpened, when given, runs once the temporary file is
+// missing). A save of a file that another save (of this program or another
+// copy of it) is writing is refused with the sharing violation, so that the
+// first save's file is the one that lands. onOpened, when given, runs once the temporary file is
 // open and before anything is written.
 [[nodiscard]] CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
                                                        IZorStnStorage* storage,
