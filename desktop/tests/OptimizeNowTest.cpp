@@ -3,6 +3,7 @@
 // window layer's manual clock until the results are current.
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Project.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "core/common/Object/Object.h"
 #include "desktop/Application/Application.h"
 #include "desktop/MainTree/Background/TreeNodes.h"
@@ -11,13 +12,17 @@
 #include "desktop/Nodes/Model/ModelNode.h"
 #include "desktop/Nodes/Modelling/ModellingNode.h"
 #include "desktop/Nodes/Modelling/NodeModelling.h"
+#include "desktop/Nodes/Source/NodeSource.h"
 #include "desktop/Nodes/TreeNodeControl/TreeNodeControl.h"
 #include "desktop/tests/ApplicationDoubles.h"
+#include "desktop/tests/KnownTraces.h"
 #include "desktop/tests/OfflineRun.h"
 #include "explorer/MainWindow/CommandIds.h"
 #include "explorer/Project/ProjectFile.h"
+#include "platform/System/AvailableMemory.h"
 #include "testing/LeakCheck.h"
 #include "testing/TestFolder.h"
+#include "testing/TraceCapture.h"
 #include "testing/runtime/OptimizationDriver.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +35,20 @@
 using namespace qmde_test;
 
 namespace {
+
+// While it lives the program can take no more memory: no run fits.
+class OptimizeNowTestNoMemory {
+public:
+    OptimizeNowTestNoMemory() : system_(zor::platform::SetMemoryProvider(&Reading)) {}
+    ~OptimizeNowTestNoMemory() { zor::platform::SetMemoryProvider(system_); }
+    OptimizeNowTestNoMemory(const OptimizeNowTestNoMemory&) = delete;
+    OptimizeNowTestNoMemory& operator=(const OptimizeNowTestNoMemory&) = delete;
+
+private:
+    static zor::platform::MemoryReading Reading() { return {0, 0}; }
+
+    zor::platform::MemoryProvider system_;
+};
 
 class OptimizeNowTest : public ZorTestFolder<ZorLeakChecked<SeriesLockMade>> {
 protected:
@@ -135,6 +154,111 @@ TEST_F(OptimizeNowTest, PostedResultsKeepTheirBytesWhileTheProjectIsSavedEveryTi
     EXPECT_GT(saves, posted.size());
     EXPECT_EQ(changed, 0u);
     EXPECT_TRUE(Strategy()->AreResultsCurrent(0, true, nullptr));
+}
+
+// A run that fits in no memory is refused for each model it would have
+// started and ends by itself; the refusals leave "Optimize Now" enabled, and
+// the next run, which fits, leaves none of them.
+TEST_F(OptimizeNowTest, ARefusedRunShowsOnEveryModelUntilARunFits)
+{
+    // A second model of the same text.
+    CZorPtr<IZorString> source;
+    CZorPtr<IQmdeNodeSource>::Query(ZorUiExpNodeOf(p.main.Get()))->GetSourceText(source);
+    const auto second = p.tree.Add(ModelProject::NewModelNode(u"Model2"), p.strategy.Get());
+    p.tree.Source(u"Main2", XZorString::View(source), second.Get());
+    const CZorPtr<IQmdeNodeModel> models[] = {p.Model(), QmdeNodeOf<IQmdeNodeModel>(second.Get())};
+    const auto refused = [](const CZorPtr<IQmdeNodeModel>& model) {
+        CZorPtr<IZorRc> error;
+        model->GetResultsError(error);
+        return QmrtIsMemoryRefusal(error.Get());
+    };
+    {
+        // The process traces the grid it cannot lay out.
+        const ZorTraceCapture traces;
+        const OptimizeNowTestNoMemory noMemory;
+        EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+        ASSERT_TRUE(run_.TickUntilTheRunEnds()) << "the run did not end in time";
+        ExpectTracesOnlyFrom(traces, {u"OptimizationProcedure.cpp"});
+    }
+    for (const auto& model : models)
+        EXPECT_TRUE(refused(model));
+    EXPECT_FALSE(XQmdeStorageRoot::GetBackgroundTop(Storage())) << "the run's end merged the copy";
+    EXPECT_TRUE(callback_->CanOptimize());
+
+    {
+        // The refusals hold one solution each, not the run's count, which
+        // the process traces as it lays the models out afresh.
+        const ZorTraceCapture traces;
+        EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+        ASSERT_TRUE(run_.TickUntilTheRunEnds()) << "the run did not end in time";
+        ExpectTracesOnlyFrom(traces, {u"SolutionOptimStatus.cpp"});
+    }
+    for (const auto& model : models) {
+        EXPECT_FALSE(refused(model));
+        EXPECT_TRUE(model->AreResultsCurrent(0, nullptr));
+    }
+    EXPECT_TRUE(Strategy()->AreResultsCurrent(0, true, nullptr));
+    EXPECT_FALSE(callback_->CanOptimize());
+    for (const auto& [caption, text] : control_->errorBoxes)
+        ADD_FAILURE() << std::string(text.begin(), text.end());
+}
+
+
+// A run refused over complete results changes no solution: the project
+// keeps the strategy's results computed from them, the first model shows
+// the refusal and "Optimize Now" stays enabled until a run that fits drops
+// it again.
+TEST_F(OptimizeNowTest, ARefusalOverCompleteResultsKeepsTheStrategysResults)
+{
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    ASSERT_TRUE(run_.TickUntilTheRunEnds()) << "the run did not end in time";
+    CZorPtr<IQmrtProjectResults> computed;
+    Strategy()->GetProjectResults(computed);
+    ASSERT_TRUE(computed && computed->IsComplete());
+    ASSERT_FALSE(callback_->CanOptimize());
+    CZorPtr<IQmrtAtomicResults> solutions;
+    ASSERT_FALSE(p.Model()->GetResults(solutions));
+
+    {
+        // The process traces the grid it cannot lay out.
+        const ZorTraceCapture traces;
+        const OptimizeNowTestNoMemory noMemory;
+        EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+        ASSERT_TRUE(run_.TickUntilTheRunEnds()) << "the run did not end in time";
+        ExpectTracesOnlyFrom(traces, {u"OptimizationProcedure.cpp"});
+    }
+    CZorPtr<IZorRc> error;
+    p.Model()->GetResultsError(error);
+    EXPECT_TRUE(QmrtIsMemoryRefusal(error.Get()));
+    CZorPtr<IQmrtAtomicResults> refused;
+    ASSERT_FALSE(p.Model()->GetResults(refused));
+    // The copy the run worked on read the solutions from the project's
+    // bytes: they are the same solutions, not the same objects.
+    const auto solutionBytes = [](IQmrtAtomicResults* results) {
+        std::vector<std::optional<std::vector<unsigned char>>> bytes;
+        const auto data = CZorPtr<IQmrtAtomicData>::Query(results);
+        for (uint64_t i = 0; data && i < data->GetSolutionCount(); ++i) {
+            CZorPtr<IQmrtAtomicSolution> solution;
+            data->GetSolution(i, solution);
+            bytes.push_back(QmrtStoredBytes(solution.Get()));
+        }
+        return bytes;
+    };
+    EXPECT_EQ(solutionBytes(refused.Get()), solutionBytes(solutions.Get()));
+    EXPECT_FALSE(solutionBytes(solutions.Get()).empty());
+    CZorPtr<IQmrtProjectResults> kept;
+    Strategy()->GetProjectResults(kept);
+    EXPECT_EQ(kept.Get(), computed.Get());
+    EXPECT_TRUE(callback_->CanOptimize());
+
+    EXPECT_TRUE(callback_->OnCommand(kQmdeCmdOptimizeNow, nullptr));
+    ASSERT_TRUE(run_.TickUntilTheRunEnds()) << "the run did not end in time";
+    p.Model()->GetResultsError(error);
+    EXPECT_FALSE(error) << ZorRcTextUtf8(error);
+    EXPECT_TRUE(Strategy()->AreResultsCurrent(0, true, nullptr));
+    EXPECT_FALSE(callback_->CanOptimize());
+    for (const auto& [caption, text] : control_->errorBoxes)
+        ADD_FAILURE() << std::string(text.begin(), text.end());
 }
 
 } // namespace

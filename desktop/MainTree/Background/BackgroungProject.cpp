@@ -99,7 +99,8 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     } else if (ZorComparable::Compare(backgroundIdentity.Get(), QmdeInputIdentity(projectInput.Get()).Get()) != 0) {
         Changed = true;
     }
-    strategy->SwapProjectResults(projectResults.Get(), nullptr);
+    if (projectResults || !KeepProjectResults)
+        strategy->SwapProjectResults(projectResults.Get(), nullptr);
 
     const CZorPtr<IZorArray> backgroundModels = QmdeModelKeys(backgroundTop.Get());
     const CZorPtr<IZorArray> projectModels = QmdeModelKeys(projectTop.Get());

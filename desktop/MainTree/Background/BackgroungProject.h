@@ -37,6 +37,10 @@ public:
     // Set by Merge when the project tree no longer describes what the run
     // computed.
     bool Changed = false;
+    // The project tree keeps its strategy's results where the copy carries
+    // none, as a run's first copy does: the run changed no model's
+    // solutions, so they still hold.
+    bool KeepProjectResults = false;
 
 private:
     CZorPtr<CQmdeProjectCallback> callback_;

@@ -21,6 +21,7 @@
 #include "ui/Frame/Control/Drawing/ProgressBar/ProgressBarCallback.h"
 
 #include <cstdint>
+#include <optional>
 
 // The runtime's entry; only run control reaches it.
 struct IQmrtInterface;
@@ -145,7 +146,8 @@ public:
     // whether to save it first.
     void RunBackgroundOptimization();
     // Fetches at most one message of the run process and lets the process
-    // go on the first poll that finds it finished with no message left.
+    // go on the first poll that finds it finished with no message left,
+    // merging the refusals the run received.
     void PollRun();
     // Shows the progress bar of a run that starts, or hides it after a run;
     // either way the progress starts again from 0.
@@ -157,8 +159,8 @@ public:
     // Results of the running optimization: written into the background copy
     // outside the undo history, the copy made afresh and its input posted
     // back; merged into the project tree only when the project results are
-    // complete or a run failed. A run that no longer fits the project tree
-    // is stopped.
+    // complete or a run failed, and at its end when it was refused for
+    // memory. A run that no longer fits the project tree is stopped.
     void ApplyAtomicResults(IQmrtAtomicResults* results);
     void ApplyProjectResults(IQmrtProjectResults* results);
     // While results arrive the project is saved at most this often, in
@@ -241,7 +243,10 @@ private:
     void SaveDuringRun();
     // Shows the held failure box, the first of a run only.
     void ShowHeldSaveFailure();
-    [[nodiscard]] CZorPtr<IZorRc> MergeBackgroundCopy(uint8_t mode, bool* changed);
+    // At the run's end: merges and saves the copy that received the
+    // refusals of a run that did not fit in memory, if any came.
+    void MergeRefusedRun();
+    [[nodiscard]] CZorPtr<IZorRc> MergeBackgroundCopy(uint8_t mode, bool* changed, bool keepProjectResults = false);
 
     CZorPtr<IZorUiExpProjectControl> control_;
     CZorPtr<IZorUiExpCommands> commands_;
@@ -258,6 +263,13 @@ private:
     CZorPtr<IZorString> heldFailureCaption_;
     CZorPtr<IZorString> heldFailureText_;
     bool runShowedSaveFailure_ = false;
+    // The mode of the refusals the background copy received in this run,
+    // still to be merged.
+    std::optional<uint8_t> refusedRunMode_;
+    // Set once a results message of the run brought other solutions than
+    // the model had: the strategy's results in the project tree no longer
+    // hold then.
+    bool runChangedSolutions_ = false;
     // Run control: the model a history run was started for; its ratio goes
     // only to that model's Self Test tab.
     CZorPtr<IZorBase> historyModelKey_;

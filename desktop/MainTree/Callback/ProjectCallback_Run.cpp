@@ -179,8 +179,12 @@ void CQmdeProjectCallback::PollRun()
     const auto end = [this] {
         runProcess_.Reset();
         historyModelKey_.Reset();
-        runShowedSaveFailure_ = false;
+        MergeRefusedRun();
+        runChangedSolutions_ = false;
         RefreshRunState();
+        // Nothing waits for an input any more.
+        ShowHeldSaveFailure();
+        runShowedSaveFailure_ = false;
     };
     if (!message) {
         if (finished)

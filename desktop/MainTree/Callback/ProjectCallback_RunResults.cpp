@@ -8,6 +8,7 @@
 
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "client/runtime/Input/Project.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/System/Times/Deadline.h"
@@ -72,10 +73,23 @@ void CQmdeProjectCallback::ShowHeldSaveFailure()
     control_->ShowErrorBox(caption.Get(), text.Get());
 }
 
-CZorPtr<IZorRc> CQmdeProjectCallback::MergeBackgroundCopy(uint8_t mode, bool* changed)
+void CQmdeProjectCallback::MergeRefusedRun()
 {
+    if (!refusedRunMode_)
+        return;
+    // The refusals travel inside the merged results, where the model nodes
+    // show them.
+    (void)MergeBackgroundCopy(*refusedRunMode_, nullptr, !runChangedSolutions_);
+    SaveDuringRun();
+}
+
+CZorPtr<IZorRc> CQmdeProjectCallback::MergeBackgroundCopy(uint8_t mode, bool* changed, bool keepProjectResults)
+{
+    // Whatever merges the copy carries the refusals it received along.
+    refusedRunMode_.reset();
     XQmdeBackgroungProject merge(this);
     merge.Mode = mode;
+    merge.KeepProjectResults = keepProjectResults;
     CZorPtr<IZorRc> rc = merge.Merge();
     if (changed)
         *changed = merge.Changed;
@@ -97,13 +111,29 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
     const CZorPtr<IZorStnKey> key = XQmdeStorageRoot::FindBackgroundModel(storage_.Get(), modelKey.Get());
     if (!key)
         return StopRunUnexpectedly(*this, __LINE__);
+    CZorPtr<IQmrtAtomicResults> replaced;
+    if (const CZorPtr<IQmdeNodeModel> node = QmdeNodeOf<IQmdeNodeModel>(key.Get()); !node || node->GetResults(replaced))
+        return StopRunUnexpectedly(*this, __LINE__);
     // Executed directly: results in the copy are no edit of the user's.
     (void)ZorNew<CQmdeCmdModifyAtomicResults>(control_.Get(), storage_.Get(), key.Get(), results)->Do();
-    // The strategy's results were computed from the model's old ones.
-    (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), nullptr)->Do();
+    // The strategy's results were computed from the model's old solutions,
+    // and still hold where these are the very same: a refused run copies
+    // them, and so does a run that finds nothing to do for the model.
+    if (!QmrtHoldSameSolutions(replaced.Get(), results)) {
+        (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), nullptr)->Do();
+        runChangedSolutions_ = true;
+    }
 
     CZorPtr<IZorRc> error;
     results->GetError(error);
+    if (QmrtIsMemoryRefusal(error.Get())) {
+        // The runtime posts a refusal for each model it could not start and
+        // then ends the run by itself: a stop would drop the refusals still
+        // to come, and a merge would take away the copy they go into. The
+        // run's end merges them.
+        refusedRunMode_ = mode;
+        return;
+    }
     if (error) {
         // The failure travels inside the merged results, where the model
         // node shows it.

@@ -1,5 +1,6 @@
 #include "desktop/Nodes/Model/ModelNode.h"
 
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -120,6 +121,10 @@ bool CQmdeNodeModel::AreResultsCurrent(uint8_t mode, bool* needsOptimization)
     if (needsOptimization)
         *needsOptimization = true;
     if (!results_ || !IsOfMode(results_.Get(), mode))
+        return false;
+    // A run refused for memory is to be tried again, however complete the
+    // solutions it copied are: the next run that fits drops the refusal.
+    if (QmrtCarriesMemoryRefusal(results_.Get()))
         return false;
     if (!results_->IsComplete(needsOptimization))
         return false;

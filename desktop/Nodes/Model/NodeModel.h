@@ -32,7 +32,8 @@ struct IQmdeNodeModel : IZorBase {
     virtual void GetModelKey(CZorPtr<IZorBlockInteger>& out) = 0;
     virtual bool GetGeneralFlag() = 0;
     virtual bool GetShowIndexPerformance() = 0;
-    // needsOptimization may be null.
+    // Complete results of the current input in the mode, which carry no
+    // refusal of a run for memory; needsOptimization may be null.
     virtual bool AreResultsCurrent(uint8_t mode, bool* needsOptimization) = 0;
     virtual void GetPerformanceInfos(CZorPtr<IQmrtPerformanceInfo>& model, CZorPtr<IQmrtPerformanceInfo>& index) = 0;
     // On failure the out input stays null.
