@@ -81,6 +81,23 @@ bool NameLeadsTo(const std::string& name, int descriptor)
            named.st_ino == held.st_ino;
 }
 
+// The permission bits a file made now gets: read and write for everyone,
+// less the process's umask.
+mode_t NewFilePermissions()
+{
+    // Read where reading changes nothing: umask(2) reads only by setting,
+    // and another thread making a file before it is set back would get the
+    // mode set meanwhile.
+    std::ifstream status(kStatusFile);
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(kUmaskField))
+            return kNewFileMode & ~static_cast<mode_t>(std::strtoul(line.c_str() + kUmaskField.size(), nullptr, kOctal));
+    }
+    const mode_t mask = ::umask(kStrictUmask);
+    ::umask(mask);
+    return kNewFileMode & ~mask;
+}
+
 // The whole replacement into the staged file, pushed to disk.
 std::uint64_t CopyInto(std::u16string_view replacement, const SavingFile& staged)
 {
@@ -184,21 +201,6 @@ std::u16string TemporaryPathBeside(std::u16string_view path)
         temporary += u"0123456789abcdef"[(hash >> (4 * digit)) & 0xF];
     temporary += kTemporarySuffix;
     return temporary;
-}
-
-std::uint32_t NewFilePermissions()
-{
-    // Read where reading changes nothing: umask(2) reads only by setting,
-    // and another thread making a file before it is set back would get the
-    // mode set meanwhile.
-    std::ifstream status(kStatusFile);
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(kUmaskField))
-            return kNewFileMode & ~static_cast<mode_t>(std::strtoul(line.c_str() + kUmaskField.size(), nullptr, kOctal));
-    }
-    const mode_t mask = ::umask(kStrictUmask);
-    ::umask(mask);
-    return kNewFileMode & ~mask;
 }
 
 // ------------------------------------------------------------ SavingFile
@@ -319,10 +321,12 @@ std::uint64_t SavingFile::OpenWriter(File& out) const
     return 0;
 }
 
-std::uint64_t SavingFile::Commit(std::uint32_t modeWhenNew)
+std::uint64_t SavingFile::Commit(std::optional<std::uint32_t> modeWhenNew)
 {
-    mode_t mode = modeWhenNew & kPermissionBits;
-    OldPermissions(target_, mode);  // an existing target's bits win
+    // An existing target's bits win; the umask is read only for a new one.
+    mode_t mode = 0;
+    if (!OldPermissions(target_, mode))
+        mode = (modeWhenNew ? static_cast<mode_t>(*modeWhenNew) : NewFilePermissions()) & kPermissionBits;
     int err = 0;
     // Someone who is no save removed or replaced the file: what is at the
     // name now is not what was written.

@@ -8,6 +8,7 @@
 #include "platform/File/File.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,6 @@ namespace zor::platform {
 // fits wherever that name fits, however long that is, and saves of two files
 // in one folder never meet.
 std::u16string TemporaryPathBeside(std::u16string_view path);
-
-// The permission bits a file made now gets: read and write for everyone,
-// less the process's umask.
-std::uint32_t NewFilePermissions();
 
 // A save's temporary file, at TemporaryPathBeside(target), open and private
 // to its owner (0600) until it takes the target's place; dropped without
@@ -72,11 +69,12 @@ public:
     // the file open and locked here.
     [[nodiscard]] std::uint64_t OpenWriter(File& out) const;
 
-    // Gives the file the target's permission bits (`modeWhenNew` when there
-    // is no target) and renames it over the target while it is still locked,
-    // then closes it. On failure the file is removed and the target keeps
-    // what it had.
-    [[nodiscard]] std::uint64_t Commit(std::uint32_t modeWhenNew = NewFilePermissions());
+    // Gives the file the target's permission bits (when there is no target,
+    // `modeWhenNew`, else a new file's: read and write for everyone less the
+    // process's umask) and renames it over the target while it is still
+    // locked, then closes it. On failure the file is removed and the target
+    // keeps what it had.
+    [[nodiscard]] std::uint64_t Commit(std::optional<std::uint32_t> modeWhenNew = std::nullopt);
 
 private:
     [[nodiscard]] static std::uint64_t PlaceByLink(const std::string& name, File& out);
