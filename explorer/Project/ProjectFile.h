@@ -42,8 +42,10 @@ inline constexpr uint64_t ZorUiExpProjectFileNoStorageSite = ZOR_SITE("ProjectFi
 // the temporary file is deleted and the target keeps its old bytes (or stays
 // missing). A save of a file that another save (of this program or another
 // copy of it) is writing is refused with the sharing violation, so that the
-// first save's file is the one that lands. onOpened, when given, runs once the temporary file is
-// open and before anything is written.
+// first save's file is the one that lands; a symbolic link at the temporary
+// name refuses the save as access denied, naming that name, and is left as
+// it is. onOpened, when given, runs once the temporary file is open and
+// before anything is written.
 [[nodiscard]] CZorPtr<IZorRc> ZorUiExpWriteProjectFile(const char16_t* path, uint64_t version,
                                                        IZorStnStorage* storage,
                                                        const std::function<void()>& onOpened = {});

@@ -1,7 +1,8 @@
 // Saving a project file that is a symbolic link (a shared or synced copy)
 // writes the file the link names and keeps the link; any saved file keeps
 // the permissions it had, and is readable by no one else while it is
-// written; one save of a file runs at a time.
+// written; one save of a file runs at a time, and a link planted at the
+// temporary name refuses a save instead of being taken for a save's file.
 #include "explorer/Project/ProjectFile.h"
 
 #include "platform/ErrorNumbers.h"
@@ -28,6 +29,16 @@ namespace fs = std::filesystem;
 constexpr uint64_t kLinkTestVersion = 0x5a5a0000c3c3;
 // Another tag makes another file, for telling two saves apart.
 constexpr uint64_t kOtherLinkTestVersion = 0x5a5a0000d4d4;
+
+// The two ways a save reaches the project PutProjectAndLink makes.
+struct ProjectFileLinkTestWay {
+    const char* what;
+    const char* path;
+};
+constexpr ProjectFileLinkTestWay kProjectFileLinkTestWays[] = {
+    {"by the project's path", "d/p.vmp"},
+    {"through the link to it", "l.vmp"},
+};
 
 // Sets the process's umask for a test's length.
 class ProjectFileLinkTestUmask {
@@ -175,16 +186,9 @@ TEST_F(ProjectFileLinkTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextSave)
     using P = fs::perms;
     constexpr P readOnly = P::owner_read | P::group_read | P::others_read;
     const std::string saved = Saved();
-    struct Row {
-        const char* what;
-        const char* path;
-    };
-    const Row rows[] = {
-        {"plain file", "d/p.vmp"},
-        {"behind a link, the stale file beside the target", "l.vmp"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
+    // Through the link, the stale file lies beside the target.
+    for (const ProjectFileLinkTestWay& way : kProjectFileLinkTestWays) {
+        SCOPED_TRACE(way.what);
         PutProjectAndLink();
         fs::permissions(Native("d/p.vmp"), readOnly);
         const std::u16string stale = zor::platform::TemporaryPathBeside(Path("d/p.vmp"));
@@ -192,7 +196,7 @@ TEST_F(ProjectFileLinkTest, AStaleReadOnlyTemporaryFileDoesNotBlockTheNextSave)
         fs::permissions(fs::path(stale), readOnly);
 
         CZorPtr<IZorRc> rc;
-        ASSERT_TRUE(ZorTestRunBoundByFileModes([&] { rc = Save(row.path); }));
+        ASSERT_TRUE(ZorTestRunBoundByFileModes([&] { rc = Save(way.path); }));
         ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
         EXPECT_EQ(Content("d/p.vmp"), saved);
         EXPECT_EQ(fs::status(Native("d/p.vmp")).permissions() & P::mask, readOnly);
@@ -206,22 +210,14 @@ TEST_F(ProjectFileLinkTest, ASecondSaveOfOneFileWhileTheFirstWritesIsRefused)
 {
     const std::string first = Saved();
     ASSERT_NE(Saved(kOtherLinkTestVersion), first);
-    struct Row {
-        const char* what;
-        const char* second;
-    };
-    const Row rows[] = {
-        {"by the same path", "d/p.vmp"},
-        {"through a link to it", "l.vmp"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
+    for (const ProjectFileLinkTestWay& way : kProjectFileLinkTestWays) {
+        SCOPED_TRACE(way.what);
         PutProjectAndLink();
         CZorPtr<IZorRc> second;
         int opened = 0;
         const auto rc = Save("d/p.vmp", kLinkTestVersion, [&] {
             ++opened;
-            second = Save(row.second, kOtherLinkTestVersion);
+            second = Save(way.path, kOtherLinkTestVersion);
         });
         ASSERT_FALSE(rc) << ZorRcTextUtf8(rc);
         EXPECT_EQ(opened, 1);
@@ -230,6 +226,30 @@ TEST_F(ProjectFileLinkTest, ASecondSaveOfOneFileWhileTheFirstWritesIsRefused)
         EXPECT_EQ(refusal->GetExtCode(), zor::platform::kErrSharingViolation) << ZorRcTextUtf8(second);
         EXPECT_EQ(Content("d/p.vmp"), first);
         EXPECT_EQ(Names("d"), std::vector<std::string>{"p.vmp"});
+    }
+}
+
+// A link at the temporary name is no save's file and cannot be held as one,
+// so the save is refused, naming that name, and the project, the link and
+// what the link points at are left as they were.
+TEST_F(ProjectFileLinkTest, ALinkAtTheTemporaryNameRefusesTheSave)
+{
+    const fs::path temporary(zor::platform::TemporaryPathBeside(Path("d/p.vmp")));
+    for (const ProjectFileLinkTestWay& way : kProjectFileLinkTestWays) {
+        SCOPED_TRACE(way.what);
+        PutProjectAndLink();
+        Put("elsewhere/f", "not to be written");
+        fs::create_symlink(Native("elsewhere/f"), temporary);
+
+        const auto rc = Save(way.path);
+        EXPECT_TRUE(FailedWith(rc, ZOR_SITE("ProjectFile.cpp:TemporaryDenied"), ZorErrAccessDenied,
+                               zor::platform::kErrAccessDenied));
+        EXPECT_EQ(NoteOf(rc), temporary.u16string());
+        EXPECT_EQ(Content("d/p.vmp"), "the old project");
+        ASSERT_TRUE(fs::is_symlink(temporary));
+        EXPECT_EQ(fs::read_symlink(temporary), Native("elsewhere/f"));
+        EXPECT_EQ(Content("elsewhere/f"), "not to be written");
+        EXPECT_EQ(Names("d"), (std::vector<std::string>{"p.vmp", temporary.filename().string()}));
     }
 }
 

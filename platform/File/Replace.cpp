@@ -5,6 +5,7 @@
 #include "platform/File/PathText.h"
 #include "platform/Text/CodePage.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,20 @@ constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3;
 constexpr int kHashDigits = 16;
 
+int SystemLink(const char* from, const char* to)
+{
+    return ::link(from, to) == 0 ? 0 : errno;
+}
+
+std::atomic<SavingStepHook> gStepHook{nullptr};
+std::atomic<SavingLinker> gLinker{&SystemLink};
+
+void Reach(SavingStep step)
+{
+    if (const SavingStepHook hook = gStepHook.load(std::memory_order_acquire))
+        hook(step);
+}
+
 // The folder part of a path with its trailing "/", empty when there is none.
 std::string_view FolderPart(std::string_view path)
 {
@@ -79,6 +94,22 @@ bool NameLeadsTo(const std::string& name, int descriptor)
     struct stat held {};
     return ::lstat(name.c_str(), &named) == 0 && ::fstat(descriptor, &held) == 0 && named.st_dev == held.st_dev &&
            named.st_ino == held.st_ino;
+}
+
+// Renames the locked file `descriptor` from `name` over `target` with
+// `mode`; answers an errno.
+int RenameHeld(const std::string& name, int descriptor, const std::string& target, mode_t mode)
+{
+    // Someone who is no save removed or replaced the file: what is at the
+    // name now is not what was written.
+    if (!NameLeadsTo(name, descriptor))
+        return ENOENT;
+    if (::fchmod(descriptor, mode) != 0)
+        return errno;
+    // No save removes a name but while it holds the file there, so the name
+    // leads here still.
+    Reach(SavingStep::Renaming);
+    return ::rename(name.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 // The permission bits a file made now gets: read and write for everyone,
@@ -242,18 +273,19 @@ std::uint64_t SavingFile::PlaceByLink(const std::string& name, File& out)
     // No one else knows the private name, so the lock is had at once.
     std::uint64_t error = File::TakeLock(own.descriptor_, true);
     for (int attempt = 1; error == 0; ++attempt) {
-        if (::link(unique.c_str(), name.c_str()) == 0) {
+        const int err = gLinker.load(std::memory_order_acquire)(unique.c_str(), name.c_str());
+        if (err == 0) {
             out = std::move(own);
             break;
         }
-        const int err = errno;
-        if (err == EPERM || err == ENOTSUP || err == EOPNOTSUPP) {
+        // File systems without hard links word it each their own way, some
+        // as ENOSYS or EACCES; an exclusive create is all a save needs, and
+        // it reports what truly stands in the way.
+        if (err != EEXIST) {
             ::unlink(unique.c_str());
             return PlaceInPlace(name, out);
         }
-        if (err != EEXIST)
-            error = FileCallError(err, name);
-        else if (attempt == kPlaceAttempts)
+        if (attempt == kPlaceAttempts)
             error = kErrSharingViolation;
         else
             error = RemoveUnheld(name);
@@ -288,25 +320,25 @@ std::uint64_t SavingFile::PlaceInPlace(const std::string& name, File& out)
 std::uint64_t SavingFile::RemoveUnheld(const std::string& name)
 {
     // A FIFO planted at the name must not stall the save, hence no waiting
-    // for a writer; and a link there is removed, never followed.
+    // for a writer; and a link there is never followed.
     const File entry(File::OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
-    if (!entry.IsOpen()) {
-        const int err = errno;
-        if (err == ENOENT)
-            return 0;
-        if (err != ELOOP)
-            return FileCallError(err, name);
-        // A link cannot be locked: a save that removes one just as another
-        // save put its file there costs that save its file, which its
-        // Commit notices and reports instead of renaming what it finds.
-    } else {
-        if (const std::uint64_t error = File::TakeLock(entry.descriptor_, true))
-            return error;
-        // Held, the entry can be removed by no other save; but a save may
-        // have put another one at the name since it was opened.
-        if (!NameLeadsTo(name, entry.descriptor_))
-            return 0;
-    }
+    const int err = entry.IsOpen() ? 0 : errno;
+    Reach(SavingStep::EntryInspected);
+    if (err == ENOENT)
+        return 0;
+    // A link cannot be locked, so a save removing one could not know that
+    // the name still leads to it: another save may have put its file there
+    // since, and would then rename whatever took that file's place.
+    if (err == ELOOP)
+        return kErrAccessDenied;
+    if (err != 0)
+        return FileCallError(err, name);
+    if (const std::uint64_t error = File::TakeLock(entry.descriptor_, true))
+        return error;
+    // Held, the entry can be removed by no other save; but a save may have
+    // put another one at the name since it was opened.
+    if (!NameLeadsTo(name, entry.descriptor_))
+        return 0;
     if (::unlink(name.c_str()) != 0 && errno != ENOENT)
         return FileCallError(errno, name);
     return 0;
@@ -327,16 +359,7 @@ std::uint64_t SavingFile::Commit(std::optional<std::uint32_t> modeWhenNew)
     mode_t mode = 0;
     if (!OldPermissions(target_, mode))
         mode = (modeWhenNew ? static_cast<mode_t>(*modeWhenNew) : NewFilePermissions()) & kPermissionBits;
-    int err = 0;
-    // Someone who is no save removed or replaced the file: what is at the
-    // name now is not what was written.
-    if (!NameLeadsTo(name_, file_.descriptor_))
-        err = ENOENT;
-    else if (::fchmod(file_.descriptor_, mode) != 0)
-        err = errno;
-    else if (::rename(name_.c_str(), target_.c_str()) != 0)
-        err = errno;
-    if (err != 0) {
+    if (const int err = RenameHeld(name_, file_.descriptor_, target_, mode)) {
         Abandon();
         return RenameError(err, name_);
     }
@@ -371,6 +394,16 @@ std::uint64_t ReplaceFile(std::u16string_view replacement, std::u16string_view p
     if (err == 0)
         return 0;
     return RenameError(err, source);
+}
+
+SavingStepHook SetSavingStepHook(SavingStepHook hook) noexcept
+{
+    return gStepHook.exchange(hook, std::memory_order_acq_rel);
+}
+
+SavingLinker SetSavingLinker(SavingLinker linker) noexcept
+{
+    return gLinker.exchange(linker ? linker : &SystemLink, std::memory_order_acq_rel);
 }
 
 } // namespace zor::platform

@@ -38,18 +38,21 @@ std::u16string TemporaryPathBeside(std::u16string_view path);
 // kErrSharingViolation instead of removing it; the lock lives as long as
 // the open file, which is why the file stays open through the rename. An
 // entry at the name that nobody holds was left by an interrupted save, with
-// whatever permissions it had, or planted there: it is removed (a symbolic
-// link as a link, never followed), whatever it is, so long as the folder
-// allows.
+// whatever permissions it had, or planted there: it is removed, whatever it
+// is, so long as the folder allows, but only while it is held locked and the
+// name is seen to lead to it still, so that a save never removes a file
+// another save has put there meanwhile. A symbolic link at the name cannot
+// be held that way: the save is refused with kErrAccessDenied and the link
+// is left as it is, neither removed nor followed.
 //
 // The file is made under a private name of its own, locked there, and only
 // then hard-linked to the shared name: made at the shared name directly, it
 // would stand there unlocked for a moment, and another save could judge it
 // stale and remove it. link(2) also refuses a name that exists and follows
-// no link there. Where the file system has no hard links, the file is made
-// at the shared name exclusively and locked at once, and the maker checks
-// that the name still leads to it; a save that judged it meanwhile counts as
-// one that runs.
+// no link there. Where the file system makes no hard link, whatever it
+// answers but that the name exists, the file is made at the shared name
+// exclusively and locked at once, and the maker checks that the name still
+// leads to it; a save that judged it meanwhile counts as one that runs.
 class SavingFile {
 public:
     SavingFile() noexcept = default;
@@ -94,9 +97,26 @@ private:
 // (when there is none, it keeps its own). When it lies on another file
 // system than the target, it is first copied into a SavingFile beside the
 // target, so that the last step is still one rename, and a save that holds
-// that file refuses the replace. On failure the target is untouched; the
-// replacement may be gone, and no copy is left beside the target. The codes
-// are MoveFile's.
+// that file, or a link at its name, refuses the replace. On failure the
+// target is untouched; the replacement may be gone, and no copy is left
+// beside the target. The codes are MoveFile's.
 [[nodiscard]] std::uint64_t ReplaceFile(std::u16string_view replacement, std::u16string_view path);
+
+// The moments of a save at which a test may hold it, so that another save
+// runs in between: an entry found at the temporary name has been opened (or
+// found to be a link) and nothing is decided about it yet; Commit has seen
+// that the name leads to its file and is about to rename it.
+enum class SavingStep { EntryInspected, Renaming };
+using SavingStepHook = void (*)(SavingStep step);
+// Installs a hook (null: none), called on the saving thread, and answers the
+// one it replaces.
+SavingStepHook SetSavingStepHook(SavingStepHook hook) noexcept;
+
+// How a save links its private file to the temporary name: 0, else the
+// errno. Tests play a file system that makes no hard links with their own.
+using SavingLinker = int (*)(const char* from, const char* to);
+// Installs a linker (null: the system's link(2)) and answers the one it
+// replaces.
+SavingLinker SetSavingLinker(SavingLinker linker) noexcept;
 
 } // namespace zor::platform

@@ -4,15 +4,19 @@
 #include "testing/TestFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using ReplaceFileTest = ZorTestFolder<>;
+
+// A target's mode that no save's private file has.
+constexpr fs::perms kReplaceTestTargetMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 fs::perms ReplaceTestMode(const fs::path& path)
 {
@@ -76,12 +83,17 @@ private:
 };
 
 // A save as the project file's: the content goes in through the saving
-// file's writer, then the file takes the target's place.
-std::uint64_t ReplaceTestSave(std::u16string_view target, std::string_view content)
+// file's writer, then the file takes the target's place. `created`, when
+// given, is told that Create has answered, whatever it answered.
+std::uint64_t ReplaceTestSave(std::u16string_view target, std::string_view content,
+                              const std::function<void()>& created = {})
 {
     SavingFile saving;
-    if (const std::uint64_t error = SavingFile::Create(target, saving))
-        return error;
+    const std::uint64_t placed = SavingFile::Create(target, saving);
+    if (created)
+        created();
+    if (placed != 0)
+        return placed;
     File writer;
     if (const std::uint64_t error = saving.OpenWriter(writer))
         return error;
@@ -122,6 +134,128 @@ std::vector<ReplaceTestLinks> ReplaceTestLinkRows(const fs::path& folder)
          }},
     };
 }
+
+// Plays, for a test's length, a file system whose link(2) fails with a set
+// errno; or, with 0, leaves linking to the system.
+class ReplaceTestLinkFailure {
+public:
+    explicit ReplaceTestLinkFailure(int err)
+    {
+        failure_ = err;
+        calls_ = 0;
+        previous_ = SetSavingLinker(err != 0 ? &Fail : nullptr);
+    }
+    ~ReplaceTestLinkFailure() { SetSavingLinker(previous_); }
+    ReplaceTestLinkFailure(const ReplaceTestLinkFailure&) = delete;
+    ReplaceTestLinkFailure& operator=(const ReplaceTestLinkFailure&) = delete;
+
+    // How many links were refused: a test that saw none proved nothing.
+    static int Calls() { return calls_; }
+
+private:
+    static int Fail(const char*, const char*)
+    {
+        ++calls_;
+        return failure_;
+    }
+
+    static inline std::atomic<int> failure_ = 0;
+    static inline std::atomic<int> calls_ = 0;
+    SavingLinker previous_ = nullptr;
+};
+
+// What the two saves of ReplaceTestRace tell each other. The seam is a
+// plain function, so it lives here, for one race at a time.
+struct ReplaceTestRaceState {
+    bool stopped = false;   // the held save waits at an entry
+    bool released = false;  // and may go on
+    bool created = false;   // its Create has answered
+};
+std::mutex gReplaceTestRaceMutex;
+std::condition_variable gReplaceTestRaceChanged;
+ReplaceTestRaceState gReplaceTestRaceState;
+thread_local bool tReplaceTestHeldSave = false;
+
+template <class Edit>
+void ReplaceTestRaceChange(Edit edit)
+{
+    const std::lock_guard lock(gReplaceTestRaceMutex);
+    edit(gReplaceTestRaceState);
+    gReplaceTestRaceChanged.notify_all();
+}
+
+void ReplaceTestRaceStep(SavingStep step)
+{
+    std::unique_lock lock(gReplaceTestRaceMutex);
+    ReplaceTestRaceState& state = gReplaceTestRaceState;
+    if (step == SavingStep::EntryInspected && tReplaceTestHeldSave && !state.released) {
+        state.stopped = true;
+        gReplaceTestRaceChanged.notify_all();
+        gReplaceTestRaceChanged.wait(lock, [&] { return state.released; });
+    } else if (step == SavingStep::Renaming && !tReplaceTestHeldSave) {
+        state.released = true;
+        gReplaceTestRaceChanged.notify_all();
+        gReplaceTestRaceChanged.wait(lock, [&] { return state.created; });
+    }
+}
+
+// Two saves of one target, each stopped where the other must run to meet
+// it: the held save stops at the first entry it finds at the temporary name,
+// before it decides anything about it; the other save, about to rename its
+// file, lets the held one go on and waits until the held one's Create has
+// answered. What the scheduler does only now and then happens in every
+// run.
+class ReplaceTestRace {
+public:
+    ReplaceTestRace()
+    {
+        gReplaceTestRaceState = {};
+        previous_ = SetSavingStepHook(&ReplaceTestRaceStep);
+    }
+    ~ReplaceTestRace()
+    {
+        Release();
+        if (held_.joinable())
+            held_.join();
+        SetSavingStepHook(previous_);
+    }
+    ReplaceTestRace(const ReplaceTestRace&) = delete;
+    ReplaceTestRace& operator=(const ReplaceTestRace&) = delete;
+
+    // Starts the held save; answers whether it stopped at an entry, and not
+    // ended without meeting one.
+    bool StartHeld(std::u16string target, std::string content)
+    {
+        held_ = std::thread([this, target = std::move(target), content = std::move(content)] {
+            tReplaceTestHeldSave = true;
+            heldAnswer_ = ReplaceTestSave(target, content, [] {
+                ReplaceTestRaceChange([](ReplaceTestRaceState& state) { state.created = true; });
+            });
+        });
+        std::unique_lock lock(gReplaceTestRaceMutex);
+        const ReplaceTestRaceState& state = gReplaceTestRaceState;
+        gReplaceTestRaceChanged.wait(lock, [&] { return state.stopped || state.created; });
+        return state.stopped;
+    }
+
+    // Lets the held save go on, and answers once it has.
+    std::uint64_t FinishHeld()
+    {
+        Release();
+        held_.join();
+        return heldAnswer_;
+    }
+
+private:
+    static void Release()
+    {
+        ReplaceTestRaceChange([](ReplaceTestRaceState& state) { state.released = true; });
+    }
+
+    SavingStepHook previous_ = nullptr;
+    std::thread held_;
+    std::uint64_t heldAnswer_ = 0;
+};
 
 TEST_F(ReplaceFileTest, MissingNamesAndBrokenLinks)
 {
@@ -357,8 +491,11 @@ TEST_F(ReplaceFileTest, ATemporaryFileThatASaveHoldsIsNeverTaken)
         GTEST_SKIP() << "a replace from another file system was not tried: " << other.Unusable();
 }
 
-// What is planted at the temporary name is no save's file: a link there is
-// removed as a link, and what it points at is neither written nor made.
+// A link planted at the temporary name cannot be held as a save's file is,
+// so a save that removed it could not know that the name still led to it:
+// the save is refused, and the link stays as it was, never followed, with
+// what it points at neither written nor made. So it is whether the file
+// system makes hard links or not.
 TEST_F(ReplaceFileTest, ALinkAtTheTemporaryNameIsNeverFollowed)
 {
     const ReplaceTestOtherFolder other(folder_);
@@ -369,28 +506,120 @@ TEST_F(ReplaceFileTest, ALinkAtTheTemporaryNameIsNeverFollowed)
                                ZorTestWriteFile(replacement, "new");
                                return ReplaceFile(replacement.u16string(), Path("d/t"));
                            }});
+    const fs::path link(TemporaryPathBeside(Path("d/t")));
     for (const ReplaceTestWriters& writer : writers) {
-        for (const bool pointedThere : {true, false}) {
-            SCOPED_TRACE(std::string(writer.what) + (pointedThere ? ", a link to a file" : ", a link to no file"));
-            fs::remove_all(folder_);
-            Put("d/t", "old");
-            fs::create_directories(Native("elsewhere"));
-            if (pointedThere)
-                Put("elsewhere/f", "not to be written");
-            fs::create_symlink(Native("elsewhere/f"), fs::path(TemporaryPathBeside(Path("d/t"))));
+        for (const int linkFailure : {0, ENOSYS}) {
+            for (const bool pointedThere : {true, false}) {
+                SCOPED_TRACE(std::string(writer.what) + (linkFailure ? ", no hard links" : "") +
+                             (pointedThere ? ", a link to a file" : ", a link to no file"));
+                const ReplaceTestLinkFailure links(linkFailure);
+                fs::remove_all(folder_);
+                Put("d/t", "old");
+                fs::create_directories(Native("elsewhere"));
+                if (pointedThere)
+                    Put("elsewhere/f", "not to be written");
+                fs::create_symlink(Native("elsewhere/f"), link);
 
-            EXPECT_EQ(writer.write(), 0u);
-            EXPECT_EQ(Content("d/t"), "new");
-            EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
-            EXPECT_EQ(ReplaceTestNames(Native("elsewhere")),
-                      pointedThere ? std::vector<std::string>{"f"} : std::vector<std::string>{});
-            if (pointedThere) {
-                EXPECT_EQ(Content("elsewhere/f"), "not to be written");
+                EXPECT_EQ(writer.write(), kErrAccessDenied);
+                if (linkFailure != 0) {
+                    EXPECT_GT(ReplaceTestLinkFailure::Calls(), 0) << "the save never tried to link";
+                }
+                EXPECT_EQ(Content("d/t"), "old");
+                ASSERT_TRUE(fs::is_symlink(link));
+                EXPECT_EQ(fs::read_symlink(link), Native("elsewhere/f"));
+                EXPECT_EQ(ReplaceTestNames(Native("d")), (std::vector<std::string>{"t", link.filename().string()}));
+                EXPECT_EQ(ReplaceTestNames(Native("elsewhere")),
+                          pointedThere ? std::vector<std::string>{"f"} : std::vector<std::string>{});
+                if (pointedThere) {
+                    EXPECT_EQ(Content("elsewhere/f"), "not to be written");
+                }
             }
         }
     }
     if (!other.Unusable().empty())
         GTEST_SKIP() << "a replace from another file system was not tried: " << other.Unusable();
+}
+
+// A save that met a link at the temporary name is held before it decides
+// about it; meanwhile another save runs to the brink of its rename. Whatever
+// the held save then does, the target holds what a save that answered
+// success wrote, with the target's own mode, and what the link points at is
+// untouched.
+TEST_F(ReplaceFileTest, ASaveThatMetALinkNeverCostsAnotherSaveItsFile)
+{
+    const fs::path link(TemporaryPathBeside(Path("d/t")));
+    struct Row {
+        const char* what;
+        bool userRemovesLink;  // before the other save starts
+        std::uint64_t heldAnswer;
+        std::uint64_t otherAnswer;
+    };
+    const Row rows[] = {
+        {"the user removes the link, so the other save finds the name free", true, kErrAccessDenied, 0},
+        {"the link stays, so the other save meets it too", false, kErrAccessDenied, kErrAccessDenied},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder_);
+        Put("d/t", "old");
+        fs::permissions(Native("d/t"), kReplaceTestTargetMode);
+        Put("elsewhere/f", "not to be written");
+        fs::create_symlink(Native("elsewhere/f"), link);
+
+        ReplaceTestRace race;
+        ASSERT_TRUE(race.StartHeld(Path("d/t"), "the held save's")) << "the held save met no entry at the name";
+        if (row.userRemovesLink)
+            fs::remove(link);
+        const std::uint64_t otherAnswer = ReplaceTestSave(Path("d/t"), "the other save's");
+        const std::uint64_t heldAnswer = race.FinishHeld();
+
+        EXPECT_EQ(heldAnswer, row.heldAnswer);
+        EXPECT_EQ(otherAnswer, row.otherAnswer);
+        ASSERT_FALSE(heldAnswer == 0 && otherAnswer == 0) << "both saves answered success";
+        const char* landed = heldAnswer == 0 ? "the held save's" : otherAnswer == 0 ? "the other save's" : "old";
+        EXPECT_EQ(Content("d/t"), landed);
+        EXPECT_EQ(ReplaceTestMode(Native("d/t")), kReplaceTestTargetMode);
+        EXPECT_EQ(Content("elsewhere/f"), "not to be written");
+        std::vector<std::string> left = {"t"};
+        if (!row.userRemovesLink)
+            left.push_back(link.filename().string());
+        EXPECT_EQ(ReplaceTestNames(Native("d")), left);
+    }
+}
+
+// Some file systems make no hard links and say so each their own way; a
+// save there makes its file at the temporary name exclusively instead, and
+// clears what an interrupted save left there as it would otherwise.
+TEST_F(ReplaceFileTest, WithoutHardLinksASaveMakesItsFileInPlace)
+{
+    const fs::path temporary(TemporaryPathBeside(Path("d/t")));
+    struct Row {
+        const char* what;
+        int linkFailure;
+    };
+    const Row rows[] = {
+        {"no such call", ENOSYS},
+        {"access denied", EACCES},
+        {"not permitted", EPERM},
+        {"not supported", EOPNOTSUPP},
+    };
+    for (const Row& row : rows) {
+        for (const bool leftover : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (leftover ? ", an interrupted save's file at the name" : ""));
+            const ReplaceTestLinkFailure links(row.linkFailure);
+            fs::remove_all(folder_);
+            Put("d/t", "old");
+            fs::permissions(Native("d/t"), kReplaceTestTargetMode);
+            if (leftover)
+                ZorTestWriteFile(temporary, "half of an earlier save");
+
+            EXPECT_EQ(ReplaceTestSave(Path("d/t"), "new"), 0u);
+            EXPECT_GT(ReplaceTestLinkFailure::Calls(), 0) << "the save never tried to link";
+            EXPECT_EQ(Content("d/t"), "new");
+            EXPECT_EQ(ReplaceTestMode(Native("d/t")), kReplaceTestTargetMode);
+            EXPECT_EQ(ReplaceTestNames(Native("d")), std::vector<std::string>{"t"});
+        }
+    }
 }
 
 } // namespace
