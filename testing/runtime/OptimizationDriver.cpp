@@ -1,27 +1,14 @@
 #include "testing/runtime/OptimizationDriver.h"
 
-#include "core/common/Serialization/Media/BufferStream.h"
-#include "core/common/Serialization/Stream/DataStream/BinStdToData.h"
 #include "core/common/Sets/Arrays/ArrayInterfaces.h"
 #include "core/common/System/System.h"
 #include "core/common/System/Times/Deadline.h"
-#include "core/common/Values/Buffers/BufferV.h"
 #include "core/common/Values/Integers.h"
 #include "core/common/Values/Reals.h"
 #include "testing/runtime/InputRecords.h"
 
 #include <optional>
 #include <utility>
-
-std::optional<std::vector<unsigned char>> QmrtStoredBytes(IZorBase* object)
-{
-    const auto buffer = ZorNew<CZorBufferV>();
-    const auto stream = ZorNew<CZorBufferStreamO>(static_cast<IZorBufferV*>(buffer.Get()));
-    const auto out = ZorNew<CZorBinStdToDataOConverter>(static_cast<IZorBinaryStreamO*>(stream.Get()));
-    if (CZorPtr<IZorRc> rc = out->WriteObject(object))
-        return std::nullopt;
-    return std::vector<unsigned char>(buffer->GetData(), buffer->GetData() + buffer->GetSize());
-}
 
 namespace {
 
@@ -84,7 +71,7 @@ public:
     {
         uint64_t changed = 0;
         for (const auto& [object, bytes] : posted_)
-            if (!bytes || QmrtStoredBytes(object.Get()) != bytes)
+            if (!bytes || ZorStoredBytes(object.Get()) != bytes)
                 ++changed;
         return changed;
     }
@@ -93,7 +80,7 @@ private:
     void Keep(IZorBase* previous)
     {
         if (previous)
-            posted_.emplace_back(CZorPtr<IZorBase>(previous), QmrtStoredBytes(previous));
+            posted_.emplace_back(CZorPtr<IZorBase>(previous), ZorStoredBytes(previous));
     }
 
     IQmrtMessageBox& process_;

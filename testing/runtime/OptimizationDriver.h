@@ -13,6 +13,7 @@
 #include "client/runtime/Input/Project.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Ptr.h"
+#include "core/common/Serialization/StoredBytes.h"
 #include "core/common/ReturnCode/RcInterfaces.h"
 
 #include <cstdint>
@@ -52,9 +53,6 @@ struct QmrtDriveLog {
     // bytes they had when posted, or that could not be serialized.
     uint64_t changedAfterPosting = 0;
 };
-
-// The object's stored bytes; none when it cannot be written.
-std::optional<std::vector<unsigned char>> QmrtStoredBytes(IZorBase* object);
 
 QmrtDriveLog QmrtDriveOptimization(IQmrtMessageBox& process, IQmrtProjectInput* first, const QmrtReposter& repost,
                                    const QmrtDriveOptions& options = {});

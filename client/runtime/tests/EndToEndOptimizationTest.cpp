@@ -353,8 +353,8 @@ TEST_F(EndToEndOptimizationTest, StoredResultsOnOneWorkerMatchTheirRecord)
     const QmrtDriveLog log = Run();
     ASSERT_FALSE(log.results.empty());
     ASSERT_FALSE(log.projectResults.empty());
-    const auto atomic = QmrtStoredBytes(log.results.back().Get());
-    const auto project = QmrtStoredBytes(log.projectResults.back().Get());
+    const auto atomic = ZorStoredBytes(log.results.back().Get());
+    const auto project = ZorStoredBytes(log.projectResults.back().Get());
     ASSERT_TRUE(atomic);
     ASSERT_TRUE(project);
     EXPECT_EQ(atomic->size(), kStoredAtomicSize);
@@ -395,8 +395,8 @@ TEST_F(EndToEndOptimizationTest, EveryRunOnFourWorkersStoresCompleteResultsItsBe
         const CZorPtr<IQmrtProjectResults> project = log.projectResults.back();
         EXPECT_TRUE(results->IsComplete(nullptr));
         EXPECT_TRUE(project->IsComplete());
-        const auto atomicBytes = QmrtStoredBytes(results.Get());
-        const auto projectBytes = QmrtStoredBytes(project.Get());
+        const auto atomicBytes = ZorStoredBytes(results.Get());
+        const auto projectBytes = ZorStoredBytes(project.Get());
         ASSERT_TRUE(atomicBytes);
         ASSERT_TRUE(projectBytes);
         EXPECT_EQ(atomicBytes->size(), kStoredAtomicSize);
