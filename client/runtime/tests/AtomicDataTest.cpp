@@ -2,6 +2,7 @@
 #include "client/runtime/Input/RuntimeClasses.h"
 #include "client/runtime/tests/FrozenValues.h"
 #include "client/runtime/tests/RecordSupport.h"
+#include "core/common/Object/Comparable.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 #include "core/common/System/Times/Date.h"
@@ -551,6 +552,88 @@ TEST_F(AtomicDataTest, ACopyForANewRunDropsOnlyTheError)
     // The failed results themselves still show why their run ended.
     failed->GetError(error);
     EXPECT_TRUE(error);
+}
+
+// Results read back from their bytes hold solutions equal to the
+// original's, though not the same objects; a changed solution or another
+// count is not equal; missing results hold none, as a refusal's record for a
+// model that held none does.
+TEST_F(AtomicDataTest, EqualSolutionsAreTheSameContentIndexByIndex)
+{
+    const auto original = WithBestPoints({PointFigures{0.3}, PointFigures{0.2}});
+    CZorPtr<IZorBase> read;
+    ASSERT_TRUE(RoundTrips(original->AsBase(), registry_.Get(), read));
+    const auto readBack = CZorPtr<IQmrtAtomicResults>::Query(read);
+    CZorPtr<IQmrtAtomicData> changed;
+    original->Copy(changed);
+    CZorPtr<IQmrtAtomicSolution> own;
+    changed->CopySolution(1, own);
+    own->AddPoint(Point(1, 3, {0.6}).Get(), nullptr);
+    const auto refusal = CQmrtAtomicData::NewRefused(
+        ProjectInput(2, {ModelInput(u"M", 0).Get()}).Get(), 0, ZorRcNew(0x5252, ZorErrBadData).Get());
+    ASSERT_EQ(refusal->GetSolutionCount(), 0u);
+    const auto results = [](IZorBase* object) { return CZorPtr<IQmrtAtomicResults>::Query(object); };
+    struct Case {
+        const char* what;
+        CZorPtr<IQmrtAtomicResults> a;
+        CZorPtr<IQmrtAtomicResults> b;
+        bool equal;
+        bool same;
+    };
+    const Case cases[] = {
+        {"itself", results(original->AsBase()), results(original->AsBase()), true, true},
+        {"read back from its bytes", results(original->AsBase()), readBack, true, false},
+        {"a copy with a changed solution", results(original->AsBase()), results(changed.Get()), false, false},
+        {"another count", results(original->AsBase()), results(Data(3)->AsBase()), false, false},
+        {"none and a record without solutions", nullptr, results(refusal->AsBase()), true, false},
+        {"none and results", nullptr, results(original->AsBase()), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QmrtHoldEqualSolutions(c.a.Get(), c.b.Get()), c.equal) << c.what;
+        EXPECT_EQ(QmrtHoldEqualSolutions(c.b.Get(), c.a.Get()), c.equal) << c.what;
+        EXPECT_EQ(QmrtHoldSameSolutions(c.a.Get(), c.b.Get()), c.same) << c.what;
+    }
+}
+
+// A refusal keeps what the model held, identity and all, with the
+// refusal's error; a model that held nothing keeps the refusal's record.
+TEST_F(AtomicDataTest, ARefusalKeepsWhatTheModelHeld)
+{
+    const auto held = WithBestPoints({PointFigures{0.3}, PointFigures{0.2}});
+    held->CompleteSolution(0);
+    held->CompleteSolution(1);
+    const auto before = Written(held->AsBase());
+    QmrtTestAtomicFields other;
+    other.modelKey = Block(7);
+    other.sourceIdentity = Block(11);
+    other.sources.QueryFrom(ZorNew<CZorAcStdSourceFactory>(u"M")->AsBase());
+    const auto otherInput = CZorPtr<IQmrtAtomicInput>(ZorNew<CQmrtTestAtomicInput>(std::move(other)).Get());
+    const auto refusal =
+        CQmrtAtomicData::NewRefused(ProjectInput(5, {otherInput.Get()}).Get(), 0, ZorRcNew(0x5353, ZorErrBadData).Get());
+    CZorPtr<IZorRc> refusalError;
+    refusal->GetError(refusalError);
+
+    const auto kept = QmrtKeptThroughRefusal(static_cast<IQmrtAtomicResults*>(held.Get()),
+                                             static_cast<IQmrtAtomicResults*>(refusal.Get()));
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept.Get(), static_cast<IQmrtAtomicResults*>(held.Get()));
+    EXPECT_TRUE(QmrtHoldSameSolutions(kept.Get(), held.Get()));
+    CZorPtr<IZorRc> error;
+    kept->GetError(error);
+    EXPECT_EQ(error.Get(), refusalError.Get());
+    CZorPtr<IZorBlockInteger> identity;
+    kept->GetSourceIdentity(identity);
+    CZorPtr<IZorBlockInteger> heldIdentity;
+    held->GetSourceIdentity(heldIdentity);
+    EXPECT_EQ(ZorComparable::Compare(identity.Get(), heldIdentity.Get()), 0);
+    EXPECT_TRUE(kept->IsComplete(nullptr));
+    EXPECT_EQ(Written(held->AsBase()), before) << "the held results stay as they were";
+
+    EXPECT_EQ(QmrtKeptThroughRefusal(nullptr, static_cast<IQmrtAtomicResults*>(refusal.Get())).Get(),
+              static_cast<IQmrtAtomicResults*>(refusal.Get()));
+    bool needsWork = false;
+    EXPECT_FALSE(refusal->IsComplete(&needsWork));
+    EXPECT_TRUE(needsWork);
 }
 
 } // namespace

@@ -27,11 +27,12 @@ protected:
     RefusedResultsTest() { QmrtRegisterClasses(registry_); }
 };
 
-// The record of a run refused for memory names the model as fresh results
-// would, holds one empty solution whatever the number asked for, is not
-// complete (the model still needs its run) and shows no performance rows;
-// the desktop stores it and reads it back with its error.
-TEST_F(RefusedResultsTest, ARefusedRunsRecordHoldsOneSolutionAndItsError)
+// The record of a run refused for memory for a model that held nothing
+// names the model as fresh results would, holds no solution whatever the
+// number asked for, is not complete (the model still needs its run) and
+// shows no performance rows; the desktop stores it and reads it back with
+// its error.
+TEST_F(RefusedResultsTest, ARefusedRunsRecordHoldsNoSolutionAndItsError)
 {
     QmrtTestAtomicFields model;
     model.modelKey = IntegerBlockOf({7, -7});
@@ -51,7 +52,7 @@ TEST_F(RefusedResultsTest, ARefusedRunsRecordHoldsOneSolutionAndItsError)
     for (IZorBase* record : {data->AsBase(), read.Get()}) {
         const auto results = CZorPtr<IQmrtAtomicResults>::Query(record);
         ASSERT_TRUE(results);
-        EXPECT_EQ(CZorPtr<IQmrtAtomicData>::Query(record)->GetSolutionCount(), 1u);
+        EXPECT_EQ(CZorPtr<IQmrtAtomicData>::Query(record)->GetSolutionCount(), 0u);
         CZorPtr<IZorBlockInteger> key;
         results->GetModelKey(key);
         ASSERT_TRUE(key);

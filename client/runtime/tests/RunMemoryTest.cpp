@@ -173,8 +173,10 @@ TEST_F(RunMemoryTest, SolutionsBeyondMemoryEndTheRunBeforeTheGrid)
     ExpectMemoryError(seen, kSolutions);
     EXPECT_EQ(procedure->CountStatusesLaidOut(), 0u);
     ASSERT_FALSE(seen.results.empty());
-    EXPECT_EQ(CZorPtr<IQmrtAtomicData>::Query(seen.results.back())->GetSolutionCount(), 1u);
-    EXPECT_FALSE(seen.results.back()->IsComplete(nullptr));
+    EXPECT_EQ(CZorPtr<IQmrtAtomicData>::Query(seen.results.back())->GetSolutionCount(), 0u);
+    bool needsWork = false;
+    EXPECT_FALSE(seen.results.back()->IsComplete(&needsWork));
+    EXPECT_TRUE(needsWork);
 }
 
 // Memory that runs short while the first scan starts the statuses ends the
@@ -285,12 +287,13 @@ TEST_F(RunMemoryTest, OnlyStatusesWithWorkLeftCountAsStarted)
     }
 }
 
-// A refusal before the grid goes on each model the run would have started
-// and on none whose results are complete at this count (the first model
-// when no model has work left); computed solutions stay as they were; and
-// a run with nothing to start for a model drops the model's refusal,
-// whether that run completes or is refused for another model. A is complete
-// at this count; a second model, B, is new or holds a refusal's record.
+// A refusal, before the grid or during the first scan, goes on each model
+// the run would have started and on none whose results are complete at this
+// count (the first model when no model has work left); computed solutions
+// stay as they were; and a run with nothing to start for a model drops the
+// model's refusal, whether that run completes or is refused for another
+// model. A is complete at this count; B and C are new or hold a refusal's
+// record.
 TEST_F(RunMemoryTest, ARefusalShowsOnTheModelsWithWorkLeftAndGoesOnceItNoLongerHolds)
 {
     constexpr uint64_t kSolutions = 4;
@@ -324,6 +327,9 @@ TEST_F(RunMemoryTest, ARefusalShowsOnTheModelsWithWorkLeftAndGoesOnceItNoLongerH
     // Start: the models the step begins with, given the ones the step before left.
     using Start = std::function<RunMemoryModels(const RunMemoryModels& left)>;
     const Start carried = [](const RunMemoryModels& left) { return left; };
+    // Read before the grid, after it, and before the first start.
+    constexpr uint64_t kLittleAtTheFirstStart = 2;
+    constexpr uint64_t kNeverLittle = std::numeric_limits<uint64_t>::max();
     struct Step {
         const char* what;
         Start start;
@@ -331,6 +337,8 @@ TEST_F(RunMemoryTest, ARefusalShowsOnTheModelsWithWorkLeftAndGoesOnceItNoLongerH
         // Per model: its last results carry the refusal.
         std::vector<bool> refused;
         bool completes;
+        // From this reading on the memory is too little for anything.
+        uint64_t readingsBeforeLittle = kNeverLittle;
     };
     const Step steps[] = {
         {"A complete, B new, memory for the grid but not B's starts",
@@ -343,12 +351,18 @@ TEST_F(RunMemoryTest, ARefusalShowsOnTheModelsWithWorkLeftAndGoesOnceItNoLongerH
         {"A carrying a refusal, B new, memory for the grid but not B's starts",
          [&aRefused](const RunMemoryModels&) { return RunMemoryModels{aRefused, nullptr}; },
          enough(2 * kSolutions, 0), {false, true}, false},
+        {"A complete, B and C new, the grid fits and the first start does not",
+         [&a](const RunMemoryModels&) { return RunMemoryModels{a, nullptr, nullptr}; }, 64 * kRunMemoryGiB,
+         {false, true, true}, false, kLittleAtTheFirstStart},
+        {"then memory enough", carried, 64 * kRunMemoryGiB, {false, false, false}, true},
     };
     RunMemoryModels left;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         left = step.start(left);
         runMemoryAvailable.store(step.available);
+        runMemoryReadings.store(0);
+        runMemoryReadingsBeforeLittle.store(step.readingsBeforeLittle);
         const auto procedure = ZorNew<CQmrtOptimizationProcedure>(environment_.Get());
         const ZorTraceCapture traces;
         const QmrtDriveLog seen = RunToEnd(*procedure, kSolutions, left);

@@ -195,11 +195,11 @@ bool CQmrtOptimizationProcedure::BuildStatusGrid()
     input->GetProjectConfig(config);
     const uint64_t modelCount = models ? models->GetCount() : 0;
     solutionCount_ = config ? config->GetSolutionsPerModel() : 0;
-    const std::vector<uint64_t> toStart = CountStatusesToStart(input.Get(), modelCount);
+    toStart_ = CountStatusesToStart(input.Get(), modelCount);
     statusesToStart_ = 0;
-    for (const uint64_t count : toStart)
+    for (const uint64_t count : toStart_)
         statusesToStart_ = QmrtSaturatingSum(statusesToStart_, count);
-    DropSettledRefusals(toStart);
+    DropSettledRefusals();
     if (IsStopped())
         return false;
     // Before anything sized by the solutions per model: the grid, the
@@ -207,7 +207,7 @@ bool CQmrtOptimizationProcedure::BuildStatusGrid()
     if (modelCount != 0 &&
         !memory_.GridFits(QmrtSaturatingProduct(modelCount, solutionCount_), statusesToStart_, solutionCount_)) {
         ZOR_TRACE();
-        PostRefusalBeforeGrid(toStart);
+        PostRefusal();
         return false;
     }
     grid_.resize(modelCount);
@@ -246,10 +246,10 @@ std::vector<uint64_t> CQmrtOptimizationProcedure::CountStatusesToStart(IQmrtProj
     return counts;
 }
 
-void CQmrtOptimizationProcedure::DropSettledRefusals(const std::vector<uint64_t>& toStart)
+void CQmrtOptimizationProcedure::DropSettledRefusals()
 {
-    for (uint64_t i = 0; i < toStart.size(); ++i) {
-        if (toStart[i] != 0 || IsStopped())
+    for (uint64_t i = 0; i < toStart_.size(); ++i) {
+        if (toStart_[i] != 0 || IsStopped())
             continue;
         // Each post is answered by a fresh input holding the results posted.
         const auto previous = QmrtPreviousDataOfRun(GetProjectInput().Get(), i);
@@ -261,11 +261,11 @@ void CQmrtOptimizationProcedure::DropSettledRefusals(const std::vector<uint64_t>
     }
 }
 
-void CQmrtOptimizationProcedure::PostRefusalBeforeGrid(const std::vector<uint64_t>& toStart)
+void CQmrtOptimizationProcedure::PostRefusal()
 {
     bool posted = false;
-    for (uint64_t i = 0; i < toStart.size(); ++i) {
-        if (toStart[i] == 0)
+    for (uint64_t i = 0; i < toStart_.size(); ++i) {
+        if (toStart_[i] == 0)
             continue;
         PostOutOfMemory(GetProjectInput().Get(), i, solutionCount_);
         posted = true;
@@ -344,7 +344,7 @@ void CQmrtOptimizationProcedure::ScanStatuses(uint64_t& wanted, bool& allDone)
             const bool firstStart = firstScan_ && QmrtStatusNeedsStart(input.Get(), i, j);
             if (firstStart && !NextStartFits()) {
                 ZOR_TRACE();
-                PostOutOfMemory(input.Get(), i, solutionCount_);
+                PostRefusal();
                 wanted = 0;
                 allDone = true;
                 return;

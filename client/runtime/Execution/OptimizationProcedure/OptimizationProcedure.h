@@ -68,7 +68,7 @@ private:
     void PostProgress();
     void RunAtomic();
     // False when the run ends instead: a stop, or a grid that does not fit
-    // in memory (PostRefusalBeforeGrid).
+    // in memory (PostRefusal).
     bool BuildStatusGrid();
     void ScanStatuses(uint64_t& wanted, bool& allDone);
     // Per model, the statuses of the run whose first start has work to do:
@@ -77,10 +77,10 @@ private:
     // A model with nothing to start gets no results message from its
     // statuses: earlier results of it that carry a memory refusal are posted
     // again without it, since the refusal no longer holds for the model.
-    void DropSettledRefusals(const std::vector<uint64_t>& toStart);
-    // The refusal on every model the run would have started, or on the
-    // first model when none has work left.
-    void PostRefusalBeforeGrid(const std::vector<uint64_t>& toStart);
+    void DropSettledRefusals();
+    // The refusal on every model with work left, before the grid or during
+    // the first scan alike, or on the first model when none has work left.
+    void PostRefusal();
     // Before the first start of a status with work to do, whether those
     // not yet started still fit.
     bool NextStartFits();
@@ -96,7 +96,7 @@ private:
     void AcquireWorkers(uint64_t n, CZorPtr<IZorArray>& out);
     // The model's failure on a copy of its previous results (new results
     // when there are none), so the desktop keeps its stored points. New
-    // results of a refused run lay out no solutions per model.
+    // results of a refused run hold no solution.
     void PostModelError(IQmrtProjectInput* input, uint64_t modelIndex, IZorRc* error, bool refused = false);
     // The run does not fit in memory: the model's error, posted as refused.
     void PostOutOfMemory(IQmrtProjectInput* input, uint64_t modelIndex, uint64_t solutions);
@@ -122,6 +122,8 @@ private:
     CZorPtr<IZorRc> clusterError_;
     QmrtStatusGrid grid_;
     uint64_t solutionCount_ = 0;
+    // Per model, the statuses whose first start has work to do; their sum.
+    std::vector<uint64_t> toStart_;
     uint64_t statusesToStart_ = 0;
     CQmrtRunMemory memory_;
     // True from the grid's building until a scan has visited every status.

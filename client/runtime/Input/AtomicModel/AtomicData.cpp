@@ -4,6 +4,7 @@
 #include "client/runtime/Input/RuntimeErrorText.h"
 #include "client/runtime/Input/RuntimeInputs.h"
 #include "core/common/Object/Tracer.h"
+#include "core/common/Serialization/StoredBytes.h"
 #include "core/common/Sets/Arrays/ArrayBuilder.h"
 
 #include <cmath>
@@ -72,7 +73,7 @@ CZorPtr<CQmrtAtomicData> CQmrtAtomicData::NewRefused(IQmrtProjectInput* projectI
 {
     const auto data = ZorNew<CQmrtAtomicData>();
     (void)data->TakeModelFields(projectInput, modelIndex);
-    data->LayOutSolutions(1);
+    data->LayOutSolutions(0);
     data->SetError(error);
     return data;
 }
@@ -303,19 +304,58 @@ bool QmrtCarriesMemoryRefusal(IQmrtAtomicResults* results)
     return QmrtIsMemoryRefusal(error.Get());
 }
 
-bool QmrtHoldSameSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b)
+namespace {
+
+// Whether both results hold as many solutions and `equal` answers true for
+// each pair of them; missing results hold none.
+template <typename Equal>
+bool HoldSolutionsThat(IQmrtAtomicResults* a, IQmrtAtomicResults* b, Equal equal)
 {
     const auto first = CZorPtr<IQmrtAtomicData>::Query(a);
     const auto second = CZorPtr<IQmrtAtomicData>::Query(b);
-    if (!first || !second || first->GetSolutionCount() != second->GetSolutionCount())
+    const uint64_t count = first ? first->GetSolutionCount() : 0;
+    if (count != (second ? second->GetSolutionCount() : 0))
         return false;
-    for (uint64_t i = 0; i < first->GetSolutionCount(); ++i) {
+    for (uint64_t i = 0; i < count; ++i) {
         CZorPtr<IQmrtAtomicSolution> one;
         CZorPtr<IQmrtAtomicSolution> other;
         first->GetSolution(i, one);
         second->GetSolution(i, other);
-        if (one.Get() != other.Get())
+        if (one.Get() != other.Get() && !equal(one.Get(), other.Get()))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool QmrtHoldSameSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b)
+{
+    if (!a || !b)
+        return false;
+    return HoldSolutionsThat(a, b, [](IQmrtAtomicSolution*, IQmrtAtomicSolution*) { return false; });
+}
+
+bool QmrtHoldEqualSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b)
+{
+    return HoldSolutionsThat(a, b, [](IQmrtAtomicSolution* one, IQmrtAtomicSolution* other) {
+        if (!one || !other)
+            return false;
+        const auto bytes = ZorStoredBytes(one);
+        return bytes && bytes == ZorStoredBytes(other);
+    });
+}
+
+CZorPtr<IQmrtAtomicResults> QmrtKeptThroughRefusal(IQmrtAtomicResults* held, IQmrtAtomicResults* refusal)
+{
+    const auto data = CZorPtr<IQmrtAtomicData>::Query(held);
+    if (!data)
+        return CZorPtr<IQmrtAtomicResults>(refusal);
+    CZorPtr<IZorRc> error;
+    if (refusal)
+        refusal->GetError(error);
+    CZorPtr<IQmrtAtomicData> kept;
+    data->Copy(kept);
+    kept->SetError(error.Get());
+    return CZorPtr<IQmrtAtomicResults>::Query(kept);
 }

@@ -74,8 +74,9 @@ struct IQmrtAtomicResults : IZorBase {
 
     virtual void GetSourceIdentity(CZorPtr<IZorBlockInteger>& out) = 0;
     virtual void GetModelKey(CZorPtr<IZorBlockInteger>& out) = 0;
-    // True when every solution is valid; needsWork (may be null) is also
-    // set by a solution with a point that has become due.
+    // True when every solution is valid and there is one at least;
+    // needsWork (may be null) is also set by a solution with a point that
+    // has become due, and by results without a solution.
     virtual bool IsComplete(bool* needsWork) = 0;
     // The model's row and the market index's ("Index"); both stay null when
     // the model's yearly rate is undefined (no best point, no years, not
@@ -100,6 +101,18 @@ bool QmrtCarriesMemoryRefusal(IQmrtAtomicResults* results);
 // changes one. What was computed from the one was computed from the other.
 bool QmrtHoldSameSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b);
 
+// Whether two results hold solutions of the same content, index by index,
+// such as results and their copy through a stream; missing results hold
+// none, as a refusal's record for a model that held none does.
+bool QmrtHoldEqualSolutions(IQmrtAtomicResults* a, IQmrtAtomicResults* b);
+
+// What a run refused for memory leaves a model that held `held`: a refused
+// run computes nothing, so the model keeps every solution it held, whatever
+// their count or the input they were computed for (and so their identity),
+// with the refusal's error beside them; a model that held none keeps the
+// refusal's own record, which holds no solution.
+CZorPtr<IQmrtAtomicResults> QmrtKeptThroughRefusal(IQmrtAtomicResults* held, IQmrtAtomicResults* refusal);
+
 class CQmrtAtomicData final : public CZorBaseImpl<CZorObject, IQmrtAtomicData, IQmrtAtomicResults,
                                                   IQmrtYearlyRateSource, IZorDataStreamable> {
 public:
@@ -114,10 +127,10 @@ public:
     // source collection or configuration is traced and leaves its fields
     // empty (no configuration: no solutions).
     CQmrtAtomicData(IQmrtProjectInput* projectInput, uint64_t modelIndex);
-    // The results of a run refused before it laid anything out, carrying
-    // its error: the model's identity as above and a single empty solution
-    // (the statistics read solution 0), whatever the solutions per model,
-    // so that a number too large for memory is never laid out here either.
+    // The results of a run refused for a model that held none, carrying its
+    // error: the model's identity as above and no solution, whatever the
+    // solutions per model, so that a number too large for memory is never
+    // laid out here either and nothing computed is claimed.
     static CZorPtr<CQmrtAtomicData> NewRefused(IQmrtProjectInput* projectInput, uint64_t modelIndex,
                                                IZorRc* error);
 

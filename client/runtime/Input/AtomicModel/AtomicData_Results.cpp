@@ -10,6 +10,12 @@ bool CQmrtAtomicData::IsComplete(bool* needsWork)
     if (needsWork)
         *needsWork = false;
     const uint64_t count = GetSolutionCount();
+    // A refusal's record for a model that held none: nothing was computed.
+    if (count == 0) {
+        if (needsWork)
+            *needsWork = true;
+        return false;
+    }
     for (uint64_t i = 0; i < count; ++i) {
         const auto solution = ZorArrayGetAs<IQmrtAtomicSolution>(solutions_.Get(), i);
         bool work = false;
