@@ -1,9 +1,13 @@
+#include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "core/common/ReturnCode/ErrorIds.h"
 #include "desktop/MainTree/Background/BackgroungProject.h"
 #include "desktop/Nodes/Link/LinkNode.h"
 #include "desktop/tests/BackgroundProject.h"
 #include "testing/RcCheck.h"
 #include "testing/TraceCapture.h"
+
+#include <functional>
 
 using namespace qmde_test;
 
@@ -78,6 +82,57 @@ TEST_F(BackgroundMergeTest, EmptyNodesOfTheCopy)
     EXPECT_FALSE(changed);
     EXPECT_EQ(ResultsOf(p.Model()).Get(), held.Get()) << "a model without results leaves the project's as they were";
     EXPECT_FALSE(ProjectResultsOf(p.project.Get())) << "a strategy without results leaves none";
+}
+
+// Asked to keep the project tree's strategy results where the copy holds
+// none, the merge keeps them only while every model's solutions after it are
+// the ones the tree holds now, from which they were computed: solutions read
+// back from the tree's bytes or carrying a refusal keep them, other
+// solutions (a stopped run's, say) drop them, and a copy's model without
+// results carries nothing. Not asked, it leaves the strategy with none.
+TEST_F(BackgroundMergeTest, TheStrategysResultsAreKeptOnlyOverTheSolutionsTheyWereComputedFrom)
+{
+    const auto asCopied = [](const CZorPtr<IQmrtAtomicResults>& results) { return results; };
+    const auto refused = [](const CZorPtr<IQmrtAtomicResults>& results) {
+        CZorPtr<IQmrtAtomicData> copy;
+        CZorPtr<IQmrtAtomicData>::Query(results)->Copy(copy);
+        copy->SetError(QmrtRuntimeErrorNew(0x4545, kQmrtErrSolutionsExceedMemory, u"2").Get());
+        return CZorPtr<IQmrtAtomicResults>::Query(copy);
+    };
+    struct Case {
+        const char* what;
+        std::function<CZorPtr<IQmrtAtomicResults>(const CZorPtr<IQmrtAtomicResults>& copied)> copyHolds;
+        bool keep;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same solutions", asCopied, true, true},
+        {"the same solutions with a refusal", refused, true, true},
+        {"other solutions",
+         [this](const CZorPtr<IQmrtAtomicResults>&) {
+             return CZorPtr<IQmrtAtomicResults>::Query(p.RunResults(0, true, {.real = 0.75})->AsBase());
+         },
+         true, false},
+        {"no results", [](const CZorPtr<IQmrtAtomicResults>&) { return CZorPtr<IQmrtAtomicResults>(); }, true,
+         true},
+        {"the same solutions, not asked to keep", asCopied, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.Store(p.RunResults(0));
+        const auto computed = ProjectRunResults(p.project.Get(), 0);
+        StrategyUnder(p.project.Get())->SwapProjectResults(computed.Get(), nullptr);
+        const auto copy = Copy();
+        ASSERT_FALSE(ProjectResultsOf(copy.Get())) << "a run's first copy holds no strategy results";
+        const auto held = ResultsOf(p.Model());
+        const auto carried = c.copyHolds(ResultsOf(ModelUnder(copy.Get())));
+        ModelUnder(copy.Get())->SwapResults(carried.Get(), nullptr);
+        XQmdeBackgroungProject merge(callback_.Get());
+        merge.KeepProjectResults = c.keep;
+        EXPECT_FALSE(merge.Merge());
+        EXPECT_EQ(ProjectResultsOf(p.project.Get()).Get(), c.kept ? computed.Get() : nullptr);
+        EXPECT_EQ(ResultsOf(p.Model()).Get(), carried ? carried.Get() : held.Get());
+    }
 }
 
 TEST_F(BackgroundMergeTest, InputsAreBuiltInTheModeOfTheProjectResults)

@@ -107,6 +107,24 @@ struct ModelProject {
         Replace(key, ZorNew<CQmdeNodeSource>(id.Get(), label.Get(), XZorString::Of(text).Get())->AsBase());
     }
     void EditStrategy(const StrategySettings& settings) { Replace(strategy.Get(), Strategy(settings)->AsBase()); }
+    // The strategy as its settings tab's Apply leaves it once the time was
+    // typed: a new node of the same id, label, settings and results.
+    void EditOptimizationTime(uint64_t time)
+    {
+        const auto old = CZorPtr<IQmdeNodeModelling>::Query(Node(strategy.Get()));
+        CZorPtr<IZorBlockInteger> id;
+        CZorPtr<IQmdeNodeId>::Query(Node(strategy.Get()))->GetNodeId(id);
+        CZorPtr<IZorString> label;
+        Node(strategy.Get())->GetText(label);
+        CZorPtr<IQmrtPortParams> params;
+        old->GetPortParams(params);
+        CZorPtr<IQmrtProjectResults> results;
+        old->GetProjectResults(results);
+        Replace(strategy.Get(), ZorNew<CQmdeNodeModelling>(id.Get(), label.Get(), old->GetSelectedTab(), params.Get(),
+                                                           time, results.Get(), old->GetShowIndexPerformance(),
+                                                           old->GetSeed())
+                                    ->AsBase());
+    }
     // The model as its settings tab's Apply leaves it: a new node of the same
     // id, label and results with another iteration count.
     void EditIterations(uint64_t iterations)

@@ -276,6 +276,7 @@ TEST_F(RunResultsTest, AFailedModelStopsTheRunAndARefusalIsMergedWhenTheRunEnds)
         process_->stops = 0;
         process_->finished = false;
         const int saves = control_->saves;
+        const auto held = ModelResultsUnder(p.project.Get());
         const auto results = p.RunResults(0);
         results->SetError(c.error.Get());
         SendModelResults(results);
@@ -285,7 +286,17 @@ TEST_F(RunResultsTest, AFailedModelStopsTheRunAndARefusalIsMergedWhenTheRunEnds)
         process_->finished = true;
         EXPECT_TRUE(Tick());
         EXPECT_FALSE(callback_->HoldsRunProcess());
-        EXPECT_EQ(ModelResultsUnder(p.project.Get()).Get(), static_cast<IQmrtAtomicResults*>(results.Get()));
+        const auto merged = ModelResultsUnder(p.project.Get());
+        if (c.stops) {
+            EXPECT_EQ(merged.Get(), static_cast<IQmrtAtomicResults*>(results.Get()));
+        } else {
+            // A refusal computed nothing: the model keeps what it held.
+            ASSERT_TRUE(held);
+            EXPECT_TRUE(QmrtHoldEqualSolutions(merged.Get(), held.Get()));
+            CZorPtr<IZorRc> error;
+            merged->GetError(error);
+            EXPECT_EQ(error.Get(), c.error.Get());
+        }
         EXPECT_FALSE(BackgroundTop());
         EXPECT_EQ(control_->saves - saves, 1);
         EXPECT_TRUE(process_->posted.empty());
@@ -298,7 +309,8 @@ TEST_F(RunResultsTest, AFailedModelStopsTheRunAndARefusalIsMergedWhenTheRunEnds)
 TEST_F(RunResultsTest, RefusalsOfSeveralModelsAllReachTheProjectTreeOnceTheRunEnds)
 {
     AddModel();
-    p.Store(p.RunResults(0));
+    const auto stored = p.RunResults(0);
+    p.Store(stored);
     StartRun();
     // A copy of the first model's results, and results of its own for the
     // second, which has none.
@@ -316,7 +328,11 @@ TEST_F(RunResultsTest, RefusalsOfSeveralModelsAllReachTheProjectTreeOnceTheRunEn
     EXPECT_TRUE(Tick());
     EXPECT_FALSE(callback_->HoldsRunProcess());
     EXPECT_EQ(control_->progressBars, std::vector<bool>{false}) << "the tick that ends the run hides the bar";
-    EXPECT_EQ(ModelResultsUnder(p.project.Get(), 0).Get(), CZorPtr<IQmrtAtomicResults>::Query(first.Get()).Get());
+    // The first keeps its solutions with the reason, the second, which
+    // held none, the refusal's record.
+    const auto kept = ModelResultsUnder(p.project.Get(), 0);
+    EXPECT_TRUE(QmrtHoldEqualSolutions(kept.Get(), stored.Get()));
+    EXPECT_TRUE(QmrtCarriesMemoryRefusal(kept.Get()));
     EXPECT_EQ(ModelResultsUnder(p.project.Get(), 1).Get(), CZorPtr<IQmrtAtomicResults>::Query(second.Get()).Get());
     EXPECT_FALSE(BackgroundTop());
     EXPECT_EQ(control_->saves, 1);

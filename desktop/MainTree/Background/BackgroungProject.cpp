@@ -33,6 +33,43 @@ CZorPtr<IQmdeNodeModel> ModelAt(IZorArray* keys, uint64_t i)
     return QmdeNodeOf<IQmdeNodeModel>(ZorArrayGetAs<IZorStnKey>(keys, i).Get());
 }
 
+// The project tree's model that the copy's model at position i carries its
+// results to: models are matched by position, and a position whose keys
+// differ carries nothing (traced).
+CZorPtr<IQmdeNodeModel> CarriedTo(IQmdeNodeModel* from, IZorArray* projectModels, uint64_t i)
+{
+    const auto to = ModelAt(projectModels, i);
+    if (!to) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    CZorPtr<IZorBlockInteger> fromKey, toKey;
+    from->GetModelKey(fromKey);
+    to->GetModelKey(toKey);
+    if (ZorComparable::Compare(fromKey.Get(), toKey.Get()) != 0) {
+        ZOR_TRACE();
+        return nullptr;
+    }
+    return to;
+}
+
+// Whether every model of the project tree holds, once the copy's results
+// are carried, the solutions it holds now.
+bool CarriesTheSameSolutions(IZorArray* backgroundModels, IZorArray* projectModels)
+{
+    for (uint64_t i = 0, count = backgroundModels ? backgroundModels->GetCount() : 0; i < count; ++i) {
+        const auto from = ModelAt(backgroundModels, i);
+        CZorPtr<IQmrtAtomicResults> results;
+        if (!from || from->GetResults(results) || !results)
+            continue;
+        const auto to = CarriedTo(from.Get(), projectModels, i);
+        CZorPtr<IQmrtAtomicResults> held;
+        if (to && (to->GetResults(held) || !QmrtHoldEqualSolutions(held.Get(), results.Get())))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 XQmdeBackgroungProject::XQmdeBackgroungProject(CQmdeProjectCallback* callback)
@@ -99,11 +136,11 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
     } else if (ZorComparable::Compare(backgroundIdentity.Get(), QmdeInputIdentity(projectInput.Get()).Get()) != 0) {
         Changed = true;
     }
-    if (projectResults || !KeepProjectResults)
-        strategy->SwapProjectResults(projectResults.Get(), nullptr);
-
     const CZorPtr<IZorArray> backgroundModels = QmdeModelKeys(backgroundTop.Get());
     const CZorPtr<IZorArray> projectModels = QmdeModelKeys(projectTop.Get());
+    if (projectResults || !KeepProjectResults || !CarriesTheSameSolutions(backgroundModels.Get(), projectModels.Get()))
+        strategy->SwapProjectResults(projectResults.Get(), nullptr);
+
     const uint64_t count = backgroundModels ? backgroundModels->GetCount() : 0;
     if (count != (projectModels ? projectModels->GetCount() : 0))
         Changed = true;
@@ -122,20 +159,9 @@ CZorPtr<IZorRc> XQmdeBackgroungProject::Merge()
             continue;
         CZorPtr<IZorBlockInteger> resultsIdentity;
         results->GetSourceIdentity(resultsIdentity);
-        const auto to = ModelAt(projectModels.Get(), i);
-        if (!to) {
-            ZOR_TRACE();
+        const auto to = CarriedTo(from.Get(), projectModels.Get(), i);
+        if (!to)
             continue;
-        }
-        CZorPtr<IZorBlockInteger> fromKey, toKey;
-        from->GetModelKey(fromKey);
-        to->GetModelKey(toKey);
-        // Models are matched by position: a position whose keys differ
-        // carries nothing.
-        if (ZorComparable::Compare(fromKey.Get(), toKey.Get()) != 0) {
-            ZOR_TRACE();
-            continue;
-        }
         CZorPtr<IQmrtAtomicInput> input;
         CZorPtr<IZorBlockInteger> freshIdentity;
         if (!to->BuildModelInput(Mode, input) && input)

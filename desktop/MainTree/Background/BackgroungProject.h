@@ -38,8 +38,10 @@ public:
     // computed.
     bool Changed = false;
     // The project tree keeps its strategy's results where the copy carries
-    // none, as a run's first copy does: the run changed no model's
-    // solutions, so they still hold.
+    // none, as a run's first copy does, so long as every model's solutions
+    // after the merge are the ones the tree holds now: the strategy's
+    // results were computed from those, so they still hold. A merge without
+    // it leaves the strategy with the copy's results, or none.
     bool KeepProjectResults = false;
 
 private:

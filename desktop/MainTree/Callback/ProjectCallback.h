@@ -266,10 +266,6 @@ private:
     // The mode of the refusals the background copy received in this run,
     // still to be merged.
     std::optional<uint8_t> refusedRunMode_;
-    // Set once a results message of the run brought other solutions than
-    // the model had: the strategy's results in the project tree no longer
-    // hold then.
-    bool runChangedSolutions_ = false;
     // Run control: the model a history run was started for; its ratio goes
     // only to that model's Self Test tab.
     CZorPtr<IZorBase> historyModelKey_;

@@ -180,7 +180,6 @@ void CQmdeProjectCallback::PollRun()
         runProcess_.Reset();
         historyModelKey_.Reset();
         MergeRefusedRun();
-        runChangedSolutions_ = false;
         RefreshRunState();
         // Nothing waits for an input any more.
         ShowHeldSaveFailure();

@@ -79,7 +79,7 @@ void CQmdeProjectCallback::MergeRefusedRun()
         return;
     // The refusals travel inside the merged results, where the model nodes
     // show them.
-    (void)MergeBackgroundCopy(*refusedRunMode_, nullptr, !runChangedSolutions_);
+    (void)MergeBackgroundCopy(*refusedRunMode_, nullptr, true);
     SaveDuringRun();
 }
 
@@ -114,20 +114,23 @@ void CQmdeProjectCallback::ApplyAtomicResults(IQmrtAtomicResults* results)
     CZorPtr<IQmrtAtomicResults> replaced;
     if (const CZorPtr<IQmdeNodeModel> node = QmdeNodeOf<IQmdeNodeModel>(key.Get()); !node || node->GetResults(replaced))
         return StopRunUnexpectedly(*this, __LINE__);
-    // Executed directly: results in the copy are no edit of the user's.
-    (void)ZorNew<CQmdeCmdModifyAtomicResults>(control_.Get(), storage_.Get(), key.Get(), results)->Do();
-    // The strategy's results were computed from the model's old solutions,
-    // and still hold where these are the very same: a refused run copies
-    // them, and so does a run that finds nothing to do for the model.
-    if (!QmrtHoldSameSolutions(replaced.Get(), results)) {
-        (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), nullptr)->Do();
-        runChangedSolutions_ = true;
-    }
-
     CZorPtr<IZorRc> error;
     results->GetError(error);
-    if (QmrtIsMemoryRefusal(error.Get())) {
-        // The runtime posts a refusal for each model it could not start and
+    const bool refused = QmrtIsMemoryRefusal(error.Get());
+    // The runtime knows only the solutions of the model's present input; the
+    // copy holds all the model had.
+    const CZorPtr<IQmrtAtomicResults> written =
+        refused ? QmrtKeptThroughRefusal(replaced.Get(), results) : CZorPtr<IQmrtAtomicResults>(results);
+    // Executed directly: results in the copy are no edit of the user's.
+    (void)ZorNew<CQmdeCmdModifyAtomicResults>(control_.Get(), storage_.Get(), key.Get(), written.Get())->Do();
+    // The strategy's results were computed from the model's old solutions,
+    // and still hold where these are the very same: a refusal keeps them,
+    // and a run that finds nothing to do for the model copies them.
+    if (!refused && !QmrtHoldSameSolutions(replaced.Get(), results))
+        (void)ZorNew<CQmdeCmdModifyProjectResults>(control_.Get(), storage_.Get(), top.Get(), nullptr)->Do();
+
+    if (refused) {
+        // The runtime posts a refusal for each model with work left and
         // then ends the run by itself: a stop would drop the refusals still
         // to come, and a merge would take away the copy they go into. The
         // run's end merges them.

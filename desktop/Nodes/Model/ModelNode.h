@@ -91,7 +91,7 @@ private:
     // The model's sources, one item per source node below it.
     [[nodiscard]] CZorPtr<IZorRc> CollectSources(CZorPtr<IZorAcStdSourceFactory>& out);
     // Whether the held results carry an error and still belong to the
-    // model's sources as they are now.
+    // model's sources as they are now, or carry a memory refusal.
     bool RunFailedOnCurrentSources();
     auto StoredFields() noexcept;
 

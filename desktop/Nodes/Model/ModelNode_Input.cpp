@@ -1,6 +1,7 @@
 #include "desktop/Nodes/Model/ModelNode.h"
 
 #include "client/runtime/Input/AtomicModel/AtomicData.h"
+#include "client/runtime/Input/RuntimeErrorText.h"
 #include "core/common/Object/Comparable.h"
 #include "core/common/Object/Tracer.h"
 #include "core/common/ReturnCode/ReturnCode.h"
@@ -154,6 +155,12 @@ CZorPtr<IZorRc> CQmdeNodeModel::GetCurrentResults(CZorPtr<IQmrtAtomicResults>& o
 void CQmdeNodeModel::GetResultsError(CZorPtr<IZorRc>& out)
 {
     out.Reset();
+    // A refusal tells of the last run, whatever input the solutions kept
+    // beside it were computed for: the model has work left either way.
+    if (QmrtCarriesMemoryRefusal(results_.Get())) {
+        results_->GetError(out);
+        return;
+    }
     CZorPtr<IQmrtAtomicResults> current;
     // A model whose input does not build has no current results, so no results error.
     (void)GetCurrentResults(current);
@@ -184,6 +191,8 @@ bool CQmdeNodeModel::RunFailedOnCurrentSources()
     results_->GetError(error);
     if (!error)
         return false;
+    if (QmrtIsMemoryRefusal(error.Get()))
+        return true;
     CZorPtr<IQmrtAtomicInput> input;
     if (CZorPtr<IZorRc> rc = BuildModelInput(0, input))
         return false;

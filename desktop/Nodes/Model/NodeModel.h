@@ -52,7 +52,8 @@ struct IQmdeNodeModel : IZorBase {
     virtual void GetGraphValues(CZorPtr<IZorObjectMap>& discrete, CZorPtr<IZorObjectMap>& real) = 0;
     virtual void GetGraphSymbol(CZorPtr<IZorString>& out) = 0;
     // The run error of the current results (a formula compile error when
-    // one of the model's texts failed), or null.
+    // one of the model's texts failed), the memory refusal the held results
+    // carry whatever input they belong to, or null.
     virtual void GetResultsError(CZorPtr<IZorRc>& out) = 0;
     // Takes the user to the place of the last run's error.
     virtual void ShowModelErrors() = 0;
