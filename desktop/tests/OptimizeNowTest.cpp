@@ -236,11 +236,7 @@ TEST_F(OptimizeNowTest, PostedResultsKeepTheirBytesWhileTheProjectIsSavedEveryTi
 // the next run, which fits, leaves none of them.
 TEST_F(OptimizeNowTest, ARefusedRunShowsOnEveryModelUntilARunFits)
 {
-    // A second model of the same text.
-    CZorPtr<IZorString> source;
-    CZorPtr<IQmdeNodeSource>::Query(ZorUiExpNodeOf(p.main.Get()))->GetSourceText(source);
-    const auto second = p.tree.Add(ModelProject::NewModelNode(u"Model2"), p.strategy.Get());
-    p.tree.Source(u"Main2", XZorString::View(source), second.Get());
+    const auto second = AddSecondModel();
     const CZorPtr<IQmdeNodeModel> models[] = {p.Model(), QmdeNodeOf<IQmdeNodeModel>(second.Get())};
     const auto refused = [](const CZorPtr<IQmdeNodeModel>& model) {
         CZorPtr<IZorRc> error;
